@@ -1,0 +1,73 @@
+// The command line of tvqo. Each command is a function in host/commands/ that takes a struct of
+// options and returns a result; this file only parses, and reports failure.
+#include <fmt/core.h>
+
+#include <CLI/CLI.hpp>
+
+#include "host/module_session.h"
+#include "platform/base/result.h"
+#include "platform/base/text.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// What the parsed command line asks for.
+using Action = std::function<WyxResult()>;
+
+// Adds a command that runs `run` on the options that `declare` binds to the command line.
+template <typename Options, typename Declare>
+void AddCommand(CLI::App& app, Action& action, const char* name, const char* description,
+                WyxResult (*run)(const Options&), Declare declare) {
+  const auto options = std::make_shared<Options>();
+  CLI::App& command = *app.add_subcommand(name, description);
+  declare(command, *options);
+  command.callback([&action, run, options] { action = [run, options] { return run(*options); }; });
+}
+
+int Report(const std::string& reason, int exit_code) {
+  std::string line;
+  for (const char c : reason) {
+    const bool is_space = std::isspace(static_cast<unsigned char>(c));
+    if (!is_space)
+      line += c;
+    else if (!line.ends_with(' '))
+      line += ' ';
+  }
+  fmt::print(stderr, "tvqo: {}\n", line);
+  return exit_code;
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app("A small host for TvQo: derived parts and assemblies, and modelling features.",
+               "tvqo");
+  app.set_version_flag("--version", "tvqo " TVQO_VERSION);
+  app.require_subcommand(0, 1);
+  Action action;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& request) {
+    return app.exit(request);
+  } catch (const CLI::ParseError& error) {
+    return Report(error.what(), kExitUsage);
+  }
+  if (!action) return Report("No command was given; tvqo --help lists them.", kExitUsage);
+
+  const ModuleSession module;
+  if (!module.IsAttached())
+    return Report("The module did not load: its resource file TvQoRes.txt is missing.",
+                  kExitFailure);
+  const WyxResult result = action();
+  return result.Succeeded() ? EXIT_SUCCESS : Report(Wyx::ToUtf8(result.Text()), kExitFailure);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    return Report(error.what(), kExitFailure);
+  }
+}

@@ -1,0 +1,8 @@
+// The identity of the module as a library of stored classes.
+#pragma once
+
+#include "platform/base/guid.h"
+
+inline constexpr WyxGUID g_guidModuleMetaTypeLib{"{C9CA2CD9-8E7C-4010-8FF7-E8252580AF54}"};
+
+constexpr const WyxGUID& GetModuleMetaTypeLibGuid() { return g_guidModuleMetaTypeLib; }
