@@ -1,0 +1,115 @@
+// A document: its segments, its root object and its file. The model's documents derive from it.
+//
+// A reference into another document is stored with that document's path, relative to this file.
+// Nothing is opened on its account: it is dormant until a database is loaded from that path.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/paths.h"
+#include "platform/base/version_info.h"
+#include "platform/storage/loading.h"
+#include "platform/storage/segment.h"
+
+struct ZmoSaveOptions {
+  using Writer = std::function<void(ZmoIDed&, ZmoFields&)>;
+  struct OlderLayout {
+    uint16_t revision = 0;
+    Writer writer;
+  };
+
+  // Writes class level T as an older release did: through its Fields at that revision...
+  template <typename T>
+  ZmoSaveOptions& WriteAs(uint16_t revision) {
+    older_layouts[T::StaticMeta()] = {revision, nullptr};
+    return *this;
+  }
+  // ...or through `writer(T&, ZmoFields&)`, which spells the layout out.
+  template <typename T, typename Function>
+  ZmoSaveOptions& WriteAs(uint16_t revision, Function writer) {
+    older_layouts[T::StaticMeta()] = {
+        revision, [writer](ZmoIDed& object, ZmoFields& f) { writer(static_cast<T&>(object), f); }};
+    return *this;
+  }
+
+  // The document keeps its own location.
+  bool as_copy = false;
+  WyxVersionInfo release = WyxVersionInfo::Current();
+  std::map<const ZmoMetaType*, OlderLayout> older_layouts;
+};
+
+struct ZmoLoadOptions {
+  // Called at each phase of this load, after the ZmoLoadHooks.
+  std::function<void(ZmoLoadPhase, ZmoDatabase&)> on_phase;
+};
+
+class ZmoDatabase {
+ public:
+  ZmoDatabase();
+  ZmoDatabase(const ZmoDatabase&) = delete;
+  virtual ~ZmoDatabase();
+
+  // Replaces the file atomically: after a failure the old one is whole.
+  WyxResult Save(const std::wstring& path, const ZmoSaveOptions& options = {});
+  // Fills a database that has no objects yet. After a failure it is empty again.
+  WyxResult Load(const std::wstring& path, const ZmoLoadOptions& options = {});
+  // Removes every object, without BeforeDestroy. References from outside fall dormant.
+  void Close();
+
+  // The most recent of the open documents that lie at `path`; null when there is none.
+  static ZmoDatabase* FindOpen(const std::wstring& path);
+  static std::vector<ZmoDatabase*> AllOpen();
+
+  const WyxGUID& GetID() const { return id_; }
+  // Empty until the document is saved, loaded or given one.
+  const WyxPathLocation& Location() const { return location_; }
+  void SetLocation(WyxPathLocation location) { location_ = std::move(location); }
+  // The release that wrote the file; the current one for a new document.
+  WyxVersionInfo WrittenBy() const { return written_by_; }
+  bool IsLoading() const { return loading_; }
+  // The files that the loaded file had references into.
+  const std::vector<std::wstring>& LinkedFiles() const { return linked_files_; }
+
+  ZmoSegment* MainSegment() const { return segments_.front().get(); }
+  // Finds the segment, or adds it.
+  ZmoSegment* Segment(const std::string& name);
+  std::vector<ZmoSegment*> Segments() const;
+
+  // Where a reader of the file starts. Every stored object is saved, reachable from it or not.
+  const ZmoRef<>& Root() const { return root_; }
+  void SetRoot(ZmoRef<> root);
+
+  SvxInterfaceSet& Interfaces() { return interfaces_; }
+
+ private:
+  friend struct ZmoRuntime;
+  friend class ZmoDocumentReader;
+
+  WyxGUID id_ = WyxGUID::Create();
+  WyxPathLocation location_;
+  WyxVersionInfo written_by_ = WyxVersionInfo::Current();
+  bool loading_ = false;
+  uint64_t last_object_id_ = 0;
+  std::wstring unloaded_class_;
+  std::vector<std::wstring> linked_files_;
+  SvxInterfaceSet interfaces_;
+  std::vector<std::unique_ptr<ZmoSegment>> segments_;
+  ZmoRef<> root_;
+};
+
+namespace Zmo {
+
+// Where the target's document lies, open or not; nothing when it has no file.
+std::optional<WyxPathLocation> DatabasePathLocationOf(const ZmoRefBase& object);
+
+// For a document that has moved: dormant references into `old_path` now wait for `new_path`.
+// Call it before loading the document from there.
+void RedirectDormantRefs(const std::wstring& old_path, const std::wstring& new_path);
+
+}  // namespace Zmo

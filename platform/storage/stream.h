@@ -1,0 +1,104 @@
+// Typed reading and writing of bytes. Classes normally go through ZmoFields instead.
+//
+// Values come back in the order written. The first error sticks: from then on reads give zeros
+// and empty values, so a reader need only check once, at the end. This class keeps everything in
+// memory; document files and the clone commander derive from it to give references a meaning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/guid.h"
+#include "platform/storage/ref.h"
+
+class ZmoMetaType;
+
+enum class ZmoTypeCode : uint32_t {
+  kPlainValue = 0x30000001,  // the element-type record of containers
+  kVector = 0x30000002,
+  kSet = 0x30000004,
+  kMap = 0x30000006,
+  kNone = 0x80000000,
+};
+
+// What becomes of a reference when its holder is cloned and its target is not.
+enum class ZmoCloneRule : uint8_t { kKeepTarget, kCloneTarget, kDropTarget };
+
+class ZmoStream {
+ public:
+  ZmoStream() = default;                  // for writing
+  explicit ZmoStream(std::string bytes);  // for reading
+  ZmoStream(const ZmoStream&) = delete;
+  virtual ~ZmoStream() = default;
+
+  // Starts to read what was written.
+  void Rewind();
+  const std::string& Bytes() const { return bytes_; }
+  bool IsReading() const { return reading_; }
+  virtual bool IsCloning() const { return false; }
+
+  void Fail(std::wstring reason);
+  bool Failed() const { return !error_.empty(); }
+  const std::wstring& Error() const { return error_; }
+
+  template <typename Number>
+  requires std::is_arithmetic_v<Number>
+  void Write(Number value) { WriteBytes(&value, sizeof value); }
+  void Write(ZmoTypeCode code);
+  void Write(const std::string& bytes);
+  void Write(const std::wstring& text);
+  void Write(const WyxGUID& guid);
+  virtual void WriteRef(const ZmoRefBase& ref);
+  void WriteBytes(const void* data, size_t size);
+  void WriteCount(size_t count);
+
+  template <typename Number>
+  requires std::is_arithmetic_v<Number>
+  void Read(Number& value) { ReadBytes(&value, sizeof value); }
+  void Read(bool& value);
+  void Read(std::string& bytes);
+  void Read(std::wstring& text);
+  void Read(WyxGUID& guid);
+  // Fails unless the target is of class `expected`.
+  void ReadRef(ZmoRefBase& ref, const ZmoMetaType* expected);
+  void ReadBytes(void* data, size_t size);
+  // Fails, and gives 0, when fewer bytes are left than the count.
+  uint32_t ReadCount();
+  void Expect(ZmoTypeCode code);
+  size_t BytesLeft() const { return limit_ - position_; }
+
+  // A length-prefixed record. Its reader cannot pass its end, and may stop short of it.
+  size_t BeginRecord();
+  void EndRecord(size_t begun);
+
+  // False when `ref` names a target, yet would come back null.
+  virtual bool Keeps(const ZmoRefBase&) const { return true; }
+
+ protected:
+  virtual ZmoRefBase NextRef();
+  ZmoCloneRule CloneRule() const { return clone_rule_; }
+
+ private:
+  friend class ZmoFields;
+
+  struct SharedValue {
+    std::shared_ptr<const void> value;
+    const std::type_info* type = nullptr;
+  };
+
+  std::string bytes_;
+  size_t position_ = 0;
+  size_t limit_ = 0;
+  bool reading_ = false;
+  std::wstring error_;
+  int depth_ = 0;
+  ZmoCloneRule clone_rule_ = ZmoCloneRule::kKeepTarget;
+  std::vector<ZmoRefBase> refs_;
+  std::unordered_map<uint32_t, SharedValue> shared_values_;
+  std::unordered_map<const void*, uint32_t> shared_numbers_;
+};
