@@ -3,8 +3,7 @@
 
 #include "platform/kernel/body_history.h"
 #include "platform/kernel/entity.h"
-
-class ZmoSegment;
+#include "platform/storage/object.h"
 
 // A value. The default is the scratch partition.
 class ObxPartition {
@@ -33,7 +32,10 @@ inline ObxPartition GetScratchPartition() { return {}; }
 namespace obx {
 
 ObxPartition PartitionOf(const ObxENTITY& entity);
-inline ObxPartition PartitionOfZmoSegmented(ZmoSegment* segment) { return ObxPartition(segment); }
+// Moves the body there.
+void set_partition(const ObxBODY& body, const ObxPartition& partition);
+// The partition that goes with a segment, or with the segment of an object.
+inline ObxPartition PartitionOfZmoSegmented(ZmoPlace place) { return ObxPartition(place.segment); }
 inline ZmoSegment* GetEntityZmoSegment(const ObxENTITY& entity) {
   return PartitionOf(entity).Segment();
 }

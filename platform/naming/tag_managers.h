@@ -1,0 +1,98 @@
+// Tag managers name what a feature makes. Hand one to a kernel operation, which calls it for every
+// new entity as it commits; or, for a finished body, call its Tag.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/tagging.h"
+#include "platform/naming/name.h"
+
+// Names an entity by feature, role and the name of its source, and passes on the source's generated
+// tag. That serves most operations.
+class FqxTagManager : public ObxTagManager {
+ public:
+  explicit FqxTagManager(FqxFeatureIdentifier feature) : feature_(std::move(feature)) {}
+
+  const FqxFeatureIdentifier& Feature() const { return feature_; }
+  void TagEntity(const ObxOrigin& origin, ObxAttributes& made) const override;
+  bool IsTagged(const ObxAttributes& entity) const override;
+  // Names the faces of the body that have no name, by their order.
+  void TagUnnamedFaces(const ObxBODY& body, ObxRole role = ObxRole::kOther) const;
+
+ protected:
+  // Lets a derived manager amend a name before it is set.
+  virtual void Refine(FqxBrepName& /*name*/) const {}
+
+ private:
+  FqxFeatureIdentifier feature_;
+};
+
+using FqxTagMgrBoundaryPatch = FqxTagManager;
+using FqxTagMgrEmbossImprint = FqxTagManager;
+using FqxTagMgrPartingLineTaper = FqxTagManager;
+using FqxTagMgrRuledSurf = FqxTagManager;
+using FqxTagMgrSplit = FqxTagManager;
+using FqxTagMgrThicken = FqxTagManager;
+using FqxTagMgrTweakReblend = FqxTagManager;
+using FqxTagMgrVelormSplit = FqxTagManager;
+
+// For extrusions, coils and lofts. Caps are told apart by the loop of the profile.
+class FqxTagMgrSweep : public FqxTagManager {
+ public:
+  enum class Side { kFirst, kSecond };
+
+  explicit FqxTagMgrSweep(FqxFeatureIdentifier feature, uint32_t loop_id = 0,
+                          Side side = Side::kFirst)
+      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side) {}
+
+ private:
+  void Refine(FqxBrepName& name) const override;
+
+  uint32_t loop_id_;
+  Side side_;
+};
+
+class FqxTagMgrReplaceFace : public FqxTagManager {
+ public:
+  using FqxTagManager::FqxTagManager;
+  // Names the faces of a sheet that stands for a work plane.
+  void TagReplacingFace(const ObxENTITY& sheet, uint32_t plane_node_id) const;
+};
+
+// For a body that comes from nowhere: a box, an imported or a freeform body.
+class FqxTagMgrPrimitiveBody : public FqxTagManager {
+ public:
+  explicit FqxTagMgrPrimitiveBody(FqxFeatureIdentifier feature, uint32_t first_tag = 1)
+      : FqxTagManager(std::move(feature)), first_tag_(first_tag) {}
+
+  // Gives each face that this feature has not named yet the next primitive face tag, and answers
+  // the first tag that is still free.
+  uint32_t Tag(const std::vector<ObxBODY>& bodies) const;
+  uint32_t Tag(const ObxBODY& body) const { return Tag(std::vector{body}); }
+
+ private:
+  uint32_t first_tag_;
+};
+
+using FqxTagMgrBoundingBoxBody = FqxTagMgrPrimitiveBody;
+using FqxTagMgrVelormFreeform = FqxTagMgrPrimitiveBody;
+
+namespace FqxTagMgrTSpline {
+// Gives the faces that share a name a tag each, and answers the first tag that is still free.
+uint32_t ProcessDuplicateTags(const std::vector<ObxBODY>& bodies, uint32_t next_tag);
+}  // namespace FqxTagMgrTSpline
+
+namespace FqxTagMgrCombine {
+// Names the faces for the combine feature. They still answer to their earlier names, so a reference
+// to a face of a consumed tool finds it on the result.
+void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature);
+}  // namespace FqxTagMgrCombine
+
+class FqxTagMgrBodySplit : public FqxTagManager {
+ public:
+  using FqxTagManager::FqxTagManager;
+  // Names the faces along the cut (those with the split tool mark) for the piece's side.
+  void TagFaces(const ObxBODY& piece, bool side) const;
+};
