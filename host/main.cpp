@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/commands/features.h"
 #include "host/module_session.h"
 #include "platform/base/result.h"
 #include "platform/base/text.h"
@@ -26,6 +27,11 @@ void AddCommand(CLI::App& app, Action& action, const char* name, const char* des
   command.callback([&action, run, options] { action = [run, options] { return run(*options); }; });
 }
 
+void AddCommands(CLI::App& app, Action& action) {
+  app.add_subcommand("features", "List the feature types that the module registers")
+      ->callback([&action] { action = ListFeatures; });
+}
+
 int Report(const std::string& reason, int exit_code) {
   std::string line;
   for (const char c : reason) {
@@ -45,6 +51,7 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version", "tvqo " TVQO_VERSION);
   app.require_subcommand(0, 1);
   Action action;
+  AddCommands(app, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& request) {

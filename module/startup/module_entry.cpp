@@ -1,5 +1,6 @@
 #include "module/startup/module_entry.h"
 
+#include "module/startup/feature_types.h"
 #include "platform/base/resources.h"
 #include "platform/base/trace.h"
 
@@ -15,11 +16,13 @@ bool Attach() {
     return false;
   }
   Wyx::RegisterDataFileLibrary(std::move(texts), kModuleLibraryNumber, L"TvQoRes");
+  QoxFeatExtLib::QoxFeatureInterfaceMap::RegisterFeatures(ModuleFeatureTypes());
   return true;
 }
 
 void Detach() {
   Wyx::Trace(L"TVQO.DLL Terminating!\n");
+  QoxFeatExtLib::QoxFeatureInterfaceMap::RemoveFeatures(ModuleFeatureTypes());
   Wyx::UnregisterDataFileLibrary(kModuleLibraryNumber);
 }
 

@@ -1,0 +1,6 @@
+// tvqo features: lists the registered feature types.
+#pragma once
+
+#include "platform/base/result.h"
+
+WyxResult ListFeatures();

@@ -1,0 +1,19 @@
+#include "module/startup/feature_types.h"
+
+#include "platform/model/feature_interface/feature_interface.h"
+
+namespace {
+
+template <typename Interface>
+QoxFeatExtLib::FeatureInterfaceInfo Record(const WyxGUID& guid) {
+  auto interface = std::make_unique<const Interface>();
+  std::wstring name = interface->GetDisplayName();
+  return {std::move(name), guid, std::move(interface)};
+}
+
+}  // namespace
+
+std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
+  std::vector<QoxFeatExtLib::FeatureInterfaceInfo> types;
+  return types;
+}
