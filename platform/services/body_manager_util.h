@@ -1,0 +1,34 @@
+// Which features make and consume the bodies of a part, and what became of each body.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/services/service.h"
+
+class QoxBody;
+class QoxFeature;
+class QoxPart;
+
+class SvxBodyManagerUtil : public SvxStaticService<SvxBodyManagerUtil> {
+ public:
+  static constexpr WyxGUID kId{"{7CDD70C2-972C-4336-8D50-D1EF16A78A3F}"};
+  using Bodies = std::vector<ZmoRef<QoxBody>>;
+
+  // Records, at once, the bodies that the feature makes and consumes by its present states. What
+  // was recorded for it before is dropped. Call it for a new feature, and when its bodies change.
+  virtual void RecordFeature(const ZmoRef<QoxFeature>& feature) = 0;
+
+  // Every body that a feature of the part makes, consumed ones included, by node id.
+  virtual Bodies GetBodies(const ZmoRef<QoxPart>& part) const = 0;
+  virtual bool IsBodyKnown(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+  // A feature that is in effect has taken the body into others.
+  virtual bool IsBodyConsumed(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+  // The part does not hold the body at present: it is deleted, consumed or without geometry, as
+  // when the features that make it are suppressed.
+  virtual bool IsBodyAbsent(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+
+  // The bodies that this one went into, and those that went into it.
+  virtual Bodies GetSuccessorBodies(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+  virtual Bodies GetPredecessorBodies(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+};
