@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/base/sequential_set.h"
+#include "platform/storage/geometry_fields.h"
 #include "platform/storage/object.h"
 #include "platform/storage/stream.h"
 
@@ -289,3 +290,16 @@ class ZmoFields {
   ZmoStream& stream_;
   uint16_t revision_;
 };
+
+// One value of any kind that a field can be, straight to and from a stream.
+template <typename T>
+void ZmoSaveData(ZmoStream& stream, const T& value) {
+  ZmoFields fields(stream);
+  fields(const_cast<T&>(value));
+}
+
+template <typename T>
+void ZmoLoadData(ZmoStream& stream, T& value) {
+  ZmoFields fields(stream);
+  fields(value);
+}

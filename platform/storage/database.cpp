@@ -1,0 +1,148 @@
+#include "platform/storage/database.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/base/text.h"
+#include "platform/storage/internal/document_file.h"
+#include "platform/storage/internal/document_reader.h"
+#include "platform/storage/internal/document_writer.h"
+#include "platform/storage/internal/runtime.h"
+#include "platform/storage/internal/undo_log.h"
+
+namespace {
+
+constexpr char kMainSegmentName[] = "Main";
+
+// Oldest first.
+auto& OpenDatabases() { return Immortal<std::vector<ZmoDatabase*>>(); }
+
+WyxResult CannotOpen(const std::wstring& path, const std::wstring& reason) {
+  return Wyx::Failure(L"Cannot open " + path + L": " + reason);
+}
+
+WyxResult CannotSave(const std::wstring& path, const std::wstring& reason) {
+  return Wyx::Failure(L"Cannot save " + path + L": " + reason);
+}
+
+WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options) {
+  try {
+    std::string contents;
+    const auto file = Wyx::ToFilePath(database.Location().FilePath());
+    if (const auto reason = Zmo::ReadDocumentFile(file, contents); !reason.empty())
+      return CannotOpen(path, reason);
+    ZmoDocumentReader reader(database, std::move(contents));
+    reader.ReadObjects();
+    return reader.Failed() ? CannotOpen(path, reader.Error()) : reader.Restore(options);
+  } catch (const std::exception& error) {
+    return CannotOpen(path, L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").");
+  }
+}
+
+}  // namespace
+
+ZmoDatabase::ZmoDatabase() {
+  Segment(kMainSegmentName);
+  OpenDatabases().push_back(this);
+}
+
+ZmoDatabase::~ZmoDatabase() {
+  Close();
+  std::erase(OpenDatabases(), this);
+}
+
+WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& options) {
+  const WyxPathLocation location(path);
+  if (location.IsEmpty()) return Wyx::Failure(L"A document cannot be saved without a file name.");
+  if (!unloaded_class_.empty())
+    return CannotSave(path, L"The module of its " + unloaded_class_ + L" objects was unloaded.");
+
+  const auto file = Wyx::ToFilePath(location.FilePath());
+  ZmoDocumentWriter writer(*this, file.parent_path(), options);
+  const std::string contents = writer.Contents();
+  const std::wstring reason =
+      writer.Failed() ? writer.Error() : Zmo::WriteDocumentFile(file, contents);
+  if (!reason.empty()) return CannotSave(path, reason);
+  if (!options.as_copy) location_ = location;
+  return {};
+}
+
+WyxResult ZmoDatabase::Load(const std::wstring& path, const ZmoLoadOptions& options) {
+  const auto has_objects = [](const auto& segment) { return segment->ObjectCount() > 0; };
+  if (std::ranges::any_of(segments_, has_objects))
+    return CannotOpen(path, L"The document to load it into is not empty.");
+
+  location_ = WyxPathLocation(path);
+  std::erase(OpenDatabases(), this);
+  OpenDatabases().push_back(this);
+  const WyxResult result = ReadInto(*this, path, options);
+  if (!result.IsOk()) Close();
+  return result;
+}
+
+void ZmoDatabase::Close() {
+  const ZmoTransactionSuspension suspension;
+  std::vector<ZmoRef<>> objects;
+  std::vector<const ZmoMetaType*> types;
+  for (const auto& segment : segments_) ZmoMigrationPacket::GetManager().DestroyOwnedIn(*segment);
+  for (const auto& segment : segments_) {
+    ZmoUndoLog::Forget(*segment);
+    ZmoRuntime::DropContexts(*segment);
+    for (ZmoRef<>& object : segment->Objects()) {
+      types.push_back(Zmo::MetaTypeOf(object));
+      objects.push_back(std::move(object));
+    }
+  }
+  root_ = nullptr;
+  ZmoRuntime::Discard(objects);
+
+  ZmoDormantRefs::DropUnused();
+  const ZmoDocumentLink link = ZmoDocumentLink::To(*this);
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!ZmoRuntime::IsOnlyRef(objects[i]) && !types[i]->IsTransient())
+      ZmoDormantRefs::PutToSleep(objects[i], {link, types[i]->GetID()});
+
+  id_ = WyxGUID::Create();
+  location_ = {};
+  written_by_ = WyxVersionInfo::Current();
+  loading_ = false;
+  unloaded_class_.clear();
+  linked_files_.clear();
+}
+
+ZmoDatabase* ZmoDatabase::FindOpen(const std::wstring& path) {
+  if (path.empty()) return nullptr;
+  const std::wstring file = WyxPathLocation(path).FilePath();
+  for (auto database = OpenDatabases().rbegin(); database != OpenDatabases().rend(); ++database)
+    if ((*database)->location_.FilePath() == file) return *database;
+  return nullptr;
+}
+
+std::vector<ZmoDatabase*> ZmoDatabase::AllOpen() { return OpenDatabases(); }
+
+ZmoSegment* ZmoDatabase::Segment(const std::string& name) {
+  for (const auto& segment : segments_)
+    if (segment->Name() == name) return segment.get();
+  return segments_.emplace_back(std::make_unique<ZmoSegment>(name, this, Zmo::kTransacted)).get();
+}
+
+std::vector<ZmoSegment*> ZmoDatabase::Segments() const {
+  std::vector<ZmoSegment*> segments;
+  for (const auto& segment : segments_) segments.push_back(segment.get());
+  return segments;
+}
+
+void ZmoDatabase::SetRoot(ZmoRef<> root) {
+  Zmo::RecordUndo([this, id = id_, old_root = root_] {
+    const bool is_still_open = std::ranges::count(OpenDatabases(), this) > 0 && id_ == id;
+    if (is_still_open) root_ = old_root;
+  });
+  root_ = std::move(root);
+}
+
+std::optional<WyxPathLocation> Zmo::DatabasePathLocationOf(const ZmoRefBase& object) {
+  const ZmoDatabase* database = DatabaseOf(object);
+  const std::wstring file = object.GetTargetFile();
+  if (file.empty()) return std::nullopt;
+  return database ? database->Location() : WyxPathLocation(file);
+}

@@ -1,0 +1,36 @@
+#include "platform/storage/internal/class_levels.h"
+
+#include <typeinfo>
+
+#include "platform/base/text.h"
+#include "platform/storage/fields.h"
+
+namespace Zmo {
+
+void StreamLevel(ZmoStream& stream, ZmoIDed& object, const ZmoMetaType& level) {
+  const size_t record = stream.BeginRecord();
+  if (const auto fields = level.Operations().fields; fields && !stream.Failed()) {
+    ZmoFields list(stream, level.GetRevID());
+    fields(object, list);
+  }
+  stream.EndRecord(record);
+}
+
+WyxResult RunLevels(const ZmoRefBase& object, const std::vector<const ZmoMetaType*>& levels,
+                    const std::function<WyxResult(size_t)>& hook) {
+  WyxResult result;
+  for (size_t position = 0; position < levels.size() && object; ++position)
+    if (result.IsOk() || levels[position]->IgnoresBaseFailure()) result = hook(position);
+  return result;
+}
+
+std::wstring WhyNotReproducible(const ZmoIDed& object) {
+  const ZmoMetaType& type = *object.GetMeta();
+  if (typeid(object) != *type.Operations().type)
+    return L"The class " + Wyx::FromUtf8(typeid(object).name()) + L", derived from " +
+           type.GetName() + L", is not registered.";
+  if (!type.CanConstruct()) return L"The class " + type.GetName() + L" is only a base.";
+  return {};
+}
+
+}  // namespace Zmo
