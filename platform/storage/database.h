@@ -2,6 +2,7 @@
 //
 // A reference into another document is stored with that document's path, relative to this file.
 // Nothing is opened on its account: it is dormant until a database is loaded from that path.
+// To read a document anew, close it first: references stay with the copy that they are bound to.
 #pragma once
 
 #include <cstdint>
