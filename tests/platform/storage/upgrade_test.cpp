@@ -1,0 +1,241 @@
+#include "platform/storage/migration_packet.h"
+#include "platform/storage/migrator.h"
+#include "tests/platform/storage/sample_classes.h"
+
+namespace {
+
+std::vector<std::string> events;
+int live_packets = 0;
+
+struct OldTargets : ZmoMigrationPacket {
+  OldTargets() { ++live_packets; }
+  ~OldTargets() override { --live_packets; }
+  std::map<ZmoRef<Item>, uint32_t> targets;
+};
+
+struct Unclaimed : ZmoMigrationPacket {
+  Unclaimed() { ++live_packets; }
+  ~Unclaimed() override { --live_packets; }
+};
+
+// Revision 0 is no longer read. Revision 1 had a map of targets, and no depth.
+class Base : public Item {
+  ZMO_CLASS(Base, Item);
+
+ public:
+  static constexpr uint32_t kTargetsStep = 13;
+  double depth = -1;
+
+ private:
+  void Fields(ZmoFields& f) {
+    f.Dropped<WyxGUID>(Until{1});
+    if (f.Revision() == 1) f(Zmo::Packet<OldTargets>(this).targets);
+    f(depth, Since{2});
+  }
+  WyxResult PostRestore(ZmoMetaContext&) {
+    events.push_back("base restored");
+    return name == L"broken" ? Wyx::Failure(L"The base is broken.") : WyxResult();
+  }
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context) {
+    events.push_back("base migrated from " + std::to_string(context.Revision()));
+    if (context.Revision() == 0) (void)Zmo::MigrationNotSupported(GetMeta(), this, L"No depth.");
+    Zmo::Packet<Unclaimed>(this);
+    Zmo::Packet<Unclaimed>(nullptr);
+    Zmo::SegmentMigrationContextZmoRef(GetSegment(), context.GetMT(), kTargetsStep)->Add(this);
+    return {};
+  }
+};
+ZMO_DEFINE(Base, "{11111111-0000-4000-8000-000000000020}", .revision = 2);
+
+class Leaf : public Base {
+  ZMO_CLASS(Leaf, Base);
+
+ public:
+  int folder = 0;
+
+ private:
+  void Fields(ZmoFields& f) { f.As<uint16_t>(folder); }
+  void FixPtrs(ZmoMetaContext& context) {
+    events.push_back("leaf " + std::to_string(context.Revision()) + " fixed on base " +
+                     std::to_string(context.GetBaseMT()->GetRevID()));
+  }
+  WyxResult PostRestore(ZmoMetaContext&) {
+    events.push_back("leaf restored");
+    if (auto* context = Zmo::SegmentLoadingContextZmoRef(L"Leaves")) context->Add(this);
+    return {};
+  }
+};
+ZMO_DEFINE(Leaf, "{11111111-0000-4000-8000-000000000021}", .revision = 5);
+
+class Lenient : public Base {
+  ZMO_CLASS(Lenient, Base);
+};
+ZMO_DEFINE(Lenient, "{11111111-0000-4000-8000-000000000022}", .ignores_base_failure = true);
+
+// Calls `visit` for each enrolled object that is still alive.
+class Visitor : public ZmoSegmentMigrator {
+ public:
+  Visitor(std::wstring name, int order, std::vector<ZmoMigrationStep> steps,
+          std::function<void(ZmoRef<Item>)> visit)
+      : ZmoSegmentMigrator(std::move(name), order, std::move(steps)), visit_(std::move(visit)) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    for (size_t i = 0; i < context->Objects(); ++i)
+      if (const auto item = ZmoCast<Item>(context->Object(i))) visit_(item);
+  }
+
+ private:
+  std::function<void(ZmoRef<Item>)> visit_;
+};
+
+struct LeavesFactory : ZmoSegmentLoadingContextZmoRefFactory {
+  struct Context : ZmoSegmentLoadingContextZmoRef {
+    void Complete() override {
+      EXPECT_EQ(Zmo::ExistingSegmentLoadingContextZmoRef(L"Leaves"), this);
+      events.push_back("completed " + std::to_string(Objects()));
+    }
+  };
+
+  LeavesFactory() : ZmoSegmentLoadingContextZmoRefFactory(L"Leaves") {}
+  std::unique_ptr<ZmoSegmentLoadingContextZmoRef> Create(ZmoSegment&) override {
+    return std::make_unique<Context>();
+  }
+};
+
+void Enrol(const wchar_t* migrator, const ZmoRef<Item>& item) {
+  Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(item), ZmoSegmentMigrator::Get(migrator))
+      ->Add(item);
+}
+
+class Upgrade : public FileTest {
+ protected:
+  // A leaf whose base level, at revision 1, names one target.
+  void SaveOldLeaf(const char* name = "a.doc") {
+    ZmoDatabase database;
+    const auto leaf = Zmo::New<Leaf>(database.MainSegment());
+    database.SetRoot(leaf);
+    leaf->folder = 19;
+    Zmo::Packet<OldTargets>(leaf).targets = {{Zmo::New<Item>(leaf, L"target"), 4}};
+    ASSERT_TRUE(Ok(database.Save(Path(name), ZmoSaveOptions().WriteAs<Base>(1))));
+    events.clear();
+  }
+};
+
+TEST_F(Upgrade, ACurrentClassOnAnOldBaseHandsItsPacketToAMigrator) {
+  SaveOldLeaf();
+  const LeavesFactory factory;
+  const ZmoLoadHook hook(ZmoLoadPhase::kFeatureUpgrade, [](ZmoSegment&) {
+    events.push_back("features");
+    return WyxResult();
+  });
+  const Visitor migrator(L"Targets", 0, {{Item::StaticMeta(), Base::kTargetsStep}}, [](auto item) {
+    events.push_back("migrator");
+    const auto* packet = Zmo::FindPacket<OldTargets>(item);
+    item->weights = packet->targets;
+    Zmo::DestroyPacket(packet);
+    EXPECT_EQ(Zmo::FindPacket<OldTargets>(item), nullptr);
+    EXPECT_NE(Zmo::FindPacket<Unclaimed>(item), nullptr);
+  });
+
+  ZmoDatabase database, again;
+  ASSERT_TRUE(Ok(database.Load(Path())));
+  EXPECT_THAT(events, testing::ElementsAre("leaf 5 fixed on base 1", "base migrated from 1",
+                                           "leaf restored", "features", "migrator", "completed 1"));
+  EXPECT_EQ(live_packets, 0);
+  const auto leaf = ZmoCast<Leaf>(database.Root());
+  EXPECT_EQ(leaf->folder, 19);
+  EXPECT_EQ(leaf->depth, -1);
+  EXPECT_EQ(leaf->weights.begin()->first->name, L"target");
+
+  events.clear();
+  ASSERT_TRUE(Ok(database.Save(Path())));
+  ASSERT_TRUE(Ok(again.Load(Path())));
+  EXPECT_THAT(events, testing::ElementsAre("leaf 5 fixed on base 2", "base restored",
+                                           "leaf restored", "features", "completed 1"));
+}
+
+TEST_F(Upgrade, AMigrationInstanceStandsForItsStoredRevision) {
+  const ZmoMetaType* old = ZmoMeta<Base>::Get()->MigrateInst(1);
+  EXPECT_EQ(old->GetFlags(), 0xF18u | 0x40);
+  EXPECT_EQ(old->CurrentInst()->GetRevID(), 2);
+  EXPECT_TRUE(old->IsMetaBaseOf(ZmoMeta<Leaf>::Get()));
+  EXPECT_FALSE(ZmoMeta<Leaf>::Get()->IsMetaBaseOf(old));
+}
+
+TEST_F(Upgrade, ALevelMayReadLessThanWasWritten) {
+  ZmoDatabase database, loaded;
+  const auto leaf = Zmo::New<Leaf>(database.MainSegment());
+  database.SetRoot(leaf);
+  leaf->folder = 3;
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Base>(2, [](Base&, ZmoFields& f) {
+    std::array depth_and_more{2.5, 9.0};
+    f(depth_and_more);
+  }))));
+  ASSERT_TRUE(Ok(loaded.Load(Path())));
+  EXPECT_EQ(ZmoCast<Leaf>(loaded.Root())->depth, 2.5);
+  EXPECT_EQ(ZmoCast<Leaf>(loaded.Root())->folder, 3);
+}
+
+TEST_F(Upgrade, MigratorsRunInOrderOverContextsThatGrowAndDie) {
+  ZmoDatabase database;
+  const auto a = NewRoot(database, L"a"), b = NewRoot(database, L"b"), c = NewRoot(database, L"c");
+  std::wstring visits;
+  const Visitor late(L"A late one", 2, {}, [&](ZmoRef<Item> item) {
+    visits += L" late:" + item->name;
+    Enrol(L"Early", Zmo::New<Item>(item, L"e"));
+  });
+  const Visitor early(L"Early", 1, {}, [&](ZmoRef<Item> item) {
+    visits += L" early:" + item->name;
+    Zmo::Destroy(b);
+    Enrol(L"Early", c);
+  });
+  Enrol(L"A late one", a);
+  for (const auto& item : {a, b, a}) Enrol(L"Early", item);
+
+  Zmo::RunMigrators(*database.MainSegment());
+  EXPECT_EQ(visits, L" early:a early:c late:a early:e");
+  EXPECT_EQ(Zmo::SegmentMigrationContextZmoRef(database.MainSegment(), &early, false), nullptr);
+}
+
+TEST_F(Upgrade, ALoadWithinALoadKeepsItsPacketsApartAndDeletionsWait) {
+  SaveOldLeaf();
+  SaveOldLeaf("source.doc");
+  ZmoDatabase database, source;
+  ZmoRef<Item> target;
+  const Visitor migrator(L"Opens", 0, {{Base::StaticMeta(), Base::kTargetsStep}}, [&](auto item) {
+    if (Zmo::DatabaseOf(item) == &source) return;
+    ASSERT_TRUE(Ok(source.Load(Path("source.doc"))));
+    EXPECT_EQ(Zmo::LoadingSegment(), database.MainSegment());
+    EXPECT_NE(Zmo::FindPacket<Unclaimed>(nullptr), nullptr);
+    target = Zmo::FindPacket<OldTargets>(item)->targets.begin()->first;
+    Zmo::IncrementUnsafeCount(item);
+    Zmo::DeleteASAP(item);
+    Zmo::DeleteASAP(target);
+    EXPECT_TRUE(target);
+  });
+  ASSERT_TRUE(Ok(database.Load(Path())));
+  EXPECT_TRUE(target.IsDead());
+  EXPECT_TRUE(database.Root());
+  Zmo::DecrementUnsafeCount(database.Root());
+  EXPECT_FALSE(database.Root());
+}
+
+TEST_F(Upgrade, ARefusalOrAFailedBaseEndsTheLoad) {
+  ZmoDatabase database, loaded;
+  const auto leaf = Zmo::New<Leaf>(database.MainSegment());
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Base>(0))));
+  EXPECT_THAT(loaded.Load(Path()), FailsWith(L"Leaf that is too old to be upgraded: No depth."));
+  EXPECT_EQ(loaded.MainSegment()->ObjectCount(), 0u);
+  EXPECT_EQ(live_packets, 0);
+
+  leaf->name = L"broken";
+  ASSERT_TRUE(Ok(database.Save(Path())));
+  EXPECT_THAT(loaded.Load(Path()), FailsWith(L"The base is broken."));
+
+  Zmo::Destroy(leaf);
+  Zmo::New<Lenient>(database.MainSegment())->name = L"broken";
+  ASSERT_TRUE(Ok(database.Save(Path())));
+  EXPECT_TRUE(Ok(loaded.Load(Path())));
+}
+
+}  // namespace
