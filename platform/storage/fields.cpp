@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kDeepestNesting = 4000;
+constexpr int kDeepestNesting = 2000;
 
 template <typename T>
 void ReadOrWrite(ZmoStream& stream, T& value) {
