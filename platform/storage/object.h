@@ -53,6 +53,7 @@ class ZmoCloneCommander;
 class ZmoDatabase;
 class ZmoFields;
 class ZmoSegment;
+struct ZmoAccess;
 
 // First in the body of every class below ZmoIDed. What follows it is private.
 #define ZMO_CLASS(Class, Base)                                         \
@@ -63,7 +64,7 @@ class ZmoSegment;
   const ZmoMetaType* GetMeta() const override { return StaticMeta(); } \
                                                                        \
  private:                                                              \
-  friend struct ZmoAccess
+  friend struct ::ZmoAccess
 
 // Working data that an object carries through its load; never stored.
 class ZmoAuxData {
