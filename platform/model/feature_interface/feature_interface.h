@@ -45,6 +45,11 @@ class QoxFeatureInterface {
   QoxFeatureInterface(const QoxFeatureInterface&) = delete;
   virtual ~QoxFeatureInterface() = default;
 
+  // The bodies that were there before the feature: its input bodies, less those that it makes.
+  virtual void GetFeatureInputBodies(const Feature& feature, Bodies& bodies) const;
+  // Whether there are any such; they are added to `bodies` unless that is null.
+  virtual bool HasInputBodies(const Feature& feature, QoxNodeSet* bodies) const;
+
   // Identity.
   virtual uint32_t GetFeatureTypeNumber() const;
   virtual uint32_t GetObjectTypeCode() const;
@@ -74,10 +79,6 @@ class QoxFeatureInterface {
   virtual void GetTargetBodies(const Feature& feature, Bodies& bodies) const = 0;
   virtual void GetInputBodies(const Feature& feature, Bodies& bodies) const;
   virtual void GetConsumedBodies(const Feature& feature, Bodies& bodies) const;
-  // The bodies that were there before the feature: its input bodies, less those that it makes.
-  virtual void GetFeatureInputBodies(const Feature& feature, Bodies& bodies) const;
-  // Whether there are any such; they are added to `bodies` unless that is null.
-  virtual bool HasInputBodies(const Feature& feature, QoxNodeSet* bodies) const;
   // Whether a result state is a set of bodies, and which.
   virtual bool HasOutputBodySet(const Feature& feature, uint32_t& index) const;
   virtual TypeOfBody TypeOfOutputBody(const Feature& feature) const;
