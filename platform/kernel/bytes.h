@@ -12,6 +12,7 @@ class ObxWriter {
   void Real(double value);
   void Bytes(std::string_view bytes);
   void Text(std::wstring_view text);
+  void Raw(std::string_view bytes) { bytes_ += bytes; }  // without their length
 
   const std::string& Written() const { return bytes_; }
 
@@ -31,6 +32,7 @@ class ObxReader {
   double Real();
   std::string_view Bytes();
   std::wstring Text();
+  std::string_view Rest() { return Take(rest_.size()); }
 
   void Fail();
   bool Failed() const { return failed_; }

@@ -1,0 +1,158 @@
+#include "platform/kernel/internal/boolean_values.h"
+
+#include <BOPAlgo_Alerts.hxx>
+#include <BOPAlgo_BOP.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include "platform/kernel/internal/box_tree.h"
+#include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/face_merger.h"
+
+namespace obx::internal {
+namespace {
+
+// Below this many faces, waking the threads costs more than they save.
+constexpr int kFacesWorthThreads = 40;
+
+[[noreturn]] void Refuse(uint32_t code) { throw Refusal{WyxResult(code, kKernelSource)}; }
+
+struct Lump {
+  TopoDS_Shape shape;
+  size_t operand;      // 0 is the blank
+  bool meets = false;  // its box meets that of a lump it has to be combined with
+};
+
+std::vector<Lump> SurveyLumps(const BodyValue& blank, const BooleanRequest& request) {
+  std::vector<Lump> lumps;
+  std::vector<Bnd_Box> boxes;
+  for (size_t operand = 0; operand <= request.tools.size(); ++operand) {
+    const BodyValue& value = operand == 0 ? blank : *request.tools[operand - 1].value;
+    for (const ShapeTable::Entry& lump : value.table->Entries(kLumps))
+      lumps.push_back({value.placement.Place(lump.shape), operand});
+    for (const Bnd_Box& box : value.table->LumpBoxes()) boxes.push_back(value.placement.Place(box));
+  }
+  const BoxTree tree(boxes);
+  for (size_t i = 0; i < lumps.size(); ++i) {
+    if (lumps[i].operand == 0) continue;
+    for (const size_t other : tree.Meeting(boxes[i])) {
+      const bool is_rival_tool =
+          request.type == ObxBooleanType::kUnite && lumps[other].operand != lumps[i].operand;
+      if (lumps[other].operand == 0 || is_rival_tool) lumps[i].meets = lumps[other].meets = true;
+    }
+  }
+  return lumps;
+}
+
+bool StaysWhenApart(const Lump& lump, ObxBooleanType type) {
+  return type == ObxBooleanType::kUnite || (type == ObxBooleanType::kSubtract && lump.operand == 0);
+}
+
+BOPAlgo_Operation OperationOf(ObxBooleanType type) {
+  if (type == ObxBooleanType::kUnite) return BOPAlgo_FUSE;
+  return type == ObxBooleanType::kSubtract ? BOPAlgo_CUT : BOPAlgo_COMMON;
+}
+
+void CheckDimensions(const BodyValue& blank, const BooleanRequest& request) {
+  const int own = blank.table->Dimension();
+  for (const Tool& tool : request.tools) {
+    const int other = tool.value->table->Dimension();
+    if (own == 0 || other == 0) continue;
+    if (request.type == ObxBooleanType::kUnite ? other != own : other < own)
+      Refuse(kMixedDimensions);
+  }
+}
+
+int CountFaces(const TopTools_ListOfShape& shapes) {
+  int count = 0;
+  for (const TopoDS_Shape& shape : shapes)
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) ++count;
+  return count;
+}
+
+// Of the lumps that meet; null when none do.
+TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Lineage& lineage) {
+  std::map<size_t, std::vector<TopoDS_Shape>> by_operand;
+  for (const Lump& lump : lumps)
+    if (lump.meets) by_operand[lump.operand].push_back(lump.shape);
+  if (by_operand.empty()) return {};
+
+  BOPAlgo_BOP algorithm;
+  algorithm.SetOperation(OperationOf(type));
+  for (const auto& [operand, shapes] : by_operand) {
+    if (operand == by_operand.begin()->first) {
+      algorithm.AddArgument(CompoundOf(shapes));
+    } else {
+      algorithm.AddTool(CompoundOf(shapes));
+    }
+  }
+  algorithm.SetRunParallel(CountFaces(algorithm.Arguments()) + CountFaces(algorithm.Tools()) >=
+                           kFacesWorthThreads);
+  const TopoDS_Shape result = Run(algorithm, lineage);
+  if (type == ObxBooleanType::kUnite && LumpsOf(result).empty()) Refuse(kBooleanFailed);
+  return result;
+}
+
+// Pieces of one face always join up again: a seam or a mere touch should not divide it.
+TopoDS_Shape Tidy(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& untouched,
+                  const ObxBooleanOptions& options, Lineage& lineage) {
+  const TopTools_DataMapOfShapeInteger ranks = lineage.Ranks(kFaces);
+  return MergeFaces(shape, lineage, [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    if (options.merge_faces) return !untouched.IsBound(a) || !untouched.IsBound(b);
+    return ranks.IsBound(a) && ranks.IsBound(b) && ranks(a) == ranks(b);
+  });
+}
+
+}  // namespace
+
+TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage) {
+  algorithm.SetNonDestructive(true);
+  algorithm.SetToFillHistory(false);
+  algorithm.Perform();
+  if (algorithm.HasErrors() ||
+      algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
+    Refuse(kBooleanFailed);
+  lineage.Follow([&](const TopoDS_Shape& shape) {
+    const TopTools_ListOfShape* images = algorithm.Images().Seek(shape);
+    return images ? *images : TopTools_ListOfShape();
+  });
+  lineage.ResolveOverlaps();
+  return algorithm.Shape();
+}
+
+ValuePtr BuildBlank(const BodyValue& blank, const BooleanRequest& request, const Lineage& lineage,
+                    const TopoDS_Shape& shape) {
+  const ValuePtr result = lineage.Build(shape, kOperands, request.next_id, request.events);
+  result->body_attributes = blank.body_attributes;
+  result->two_sided = blank.two_sided;
+  return result;
+}
+
+ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
+  CheckDimensions(blank, request);
+  const std::vector<Lump> lumps = SurveyLumps(blank, request);
+  const bool any_meet = std::ranges::any_of(lumps, &Lump::meets);
+  if (!any_meet && request.type == ObxBooleanType::kSubtract) return nullptr;
+
+  Lineage lineage;
+  lineage.AddBody(blank, kOperands);
+  const int first_tool_rank = lineage.NextRank();
+  for (const Tool& tool : request.tools) lineage.AddBody(*tool.value, kOperands, tool.id_offset);
+  const TopTools_DataMapOfShapeInteger faces_before =
+      any_meet ? lineage.Ranks(kFaces) : TopTools_DataMapOfShapeInteger();
+
+  std::vector<TopoDS_Shape> parts;
+  for (const Lump& lump : lumps)
+    if (!lump.meets && StaysWhenApart(lump, request.type)) parts.push_back(lump.shape);
+  if (any_meet) parts.push_back(Intersect(lumps, request.type, lineage));
+
+  const bool has_faces =
+      blank.table->Dimension() > 1 || request.tools.front().value->table->Dimension() > 1;
+  const Level level = has_faces && blank.table->Dimension() != 1 ? kFaces : kEdges;
+  if (lineage.IsMadeOfAllBefore(first_tool_rank, level, CompoundOf(parts))) return nullptr;
+
+  if (any_meet && level == kFaces)
+    parts.back() = Tidy(parts.back(), faces_before, request.options, lineage);
+  return BuildBlank(blank, request, lineage, CompoundOf(parts));
+}
+
+}  // namespace obx::internal

@@ -1,0 +1,31 @@
+// The stored form of a body, in two parts: its shape table, which copies share, and the rest.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/kernel/internal/body_value.h"
+
+class ZmoFields;
+
+namespace obx::internal {
+
+// A table keeps the bytes that it was first written as or read from. Encoding it afresh would not do:
+// reading rounds directions, and algorithms leave flags on shapes.
+struct StoredShape {
+  void Fields(ZmoFields& f);
+
+  std::string bytes;
+  mutable std::weak_ptr<const ShapeTable> table;
+};
+
+struct StoredBody {
+  std::shared_ptr<const StoredShape> shape;
+  std::string rest;
+};
+
+// Both throw Refusal when they fail.
+StoredBody Encode(const BodyValue& value);
+ValuePtr Decode(const StoredBody& stored);
+
+}  // namespace obx::internal
