@@ -275,6 +275,12 @@ ObxENTITY find_entity(const ObxBODY& body, uint32_t id) {
 
 bool is_empty_body(const ObxBODY& body) { return body && TableOf(body).Dimension() == 0; }
 
+bool has_sheet_lumps(const ObxBODY& body) {
+  return body && std::ranges::any_of(TableOf(body).Entries(kLumps), [](const auto& lump) {
+           return lump.shape.ShapeType() == TopAbs_SHELL;
+         });
+}
+
 bool is_WireBody(const ObxENTITY& body) { return is_BODY(body) && TableOf(body).Dimension() == 1; }
 
 }  // namespace obx

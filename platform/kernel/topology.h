@@ -62,6 +62,8 @@ ObxENTITY find_entity(const ObxBODY& body, uint32_t id);
 
 // Live, with nothing in it. A null handle is not an empty body.
 bool is_empty_body(const ObxBODY& body);
+// Has a lump that encloses no material.
+bool has_sheet_lumps(const ObxBODY& body);
 // Has wires and no faces.
 bool is_WireBody(const ObxENTITY& body);
 

@@ -13,6 +13,8 @@ inline constexpr uint32_t kFqxNoIndex = 0xFFFFFFFF;
 using FqxFeatureTagEntry = std::pair<uint32_t, uint32_t>;
 using FqxFeatureTag = std::vector<FqxFeatureTagEntry>;
 
+class ObxReader;
+class ObxWriter;
 class ZmoFields;
 
 class FqxFeatureIdentifier {
@@ -31,6 +33,8 @@ class FqxFeatureIdentifier {
   bool IsWithinPatternOccurrence() const;
   FqxFeatureIdentifier Prefixed(const FqxFeatureTag& prefix) const;
 
+  void Save(ObxWriter& writer) const;
+  static FqxFeatureIdentifier Load(ObxReader& reader);
   void Fields(ZmoFields& f);
   friend auto operator<=>(const FqxFeatureIdentifier&, const FqxFeatureIdentifier&) = default;
 

@@ -34,8 +34,10 @@ void SetFeatureTag(const FqxFeatureIdentifier& feature, const ObxBODY& body);
 // For a tool copied from another feature's body: new names of this feature, made from the old ones.
 void ConvertFeatureIdentifier(const FqxFeatureIdentifier& feature, const ObxBODY& body);
 // What a derive does: puts the tag in front of every identifier in the body, nested ones too.
+// Faces without a name get one.
 void PrependFeatureTag(const FqxFeatureTag& tag, const ObxBODY& body);
-// Gives the faces that share a proto name an index each, from `next_tag` on, which it advances.
+// Gives the faces that share a proto name a primitive face tag each, from `next_tag` on, which it
+// advances.
 void TagDuplicateBaseFeatureFaces(const ObxBODY& body, uint32_t& next_tag);
 
 // A face belongs to the feature in its name, unless one of these gave it another owner. They leave

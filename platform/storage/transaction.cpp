@@ -190,6 +190,8 @@ namespace Zmo {
 
 bool InTransaction() { return ZmoUndoLog::current_transaction != 0; }
 
+uint64_t OpenTransactionId() { return ZmoUndoLog::current_transaction; }
+
 void RecordUndo(std::function<void()> undo) {
   if (InTransaction()) Record({.kind = Change::kOutsideState, .undo = std::move(undo)});
 }

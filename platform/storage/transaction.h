@@ -57,6 +57,8 @@ class ZmoTxnObserver {
 namespace Zmo {
 
 bool InTransaction();
+// Of the innermost open transaction; 0 when there is none. Never used again once that has ended.
+uint64_t OpenTransactionId();
 
 // For state outside objects, such as the value behind a kernel body: `undo` runs if the open
 // transaction is aborted, latest first. Does nothing when none is open.

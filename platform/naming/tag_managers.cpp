@@ -1,0 +1,113 @@
+#include "platform/naming/tag_managers.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/kernel/marks.h"
+#include "platform/kernel/topology.h"
+#include "platform/naming/internal/name_attributes.h"
+#include "platform/naming/name_util.h"
+
+using fqx::internal::NameAttribute;
+
+namespace {
+
+// The face goes on answering to what it was called before.
+void Rename(const ObxFACE& face, FqxBrepName name) {
+  std::vector<FqxName> former = FqxNameUtil::GetMergedFaceNames(face);
+  if (const FqxName before = FqxNameUtil::GetName(face)) former.push_back(before);
+  obx::set_attrib(face, std::make_shared<NameAttribute>(FqxName(std::move(name)), former));
+}
+
+}  // namespace
+
+void FqxTagManager::TagEntity(const ObxOrigin& origin, ObxAttributes& made) const {
+  FqxBrepName name{.kind = fqx::internal::ProtoKindOf(origin.kind),
+                   .identifier = feature_,
+                   .role = origin.role,
+                   .index = origin.index};
+  if (const FqxName source = FqxNameUtil::GetName(origin.source)) {
+    name.gen_tag = source->gen_tag;
+    name.gen_tag.flags = 0;
+    name.sources = {source};
+  }
+  Refine(name);
+  made.Set(std::make_shared<NameAttribute>(FqxName(std::move(name))));
+}
+
+bool FqxTagManager::IsTagged(const ObxAttributes& entity) const {
+  return entity.Find(NameAttribute::kKey) != nullptr;
+}
+
+void FqxTagManager::TagUnnamedFaces(const ObxBODY& body, ObxRole role) const {
+  for (const ObxFACE& face : obx::get_all_faces(body)) {
+    if (obx::find_attrib(face, NameAttribute::kKey)) continue;
+    ObxAttributes made;
+    TagEntity({ObxKind::kFace, role, face.Id(), {}}, made);
+    obx::set_attrib(face, made.Find(NameAttribute::kKey));
+  }
+}
+
+void FqxTagMgrSweep::Refine(FqxBrepName& name) const {
+  FqxGenTag& tag = name.gen_tag;
+  if (name.role == ObxRole::kStart) tag.flags |= FqxGenTag::kBack;
+  if (name.role == ObxRole::kEnd) tag.flags |= FqxGenTag::kFront;
+  if (name.role == ObxRole::kLateral) tag.flags |= FqxGenTag::kLateral;
+  if (side_ == Side::kSecond) tag.flags |= FqxGenTag::kSecondSide;
+  if (name.sources.empty()) tag.SetProfileNumber(loop_id_);
+}
+
+void FqxTagMgrReplaceFace::TagReplacingFace(const ObxENTITY& sheet, uint32_t plane_node_id) const {
+  for (const ObxFACE& face : obx::get_all_faces(sheet))
+    FqxNameUtil::MakeGenTagAttrib(face, Feature(), {.primitive_face_tag = plane_node_id});
+}
+
+uint32_t FqxTagMgrPrimitiveBody::Tag(const std::vector<ObxBODY>& bodies) const {
+  uint32_t next_tag = first_tag_;
+  std::vector<ObxFACE> untagged;
+  for (const ObxBODY& body : bodies) {
+    for (const ObxFACE& face : obx::get_all_faces(body)) {
+      const FqxName name = FqxNameUtil::GetName(face);
+      if (name && name->identifier == Feature()) {
+        next_tag = std::max(next_tag, name->gen_tag.primitive_face_tag + 1);
+      } else {
+        untagged.push_back(face);
+      }
+    }
+  }
+  for (const ObxFACE& face : untagged)
+    FqxNameUtil::MakeGenTagAttrib(face, Feature(), {.primitive_face_tag = next_tag++});
+  return next_tag;
+}
+
+uint32_t FqxTagMgrTSpline::ProcessDuplicateTags(const std::vector<ObxBODY>& bodies,
+                                                uint32_t next_tag) {
+  std::set<FqxName> seen;
+  for (const ObxBODY& body : bodies) {
+    for (const ObxFACE& face : obx::get_all_faces(body)) {
+      const FqxName name = FqxNameUtil::GetName(face);
+      if (!name || seen.insert(name).second) continue;
+      FqxGenTag tag = name->gen_tag;
+      tag.SetPrimitiveFaceTag(next_tag++);
+      FqxNameUtil::ReplaceWithThisGenTag(face, tag);
+    }
+  }
+  return next_tag;
+}
+
+void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature) {
+  for (const ObxFACE& face : obx::get_all_faces(tool))
+    if (const FqxName before = FqxNameUtil::GetName(face))
+      Rename(face, {.identifier = feature, .role = ObxRole::kCopy, .sources = {before}});
+  FqxNameUtil::StripFeatureTagAttrib(tool);
+  FqxTagManager(feature).TagUnnamedFaces(tool);
+}
+
+void FqxTagMgrBodySplit::TagFaces(const ObxBODY& piece, bool side) const {
+  for (const ObxFACE& face : obx::find_marked_faces(piece, fqx::internal::kSplitToolMark)) {
+    FqxBrepName name{.identifier = Feature(), .role = ObxRole::kCover, .index = side};
+    if (const FqxName tool_face = FqxNameUtil::GetName(face)) name.sources = {tool_face};
+    FqxNameUtil::SetName(face, FqxName(std::move(name)));
+  }
+  TagUnnamedFaces(piece);
+}
