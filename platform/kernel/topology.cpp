@@ -3,6 +3,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <algorithm>
 
 #include "platform/kernel/internal/body_value.h"
@@ -30,9 +31,9 @@ std::vector<ObxHandle<kKind>> Siblings(const ObxENTITY& entity, const Ids& ids) 
   return handles;
 }
 
-template <typename Handle>
-Handle First(const std::vector<Handle>& handles) {
-  return handles.empty() ? Handle() : handles.front();
+template <typename Entity>
+Entity First(const std::vector<Entity>& handles) {
+  return handles.empty() ? Entity() : handles.front();
 }
 
 void SortUnique(Ids& ids) {
