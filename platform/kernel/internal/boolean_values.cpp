@@ -2,6 +2,8 @@
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_BOP.hxx>
+#include <BOPTools_AlgoTools.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include "platform/kernel/internal/box_tree.h"
@@ -69,6 +71,15 @@ int CountFaces(const TopTools_ListOfShape& shapes) {
   return count;
 }
 
+// The algorithm keeps a shell or wire for each operand, though they now share faces or edges.
+TopoDS_Shape Regrouped(const TopoDS_Shape& united, TopAbs_ShapeEnum type) {
+  TopTools_IndexedMapOfShape parts;
+  TopExp::MapShapes(united, type, parts);
+  std::vector<TopoDS_Shape> lumps = LumpsOf(CompoundOf({parts.cbegin(), parts.cend()}));
+  if (type == TopAbs_FACE) std::ranges::for_each(lumps, BOPTools_AlgoTools::OrientFacesOnShell);
+  return CompoundOf(lumps);
+}
+
 // Of the lumps that meet; null when none do.
 TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Lineage& lineage) {
   std::map<size_t, std::vector<TopoDS_Shape>> by_operand;
@@ -88,8 +99,11 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
   algorithm.SetRunParallel(CountFaces(algorithm.Arguments()) + CountFaces(algorithm.Tools()) >=
                            kFacesWorthThreads);
   const TopoDS_Shape result = Run(algorithm, lineage);
-  if (type == ObxBooleanType::kUnite && LumpsOf(result).empty()) Refuse(kBooleanFailed);
-  return result;
+  if (type != ObxBooleanType::kUnite) return result;
+  if (LumpsOf(result).empty()) Refuse(kBooleanFailed);
+  const TopAbs_ShapeEnum kind = by_operand.begin()->second.front().ShapeType();
+  if (kind == TopAbs_SOLID) return result;
+  return Regrouped(result, kind == TopAbs_SHELL ? TopAbs_FACE : TopAbs_EDGE);
 }
 
 // Pieces of one face always join up again: a seam or a mere touch should not divide it.

@@ -25,6 +25,7 @@ using Wanted = std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>;
 
 constexpr double kDistance = 1e-7;
 constexpr double kAngle = 1e-9;
+constexpr bool kTrimmed = false;
 
 bool Near(double a, double b) { return std::abs(a - b) <= kDistance; }
 
@@ -88,7 +89,8 @@ bool SplitsOneCurve(const TopTools_ListOfShape& edges) {
   if (!BRep_Tool::IsGeometric(first) || !BRep_Tool::IsGeometric(second)) return false;
   const BRepAdaptor_Curve a(first), b(second);
   if (a.GetType() != b.GetType()) return false;
-  if (a.GetType() == GeomAbs_Line) return a.Line().Position().IsParallel(b.Line().Position(), kAngle);
+  if (a.GetType() == GeomAbs_Line)
+    return a.Line().Position().IsParallel(b.Line().Position(), kAngle);
   return a.GetType() == GeomAbs_Circle && OnOneLine(a.Circle().Axis(), b.Circle().Axis());
 }
 
@@ -165,10 +167,23 @@ class Merger {
   ShapeUpgrade_UnifySameDomain unifier_;
 };
 
+std::optional<TopoDS_Shape> TryToMerge(const TopoDS_Shape& shape, Lineage& lineage,
+                                       const Wanted& wanted) {
+  Plan plan;
+  PlanEdges(shape, lineage, wanted, plan);
+  PlanVertices(shape, lineage, plan);
+  if (!plan.has_work) return shape;
+
+  std::optional<Merger> merger;
+  const auto merge = [&] { return merger.emplace(CompoundOf(LumpsOf(shape)), plan).IsSound(); };
+  if (!GuardedOr(false, merge)) return std::nullopt;
+  lineage.Follow([&](const TopoDS_Shape& original) { return merger->ImagesOf(original); });
+  return merger->Shape();
+}
+
 }  // namespace
 
 bool LieOnOneSurface(const TopoDS_Shape& face, const TopoDS_Shape& neighbour) {
-  constexpr bool kTrimmed = false;
   const BRepAdaptor_Surface a(TopoDS::Face(face), kTrimmed), b(TopoDS::Face(neighbour), kTrimmed);
   if (a.GetType() != b.GetType()) return false;
   // Sharing an edge, they need only agree in what that leaves open.
@@ -195,16 +210,14 @@ bool LieOnOneSurface(const TopoDS_Shape& face, const TopoDS_Shape& neighbour) {
 }
 
 TopoDS_Shape MergeFaces(const TopoDS_Shape& shape, Lineage& lineage, const Wanted& wanted) {
-  Plan plan;
-  PlanEdges(shape, lineage, wanted, plan);
-  PlanVertices(shape, lineage, plan);
-  if (!plan.has_work) return shape;
-
-  std::optional<Merger> merger;
-  const auto merge = [&] { return merger.emplace(CompoundOf(LumpsOf(shape)), plan).IsSound(); };
-  if (!GuardedOr(false, merge)) return shape;
-  lineage.Follow([&](const TopoDS_Shape& original) { return merger->ImagesOf(original); });
-  return merger->Shape();
+  if (const auto merged = TryToMerge(shape, lineage, wanted)) return *merged;
+  // Closed faces whose seams do not line up defeat the algorithm; the planes need not suffer for
+  // it.
+  const auto wanted_planes = [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return wanted(a, b) &&
+           BRepAdaptor_Surface(TopoDS::Face(a), kTrimmed).GetType() == GeomAbs_Plane;
+  };
+  return TryToMerge(shape, lineage, wanted_planes).value_or(shape);
 }
 
 }  // namespace obx::internal
