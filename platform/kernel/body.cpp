@@ -1,5 +1,6 @@
 #include "platform/kernel/body.h"
 
+#include <algorithm>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepTools_GTrsfModification.hxx>

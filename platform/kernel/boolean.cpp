@@ -1,5 +1,6 @@
 #include "platform/kernel/boolean.h"
 
+#include <algorithm>
 #include <BOPAlgo_Splitter.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>

@@ -1,5 +1,6 @@
 #include "platform/kernel/internal/boolean_values.h"
 
+#include <algorithm>
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_BOP.hxx>
 #include <BOPTools_AlgoTools.hxx>

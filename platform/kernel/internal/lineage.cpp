@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <unordered_set>
 
 namespace obx::internal {
 namespace {
@@ -38,8 +40,7 @@ class Lineage::Builder {
         compound_(CompoundOf(LumpsOf(shape))),
         shapes_(VisibleEntities(compound_)),
         owner_(owner),
-        next_id_(next_id),
-        claimed_(lineage.sources_.size()) {}
+        next_id_(next_id) {}
 
   ValuePtr Build(FaceEvents* events) {
     GatherArrivals();
@@ -78,7 +79,8 @@ class Lineage::Builder {
       if (position == 0 || !lineage_.IsLive(track)) continue;
       Arrivals& arrived = arrivals_[source.level][position - 1];
       std::vector<int>& ranks = source.is_attachment ? arrived.attachments : arrived.ranks;
-      if (ranks.empty() || ranks.back() != track.rank) ranks.push_back(track.rank);
+      const auto place = std::ranges::lower_bound(ranks, track.rank);
+      if (place == ranks.end() || *place != track.rank) ranks.insert(place, track.rank);
     }
     for (int i = 0; i < shapes_[kLumps].Extent(); ++i) GatherLump(i);
   }
@@ -118,9 +120,9 @@ class Lineage::Builder {
 
   uint32_t ClaimId(const std::vector<int>& ranks) {
     for (const int rank : ranks) {
-      if (owner_ == kNoOwner || SourceOf(rank).owner != owner_ || claimed_[rank]) continue;
-      claimed_[rank] = true;
-      return SourceOf(rank).id;
+      const Source& source = SourceOf(rank);
+      if (owner_ != kNoOwner && source.owner == owner_ && claimed_.insert(source.id).second)
+        return source.id;
     }
     return next_id_++;
   }
@@ -152,7 +154,7 @@ class Lineage::Builder {
   }
 
   void Report(FaceEvents& events) const {
-    std::vector<int> pieces(claimed_.size());
+    std::vector<int> pieces(lineage_.sources_.size());
     for (const Arrivals& face : arrivals_[kFaces])
       for (const int rank : face.ranks) ++pieces[rank];
     for (const Arrivals& face : arrivals_[kFaces]) {
@@ -169,11 +171,10 @@ class Lineage::Builder {
   PerLevel<std::vector<Arrivals>> arrivals_;
   Owner owner_;
   uint32_t next_id_;
-  std::vector<bool> claimed_;  // by rank
+  std::unordered_set<uint32_t> claimed_;
   uint32_t unnamed_faces_ = 0;
 };
 
-// Tracks stay in the order of their ranks.
 int Lineage::Add(Source source, const TopoDS_Shape& at) {
   const int rank = NextRank();
   if (source.level != kLumps) tracks_.push_back({at, rank, epoch_});
@@ -203,14 +204,14 @@ void Lineage::AddBody(const BodyValue& value, Owner owner, uint32_t id_offset) {
 void Lineage::AddEntity(const BodyValue& value, Owner owner, uint32_t id, const TopoDS_Shape& at) {
   const std::optional<Level> level = LevelOf(at);
   if (!level) return;
-  const auto known = std::ranges::find_if(
-      sources_, [&](const Source& source) { return source.owner == owner && source.id == id; });
-  if (known == sources_.end()) {
+  for (; indexed_ < NextRank(); ++indexed_)
+    rank_of_.try_emplace({sources_[indexed_].owner, sources_[indexed_].id}, indexed_);
+  const auto known = rank_of_.find({owner, id});
+  if (known == rank_of_.end()) {
     Add({owner, id, *level, -1, value.AttributesOf(id)}, at);
-    return;
+  } else {
+    tracks_.push_back({at, known->second, epoch_});
   }
-  const int rank = static_cast<int>(known - sources_.begin());
-  tracks_.insert(std::ranges::upper_bound(tracks_, rank, {}, &Track::rank), {at, rank, epoch_});
 }
 
 void Lineage::AddMade(const TopoDS_Shape& at, ObxRole role, uint32_t index,

@@ -6,6 +6,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -73,7 +74,9 @@ class Lineage {
   bool IsLive(const Track& track) const;
 
   std::vector<Source> sources_;
-  std::vector<Track> tracks_;
+  std::vector<Track> tracks_;  // by rank, but for those of entities added a second time
+  std::map<std::pair<Owner, uint32_t>, int> rank_of_;  // of the first `indexed_` sources
+  int indexed_ = 0;
   // Forgetting starts a new epoch: what arrived at the shape in an earlier one is void.
   TopTools_DataMapOfShapeInteger forgotten_;
   int epoch_ = 0;

@@ -2,6 +2,7 @@
 //
 // Tools whose boxes are apart can be applied in any order, and so at once. A chain of pending
 // booleans is therefore cut into waves of such tools, each one call of the N-way algorithm.
+#include <algorithm>
 #include <span>
 
 #include "platform/kernel/internal/boolean_values.h"

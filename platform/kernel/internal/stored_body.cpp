@@ -1,5 +1,6 @@
 #include "platform/kernel/internal/stored_body.h"
 
+#include <algorithm>
 #include <BinTools.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <cmath>
@@ -68,7 +69,8 @@ std::shared_ptr<const ShapeTable> DecodeTable(std::string_view bytes) {
     }
   }
   std::ranges::sort(ids);
-  Require(next_id > 0 && reader.AtEnd() && std::ranges::adjacent_find(ids) == ids.end());
+  Require(next_id > 0 && next_id <= INT32_MAX);
+  Require(reader.AtEnd() && std::ranges::adjacent_find(ids) == ids.end());
   return std::make_shared<ShapeTable>(shape, std::move(entries), next_id);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "platform/kernel/topology.h"
 #include "platform/naming/internal/name_attributes.h"
