@@ -16,14 +16,24 @@ class ZuGeEllipArc : public ZuGeCurve<Space> {
   using Point = typename Space::Point;
   using Vector = typename Space::Vector;
 
+  // All that the arc holds, for storing it bit for bit.
+  struct Definition {
+    Point center;
+    Vector major, minor;
+    ZuGeInterval angles;
+  };
+
   // The unit circle about the origin.
   ZuGeEllipArc() = default;
+  explicit ZuGeEllipArc(const Definition& exact)
+      : center_(exact.center), major_(exact.major), minor_(exact.minor), angles_(exact.angles) {}
   // `at_zero` and `at_quarter` lead from the centre to the points at t = 0 and t = pi / 2. Unless
   // they are perpendicular with the first no shorter, they give way to the true axes, and the
   // angles shift to match. An end angle not above the start angle is raised by whole turns.
   ZuGeEllipArc(const Point& center, const Vector& at_zero, const Vector& at_quarter,
                double start_angle = 0, double end_angle = ZuGe::kTwoPi);
 
+  Definition definition() const { return {center_, major_, minor_, angles_}; }
   const Point& center() const { return center_; }
   Vector majorAxis() const { return major_.normal(); }
   Vector minorAxis() const { return minor_.normal(); }
