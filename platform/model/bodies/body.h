@@ -1,0 +1,79 @@
+// A body of a part: the lasting node behind which kernel bodies come and go.
+#pragma once
+
+#include <vector>
+
+#include "platform/kernel/entity_wrapper.h"
+#include "platform/model/states/state.h"
+
+// On a body that counts as one of the part's solids, whether or not it is closed at present.
+inline constexpr uint32_t kQoxSolidBodyFlag = 0x10000000;
+
+class QoxBody : public QoxState {
+  ZMO_CLASS(QoxBody, QoxState);
+
+ public:
+  // A solid gets kQoxSolidBodyFlag.
+  explicit QoxBody(const ZmoRef<QoxFragment>& fragment, Gyx::BodyType type = Gyx::BodyType::kSolid);
+
+  Gyx::BodyType GetType() const { return type_; }
+  void SetType(Gyx::BodyType type) { type_ = type; }
+
+  // Null while the body is empty, and once its kernel body has been consumed.
+  ObxBODY GetModelerBody() const;
+  std::vector<ObxBODY> GetModelerBodies() const;
+  // Takes the kernel body over and deletes any other that it held. Marks the body edited.
+  void SetModelerBody(const ObxBODY& body);
+  // Gives the kernel body up without deleting it.
+  ObxBODY ReleaseModelerBody();
+
+  bool IsNull() const override { return GetModelerBody().IsNULL(); }
+  void Clear() override { SetModelerBody({}); }
+  // A feature has written it; otherwise it is a copy that some feature keeps as an input.
+  bool IsResult() const { return is_result_; }
+
+  void MakeDefaultBrowserLabel() override;
+
+ protected:
+  struct Entry {
+    ObxBODY body;
+    uint32_t id = 0;
+
+    void Fields(ZmoFields& f);
+  };
+
+  QoxBody() = default;
+  void BeforeDestroy() override;
+  void Claim(const ObxBODY& body) const;
+
+  std::vector<Entry> entries_;
+
+ private:
+  friend struct QoxBodyHistory;
+
+  void Fields(ZmoFields& f);
+  void FixPtrs(ZmoMetaContext& context);
+  WyxResult PostClone(const QoxBody& source, ZmoCloneCommander& commander);
+
+  Gyx::BodyType type_ = Gyx::BodyType::kSolid;
+  bool is_result_ = false;
+};
+
+using QoxBodies = std::vector<ZmoRef<QoxBody>>;
+
+// A composite: several kernel bodies under one node, each with an id of its own.
+class QoxMultiBody : public QoxBody {
+  ZMO_CLASS(QoxMultiBody, QoxBody);
+
+ public:
+  explicit QoxMultiBody(const ZmoRef<QoxFragment>& fragment,
+                        Gyx::BodyType type = Gyx::BodyType::kSurface)
+      : QoxBody(fragment, type) {}
+
+  void AddModelerBody(const ObxBODY& body, uint32_t id);
+  // In the order of GetModelerBodies.
+  std::vector<uint32_t> GetWrapperNodeIds() const;
+
+ private:
+  QoxMultiBody() = default;
+};

@@ -1,0 +1,32 @@
+// The values of a feature while the user is still choosing them. A compute that finds a packet of
+// its own class reads that in place of its states.
+#pragma once
+
+#include "platform/model/compute/compute_context.h"
+
+class QoxFeaturePreviewPacketBase {
+ public:
+  virtual ~QoxFeaturePreviewPacketBase() = default;
+};
+
+class QoxFeaturePreviewPacket : public QoxFeaturePreviewPacketBase {
+ public:
+  // Whether the profile ends on the part, so that a preview needs the part's bodies.
+  virtual bool UseProfileTerminatingOnPart() const { return false; }
+};
+
+class QoxFeaturePreviewComputeCcAttribute : public QoxComputeContextAttribute {
+ public:
+  explicit QoxFeaturePreviewComputeCcAttribute(QoxFeaturePreviewPacketBase* packet)
+      : packet_(packet) {}
+
+  // Null unless the context has a packet, and that is a `Packet`.
+  template <typename Packet = QoxFeaturePreviewPacketBase>
+  static Packet* GetPreviewPacket(const QoxComputeContext& context) {
+    const auto* attribute = context.GetAttribute<QoxFeaturePreviewComputeCcAttribute>();
+    return attribute ? dynamic_cast<Packet*>(attribute->packet_) : nullptr;
+  }
+
+ private:
+  QoxFeaturePreviewPacketBase* packet_;
+};

@@ -1,0 +1,39 @@
+// The features that a fragment has computed, in order, each with the way back to the bodies as
+// they were before it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/storage/ref.h"
+
+class QoxBody;
+class QoxFeature;
+class ZmoFields;
+struct QoxBodyHistory;
+
+class QoxTimeline {
+ public:
+  size_t Size() const { return steps_.size(); }
+  const ZmoRef<QoxFeature>& FeatureAt(size_t position) const { return steps_[position].feature; }
+
+  // `bodies` are those that the feature wrote.
+  void Append(const ZmoRef<QoxFeature>& feature, std::vector<ZmoRef<QoxBody>> bodies,
+              std::shared_ptr<const QoxBodyHistory> history);
+  // Undoes the steps from `position` on, and answers how many are left. Histories are not stored,
+  // so reaching a step that was loaded from a file empties the bodies and leaves no step at all.
+  size_t RollBackTo(size_t position);
+
+  void Fields(ZmoFields& f);
+
+ private:
+  struct Step {
+    ZmoRef<QoxFeature> feature;
+    std::vector<ZmoRef<QoxBody>> bodies;
+    std::shared_ptr<const QoxBodyHistory> history;
+
+    void Fields(ZmoFields& f);
+  };
+
+  std::vector<Step> steps_;
+};

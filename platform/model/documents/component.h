@@ -1,0 +1,31 @@
+// What a document describes: a part or an assembly.
+#pragma once
+
+#include "platform/model/core/node.h"
+
+class QoxComponent : public QoxObject {
+  ZMO_CLASS(QoxComponent, QoxObject);
+
+ public:
+  const ZmoRef<QoxFragment>& GetFragment() const { return fragment_; }
+
+  // New whenever the component has changed, and never seen before. Those who use the component
+  // keep the stamp that they saw, and so learn of changes made while they were closed.
+  const WyxGUID& GetChangeStamp() const { return stamp_; }
+  // Takes a new stamp and posts kChanged with the component as sender. The engine calls it after
+  // every recompute that did something; call it after a change that needs none, like a new label.
+  void NoteChanged();
+
+ protected:
+  struct WithFragment {};
+
+  QoxComponent() = default;
+  explicit QoxComponent(WithFragment);
+  void BeforeDestroy() override;
+
+ private:
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxFragment> fragment_;
+  WyxGUID stamp_;
+};

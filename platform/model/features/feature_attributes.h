@@ -1,0 +1,88 @@
+// Attributes that features carry.
+#pragma once
+
+#include <map>
+
+#include "platform/kernel/entity.h"
+#include "platform/model/core/attribute.h"
+#include "platform/model/states/enum.h"
+
+// The feature makes a surface.
+class QoxSurfaceFeatureAttr : public QoxAttribute {
+  ZMO_CLASS(QoxSurfaceFeatureAttr, QoxAttribute);
+
+ public:
+  explicit QoxSurfaceFeatureAttr(const ZmoRef<QoxObject>& owner, uint32_t kind = 1)
+      : QoxAttribute(owner), kind_(kind) {}
+
+  uint32_t GetKind() const { return kind_; }
+
+ private:
+  QoxSurfaceFeatureAttr() = default;
+  void Fields(ZmoFields& f);
+
+  uint32_t kind_ = 1;
+};
+
+// The feature is one step of a direct edit.
+class QoxDirectFeatureChildAttr : public QoxAttribute {
+  ZMO_CLASS(QoxDirectFeatureChildAttr, QoxAttribute);
+
+ public:
+  explicit QoxDirectFeatureChildAttr(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+
+ private:
+  QoxDirectFeatureChildAttr() = default;
+};
+
+// The versions of the schemes by which the feature named its faces, by key.
+class QoxTaggingSchemeVersionAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxTaggingSchemeVersionAttribute, QoxAttribute);
+
+ public:
+  static constexpr uint32_t kUnknownVersion = 0xEFFF;
+
+  QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version);
+  // The feature's version for the key; `otherwise` when it has none.
+  static uint32_t VersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t otherwise);
+  // On the feature's attribute, which is made if need be.
+  static void SetVersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t version);
+
+  uint32_t GetVersionNumber(uint32_t key) const;
+  void SetVersionNumber(uint32_t key, uint32_t version) { versions_[key] = version; }
+
+ private:
+  QoxTaggingSchemeVersionAttribute() = default;
+  void Fields(ZmoFields& f);
+
+  std::map<uint32_t, uint32_t> versions_;
+};
+
+// Asks the feature to leave its tool bodies here, so that they can be applied again elsewhere.
+class QoxToolBodyCacheAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxToolBodyCacheAttribute, QoxAttribute);
+
+ public:
+  struct Data {
+    ObxBODY body;
+    QoxOperation operation = QoxOperation::kJoin;
+
+    void Fields(ZmoFields& f);
+  };
+
+  explicit QoxToolBodyCacheAttribute(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+
+  // Keeps a copy, since the caller goes on to consume the body.
+  WyxResult PushData(const ObxBODY& body, QoxOperation operation);
+  void ClearData();
+  const std::vector<Data>& GetDataStack() const { return data_; }
+
+ protected:
+  void BeforeDestroy() override;
+
+ private:
+  QoxToolBodyCacheAttribute() = default;
+  void Fields(ZmoFields& f);
+
+  std::vector<Data> data_;
+};

@@ -1,0 +1,30 @@
+// Adding, finding and deleting features.
+#pragma once
+
+#include "platform/model/features/feature.h"
+
+class QoxPart;
+
+namespace QoxFeatureUtil {
+
+// A feature of that type at the end of the part's history, with defaults for the absent states.
+// Null when the type has no template. It is computed by the next recompute.
+ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
+                              const QoxStates& states);
+
+// The feature of the tag's outermost entry; null when there is none.
+ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeatureTag& tag);
+
+// Destroys the nodes, those that their PreDeleteNotify adds, and the unnamed states that only they
+// used or made. The part's stored solid body stays.
+void DeleteNodes(const QoxNodeSet& nodes);
+
+}  // namespace QoxFeatureUtil
+
+namespace QoxFeatureMigrateUtil {
+
+// From the days of one body to a part: state `index`, a body, becomes a QoxMatchedBody that holds
+// it. An absent state gets the part's stored solid body. False when it is one already.
+bool ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index);
+
+}  // namespace QoxFeatureMigrateUtil

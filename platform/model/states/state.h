@@ -1,0 +1,33 @@
+// A node that holds a value.
+#pragma once
+
+#include <vector>
+
+#include "platform/model/core/node.h"
+
+class QoxState : public QoxNode {
+  ZMO_CLASS(QoxState, QoxNode);
+
+ public:
+  // A null state exists but holds nothing, which is not the same as a null reference.
+  virtual bool IsNull() const { return false; }
+  // Empties a state that can be empty. The engine does so to a feature's results before it
+  // computes.
+  virtual void Clear() {}
+
+ protected:
+  QoxState() = default;
+  explicit QoxState(const ZmoRef<QoxFragment>& fragment) : QoxNode(fragment) {}
+};
+
+// The states of an instance, in the order of its template's arguments.
+class QoxStates : public std::vector<ZmoRef<QoxState>> {
+ public:
+  using vector::vector;
+
+  // Null when the list is too short, or the state is absent or of another class.
+  template <typename T = QoxState>
+  ZmoRef<T> At(size_t index) const {
+    return index < size() ? ZmoCast<T>((*this)[index]) : ZmoRef<T>();
+  }
+};
