@@ -1,0 +1,68 @@
+// The key builder of a derived part's solid bodies. Beside one child for each body it has the
+// tagging feature and, in reduced-memory mode, the feature that stands for all the bodies.
+#pragma once
+
+#include <vector>
+
+#include "module/derive/bodies/body_key_builder.h"
+
+class QoxTaggingFeatKeyBuilder;
+
+class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
+  ZMO_CLASS(QoxDerivedBodyFolderKeyBuilder, QoxDerivedFolderKeyBuilder);
+
+ public:
+  using BodyKeys = std::vector<ZmoRef<QoxBodyKeyBuilder>>;
+  // By the feature that a body has, or is going to get.
+  enum class Kind { kAny, kSolids, kWorkSurfaces };
+
+  struct BreakLinkOptions {
+    bool delete_body = false;
+    bool recompute = false;
+  };
+
+  explicit QoxDerivedBodyFolderKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedFolderKeyBuilder(ent, FolderType::kSolidBodies) {}
+
+  BodyKeys GetBodyKeys(Kind kind = Kind::kAny) const;
+  // The first whose cached or target body that is.
+  ZmoRef<QoxBodyKeyBuilder> GetBodyKeyOfBody(const ZmoRef<QoxBody>& body,
+                                             QoxDerivedBodyCopier::EBodyType which) const;
+  // The one that has the object as its source, or as its target.
+  ZmoRef<QoxBodyKeyBuilder> FindBodyKey(const ZmoRef<>& object) const;
+  // The target body of the first that has one.
+  ZmoRef<QoxBody> GetFirstTrgBody(Kind kind) const;
+  ZmoRef<QoxTaggingFeatKeyBuilder> GetTaggingKey() const;
+  ZmoRef<QoxFeature> GetTaggingFeature() const;
+  ZmoRef<QoxFeature> GetRMMFeature() const;
+
+  // The feature stops following its source, or goes. Only the recompute can fail.
+  WyxResult BreakLinkOnBody(const ZmoRef<QoxFeature>& feature, BreakLinkOptions options);
+  // Drops the bodies that the source has consumed; those that are in use fall sick.
+  void DeleteConsumedBodies();
+
+  // The next compute gives the solid features and the tagging feature a QoxBrepCacheAttribute that
+  // names this component.
+  void SetData(const ZmoRef<>& brep_cache_component) { brep_cache_ = brep_cache_component; }
+  // True while the bodies are being updated, when their source says what became of them.
+  bool IsBodyCompute() const { return body_compute_; }
+  void SetBodyCompute(bool on) { body_compute_ = on; }
+
+  // The bodies, then the reduced-memory feature, then the tagging feature.
+  bool OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) override;
+  WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  void OnAddChild(const ZmoRef<QoxDerivedKeyBuilder>& child) override;
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
+
+ private:
+  QoxDerivedBodyFolderKeyBuilder() = default;
+
+  void MoveUnlinkedFeature(const ZmoRef<QoxFeature>& feature) const;
+
+  // Neither is stored.
+  bool body_compute_ = false;
+  ZmoRef<> brep_cache_;
+};

@@ -1,0 +1,136 @@
+// The stored link from one solid body of the source to the feature that brings it into the target.
+//
+// The feature has two bodies: the cached one, which this class keeps filled with the transformed
+// copy of the source, and the target, which the feature's compute makes of it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "platform/kernel/partition.h"
+
+class QoxBody;
+class QoxDerivedBodyFolderKeyBuilder;
+class QoxFeature;
+class QoxPart;
+
+class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
+  ZMO_CLASS(QoxBodyKeyBuilder, QoxDerivedObjKeyBuilder);
+
+ public:
+  using Bodies = std::vector<ZmoRef<QoxBody>>;
+  enum class Among { kDependents, kDependencies };
+  enum class Wanted { kSolids, kSurfaces, kCompositeSurfaces };
+  enum class Sickness { kSet, kOnlyAsk };
+
+  explicit QoxBodyKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent) : QoxDerivedObjKeyBuilder(ent) {}
+
+  // Null for a null feature, and for one without that state.
+  static ZmoRef<QoxBody> GetBodyFromFeature(const ZmoRef<QoxFeature>& feature,
+                                            QoxDerivedBodyCopier::EBodyType which);
+  // The neighbour of the body that is a feature of that type, which must be one that carries a
+  // derived body.
+  static ZmoRef<QoxFeature> GetDerivedBodyFeature(const ZmoRef<QoxBody>& body, const WyxGUID& type,
+                                                  Among among);
+  // Whether no feature but this one, which may be null, makes the part's stored solid body.
+  static bool IsBody2Available(const ZmoRef<QoxDerivedCopier>& copier,
+                               const ZmoRef<QoxFeature>& feature);
+  // Appends the bodies of that kind that are not consumed and have geometry. A solid that a face
+  // deletion left open counts among the surfaces too. False when that cannot be found out.
+  static bool GetValidBodies(const ZmoRef<QoxPart>& part, Bodies& bodies, Wanted wanted);
+  // Several bodies went into this one, and into no other.
+  static bool IsConsumedByCombineAsTool(const ZmoRef<QoxPart>& part, uint32_t body_id);
+  // Shows or hides the feature, and labels it "body::derive". `key_builder` may be null.
+  static bool UpdateBrowser(const ZmoRef<QoxBody>& source, const ZmoRef<QoxFeature>& feature,
+                            const ZmoRef<QoxDerivedCollector>& collector,
+                            const ZmoRef<QoxBodyKeyBuilder>& key_builder);
+
+  // The source has taken the body into others.
+  bool IsConsumed() const { return consumed_; }
+  void SetConsumed(bool consumed) { consumed_ = consumed; }
+  // The link of this body alone is broken: its feature is left as it is.
+  bool IsBrokenLink() const { return broken_link_; }
+  void SetBrokenLink(bool broken) { broken_link_ = broken; }
+
+  // All null until the feature is built.
+  ZmoRef<QoxFeature> GetFeature() const;
+  ZmoRef<QoxBody> GetCachedBody() const;
+  ZmoRef<QoxBody> GetTrgBody() const;
+
+  // Copies the source body again, outside a compute of the copier.
+  bool UpdateBody();
+  // True when the source body cannot be copied as it is.
+  virtual bool SetSickIfNecessary(Sickness sickness);
+  // Both append. The feature of a consumed body consumes its own target, and outputs the targets of
+  // the bodies that took it in; asking records that on those bodies.
+  virtual void GetOutputBodies(Bodies& bodies) const;
+  void GetConsumedBodies(Bodies& bodies) const;
+
+  uint32_t GetChronoId() const override;
+  // A body stands for its feature as well.
+  bool HasObj(const ZmoRef<>& object, DerivedSide side) const override;
+  InUseEnum IsInUse(QoxDerivedObjKeys& users) const override;
+  bool IsBrowserVisible() const override;
+  bool UseDeterministicNodeId() const override { return false; }
+
+  void GetDependents(QoxDependencies& dependents) const override;
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  bool OnSyncCheckDestroy(const HlxDerivedSrcKey* key, bool unwanted) const override;
+  DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+  bool OnDestroy() override;
+  bool CanMakeIndependent() const override;
+  bool OnMakeIndependent(bool force) override;
+  void OnDischargePatient() override;
+  void Dump_Attributes(ZmoDumpAttrs& attributes) const override;
+
+ protected:
+  QoxBodyKeyBuilder() = default;
+
+  // The bodies that the predecessors of this one went into.
+  static std::set<uint32_t> GetSiblingBodies(const ZmoRef<QoxPart>& part, uint32_t body_id);
+
+  ZmoRef<QoxDerivedBodyFolderKeyBuilder> GetBodyFolder() const;
+  ZmoRef<QoxBody> GetSrcBodyNode() const;
+  ZmoRef<QoxPart> GetSrcPart() const;
+
+  // The existing body that a new feature is to write into; null when it needs one of its own.
+  ZmoRef<QoxBody> GetTrgBodyForBuild(const ZmoRef<QoxFeature>& feature) const;
+  bool BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFragment>& fragment);
+  // The scratch partition, where the derive keeps no copies.
+  ObxPartition GetCopyPartition() const;
+  // Null for a null body.
+  ObxBODY CopyDerivedKernelBody(const ObxBODY& body) const;
+  // Feature colours other than `kept` become face colours. Where the derive does not maintain
+  // colours, all go instead.
+  void FeatureToFaceColor(const ObxBODY& body, const std::wstring& kept) const;
+  static void StripAllAttribs(const ObxBODY& body);
+
+  // The stages of OnUpdateNode. A false answer of the first leaves the cached body as it is.
+  virtual bool OnUpdateBodyNode(const ZmoRef<QoxNode>& node, bool& built);
+  virtual ObxBODY OnCopyDerivedKernelBody(const ZmoRef<QoxBody>& source);
+  virtual bool OnCopyColors(const ZmoRef<QoxBody>& source, const ObxBODY& body);
+  virtual std::wstring GetBrowserLableOfBody() const;
+
+  bool OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) override;
+  bool OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) override;
+  bool OnUpdateBrowser(bool built) override;
+  bool OnCanSetSick() const override;
+  WyxResult OnDoSetSick() override;
+
+ private:
+  void Fields(ZmoFields& f);
+
+  bool IsSourceConsumed() const;
+  bool IsSourceAbsent() const;
+  bool IsHiddenByDesignView(const HlxRootDerivedNode* root) const;
+  bool HasUnderivedSuccessor() const;
+  bool CanAskSource() const;
+  Bodies RecordSuccession(bool& has_successors) const;
+  Bodies BodiesOfTaggingFeature() const;
+
+  bool consumed_ = false;
+  bool broken_link_ = false;
+};
