@@ -11,6 +11,7 @@
 #include "platform/model/browser/label_index.h"
 #include "platform/storage/ref.h"
 
+class QoxFragment;
 class QoxNode;
 class ZmoFields;
 
@@ -26,7 +27,7 @@ class QoxBrowserRoot {
 
   // Both indexes are built on first use.
   const Order& GetOrder() const;
-  const QoxLabelIndex& GetLabels() const;
+  const QoxLabelIndex& GetLabels(const QoxFragment& fragment) const;
   // Grows whenever a node enters, leaves or moves.
   uint64_t Revision() const { return revision_; }
 

@@ -40,6 +40,8 @@ bool AppendNestedBrowserChild(const ZmoRef<QoxNode>& parent, const ZmoRef<QoxNod
 void RemoveBrowserChild(const ZmoRef<QoxNode>& parent, const ZmoRef<QoxNode>& child);
 // Puts the listed children in that order, in the places that they hold between them.
 void SortChildNodes(const ZmoRef<QoxNode>& parent, const Nodes& order);
+// The same for any list.
+Nodes Rearranged(Nodes nodes, const Nodes& order);
 
 // Both do nothing unless `child` stands under `parent`.
 void HideBrowserChild(const ZmoRef<QoxNode>& parent, const ZmoRef<QoxNode>& child);

@@ -1,0 +1,53 @@
+// Keeps a derived part in line with its source: it holds the tree of key builders, and knows which
+// object was derived from which.
+#pragma once
+
+#include <memory>
+
+#include "module/derive/tree/folder/folder_type.h"
+#include "platform/derive/copier.h"
+
+class QoxDerivedBodyCollector;
+class QoxDerivedCompKeyBuilder;
+class QoxDerivedFolderKeyBuilder;
+class QoxDerivedObjKeyBuilder;
+class QoxDerivedPart;
+class TvxRootDPNode;
+class WyxDiagnosis;
+
+class QoxDerivedPartCopier : public QoxDerivedCopier {
+  ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
+
+ public:
+  QoxDerivedPartCopier(const ZmoRef<QoxFragment>& fragment,
+                       const ZmoRef<QoxComponentDef>& definition,
+                       const ZmoRef<QoxTransform>& transform, const ZmoRef<QoxDerivedPart>& part,
+                       const ZmoRef<QoxDerivedTransformConstraint>& constraint);
+
+  ZmoRef<QoxDerivedPart> GetDerivedPart() const;
+  // The key builder of the source part, through which the two lookups below go.
+  ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
+  ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const;
+  // The key builder that has the object as its source or as its target.
+  ZmoRef<QoxDerivedObjKeyBuilder> FindSrcKeyOf(const ZmoRef<>& object) const;
+  // The folder that documents of some releases have around a body feature.
+  static ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector(const ZmoRef<QoxNode>& feature);
+
+  bool GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const override;
+  // Finds nothing while the link is broken or suppressed.
+  bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
+
+  bool Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) override;
+  WyxResult Compute(QoxComputeContext* context) override;
+  bool OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) override;
+
+ protected:
+  QoxDerivedPartCopier() = default;
+
+  std::unique_ptr<HlxRootDerivedNode> OnGetRootNode() const override;
+
+ private:
+  void TakeOptions(const TvxRootDPNode& root);
+  void DropDerivedBodies();
+  void AdmitPatient(const ZmoRef<QoxNode>& patient, const WyxDiagnosis& diagnosis);
+};
