@@ -1,0 +1,27 @@
+// Bodies made from numbers. Their faces have no names yet, and always come in the same order.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/result.h"
+#include "platform/geometry/bbox.h"
+#include "platform/kernel/entity.h"
+#include "platform/kernel/partition.h"
+
+namespace obx {
+
+// Fails for a box that is empty or flat.
+WyxResult make_bbox_body(const BBox& box, ObxBODY& body, const ObxPartition& partition);
+// `height` runs from the centre of the base to that of the top.
+WyxResult make_cylinder(const ZuGePoint3d& base, const ZuGeVector3d& height, double radius,
+                        ObxBODY& body, const ObxPartition& partition);
+WyxResult make_sphere(const ZuGePoint3d& center, double radius, ObxBODY& body,
+                      const ObxPartition& partition);
+// A wire; closed when the last point is the first.
+WyxResult make_polyline(const std::vector<ZuGePoint3d>& points, ObxBODY& body,
+                        const ObxPartition& partition);
+// A flat sheet, facing the side from which the corners run counter-clockwise.
+WyxResult make_polygon(const std::vector<ZuGePoint3d>& corners, ObxBODY& body,
+                       const ObxPartition& partition);
+
+}  // namespace obx

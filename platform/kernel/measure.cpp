@@ -1,0 +1,59 @@
+#include "platform/kernel/measure.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include "platform/kernel/internal/shape_access.h"
+
+namespace obx {
+namespace {
+
+using namespace internal;
+
+constexpr double kRelativeError = 1e-8;
+
+}  // namespace
+
+double get_volume(const ObxENTITY& entity) {
+  return GuardedOr(0.0, [&] {
+    double volume = 0;
+    for (TopExp_Explorer solid(ShapeOf(entity), TopAbs_SOLID); solid.More(); solid.Next()) {
+      GProp_GProps properties;
+      BRepGProp::VolumeProperties(solid.Current(), properties, kRelativeError);
+      volume += properties.Mass();
+    }
+    return volume;
+  });
+}
+
+double get_area(const ObxENTITY& entity) {
+  if (!entity) return 0;
+  return GuardedOr(0.0, [&] {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(ShapeOf(entity), properties, kRelativeError);
+    return properties.Mass();
+  });
+}
+
+BBox get_entity_box(const ObxENTITY& entity) {
+  if (!entity) return {};
+  return GuardedOr(BBox(), [&]() -> BBox {
+    constexpr bool kUseMesh = false, kUseTolerances = false;
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(ShapeOf(entity), box, kUseMesh, kUseTolerances);
+    if (box.IsVoid()) return {};
+    box.SetGap(0);
+    const gp_Pnt low = box.CornerMin(), high = box.CornerMax();
+    return {{low.X(), low.Y(), low.Z()}, {high.X(), high.Y(), high.Z()}};
+  });
+}
+
+bool is_valid_body(const ObxBODY& body) {
+  return body && GuardedOr(false, [&] { return BRepCheck_Analyzer(ShapeOf(body)).IsValid(); });
+}
+
+}  // namespace obx
