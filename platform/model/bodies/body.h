@@ -6,14 +6,14 @@
 #include "platform/kernel/entity_wrapper.h"
 #include "platform/model/states/state.h"
 
-// On a body that counts as one of the part's solids, whether or not it is closed at present.
-inline constexpr uint32_t kQoxSolidBodyFlag = 0x10000000;
+// On a work surface. A body without it is one of the part's solids, closed at present or not.
+inline constexpr uint32_t kQoxWorkSurfaceFlag = 0x10000000;
 
 class QoxBody : public QoxState {
   ZMO_CLASS(QoxBody, QoxState);
 
  public:
-  // A solid gets kQoxSolidBodyFlag.
+  // A surface gets kQoxWorkSurfaceFlag.
   explicit QoxBody(const ZmoRef<QoxFragment>& fragment, Gyx::BodyType type = Gyx::BodyType::kSolid);
 
   Gyx::BodyType GetType() const { return type_; }
@@ -44,7 +44,9 @@ class QoxBody : public QoxState {
 
   QoxBody() = default;
   void BeforeDestroy() override;
-  void Claim(const ObxBODY& body) const;
+  void OnNodeIdChanged() override { ClaimEntries(); }
+  // Puts the kernel bodies in this body's partition, under its node id.
+  void ClaimEntries() const;
 
   std::vector<Entry> entries_;
 
@@ -53,6 +55,7 @@ class QoxBody : public QoxState {
 
   void Fields(ZmoFields& f);
   void FixPtrs(ZmoMetaContext& context);
+  bool Holds(const ObxBODY& body) const;
   WyxResult PostClone(const QoxBody& source, ZmoCloneCommander& commander);
 
   Gyx::BodyType type_ = Gyx::BodyType::kSolid;

@@ -19,6 +19,8 @@ class QoxDependencyGraph {
 
   // The node's own edges are read again before the next answer.
   void Invalidate(const ZmoRef<QoxNode>& node);
+  // Drops the edges that the node declared.
+  void Forget(const ZmoRef<QoxNode>& node);
 
   // Live nodes, oldest first.
   QoxNodeSet Predecessors(const QoxFragment& fragment, const ZmoRef<QoxNode>& node);
@@ -40,6 +42,7 @@ class QoxDependencyGraph {
   void Count(const Edge& edge, int change);
 
   bool is_built_ = false;
+  bool is_reading_ = false;
   std::unordered_map<ZmoRef<QoxNode>, Vertex> vertices_;
   std::unordered_set<ZmoRef<QoxNode>> invalid_;
 };

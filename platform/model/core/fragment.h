@@ -33,6 +33,8 @@ class QoxFragment : public QoxObject {
   std::vector<ZmoRef<T>> GetNodesOf() const {
     return OfType<T>(GetNodes());
   }
+  // In the order in which they compute: that of the browser, then the others by age.
+  std::vector<ZmoRef<QoxFeature>> GetFeaturesInOrder() const;
   // Gives the node the id of one that is gone; false when it is taken. The counter stays.
   bool ResetNodeId(const ZmoRef<QoxNode>& node, uint32_t id);
   // Never moves the counter back.

@@ -63,6 +63,7 @@ class QoxNode : public QoxObject {
   QoxNode() = default;
   explicit QoxNode(const ZmoRef<QoxFragment>& fragment);
   void BeforeDestroy() override;
+  virtual void OnNodeIdChanged() {}
   // Labels the node `stem` and the next number that the fragment keeps for it: "Shell2".
   void MakeNumberedLabel(const std::wstring& stem);
 

@@ -27,7 +27,7 @@ class QoxPart : public QoxComponent {
   // Puts the node in the browser just before the stop node.
   void Insert(const ZmoRef<QoxNode>& node);
 
-  // In the order in which they compute: that of the browser, then the others by age.
+  // In the order in which they compute.
   std::vector<ZmoRef<QoxFeature>> GetAllFeatures() const;
 
   // The body that the first solid goes into. It exists from the start, empty.

@@ -11,13 +11,21 @@ class QoxState : public QoxNode {
  public:
   // A null state exists but holds nothing, which is not the same as a null reference.
   virtual bool IsNull() const { return false; }
-  // Empties a state that can be empty. The engine does so to a feature's results before it
-  // computes.
+  // Empties a state that can be empty. Before a feature computes, the engine does so to those of its
+  // results that are not bodies.
   virtual void Clear() {}
 
  protected:
   QoxState() = default;
   explicit QoxState(const ZmoRef<QoxFragment>& fragment) : QoxNode(fragment) {}
+
+  // Assigns a field, and marks the state edited if that changes it.
+  template <typename T>
+  void Edit(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    MarkEdited();
+  }
 };
 
 // The states of an instance, in the order of its template's arguments.

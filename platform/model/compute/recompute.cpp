@@ -1,0 +1,225 @@
+#include "platform/model/compute/recompute.h"
+
+#include <algorithm>
+
+#include "platform/base/message.h"
+#include "platform/kernel/boolean.h"
+#include "platform/model/compute/body_history.h"
+#include "platform/model/compute/context_attributes.h"
+#include "platform/model/core/stop_node.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+using MbKernel::EArgKind;
+
+constexpr int kMostPasses = 16;
+constexpr uint32_t kDoesNotSettle = 0xE0010012;
+
+// A state is out when it is suppressed, or when all that it is made of are.
+bool IsOut(const ZmoRef<QoxNode>& node, QoxNodeSet& seen) {
+  if (!node.Peek()->IsUnsuppressed()) return true;
+  if (!ZmoIs<QoxState>(node) || !seen.Add(node)) return false;
+  QoxDependencies parts;
+  node.Peek()->GetDependencies(parts);
+  const bool is_out = !parts.empty() && std::ranges::all_of(parts, [&](const auto& part) { return IsOut(part, seen); });
+  if (is_out) seen.Remove(node);
+  return is_out;
+}
+
+bool HasSuppressedInput(const QoxFeature& feature) {
+  QoxNodeSet seen;
+  const auto is_out = [&](const auto& state) { return IsOut(state, seen); };
+  return std::ranges::any_of(feature.GetStatesOfKind(EArgKind::kInput), is_out) ||
+         std::ranges::any_of(feature.GetStatesOfKind(EArgKind::kRewritten), is_out);
+}
+
+void TakeHealthFrom(const WyxResult& result, const ZmoRef<QoxFeature>& feature) {
+  if (result.Succeeded()) return;
+  if (!result.IsWarning()) feature->SetComatose();
+  else if (feature->IsHealthy()) feature->SetSick();
+  if (!WyxHospital::IsPatient(feature)) WyxHospital::AdmitPatient(feature, WyxDiagnosis(result));
+}
+
+}  // namespace
+
+uint64_t QoxRecompute::feature_computes = 0;
+
+QoxRecompute::QoxRecompute(const ZmoRef<QoxFragment>& fragment, const QoxComputeContext& context)
+    : fragment_(fragment), context_(context) {
+  fragment_->is_computing_ = true;
+  fragment_->edited_while_computing_.assign(fragment_->edited_.begin(), fragment_->edited_.end());
+  if (const auto part = ZmoCast<QoxPart>(fragment_->GetContainer())) part->changes_ = {};
+  TakeEdits();
+}
+
+QoxRecompute::~QoxRecompute() {
+  if (fragment_) fragment_->is_computing_ = false;
+}
+
+WyxResult QoxRecompute::Update() {
+  bool has_changed = fragment_->IsBehind();
+  for (int pass = 1;; ++pass) {
+    has_computed_ = false;
+    ComputeConstraints(Phase::kBeforeFeatures);
+    Replay(ActiveFeatures());
+    ComputeConstraints(Phase::kWithFeatures);
+    if (!has_computed_) break;
+    has_changed = true;
+    if (pass == kMostPasses) return WyxResult(kDoesNotSettle, "Model/Engine");
+  }
+  if (has_changed) {
+    fragment_->edited_.clear();
+    fragment_->lost_nodes_ = false;
+    fragment_->is_computing_ = false;
+    if (const auto component = fragment_->GetContainer()) component->NoteChanged();
+  }
+  return first_failure_;
+}
+
+WyxResult QoxRecompute::Preview(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& preview) {
+  ComputeConstraints(Phase::kBeforeFeatures);
+  Features earlier = fragment_->GetFeaturesInOrder();
+  earlier.erase(std::ranges::find(earlier, feature), earlier.end());
+  Replay(earlier);
+  return feature ? ComputeFeature(feature, preview) : Wyx::kInputMissing;
+}
+
+void QoxRecompute::TakeEdits() {
+  QoxNodeSet edited;
+  edited.AddAll(std::exchange(fragment_->edited_while_computing_, {}));
+  MarkPending(std::move(edited));
+}
+
+void QoxRecompute::MarkPending(QoxNodeSet changed) {
+  for (size_t next = 0; next < changed.size(); ++next) {  // grows by what follows
+    const ZmoRef<QoxNode> node = changed[next];
+    if (ZmoIs<QoxDirectedConstraint>(node)) pending_.insert(node);
+    // What follows a pending constraint is pending already.
+    for (const auto& dependent : fragment_->GetImmediateDependents(node))
+      if (!pending_.contains(dependent)) changed.Add(dependent);
+  }
+}
+
+void QoxRecompute::ComputeConstraints(Phase phase) {
+  settled_.clear();
+  for (const auto& node : std::vector(pending_.begin(), pending_.end())) Settle(node, phase);
+  settled_.clear();
+}
+
+// Computes the pending constraints that lead to the node, and then the node. Features are left to
+// Replay: before that, false says that the node follows one and has to wait.
+bool QoxRecompute::Settle(const ZmoRef<QoxNode>& node, Phase phase) {
+  if (!node) return true;
+  if (ZmoIs<QoxFeature>(node)) return phase == Phase::kWithFeatures;
+  if (const auto [known, is_new] = settled_.try_emplace(node, true); !is_new) return known->second;
+
+  for (const auto& dependency : fragment_->GetImmediateDependencies(node))
+    if (!Settle(dependency, phase)) return settled_[node] = false;
+  if (node && pending_.contains(node)) ComputeConstraint(ZmoCast<QoxDirectedConstraint>(node));
+  return true;
+}
+
+void QoxRecompute::ComputeConstraint(const ZmoRef<QoxDirectedConstraint>& constraint) {
+  has_computed_ = true;
+  if (constraint->IsUnsuppressed()) {
+    QoxComputeContext context(&context_);
+    Note(constraint->Compute(&context));
+  }
+  TakeEdits();
+  pending_.erase(constraint);
+}
+
+QoxRecompute::Features QoxRecompute::ActiveFeatures() const {
+  Features features = fragment_.Peek()->GetFeaturesInOrder();
+  if (const auto part = ZmoCast<QoxPart>(fragment_.Peek()->GetContainer()))
+    std::erase_if(features, [&](const auto& feature) { return part.Peek()->GetStopNode().Peek()->IsBeyond(feature); });
+  return features;
+}
+
+void QoxRecompute::Replay(const Features& features) {
+  QoxTimeline& timeline = fragment_->timeline_;
+  size_t first = 0;
+  while (first < std::min(features.size(), timeline.Size()) && timeline.FeatureAt(first) == features[first] &&
+         !pending_.contains(features[first]))
+    ++first;
+  if (first == features.size() && first == timeline.Size()) return;
+
+  has_computed_ = true;
+  first = timeline.RollBackTo(first);
+  QoxNodeSet replayed;
+  for (size_t i = first; i < features.size(); ++i) replayed.Add(features[i]);
+  MarkPending(std::move(replayed));
+  for (size_t i = 0; i < first; ++i) pending_.erase(features[i]);
+
+  // Booleans on one body are far quicker together. Should that fail, doing them one by one finds
+  // the feature that is to blame.
+  const WyxResult earlier_failure = first_failure_;
+  {
+    WyxResultMessageParent attempt;
+    ObxBooleanBatch batch;
+    ComputeFeatures(features, first);
+    if (batch.Settle().Succeeded()) return;
+    attempt.AbortMessages();
+  }
+  first_failure_ = earlier_failure;
+  ComputeFeatures(features, timeline.RollBackTo(first));
+}
+
+void QoxRecompute::ComputeFeatures(const Features& features, size_t first) {
+  for (size_t i = first; i < features.size(); ++i)
+    if (features[i]) Note(ComputeFeature(features[i], context_));
+}
+
+WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer) {
+  for (const auto& dependency : fragment_->GetImmediateDependencies(feature)) Settle(dependency, Phase::kWithFeatures);
+  if (!feature) return {};
+  pending_.erase(feature);
+
+  feature->SetHealthy();
+  WyxHospital::DischargePatient(feature);
+  for (const auto& state : feature->GetStatesOfKind(EArgKind::kResult))
+    if (!ZmoIs<QoxBody>(state)) state->Clear();
+  feature->indirectly_suppressed_ = HasSuppressedInput(*feature);
+
+  const auto history = std::make_shared<QoxBodyHistory>();
+  for (const auto& body : feature->GetWrittenBodies()) history->holdings.emplace_back(body);
+  const ObxBodyRecorder recorder(obx::PartitionOfZmoSegmented(fragment_));
+  const WyxResult result = feature->IsUnsuppressed() ? RunFeature(feature, outer) : WyxResult();
+  history->kernel_bodies = recorder.EarlierStates();
+
+  const QoxBodies written = feature->GetWrittenBodies();
+  for (const auto& body : written) history->NoteWritten(body);
+  TakeHealthFrom(result, feature);
+  if (feature->IsComatose()) history->Restore();
+  PassHealthToResults(feature);
+  fragment_->timeline_.Append(feature, written, history);
+  // All that follows a feature is pending already, so what it edits needs no further notice.
+  fragment_->edited_while_computing_.clear();
+  return result;
+}
+
+WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer) {
+  ++feature_computes;
+  QoxComputeContext context(&outer);
+  context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
+  context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(), fragment_->GetContainer());
+  return feature->Compute(&context);
+}
+
+// A body that is there stays usable whatever becomes of one feature that writes it.
+void QoxRecompute::PassHealthToResults(const ZmoRef<QoxFeature>& feature) {
+  for (const auto& body : feature->GetOutputBodies()) {
+    const bool is_empty = body->IsNull();
+    if (is_empty && feature->IsComatose()) body->SetComatose();
+    else body->SetHealthy();
+    body->indirectly_suppressed_ = is_empty && !feature->IsUnsuppressed();
+    if (!is_empty && body->GetBrowserLabel().empty()) body->MakeDefaultBrowserLabel();
+  }
+}
+
+void QoxRecompute::Note(const WyxResult& result) {
+  const bool is_worse = result.IsError() ? !first_failure_.IsError() : !result.IsOk() && first_failure_.IsOk();
+  if (is_worse) first_failure_ = result;
+}

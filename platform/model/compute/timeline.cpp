@@ -1,0 +1,29 @@
+#include "platform/model/compute/timeline.h"
+
+#include "platform/model/compute/body_history.h"
+#include "platform/model/features/feature.h"
+#include "platform/storage/fields.h"
+
+void QoxTimeline::Append(const ZmoRef<QoxFeature>& feature, QoxBodies bodies, std::shared_ptr<const QoxBodyHistory> history) {
+  steps_.push_back({feature, std::move(bodies), std::move(history)});
+}
+
+size_t QoxTimeline::RollBackTo(size_t position) {
+  for (; steps_.size() > position; steps_.pop_back()) {
+    const Step& step = steps_.back();
+    if (step.history) {
+      step.history->Restore();
+      continue;
+    }
+    for (const auto& body : step.bodies) QoxBodyHistory::Empty(body);
+    position = 0;
+  }
+  return steps_.size();
+}
+
+void QoxTimeline::Step::Fields(ZmoFields& f) {
+  f(feature);
+  f(bodies);
+}
+
+void QoxTimeline::Fields(ZmoFields& f) { f(steps_); }

@@ -1,0 +1,57 @@
+#include "platform/model/documents/document.h"
+
+#include <algorithm>
+
+namespace {
+
+// Never destroyed: documents left open at exit may hold objects of modules that are gone.
+std::vector<std::unique_ptr<NlxDocument>>& Kept() {
+  static auto& kept = *new std::vector<std::unique_ptr<NlxDocument>>();
+  return kept;
+}
+
+}  // namespace
+
+NlxDocument& NlxDocument::Keep(const std::wstring& path) {
+  NlxDocument& document = *Kept().emplace_back(std::make_unique<NlxDocument>());
+  document.SetLocation(WyxPathLocation(path));
+  return document;
+}
+
+WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
+  document = Find(path);
+  if (document) return {};
+
+  NlxDocument& opened = Keep({});
+  WyxResult result = opened.Load(WyxPathLocation(path).FilePath());
+  if (result.IsOk() && !opened.GetComponent())
+    result = Wyx::Failure(L"Cannot open " + path + L": It holds no part or assembly.");
+  if (result.IsOk()) document = &opened;
+  else Close(opened);
+  return result;
+}
+
+NlxDocument* NlxDocument::Find(const std::wstring& path) {
+  return dynamic_cast<NlxDocument*>(FindOpen(path));
+}
+
+std::vector<NlxDocument*> NlxDocument::All() {
+  std::vector<NlxDocument*> all;
+  for (const auto& document : Kept()) all.push_back(document.get());
+  return all;
+}
+
+void NlxDocument::Close(NlxDocument& document) {
+  const auto entry = std::ranges::find(Kept(), &document, &std::unique_ptr<NlxDocument>::get);
+  if (entry == Kept().end()) return;
+  const std::unique_ptr<NlxDocument> closing = std::move(*entry);
+  Kept().erase(entry);
+}
+
+void NlxDocument::CloseAll() {
+  while (!Kept().empty()) Close(*Kept().back());
+}
+
+NlxDocument* Nlx::DocumentOf(const ZmoRefBase& object) {
+  return dynamic_cast<NlxDocument*>(Zmo::DatabaseOf(object));
+}

@@ -1,0 +1,58 @@
+#include "platform/model/features/feature_attributes.h"
+
+#include "platform/kernel/body.h"
+#include "platform/kernel/entity_wrapper.h"
+#include "platform/storage/define_class.h"
+
+ZMO_DEFINE(QoxSurfaceFeatureAttr, "{AFB6DC78-D804-41F2-93CE-9219A03DF606}");
+ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
+ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}");
+ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
+
+void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
+
+QoxTaggingSchemeVersionAttribute::QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version)
+    : QoxAttribute(owner), versions_{{key, version}} {}
+
+uint32_t QoxTaggingSchemeVersionAttribute::VersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t otherwise) {
+  const auto versions = feature.Peek()->FindAttribute<QoxTaggingSchemeVersionAttribute>();
+  const uint32_t version = versions ? versions.Peek()->GetVersionNumber(key) : kUnknownVersion;
+  return version == kUnknownVersion ? otherwise : version;
+}
+
+void QoxTaggingSchemeVersionAttribute::SetVersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t version) {
+  if (const auto versions = feature->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+    versions->SetVersionNumber(key, version);
+  else
+    Zmo::New<QoxTaggingSchemeVersionAttribute>(feature, feature, key, version);
+}
+
+uint32_t QoxTaggingSchemeVersionAttribute::GetVersionNumber(uint32_t key) const {
+  const auto found = versions_.find(key);
+  return found == versions_.end() ? kUnknownVersion : found->second;
+}
+
+void QoxTaggingSchemeVersionAttribute::Fields(ZmoFields& f) { f(versions_); }
+
+WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation operation) {
+  ObxBODY copy;
+  const WyxResult result = obx::copy_body(body, copy, ObxScratchPartition::GetScratchPartition());
+  if (result.Succeeded()) data_.push_back({copy, operation});
+  return result;
+}
+
+void QoxToolBodyCacheAttribute::ClearData() {
+  for (const Data& data : std::exchange(data_, {})) obx::delete_entity(data.body);
+}
+
+void QoxToolBodyCacheAttribute::BeforeDestroy() {
+  ClearData();
+  QoxAttribute::BeforeDestroy();
+}
+
+void QoxToolBodyCacheAttribute::Data::Fields(ZmoFields& f) {
+  f(body);
+  f(operation);
+}
+
+void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) { f(data_); }

@@ -1,0 +1,90 @@
+#include "platform/model/features/feature_util.h"
+
+#include <algorithm>
+
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/parameters/scalar.h"
+#include "platform/model/templates/template_factory.h"
+#include "platform/storage/notifier.h"
+
+namespace {
+
+ZmoRef<QoxPart> PartOf(const ZmoRef<QoxNode>& node) {
+  const auto& fragment = node.Peek()->GetFragment();
+  return fragment ? ZmoCast<QoxPart>(fragment.Peek()->GetContainer()) : nullptr;
+}
+
+// Whether a state means something to the user even when nothing refers to it.
+bool StandsAlone(const ZmoRef<QoxNode>& state) {
+  const auto part = PartOf(state);
+  const auto scalar = ZmoCast<QoxScalar>(state);
+  return (part && part.Peek()->GetStoredSolidBody() == state) || state.Peek()->IsBrowserVisible() ||
+         (scalar && scalar.Peek()->IsUserParameter());
+}
+
+// A result goes when all that make it go; any other state when all that use it do.
+bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
+  if (!ZmoIs<QoxState>(node) || doomed.Contains(node) || StandsAlone(node)) return false;
+  const QoxFragment& fragment = *node.Peek()->GetFragment().Peek();
+  const auto is_doomed = [&](const auto& other) { return doomed.Contains(other); };
+  const auto makers = fragment.GetImmediateKindOfPredecessors<QoxFeature>(node);
+  if (!makers.empty()) return std::ranges::all_of(makers, is_doomed);
+  return std::ranges::all_of(fragment.GetImmediateKindOfPredecessors<QoxConstraint>(node), is_doomed) &&
+         std::ranges::all_of(fragment.GetImmediateDependents(node), is_doomed);
+}
+
+}  // namespace
+
+namespace QoxFeatureUtil {
+
+ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type, const QoxStates& states) {
+  const auto of = ZmoTemplateMgr::GetTemplate(type);
+  if (!part || !of) return {};
+  const auto feature = Zmo::New<QoxFeature>(part, part->GetFragment(), of);
+  for (size_t index = 0; index < states.size(); ++index) feature->SetState(index, states[index]);
+  feature->FillDefaults();
+  part->Insert(feature);
+  return feature;
+}
+
+ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeatureTag& tag) {
+  if (!fragment || tag.empty()) return {};
+  return ZmoCast<QoxFeature>(fragment.Peek()->GetNode(tag.front().first));
+}
+
+void DeleteNodes(const QoxNodeSet& nodes) {
+  QoxNodeSet doomed;
+  doomed.AddAll(nodes);
+  // The set grows as it is walked. States are looked at once for each wave of it, since a body that
+  // many features share would else be looked at for each of them.
+  for (size_t next = 0; next < doomed.size();) {
+    QoxDependencies neighbours;
+    for (; next < doomed.size(); ++next) {
+      const ZmoRef<QoxNode> node = doomed[next];
+      if (node) node->PreDeleteNotify(doomed);
+      if (!node || !node.Peek()->GetFragment()) continue;
+      node.Peek()->GetDependencies(neighbours);
+      if (ZmoIs<QoxFeature>(node)) node.Peek()->GetDependents(neighbours);
+    }
+    for (const auto& neighbour : neighbours)
+      if (neighbour && neighbour.Peek()->GetFragment() && GoesWith(neighbour, doomed)) doomed.Add(neighbour);
+  }
+  for (const auto& node : doomed) {
+    if (!node) continue;
+    if (const auto part = PartOf(node); part && part.Peek()->GetStoredSolidBody() == node) continue;
+    Zmo::NotifyOfDelete(node);
+    Zmo::Destroy(node);
+  }
+}
+
+}  // namespace QoxFeatureUtil
+
+bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index) {
+  if (feature->GetState<QoxMatchedBody>(index)) return false;
+  ZmoRef<QoxBody> body = feature->GetState<QoxBody>(index);
+  if (const auto part = PartOf(feature); part && !body) body = part->GetStoredSolidBody();
+  feature->SetState(index, Zmo::New<QoxMatchedBody>(feature, feature->GetFragment(), QoxBodies{body}));
+  return true;
+}
