@@ -1,0 +1,22 @@
+#include "platform/model/parameters/parameter_attributes.h"
+
+#include "platform/model/core/node.h"
+#include "platform/storage/define_class.h"
+
+ZMO_DEFINE(QoxRealCommentAttribute, "{CBF6C5D4-964B-4626-90D9-B88C1C75B148}");
+ZMO_DEFINE(QoxFormatExportParamAttribute, "{13692519-B097-4F96-A1B7-9578AE4FA082}");
+
+QoxRealCommentAttribute::QoxRealCommentAttribute(const ZmoRef<QoxNode>& owner, std::wstring comment)
+    : QoxAttribute(owner), comment_(std::move(comment)) {}
+
+void QoxRealCommentAttribute::Fields(ZmoFields& f) { f(comment_); }
+
+QoxFormatExportParamAttribute::QoxFormatExportParamAttribute(const ZmoRef<QoxNode>& owner)
+    : QoxAttribute(owner) {}
+
+void QoxFormatExportParamAttribute::Fields(ZmoFields& f) {
+  f(format_.unit);
+  f(format_.decimals);
+  f(format_.show_unit);
+  f(linked_status_);
+}

@@ -1,0 +1,33 @@
+#include "platform/model/parameters/scalar.h"
+
+#include "platform/model/core/fragment.h"
+#include "platform/model/parameters/variable_table.h"
+#include "platform/model/units/unit_parser.h"
+#include "platform/storage/define_class.h"
+
+ZMO_DEFINE(QoxScalar, "{5660B3D8-9CD9-468C-94AD-D5605CD9F40E}");
+
+bool QoxScalar::SetName(const std::wstring& name) {
+  if (name == name_) return true;
+  if (!name.empty() && !QoxUnitParserUtil::IsValidVariableStr(name)) return false;
+  if (const auto fragment = GetFragment()) {
+    QoxVariableTable& variables = fragment->Variables();
+    if (variables.Find(name)) return false;
+    variables.Remove(name_, this);
+    if (!name.empty()) variables.Add(name, this);
+  }
+  name_ = name;
+  return true;
+}
+
+void QoxScalar::BeforeDestroy() {
+  SetName({});
+  QoxState::BeforeDestroy();
+}
+
+// A name is unique in its fragment, so a clone starts without one.
+void QoxScalar::Fields(ZmoFields& f) {
+  f(name_, NotCloned{});
+  f(internal_);
+  f(of_document_);
+}
