@@ -10,7 +10,9 @@
 
 ZMO_DEFINE(QoxPart, "{015D6968-30F1-46BA-A796-5F5AA827AC14}", .flags = kZmoNotCloneable);
 
-ZmoRef<QoxPart> QoxPart::Create(ZmoSegment* segment) { return Zmo::New<QoxPart>(segment, WithFragment{}); }
+ZmoRef<QoxPart> QoxPart::Create(ZmoSegment* segment) {
+  return Zmo::New<QoxPart>(segment, WithFragment{});
+}
 
 QoxPart::QoxPart(WithFragment with)
     : QoxComponent(with),
@@ -27,13 +29,15 @@ std::vector<ZmoRef<QoxFeature>> QoxPart::GetAllFeatures() const {
 
 QoxBodies QoxPart::GetBodies() const {
   QoxBodies bodies = GetFragment().Peek()->GetNodesOf<QoxBody>();
-  std::erase_if(bodies, [](const auto& body) { return !body.Peek()->IsResult() || body.Peek()->IsNull(); });
+  std::erase_if(bodies,
+                [](const auto& body) { return !body.Peek()->IsResult() || body.Peek()->IsNull(); });
   return bodies;
 }
 
 QoxBodies QoxPart::GetSolidBodies() const {
   QoxBodies bodies = GetBodies();
-  std::erase_if(bodies, [](const auto& body) { return body.Peek()->IsFlagOn(kQoxWorkSurfaceFlag); });
+  std::erase_if(bodies,
+                [](const auto& body) { return body.Peek()->IsFlagOn(kQoxWorkSurfaceFlag); });
   return bodies;
 }
 
@@ -51,7 +55,8 @@ ZmoRef<QoxBody> QoxPart::GetBody(const ObxENTITY& entity) const {
 BBox QoxPart::GetPartBox() const {
   BBox box;
   for (const auto& body : GetBodies())
-    for (const ObxBODY& geometry : body.Peek()->GetModelerBodies()) box.extend(obx::get_entity_box(geometry));
+    for (const ObxBODY& geometry : body.Peek()->GetModelerBodies())
+      box.Extend(obx::get_entity_box(geometry));
   return box;
 }
 
