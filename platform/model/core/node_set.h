@@ -7,6 +7,8 @@
 class QoxNode;
 class ZmoFields;
 
+using QoxNodes = std::vector<ZmoRef<QoxNode>>;
+
 class QoxNodeSet : public WyxSequentialSet<ZmoRef<QoxNode>> {
  public:
   using WyxSequentialSet::WyxSequentialSet;

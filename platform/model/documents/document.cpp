@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/model/documents/component_def.h"
+
 namespace {
 
 // Never destroyed: documents left open at exit may hold objects of modules that are gone.
@@ -26,8 +28,19 @@ WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
   WyxResult result = opened.Load(WyxPathLocation(path).FilePath());
   if (result.IsOk() && !opened.GetComponent())
     result = Wyx::Failure(L"Cannot open " + path + L": It holds no part or assembly.");
-  if (result.IsOk()) document = &opened;
-  else Close(opened);
+  if (!result.IsOk()) {
+    Close(opened);
+    return result;
+  }
+  document = &opened;
+  Nlx::RefreshLinks(opened.GetComponent());
+  return result;
+}
+
+WyxResult NlxDocument::Save(const std::wstring& path, const ZmoSaveOptions& options) {
+  const WyxPathLocation before = Location();
+  const WyxResult result = ZmoDatabase::Save(path, options);
+  if (Location() != before) Nlx::RefreshLinks(GetComponent());
   return result;
 }
 

@@ -19,7 +19,8 @@ class NlxDocument : public ZmoDatabase {
     document.SetRoot(Component::Create(document.MainSegment()));
     return document;
   }
-  // The open document at `path`, or else the one loaded from there. Loading computes nothing.
+  // The open document at `path`, or else the one loaded from there. Loading computes nothing, but
+  // opens the document's sources and marks what has changed in them since it was saved.
   static WyxResult Open(const std::wstring& path, NlxDocument*& document);
   // Null when none is open there.
   static NlxDocument* Find(const std::wstring& path);
@@ -30,7 +31,8 @@ class NlxDocument : public ZmoDatabase {
 
   ZmoRef<QoxComponent> GetComponent() const { return ZmoCast<QoxComponent>(Root()); }
 
-  using ZmoDatabase::Save;
+  // Open documents that are linked to this one follow it to a new path.
+  WyxResult Save(const std::wstring& path, const ZmoSaveOptions& options = {});
   // To its own location.
   WyxResult Save() { return Save(Location().FilePath()); }
 

@@ -1,0 +1,159 @@
+#include "module/derive/tree/component/comp_node.h"
+
+#include <algorithm>
+
+#include "module/derive/tree/derivable_kinds.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/tree/root/root_node.h"
+#include "platform/model/documents/component.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/parameters/parameter_util.h"
+#include "platform/model/parameters/real.h"
+#include "platform/services/browser_service.h"
+
+namespace {
+
+using enum FolderType;
+
+constexpr FolderType kFoldersOfAPart[] = {kSolidBodies, kSurfaceBodies, kBlocks, kWorkGeometry,
+                                          kSketches,    k3dSketches,    kKuplets};
+constexpr FolderType kStandingParameterFolders[] = {kModelParameters, kUserParameters,
+                                                    kReferenceParameters, kExternalParameters};
+
+std::wstring NameOf(const ZmoRef<QoxNode>& object) {
+  if (const auto parameter = ZmoCast<QoxScalar>(object)) return parameter.Peek()->GetName();
+  return object.Peek()->GetBrowserLabel();
+}
+
+}  // namespace
+
+TvxDerCompMultiNode* TvxDerCompMultiNode::AddTo(HlxMultiDerivedNode& parent,
+                                                std::unique_ptr<TvxDerCompMultiNode> node,
+                                                const ZmoRef<QoxComponent>& component,
+                                                const QoxPassiveOccPath& path) {
+  if (!node || !component) return nullptr;
+  if (!node->GetCompKey()) {
+    std::unique_ptr<TvxDerivedCompSrcKey> key;
+    if (!node->OnCreateSrcKey(key)) return nullptr;
+    key->SetSrcPath(path);
+    node->SetSrcInfo(std::move(key));
+  }
+  TvxDerCompMultiNode* const added = node.get();
+  const size_t before = parent.GetChildCount();
+  if (parent.AddNode(std::move(node)) == before) return nullptr;
+  if (added->Initialize(component, path)) return added;
+  parent.RemoveNode(added);
+  return nullptr;
+}
+
+bool TvxDerCompMultiNode::Initialize(const ZmoRef<QoxComponent>&, const QoxPassiveOccPath&) {
+  OnBuildFolders(nullptr);
+  return true;
+}
+
+bool TvxDerCompMultiNode::Setup() {
+  if (set_up_) return true;
+  QoxNodes objects;
+  if (!OnGetDerivableEnts(objects, false)) return false;
+  OnBuildFolders(&objects);
+  const DerivedState state =
+      GetState() == DerivedState::kMixed ? DerivedState::kExcluded : GetState();
+  for (const auto& object : objects)
+    if (const TvxDerivedObjSrcKey* key = AddSrcKey(object)) key->GetParent()->SetState(state);
+  set_up_ = true;
+  return true;
+}
+
+TvxDerivedObjSrcKey* TvxDerCompMultiNode::AddSrcKey(const ZmoRef<QoxNode>& object) {
+  HlxMultiDerivedNode* folder = object ? OnGetFolderOf(object) : nullptr;
+  std::unique_ptr<HlxBaseDerivedNode> node;
+  std::unique_ptr<HlxDerivedSrcKey> key;
+  if (!folder || !OnCreateSubNode(object, node) || !OnCreateSubSrcKey(object, key)) return nullptr;
+  const HlxBaseDerivedNode* added = folder->Add(std::move(node), std::move(key));
+  return added ? added->GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
+}
+
+TvxDerFolderMultiNode* TvxDerCompMultiNode::GetFolderNode(FolderType type) const {
+  const TvxDerivedFolderSrcKey* key = GetCompKey() ? GetCompKey()->FindFolderKey(type) : nullptr;
+  return key ? dynamic_cast<TvxDerFolderMultiNode*>(key->GetParent()) : nullptr;
+}
+
+QoxPassiveOccPath TvxDerCompMultiNode::GetPath() const {
+  const TvxDerivedCompSrcKey* key = GetCompKey();
+  return key ? key->GetSrcPath() : QoxPassiveOccPath();
+}
+
+QoxPassiveOccPath TvxDerCompMultiNode::GetPathWithRoot() const {
+  const TvxRootDerCompNode* root = GetDerCompRoot();
+  if (!root || !root->GetCompDef()) return GetPath();
+  return QoxPassiveOccPath{root->GetCompDef().Peek()->GetNodeId()} + GetPath();
+}
+
+void TvxDerCompMultiNode::GetAllLeafComps(std::vector<HlxBaseDerivedNode*>& leaves) const {
+  for (const Child& child : GetChildren(HlxKeyGroup::kComponent)) {
+    const auto* component = dynamic_cast<const TvxDerCompMultiNode*>(child.get());
+    if (!component) continue;
+    if (component->GetCompKey() && !component->GetCompKey()->IsAssembly())
+      leaves.push_back(child.get());
+    else
+      component->GetAllLeafComps(leaves);
+  }
+}
+
+bool TvxDerCompMultiNode::IsTopLevel() const {
+  return dynamic_cast<const TvxDerCompMultiNode*>(GetParent()) == nullptr;
+}
+
+bool TvxDerCompMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {
+  if (!key) key = std::make_unique<TvxDerivedCompSrcKey>();
+  return true;
+}
+
+bool TvxDerCompMultiNode::OnCreateSubNode(const ZmoRef<QoxNode>& object,
+                                          std::unique_ptr<HlxBaseDerivedNode>& node) const {
+  if (!node) node = TvxDerivableKinds::NewObjectNode(object);
+  node->SetName(NameOf(object));
+  return true;
+}
+
+bool TvxDerCompMultiNode::OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
+                                            std::unique_ptr<HlxDerivedSrcKey>& key) const {
+  if (!key) key = TvxDerivableKinds::NewObjectKey(object);
+  return key != nullptr;
+}
+
+bool TvxDerCompMultiNode::OnGetDerivableEnts(QoxNodes& objects, bool) const {
+  const auto component = GetSrcComp();
+  const SvxBrowserUtil* browser = SvxBrowserUtil::Of(component);
+  if (!browser) return false;
+  const QoxNodes listed = browser->GetDerivableNodes().All();
+  objects.insert(objects.end(), listed.begin(), listed.end());
+  for (const auto& parameter : QoxParamUtil::GetAllParameters(component.Peek()->GetFragment()))
+    if (ZmoIs<QoxReal>(parameter)) objects.push_back(parameter);
+  return true;
+}
+
+void TvxDerCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
+  for (const FolderType type : kFoldersOfAPart) EnsureFolder(type);
+  EnsureParameterFolders(objects);
+}
+
+HlxMultiDerivedNode* TvxDerCompMultiNode::OnGetFolderOf(const ZmoRef<QoxNode>& object) const {
+  return GetFolderNode(FolderTypeOf(object, Classify::kQuick));
+}
+
+TvxDerFolderMultiNode* TvxDerCompMultiNode::EnsureFolder(FolderType type) {
+  if (TvxDerFolderMultiNode* folder = GetFolderNode(type)) return folder;
+  HlxMultiDerivedNode* parent = IsParameterSubFolder(type) ? EnsureFolder(kParameters) : this;
+  parent->AddNode(TvxDerivableKinds::NewFolder(type));
+  return GetFolderNode(type);
+}
+
+void TvxDerCompMultiNode::EnsureParameterFolders(const QoxNodes* objects) {
+  const auto is_reference_doc_parameter = [](const ZmoRef<QoxNode>& object) {
+    return FolderTypeOf(object, Classify::kQuick) == kReferenceDocParameters;
+  };
+  if (objects && std::ranges::any_of(*objects, is_reference_doc_parameter))
+    EnsureFolder(kReferenceDocParameters);
+  for (const FolderType type : kStandingParameterFolders) EnsureFolder(type);
+}

@@ -1,0 +1,85 @@
+#include "module/derive/tree/derivable_kinds.h"
+
+#include <algorithm>
+
+#include "module/derive/tree/folder/folder_src_key.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/tree/object/object_nodes.h"
+
+namespace {
+
+using Object = ZmoRef<QoxNode>;
+
+template <typename Node, typename Key = TvxDerivedFolderSrcKey>
+std::unique_ptr<TvxDerFolderMultiNode> Folder(FolderType type) {
+  auto key = std::make_unique<Key>();
+  key->SetFolder(type);
+  auto node = std::make_unique<Node>();
+  node->SetSrcInfo(std::move(key));
+  return node;
+}
+
+struct FolderKind {
+  FolderType first;
+  FolderType last;
+  std::unique_ptr<TvxDerFolderMultiNode> (*make)(FolderType);
+};
+
+// The folders that have classes of their own.
+const std::vector<FolderKind>& FolderKinds() {
+  using enum FolderType;
+  static const std::vector<FolderKind> kinds = {};
+  return kinds;
+}
+
+template <typename Node>
+std::unique_ptr<HlxBaseDerivedNode> NewNode() {
+  return std::make_unique<Node>();
+}
+
+struct ObjectKind {
+  bool (*matches)(const Object&);
+  std::unique_ptr<HlxDerivedSrcKey> (*new_key)(uint32_t node_id);
+  std::unique_ptr<HlxBaseDerivedNode> (*new_node)();
+};
+
+// Objects of class Source, or those that `matches` accepts, get a Key on a Node.
+template <typename Source, typename Key, typename Node = TvxLeafDerivedNode>
+ObjectKind Kind(bool (*matches)(const Object&) = [](const Object& object) {
+  return ZmoIs<Source>(object);
+}) {
+  return {
+      matches,
+      [](uint32_t id) -> std::unique_ptr<HlxDerivedSrcKey> { return std::make_unique<Key>(id); },
+      NewNode<Node>};
+}
+
+// The first row that matches holds, so a class comes before its base.
+const ObjectKind* KindOf(const Object& object) {
+  static const std::vector<ObjectKind> kinds = {};
+  const auto kind =
+      std::ranges::find_if(kinds, [&](const auto& row) { return row.matches(object); });
+  return kind == kinds.end() ? nullptr : &*kind;
+}
+
+}  // namespace
+
+namespace TvxDerivableKinds {
+
+std::unique_ptr<TvxDerFolderMultiNode> NewFolder(FolderType type) {
+  for (const FolderKind& kind : FolderKinds())
+    if (kind.first <= type && type <= kind.last) return kind.make(type);
+  return Folder<TvxDerFolderMultiNode>(type);
+}
+
+std::unique_ptr<HlxBaseDerivedNode> NewObjectNode(const ZmoRef<QoxNode>& object) {
+  const ObjectKind* kind = KindOf(object);
+  return kind ? kind->new_node() : NewNode<TvxLeafDerivedNode>();
+}
+
+std::unique_ptr<HlxDerivedSrcKey> NewObjectKey(const ZmoRef<QoxNode>& object) {
+  const ObjectKind* kind = KindOf(object);
+  return kind ? kind->new_key(object.Peek()->GetNodeId()) : nullptr;
+}
+
+}  // namespace TvxDerivableKinds

@@ -1,0 +1,92 @@
+#include "module/derive/tree/folder/folder_type.h"
+
+#include <algorithm>
+
+#include "module/derive/bodies/body_feature_types.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/parameters/real.h"
+
+namespace {
+
+using enum FolderType;
+
+constexpr const wchar_t* kDumpNames[kFolderTypeCount] = {L"None",
+                                                         L"Root",
+                                                         L"Component",
+                                                         L"SolidBodies",
+                                                         L"SurfaceBodies",
+                                                         L"Blocks",
+                                                         L"Sketches",
+                                                         L"3dSketches",
+                                                         L"CompositeFeatures",
+                                                         L"WorkGeometry",
+                                                         L"Kuplets",
+                                                         L"Parameters",
+                                                         L"ParamReferenceDocParameters",
+                                                         L"ParamModelParameters",
+                                                         L"ParamUserParameters",
+                                                         L"ParamReferenceParameters",
+                                                         L"ParamExternalParameters",
+                                                         L"Punches",
+                                                         L"FPWorkGeometry",
+                                                         L"SketchBlockInstances"};
+
+constexpr FolderType kFoldersOfDesignViews[] = {
+    kSolidBodies,  kSurfaceBodies,       kSketches, k3dSketches, kCompositeFeatures,
+    kWorkGeometry, kSketchBlockInstances};
+
+bool IsDerivedWorkBody(const QoxBody& body) {
+  const QoxFragment* fragment = body.GetFragment().Peek();
+  if (!fragment) return false;
+  const auto is_initializer = [](const ZmoRef<QoxFeature>& feature) {
+    return feature.Peek()->GetTemplateGUID() == QoxWorkBodyInitializer::g_guid;
+  };
+  return std::ranges::any_of(fragment->GetImmediateKindOfSuccessors<QoxFeature>(&body),
+                             is_initializer) ||
+         std::ranges::any_of(fragment->GetImmediateKindOfPredecessors<QoxFeature>(&body),
+                             is_initializer);
+}
+
+FolderType FolderOfBody(const QoxBody& body, Classify how) {
+  const bool is_surface = body.IsFlagOn(kQoxWorkSurfaceFlag);
+  if (ZmoIs<QoxMultiBody>(&body)) return is_surface ? kCompositeFeatures : kNone;
+  if (!is_surface || (how == Classify::kThorough && IsDerivedWorkBody(body))) return kSolidBodies;
+  return kSurfaceBodies;
+}
+
+FolderType FolderOfFeature(const QoxFeature& feature) {
+  const WyxGUID type = feature.GetTemplateGUID();
+  if (type == QoxDerivedBodyCopier::g_guid || type == QoxWorkBodyInitializer::g_guid ||
+      type == QoxBodyInitializer::g_guid)
+    return kSolidBodies;
+  return type == QoxSurfaceBodyInitializer::g_guid || feature.IsSurfaceFeature() ? kSurfaceBodies
+                                                                                 : kNone;
+}
+
+FolderType FolderOfParameter(const QoxReal& parameter) {
+  if (parameter.IsInternalParameter()) return kNone;
+  if (parameter.IsFlagOn(QoxParameterFlag::kLinked)) return kExternalParameters;
+  if (parameter.IsFlagOn(QoxParameterFlag::kReference))
+    return parameter.IsDocumentParameter() ? kReferenceDocParameters : kReferenceParameters;
+  return parameter.IsUserParameter() ? kUserParameters : kModelParameters;
+}
+
+}  // namespace
+
+const wchar_t* DumpNameOf(FolderType type) {
+  const auto index = static_cast<uint32_t>(type);
+  return kDumpNames[index < kFolderTypeCount ? index : 0];
+}
+
+bool FollowsDesignView(FolderType type) {
+  return std::ranges::count(kFoldersOfDesignViews, type) != 0;
+}
+
+FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
+  if (const auto body = ZmoCast<QoxBody>(object)) return FolderOfBody(*body.Peek(), how);
+  if (const auto feature = ZmoCast<QoxFeature>(object)) return FolderOfFeature(*feature.Peek());
+  if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
+  return kNone;
+}

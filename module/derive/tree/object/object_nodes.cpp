@@ -1,0 +1,88 @@
+#include "module/derive/tree/object/object_nodes.h"
+
+#include "module/derive/tree/component/comp_node.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/tree/root/root_node.h"
+#include "platform/derive/collector.h"
+
+namespace {
+
+using enum DerivedState;
+
+// A derive that has not computed since it was made or edited has yet to tell its source what to
+// share, so its stored choices stand.
+bool IsChoiceAwaitingCompute(const TvxRootDerCompNode& root, HlxStateFlags flags) {
+  const auto& collector = root.GetDerivedCollector();
+  return (flags & kHlxReopening) && !(flags & kHlxPassDown) && collector &&
+         !collector.Peek()->Has(CollectorFlag::kSourceDriven);
+}
+
+DerivedState UnlessNonShared(const HlxBaseDerivedNode& node, DerivedState state,
+                             HlxStateFlags flags) {
+  const auto* key = state == kDerived ? node.GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
+  const TvxRootDerCompNode* root = key ? key->GetRootNode() : nullptr;
+  if (!root || root->CanDeriveNonSharedNodes() || IsChoiceAwaitingCompute(*root, flags))
+    return state;
+  return key->IsShared() ? state : kExcluded;
+}
+
+}  // namespace
+
+bool TvxLeafDerivedNode::IsEqualTo(const HlxBaseDerivedNode* other) const {
+  return dynamic_cast<const TvxLeafDerivedNode*>(other) && HlxLeafDerivedNode::IsEqualTo(other);
+}
+
+DerivedState TvxLeafDerivedNode::OnStateChange(DerivedState state, HlxStateFlags flags) {
+  return HlxLeafDerivedNode::OnStateChange(UnlessNonShared(*this, state, flags), flags);
+}
+
+TvxLeafDerivedMultiNode::LockedChildren TvxLeafDerivedMultiNode::GetLockedChildren() const {
+  LockedChildren locked;
+  for (const Child& child : GetChildren()) {
+    if (child->IsChangeable()) continue;
+    locked.any = true;
+    locked.any_derived |= child->GetState() == kDerived;
+    locked.any_excluded |= child->GetState() == kExcluded;
+  }
+  return locked;
+}
+
+DerivedState TvxLeafDerivedMultiNode::GetNextState() const {
+  const LockedChildren locked = GetLockedChildren();
+  if (!locked.any) return HlxMultiDerivedNode::GetNextState();
+  switch (GetState()) {
+    case kDerived:
+      return locked.any_derived ? kMixed : kExcluded;
+    case kMixed:
+    case kExcluded:
+      return locked.any_excluded ? kMixed : kDerived;
+    default:
+      return GetState();
+  }
+}
+
+bool TvxLeafDerivedMultiNode::IsEqualTo(const HlxBaseDerivedNode* other) const {
+  return dynamic_cast<const TvxLeafDerivedMultiNode*>(other) &&
+         HlxMultiDerivedNode::IsEqualTo(other);
+}
+
+bool TvxLeafDerivedMultiNode::OnCanChangeState(DerivedState requested) const {
+  return HasLockedChildren() || HlxMultiDerivedNode::OnCanChangeState(requested);
+}
+
+DerivedState TvxLeafDerivedMultiNode::OnStateChange(DerivedState state, HlxStateFlags flags) {
+  return HlxMultiDerivedNode::OnStateChange(UnlessNonShared(*this, state, flags), flags);
+}
+
+DerivedState TvxLeafDerivedMultiNode::OnMultiNodeStateChange(DerivedState state, HlxStateFlags) {
+  const DerivedState own = GetState();
+  if (state == own || (state == kExcluded && GetChildCount() == 0)) return own;
+  const auto* component = FindAncestor<TvxDerCompMultiNode>();
+  if (component && !component->IsSetUp()) return state;
+
+  const LockedChildren locked = GetLockedChildren();
+  if (!locked.any) return state == kExcluded && own == kMixed ? kExcluded : own;
+  const bool disagrees =
+      (own == kExcluded && locked.any_derived) || (own == kDerived && locked.any_excluded);
+  return disagrees ? kMixed : own;
+}

@@ -1,0 +1,149 @@
+// What the roots of all definition trees share: the source, the options of the derive, the design
+// view that it may follow, and the making of its transform.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "module/derive/tree/folder/folder_src_key.h"
+#include "platform/base/result.h"
+#include "platform/derive/nodes/root_node.h"
+
+class QoxComponent;
+class QoxComponentDef;
+class QoxDerivedCopier;
+class QoxDerivedObjKeyBuilder;
+class QoxDerivedTransformConstraint;
+class QoxPart;
+class QoxReal;
+class QoxTransform;
+class TvxDerivedObjSrcKey;
+
+class TvxDerCompRootSrcKey : public TvxDerivedFolderSrcKey {
+ public:
+  TvxDerCompRootSrcKey() : TvxDerivedFolderSrcKey(FolderType::kRoot) {}
+
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+};
+
+class TvxRootDerCompNode : public HlxRootDerivedNode {
+ public:
+  // Whether a change of an option is also carried through the tree.
+  enum Apply { kStoreOnly, kApply };
+
+  // Both fail for a source that is the target, or is derived from it.
+  bool InitializeFrom(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxFragment>& target);
+  bool InitializeFrom(const ZmoRef<QoxComponentDef>& definition);
+  // Why the source could not be opened, after an initialisation that failed for that reason.
+  const WyxResult& GetSourceProblem() const { return source_problem_; }
+
+  ZmoRef<QoxComponent> GetSrcRoot() const;
+  void SetSrcRoot(const ZmoRef<QoxComponent>& source) { source_root_ = source; }
+  // The target's definition of the source; null until the derive is built.
+  const ZmoRef<QoxComponentDef>& GetCompDef() const { return definition_; }
+  ZmoRef<QoxPart> GetTrgPart() const;
+  ZmoRef<QoxReal> GetScaleParameter() const;
+  // Both null for an object that has not been derived.
+  ZmoRef<QoxDerivedObjKeyBuilder> GetObjKeyOf(const HlxDerivedSrcKey* key) const;
+  ZmoRef<QoxNode> GetTrgNodeOf(const HlxDerivedSrcKey* key) const;
+
+  // The design view of the source: as chosen, and with the default one for an empty name.
+  const std::wstring& GetDV() const { return design_view_; }
+  std::wstring GetDVName() const;
+  bool SetDV(const std::wstring& name, Apply apply = kApply);
+  // While it is associative, what the design view shows is derived and what it hides is not.
+  bool IsAssocDV() const { return associative_design_view_; }
+  bool SetAssocDV(bool on, Apply apply = kApply);
+  // Derives what the design view shows. `all_objects` adds an assembly's objects to its bodies.
+  virtual bool ApplyDV(const std::wstring& name, bool all_objects);
+
+  bool CanDeriveNonSharedNodes() const { return allow_non_shared_; }
+  // Answers the previous value. To apply it locks and excludes what is not allowed any more.
+  bool SetCanDeriveNonSharedNodes(bool allow, Apply apply = kApply);
+  bool HasNonSharedChild() const;
+
+  bool IsMaintainColor() const { return maintain_color_; }
+  void SetMaintainColor(bool on) { maintain_color_ = on; }
+  // Multiple solid bodies: each source body stays a body of its own.
+  bool IsMSB() const { return multiple_solid_bodies_; }
+  void SetMSB(bool on) { multiple_solid_bodies_ = on; }
+  bool IsMergeFaces() const { return merge_faces_; }
+  void SetMergeFaces(bool on) { merge_faces_ = on; }
+  // Solid bodies arrive as work surfaces.
+  bool IsWorkingBodyMode() const { return working_body_mode_; }
+  void SetWorkingBodyMode(bool on) { working_body_mode_ = on; }
+  // Reduced-memory mode: no copies of the source bodies are kept.
+  bool IsRMM() const { return reduced_memory_; }
+  void SetRMM(bool on) { reduced_memory_ = on; }
+  // The tree is being rebuilt from a derive that an earlier release stored.
+  bool IsMigrationMode() const { return migration_mode_; }
+
+  // Called for the key builder of an object whose source key has no node id.
+  virtual void OnObjKeyWithoutId(const HlxDerivedSrcKey& /*key*/,
+                                 const ZmoRef<QoxDerivedObjKeyBuilder>& /*key_builder*/) const {}
+
+  DerivedState OnNotifStateChange(const HlxBaseDerivedNode* node, DerivedState requested,
+                                  DerivedState previous) override;
+  bool CanSyncName() const override { return false; }
+
+ protected:
+  bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
+  bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;
+  bool OnInitializeStates() override;
+  ZmoRef<QoxDerivedCollector> OnBuild(QoxNodeSet& nodes) override;
+  void CleanAfterError() override { definition_ = nullptr; }
+
+  virtual bool OnBuildCompDef(QoxNodeSet& nodes);
+  // Makes the collector and the copier, and links them. `constraint` may be null.
+  virtual ZmoRef<QoxDerivedCopier> OnBuildCopier(
+      const ZmoRef<QoxDerivedTransformConstraint>& constraint,
+      const ZmoRef<QoxTransform>& transform, QoxNodeSet& nodes) = 0;
+  // Whether SetCanDeriveNonSharedNodes may lock and unlock the leaf.
+  virtual bool OnCanDeriveNonSharedNodeStateChange(const HlxBaseDerivedNode*) const { return true; }
+
+  void SetCompDef(const ZmoRef<QoxComponentDef>& definition) { definition_ = definition; }
+  // Stores the name and nothing else.
+  void StoreDV(std::wstring name) { design_view_ = std::move(name); }
+  void EnterMigrationMode() { migration_mode_ = true; }
+  // What the derive is called in the target's browser.
+  std::wstring GetSourceDisplayName() const;
+
+ private:
+  bool OpenSource(const std::wstring& path);
+  void ReadOptions(const QoxDerivedCollector& collector);
+  std::optional<bool> IsShownByDesignView(const TvxDerivedObjSrcKey& key) const;
+  ZmoRef<QoxDerivedTransformConstraint> BuildConstraint(const ZmoRef<QoxTransform>& transform,
+                                                        QoxNodeSet& nodes) const;
+
+  ZmoRef<QoxComponent> source_root_;
+  ZmoRef<QoxComponentDef> definition_;
+  WyxResult source_problem_;
+  std::wstring design_view_;
+  bool associative_design_view_ = false;
+  bool maintain_color_ = true;
+  bool allow_non_shared_ = false;
+  bool multiple_solid_bodies_ = true;
+  bool merge_faces_ = true;
+  bool working_body_mode_ = false;
+  bool reduced_memory_ = false;
+  bool migration_mode_ = false;
+};
+
+// While it exists, the tree may derive objects that the source does not share.
+class TvxAllowNonShared {
+ public:
+  explicit TvxAllowNonShared(TvxRootDerCompNode& root,
+                             TvxRootDerCompNode::Apply apply = TvxRootDerCompNode::kStoreOnly)
+      : root_(root), previous_(root.SetCanDeriveNonSharedNodes(true, apply)) {}
+  TvxAllowNonShared(const TvxAllowNonShared&) = delete;
+  ~TvxAllowNonShared() {
+    root_.SetCanDeriveNonSharedNodes(previous_, TvxRootDerCompNode::kStoreOnly);
+  }
+
+ private:
+  TvxRootDerCompNode& root_;
+  bool previous_;
+};
