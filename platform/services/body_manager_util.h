@@ -15,12 +15,15 @@ class SvxBodyManagerUtil : public SvxStaticService<SvxBodyManagerUtil> {
   static constexpr WyxGUID kId{"{7CDD70C2-972C-4336-8D50-D1EF16A78A3F}"};
   using Bodies = std::vector<ZmoRef<QoxBody>>;
 
-  // Records, at once, the bodies that the feature makes and consumes by its present states. What
-  // was recorded for it before is dropped. Call it for a new feature, and when its bodies change.
+  // Call it for a new feature, and when a feature's bodies change: the answers below, and the
+  // dependency graph, then follow its present states at once.
   virtual void RecordFeature(const ZmoRef<QoxFeature>& feature) = 0;
 
-  // Every body that a feature of the part makes, consumed ones included, by node id.
+  // Every body that a feature of the part has made, consumed ones included, by node id.
   virtual Bodies GetBodies(const ZmoRef<QoxPart>& part) const = 0;
+  // The features that make or change the body, in the order in which they compute.
+  virtual std::vector<ZmoRef<QoxFeature>> GetFeatures(const ZmoRef<QoxPart>& part,
+                                                      uint32_t body_id) const = 0;
   virtual bool IsBodyKnown(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
   // A feature that is in effect has taken the body into others.
   virtual bool IsBodyConsumed(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;

@@ -14,6 +14,8 @@ class QoxNode;
 struct SvxExtents {
   ZuGePoint3d first;
   ZuGePoint3d second;
+
+  bool operator==(const SvxExtents&) const = default;
 };
 
 class SvxSceneAccessUtil : public SvxDocumentService<SvxSceneAccessUtil> {

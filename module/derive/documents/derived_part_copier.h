@@ -38,7 +38,6 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
   bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
 
   bool Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) override;
-  WyxResult Compute(QoxComputeContext* context) override;
   bool OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) override;
 
  protected:

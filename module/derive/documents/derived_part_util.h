@@ -10,7 +10,7 @@
 class QoxBrowserCollector;
 class QoxComponent;
 class QoxComponentDef;
-class QoxDerivedAssembly;
+class QoxDerivedCollector;
 class QoxDerivedPart;
 class QoxDirectedConstraint;
 class QoxGeometry;
@@ -29,7 +29,7 @@ enum class Sought { kAnyDerive, kAssembliesOnly };
 // In browser order.
 struct DerivedComponents {
   std::vector<ZmoRef<QoxDerivedPart>> parts;
-  std::vector<ZmoRef<QoxDerivedAssembly>> assemblies;
+  std::vector<ZmoRef<QoxDerivedCollector>> assemblies;
 };
 
 // The derives whose link is live, at the top level or directly under a client feature.

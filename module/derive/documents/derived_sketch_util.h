@@ -25,7 +25,7 @@ ZmoRef<QoxSketch3d> GetSketch3d(const ZmoRef<QoxNode>& node);
 enum class Among { kDependencies, kDependents };
 ZmoRef<QoxBendConstraint> FindBendConstraint(const ZmoRef<QoxGeometry3>& geometry, Among among);
 
-// What may depend on 2-D geometry, besides its sketch, without counting.
+// What may depend on 2-D geometry, besides its sketch and the solver, without counting.
 enum class Ignoring { kNothingElse, kProfiles, kProfilesAndConstraints };
 bool NoMeaningfulDependents(const ZmoRef<QoxState>& state, Ignoring ignoring);
 

@@ -1,0 +1,57 @@
+#include "platform/services/document_services.h"
+
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+class ComponentService : public SvxComponent {
+ public:
+  explicit ComponentService(const ZmoRef<QoxComponent>& component) : component_(component) {}
+  ZmoRef<QoxComponent> GetComponent() const override { return component_; }
+
+ private:
+  ZmoRef<QoxComponent> component_;
+};
+
+class PartService : public SvxPart {
+ public:
+  explicit PartService(const ZmoRef<QoxPart>& part) : part_(part) {}
+  ZmoRef<QoxPart> GetPart() const override { return part_; }
+
+ private:
+  ZmoRef<QoxPart> part_;
+};
+
+class BodyService : public SvxBody {
+ public:
+  explicit BodyService(const ZmoRef<QoxPart>& part) : part_(part) {}
+  std::vector<ObxBODY> GetModelerBodies() const override {
+    return part_ ? part_.Peek()->GetSolidModelerBodies() : std::vector<ObxBODY>();
+  }
+
+ private:
+  ZmoRef<QoxPart> part_;
+};
+
+class HospitalService : public SvxHospital {
+ public:
+  bool IsPatient(const ZmoRef<QoxNode>& node) const override {
+    return WyxHospital::IsPatient(node);
+  }
+};
+
+template <typename Service>
+std::shared_ptr<SvxInterface> MakeForPart(const ZmoRef<QoxComponent>& component) {
+  const auto part = ZmoCast<QoxPart>(component);
+  return part ? std::make_shared<Service>(part) : nullptr;
+}
+
+const SvxDocumentOffer kOffers[] = {
+    {SvxComponent::kId, [](const auto& of) { return std::make_shared<ComponentService>(of); }},
+    {SvxPart::kId, MakeForPart<PartService>},
+    {SvxBody::kId, MakeForPart<BodyService>},
+    {SvxHospital::kId, [](const auto&) { return std::make_shared<HospitalService>(); }},
+};
+
+}  // namespace
