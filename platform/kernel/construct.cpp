@@ -9,15 +9,12 @@
 #include <gp_Pln.hxx>
 
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/convert.h"
 
 namespace obx {
 namespace {
 
 using namespace internal;
-
-gp_Pnt PointOf(const ZuGePoint3d& p) { return {p.x, p.y, p.z}; }
-
-gp_Dir DirectionOf(const ZuGeVector3d& v) { return {v.x, v.y, v.z}; }
 
 void RequireSize(double size) {
   if (!(size > Precision::Confusion())) throw Refusal{WyxResult(kInvalidResult, kKernelSource)};

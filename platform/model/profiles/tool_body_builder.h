@@ -21,4 +21,6 @@ class QoxToolBodyBuilder {
   virtual void StripLateralFaceLabels(const ObxBODY& /*body*/) {}
   // Tapered walls can run into each other, so the combined body is checked.
   virtual bool IsTapered() const { return false; }
+  // False for a builder of sheets, to which the wall of a hole is one more sheet.
+  virtual bool HolesAreSubtracted() const { return true; }
 };

@@ -16,6 +16,11 @@ class QoxWire : public QoxState {
   void SetLoop(QoxLoop loop) { loop_ = std::move(loop); }
   // Tells the wires of one profile apart, whatever happens to their curves. It names end faces.
   uint32_t GetLoopId() const { return loop_id_; }
+  // How many of the profile's other loops lie around it.
+  uint32_t GetDepth() const { return depth_; }
+  void SetDepth(uint32_t depth) { depth_ = depth; }
+  // False for a hole.
+  bool AddsMaterial() const { return depth_ % 2 == 0; }
 
   // A new wire body, for the caller to consume or delete; null when the loop is broken. Each edge
   // is named for the feature by the tag of its curve.
@@ -35,6 +40,7 @@ class QoxWire : public QoxState {
 
   QoxLoop loop_;
   uint32_t loop_id_ = 0;
+  uint32_t depth_ = 0;
 };
 
 class QoxWire2d : public QoxWire {
@@ -46,17 +52,9 @@ class QoxWire2d : public QoxWire {
 
   // Null when all its curves are gone.
   ZmoRef<QoxPlanarSketch> GetPlanarSketch() const;
-  // How many of the profile's other loops lie around it.
-  uint32_t GetDepth() const { return depth_; }
-  void SetDepth(uint32_t depth) { depth_ = depth; }
-  // False for a hole.
-  bool AddsMaterial() const { return depth_ % 2 == 0; }
 
  private:
   QoxWire2d() = default;
-  void Fields(ZmoFields& f);
-
-  uint32_t depth_ = 0;
 };
 
 class QoxWire3d : public QoxWire {
