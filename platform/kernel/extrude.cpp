@@ -8,6 +8,7 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <algorithm>
 #include <gp_Pln.hxx>
 
 #include "platform/kernel/internal/commit.h"
@@ -27,14 +28,16 @@ void Require(bool condition, uint32_t failure) {
 gp_Pln PlaneOfClosed(const ObxBODY& profile) {
   const auto plane = wire_plane_pr(profile);
   Require(plane && is_closed_wire(profile), kProfileNotFlat);
-  return gp_Ax3(PointOf(plane->pointOnPlane()), DirectionOf(plane->normal()), DirectionOf(plane->xAxis()));
+  return gp_Ax3(PointOf(plane->pointOnPlane()), DirectionOf(plane->normal()),
+                DirectionOf(plane->xAxis()));
 }
 
 TopoDS_Face Cover(const ObxBODY& profile, const gp_Pln& plane) {
   return BRepBuilderAPI_MakeFace(plane, TopoDS::Wire(ShapeOf(get_wire(profile))), /*Inside=*/false);
 }
 
-TopTools_ListOfShape GenerateSides(Change& change, const ObxBODY& profile, BRepPrimAPI_MakePrism& prism) {
+TopTools_ListOfShape GenerateSides(Change& change, const ObxBODY& profile,
+                                   BRepPrimAPI_MakePrism& prism) {
   TopTools_ListOfShape sides;
   for (const ObxEDGE& edge : get_all_edges(profile)) {
     for (const TopoDS_Shape& side : prism.Generated(ShapeOf(edge))) {
@@ -45,12 +48,15 @@ TopTools_ListOfShape GenerateSides(Change& change, const ObxBODY& profile, BRepP
   return sides;
 }
 
-TopoDS_Shape Taper(Change& change, const TopoDS_Shape& solid, const TopTools_ListOfShape& sides, const gp_Pln& neutral, const gp_Dir& pull, double angle) {
+TopoDS_Shape Taper(Change& change, const TopoDS_Shape& solid, const TopTools_ListOfShape& sides,
+                   const gp_Pln& neutral, const gp_Dir& pull, double angle) {
   BRepOffsetAPI_DraftAngle draft(solid);
   // The algorithm takes a face's orientation in the solid for the side that has the material.
   for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
     const TopoDS_Face& face = TopoDS::Face(faces.Current());
-    if (std::none_of(sides.begin(), sides.end(), [&](const TopoDS_Shape& side) { return side.IsSame(face); })) continue;
+    if (std::none_of(sides.begin(), sides.end(),
+                     [&](const TopoDS_Shape& side) { return side.IsSame(face); }))
+      continue;
     const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face).GetType();
     Require(type == GeomAbs_Plane || type == GeomAbs_Cylinder, kCannotTaper);
     draft.Add(face, pull, -angle, neutral);
@@ -79,12 +85,14 @@ WyxResult cover_planar_wire(const ObxBODY& profile, const ObxTagManager* tags) {
   });
 }
 
-WyxResult sweep_profile_vec(const ObxBODY& profile, const ZuGeVector3d& sweep, double taper, const ObxTagManager* tags) {
+WyxResult sweep_profile_vec(const ObxBODY& profile, const ZuGeVector3d& sweep, double taper,
+                            const ObxTagManager* tags) {
   return Commit([&](Change& change) -> WyxResult {
     change.Use(profile);
     change.SetTagManager(tags);
     const gp_Pln plane = PlaneOfClosed(profile);
-    Require(std::abs(VectorOf(sweep).Dot(plane.Axis().Direction())) > Precision::Confusion(), kSweepInProfilePlane);
+    Require(std::abs(VectorOf(sweep).Dot(plane.Axis().Direction())) > Precision::Confusion(),
+            kSweepInProfilePlane);
 
     BRepPrimAPI_MakePrism prism(Cover(profile, plane), VectorOf(sweep));
     // An edge of a solid is known by the faces that meet in it, not by the curve that it was.
@@ -94,12 +102,15 @@ WyxResult sweep_profile_vec(const ObxBODY& profile, const ZuGeVector3d& sweep, d
     change.Generate({}, prism.LastShape(), ObxRole::kEnd);
     const TopTools_ListOfShape sides = GenerateSides(change, profile, prism);
     const bool is_tapered = std::abs(taper) > ZuGeContext::gTol.equalVector();
-    change.Replace(profile, is_tapered ? Taper(change, prism.Shape(), sides, plane, DirectionOf(sweep), taper) : prism.Shape());
+    change.Replace(
+        profile, is_tapered ? Taper(change, prism.Shape(), sides, plane, DirectionOf(sweep), taper)
+                            : prism.Shape());
     return {};
   });
 }
 
-WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const ZuGeVector3d& sweep, const ObxTagManager* tags) {
+WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const ZuGeVector3d& sweep,
+                                                  const ObxTagManager* tags) {
   return Commit([&](Change& change) -> WyxResult {
     change.Use(profile);
     change.SetTagManager(tags);

@@ -4,6 +4,7 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <algorithm>
 
 #include "platform/geometry/arc.h"
 #include "platform/geometry/nurb_curve.h"
@@ -31,11 +32,14 @@ Handle(Geom_Curve) SplineOf(const ZuGeNurbCurve3d& nurb) {
     }
     ++repeats.back();
   }
-  return new Geom_BSplineCurve(ArrayOf(poles), ArrayOf(weights), ArrayOf(knots), ArrayOf(repeats), nurb.degree());
+  return new Geom_BSplineCurve(ArrayOf(poles), ArrayOf(weights), ArrayOf(knots), ArrayOf(repeats),
+                               nurb.degree());
 }
 
 Handle(Geom_Curve) ConicOf(const ZuGeEllipArc3d& arc) {
-  const gp_Ax2 axes(PointOf(arc.center()), DirectionOf(arc.majorAxis().crossProduct(arc.minorAxis())), DirectionOf(arc.majorAxis()));
+  const gp_Ax2 axes(PointOf(arc.center()),
+                    DirectionOf(arc.majorAxis().crossProduct(arc.minorAxis())),
+                    DirectionOf(arc.majorAxis()));
   if (arc.isCircular()) return new Geom_Circle(axes, arc.majorRadius());
   return new Geom_Ellipse(axes, arc.majorRadius(), arc.minorRadius());
 }
@@ -44,8 +48,10 @@ Handle(Geom_Curve) ConicOf(const ZuGeEllipArc3d& arc) {
 
 BoundedCurve CurveOf(const ZuGeCurve3d& curve) {
   if (curve.type() == ZuGe::EntityId::kLineSeg)
-    return {new Geom_Line(PointOf(curve.startPoint()), DirectionOf(curve.evalDerivative(0))), {0, curve.length()}};
-  if (const auto* arc = dynamic_cast<const ZuGeEllipArc3d*>(&curve)) return {ConicOf(*arc), arc->interval()};
+    return {new Geom_Line(PointOf(curve.startPoint()), DirectionOf(curve.evalDerivative(0))),
+            {0, curve.length()}};
+  if (const auto* arc = dynamic_cast<const ZuGeEllipArc3d*>(&curve))
+    return {ConicOf(*arc), arc->interval()};
   const ZuGeNurbCurve3d nurb = curve.toNurb();
   return {SplineOf(nurb), nurb.interval()};
 }
