@@ -48,6 +48,17 @@ TopTools_ListOfShape GenerateSides(Change& change, const ObxBODY& profile,
   return sides;
 }
 
+// A cone that is swept through its apex passes the general checks, though it is inside out beyond.
+bool HasApexWithin(const TopoDS_Shape& face) {
+  const BRepAdaptor_Surface surface(TopoDS::Face(face));
+  if (surface.GetType() != GeomAbs_Cone) return false;
+  const auto radius_at = [cone = surface.Cone()](double v) {
+    return cone.RefRadius() + v * std::sin(cone.SemiAngle());
+  };
+  return radius_at(surface.FirstVParameter()) * radius_at(surface.LastVParameter()) <=
+         Precision::SquareConfusion();
+}
+
 TopoDS_Shape Taper(Change& change, const TopoDS_Shape& solid, const TopTools_ListOfShape& sides,
                    const gp_Pln& neutral, const gp_Dir& pull, double angle) {
   BRepOffsetAPI_DraftAngle draft(solid);
@@ -64,6 +75,8 @@ TopoDS_Shape Taper(Change& change, const TopoDS_Shape& solid, const TopTools_Lis
   }
   draft.Build();
   Require(draft.IsDone() && BRepAlgoAPI_Check(draft.Shape()).IsValid(), kCannotTaper);
+  for (const TopoDS_Shape& side : sides)
+    Require(!HasApexWithin(draft.ModifiedShape(side)), kCannotTaper);
   change.Follow([&](const TopoDS_Shape& shape) {
     TopTools_ListOfShape images;
     if (shape.ShapeType() == TopAbs_FACE) images.Append(draft.ModifiedShape(shape));
