@@ -9,6 +9,7 @@
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/references/matched_entity.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ bool IsOut(const ZmoRef<QoxNode>& node, QoxNodeSet& seen) {
   if (!ZmoIs<QoxState>(node) || !seen.Add(node)) return false;
   QoxDependencies parts;
   node.Peek()->GetDependencies(parts);
-  const bool is_out = !parts.empty() && std::ranges::all_of(parts, [&](const auto& part) { return IsOut(part, seen); });
+  const bool is_out = !parts.empty() && std::ranges::all_of(parts, [&](const auto& part) {
+    return IsOut(part, seen);
+  });
   if (is_out) seen.Remove(node);
   return is_out;
 }
@@ -37,8 +40,10 @@ bool HasSuppressedInput(const QoxFeature& feature) {
 
 void TakeHealthFrom(const WyxResult& result, const ZmoRef<QoxFeature>& feature) {
   if (result.Succeeded()) return;
-  if (!result.IsWarning()) feature->SetComatose();
-  else if (feature->IsHealthy()) feature->SetSick();
+  if (!result.IsWarning())
+    feature->SetComatose();
+  else if (feature->IsHealthy())
+    feature->SetSick();
   if (!WyxHospital::IsPatient(feature)) WyxHospital::AdmitPatient(feature, WyxDiagnosis(result));
 }
 
@@ -78,7 +83,8 @@ WyxResult QoxRecompute::Update() {
   return first_failure_;
 }
 
-WyxResult QoxRecompute::Preview(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& preview) {
+WyxResult QoxRecompute::Preview(const ZmoRef<QoxFeature>& feature,
+                                const QoxComputeContext& preview) {
   ComputeConstraints(Phase::kBeforeFeatures);
   Features earlier = fragment_->GetFeaturesInOrder();
   earlier.erase(std::ranges::find(earlier, feature), earlier.end());
@@ -134,15 +140,17 @@ void QoxRecompute::ComputeConstraint(const ZmoRef<QoxDirectedConstraint>& constr
 QoxRecompute::Features QoxRecompute::ActiveFeatures() const {
   Features features = fragment_.Peek()->GetFeaturesInOrder();
   if (const auto part = ZmoCast<QoxPart>(fragment_.Peek()->GetContainer()))
-    std::erase_if(features, [&](const auto& feature) { return part.Peek()->GetStopNode().Peek()->IsBeyond(feature); });
+    std::erase_if(features, [&](const auto& feature) {
+      return part.Peek()->GetStopNode().Peek()->IsBeyond(feature);
+    });
   return features;
 }
 
 void QoxRecompute::Replay(const Features& features) {
   QoxTimeline& timeline = fragment_->timeline_;
   size_t first = 0;
-  while (first < std::min(features.size(), timeline.Size()) && timeline.FeatureAt(first) == features[first] &&
-         !pending_.contains(features[first]))
+  while (first < std::min(features.size(), timeline.Size()) &&
+         timeline.FeatureAt(first) == features[first] && !pending_.contains(features[first]))
     ++first;
   if (first == features.size() && first == timeline.Size()) return;
 
@@ -172,8 +180,10 @@ void QoxRecompute::ComputeFeatures(const Features& features, size_t first) {
     if (features[i]) Note(ComputeFeature(features[i], context_));
 }
 
-WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer) {
-  for (const auto& dependency : fragment_->GetImmediateDependencies(feature)) Settle(dependency, Phase::kWithFeatures);
+WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature,
+                                       const QoxComputeContext& outer) {
+  for (const auto& dependency : fragment_->GetImmediateDependencies(feature))
+    Settle(dependency, Phase::kWithFeatures);
   if (!feature) return {};
   pending_.erase(feature);
 
@@ -200,11 +210,15 @@ WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature, const 
   return result;
 }
 
-WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer) {
+WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature,
+                                   const QoxComputeContext& outer) {
   ++feature_computes;
+  for (const auto& state : feature->GetStatesOfKind(EArgKind::kInput))
+    QoxReferenceUtil::UpdateHealth(state);
   QoxComputeContext context(&outer);
   context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
-  context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(), fragment_->GetContainer());
+  context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(),
+                                                             fragment_->GetContainer());
   return feature->Compute(&context);
 }
 
@@ -212,14 +226,17 @@ WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature, const QoxC
 void QoxRecompute::PassHealthToResults(const ZmoRef<QoxFeature>& feature) {
   for (const auto& body : feature->GetOutputBodies()) {
     const bool is_empty = body->IsNull();
-    if (is_empty && feature->IsComatose()) body->SetComatose();
-    else body->SetHealthy();
+    if (is_empty && feature->IsComatose())
+      body->SetComatose();
+    else
+      body->SetHealthy();
     body->indirectly_suppressed_ = is_empty && !feature->IsUnsuppressed();
     if (!is_empty && body->GetBrowserLabel().empty()) body->MakeDefaultBrowserLabel();
   }
 }
 
 void QoxRecompute::Note(const WyxResult& result) {
-  const bool is_worse = result.IsError() ? !first_failure_.IsError() : !result.IsOk() && first_failure_.IsOk();
+  const bool is_worse =
+      result.IsError() ? !first_failure_.IsError() : !result.IsOk() && first_failure_.IsOk();
   if (is_worse) first_failure_ = result;
 }
