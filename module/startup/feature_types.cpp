@@ -1,5 +1,6 @@
 #include "module/startup/feature_types.h"
 
+#include "module/features/combine/combine.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -15,5 +16,6 @@ QoxFeatExtLib::FeatureInterfaceInfo Record(const WyxGUID& guid) {
 
 std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   std::vector<QoxFeatExtLib::FeatureInterfaceInfo> types;
+  types.push_back(Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid));
   return types;
 }

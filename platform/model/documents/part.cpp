@@ -27,6 +27,14 @@ std::vector<ZmoRef<QoxFeature>> QoxPart::GetAllFeatures() const {
   return GetFragment().Peek()->GetFeaturesInOrder();
 }
 
+ZmoRef<QoxBody> QoxPart::NewBody(Gyx::BodyType type) {
+  const QoxFragment& fragment = *GetFragment().Peek();
+  const bool is_free = fragment.GetImmediateDependencies(stored_solid_).empty() &&
+                       fragment.GetImmediateDependents(stored_solid_).empty();
+  if (type == Gyx::BodyType::kSolid && is_free) return stored_solid_;
+  return Zmo::New<QoxBody>(this, GetFragment(), type);
+}
+
 QoxBodies QoxPart::GetBodies() const {
   QoxBodies bodies = GetFragment().Peek()->GetNodesOf<QoxBody>();
   std::erase_if(bodies,

@@ -7,7 +7,7 @@
 
 #include "platform/geometry/bbox.h"
 #include "platform/geometry/matrix3d.h"
-#include "platform/kernel/entity.h"
+#include "platform/kernel/entity_wrapper.h"
 #include "platform/model/documents/component.h"
 
 class QoxBody;
@@ -32,6 +32,8 @@ class QoxPart : public QoxComponent {
 
   // The body that the first solid goes into. It exists from the start, empty.
   const ZmoRef<QoxBody>& GetStoredSolidBody() const { return stored_solid_; }
+  // A body for a new feature to make: the stored solid body while no feature has that.
+  ZmoRef<QoxBody> NewBody(Gyx::BodyType type = Gyx::BodyType::kSolid);
   // The bodies that features have made and that have geometry now, by node id. The copies that
   // features keep as their inputs are not among them.
   std::vector<ZmoRef<QoxBody>> GetBodies() const;

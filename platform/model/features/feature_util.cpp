@@ -31,7 +31,8 @@ bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
   const auto is_doomed = [&](const auto& other) { return doomed.Contains(other); };
   const auto makers = fragment.GetImmediateKindOfPredecessors<QoxFeature>(node);
   if (!makers.empty()) return std::ranges::all_of(makers, is_doomed);
-  return std::ranges::all_of(fragment.GetImmediateKindOfPredecessors<QoxConstraint>(node), is_doomed) &&
+  return std::ranges::all_of(fragment.GetImmediateKindOfPredecessors<QoxConstraint>(node),
+                             is_doomed) &&
          std::ranges::all_of(fragment.GetImmediateDependents(node), is_doomed);
 }
 
@@ -39,7 +40,8 @@ bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
 
 namespace QoxFeatureUtil {
 
-ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type, const QoxStates& states) {
+ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
+                              const QoxStates& states) {
   const auto of = ZmoTemplateMgr::GetTemplate(type);
   if (!part || !of) return {};
   const auto feature = Zmo::New<QoxFeature>(part, part->GetFragment(), of);
@@ -69,7 +71,8 @@ void DeleteNodes(const QoxNodeSet& nodes) {
       if (ZmoIs<QoxFeature>(node)) node.Peek()->GetDependents(neighbours);
     }
     for (const auto& neighbour : neighbours)
-      if (neighbour && neighbour.Peek()->GetFragment() && GoesWith(neighbour, doomed)) doomed.Add(neighbour);
+      if (neighbour && neighbour.Peek()->GetFragment() && GoesWith(neighbour, doomed))
+        doomed.Add(neighbour);
   }
   for (const auto& node : doomed) {
     if (!node) continue;
@@ -81,10 +84,14 @@ void DeleteNodes(const QoxNodeSet& nodes) {
 
 }  // namespace QoxFeatureUtil
 
-bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index) {
-  if (feature->GetState<QoxMatchedBody>(index)) return false;
+bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature,
+                                                           size_t index,
+                                                           std::optional<size_t> moved_to) {
+  if (feature->GetState<QoxMatchedBody>(moved_to.value_or(index))) return false;
   ZmoRef<QoxBody> body = feature->GetState<QoxBody>(index);
   if (const auto part = PartOf(feature); part && !body) body = part->GetStoredSolidBody();
-  feature->SetState(index, Zmo::New<QoxMatchedBody>(feature, feature->GetFragment(), QoxBodies{body}));
+  feature->SetNullState(index);
+  feature->SetState(moved_to.value_or(index),
+                    Zmo::New<QoxMatchedBody>(feature, feature->GetFragment(), QoxBodies{body}));
   return true;
 }

@@ -1,6 +1,8 @@
 // Adding, finding and deleting features.
 #pragma once
 
+#include <optional>
+
 #include "platform/model/features/feature.h"
 
 class QoxPart;
@@ -24,7 +26,9 @@ void DeleteNodes(const QoxNodeSet& nodes);
 namespace QoxFeatureMigrateUtil {
 
 // From the days of one body to a part: state `index`, a body, becomes a QoxMatchedBody that holds
-// it. An absent state gets the part's stored solid body. False when it is one already.
-bool ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index);
+// it. An absent state gets the part's stored solid body. With `moved_to`, that state gets the
+// matched body and state `index` is left null. False when it is one already.
+bool ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index,
+                                    std::optional<size_t> moved_to = {});
 
 }  // namespace QoxFeatureMigrateUtil

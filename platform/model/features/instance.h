@@ -12,6 +12,8 @@ class QoxInstance : public QoxDirectedConstraint {
   // Nil without a template.
   WyxGUID GetTemplateGUID() const;
   void RerouteTemplate(const ZmoRef<QoxTemplate>& to);
+  // The template is the one that its type has in the template segment. Upgrades apply to no other.
+  bool HasSharedTemplate() const { return template_.GetTargetSegment() == Zmo::TemplateSegment(); }
 
   const QoxStates& GetStates() const { return states_; }
   template <typename T = QoxState>

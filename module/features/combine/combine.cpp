@@ -1,0 +1,83 @@
+#include "module/features/combine/combine.h"
+
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/templates/template_factory.h"
+
+namespace {
+
+using namespace QoxCombine;
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x600400DD;
+constexpr uint32_t kBaseName = 0x60390173;
+constexpr uint32_t kToolsName = 0x60390174;
+constexpr uint32_t kKeepToolsName = 0x60390175;
+constexpr uint32_t kOperationName = 0x60390176;
+
+constexpr uint32_t kRevisionWithTaggingScheme = 133;
+constexpr uint32_t kFirstTaggingVersion = 0;
+
+constexpr FeatureTraits kTraits{
+    .type_number = 547,
+    .object_type = 0x501C300,
+    .name = kName,
+    .upgrade = QoxCombineStateUpgrade,
+    .flag16 = false,
+    .feature_body = FeatureBodyType::kOtherBodies,
+    .flag20 = false,
+    .flag25 = true,
+    .body_index = kBase,
+};
+
+QoxTemplateFactory factory(g_guid, kName, QoxCombineTemplateBuilder);
+
+void AppendTools(const ZmoRef<QoxFeature>& feature, QoxBodies& bodies) {
+  if (const auto tools = feature->GetState<QoxBodyStateSet>(kTools))
+    for (const auto& tool : tools->GetBodies()) bodies.push_back(tool);
+}
+
+}  // namespace
+
+ZmoRef<QoxTemplate> QoxCombineTemplateBuilder(ZmoSegment* segment) {
+  const std::vector args{
+      QoxRewrittenArg<QoxMatchedBody>(kBaseName),
+      QoxInputArg<QoxBodyStateSet>(kToolsName),
+      QoxInputArg<QoxOperationEnum>(kOperationName),
+      QoxInputArg<QoxBool>(kKeepToolsName),
+  };
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment,
+      QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = QoxCombineComputer, .args = args});
+}
+
+bool QoxCombineStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (!instance->HasSharedTemplate() || revision >= kRevisionWithTaggingScheme) return false;
+  if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+    QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, kTaggingKey, kFirstTaggingVersion);
+  return true;
+}
+
+QoxFeatureInterfaceCombine::QoxFeatureInterfaceCombine() : QoxFeatureInterface(kTraits) {}
+
+bool QoxFeatureInterfaceCombine::IsNonIntersectOperation(const Feature& feature) const {
+  const auto operation = feature->GetState<QoxOperationEnum>(kOperation);
+  return !operation || operation->Get() != QoxOperation::kIntersect;
+}
+
+void QoxFeatureInterfaceCombine::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+  if (const auto base = feature->GetState<QoxMatchedBody>(kBase)) bodies.push_back(base->GetBody());
+}
+
+void QoxFeatureInterfaceCombine::GetInputBodies(const Feature& feature, Bodies& bodies) const {
+  GetTargetBodies(feature, bodies);
+  AppendTools(feature, bodies);
+}
+
+void QoxFeatureInterfaceCombine::GetConsumedBodies(const Feature& feature, Bodies& bodies) const {
+  const auto keep = feature->GetState<QoxBool>(kKeepTools);
+  if (keep && !keep->GetValue()) AppendTools(feature, bodies);
+}

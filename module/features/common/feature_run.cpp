@@ -1,0 +1,76 @@
+#include "module/features/common/feature_run.h"
+
+#include "platform/model/core/fragment.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
+
+namespace {
+
+// A pattern's occurrences compute from the cache, and so must leave it alone.
+ZmoRef<QoxToolBodyCacheAttribute> CacheOf(const FeatureRun& run) {
+  if (!run.Feature() || run.Identifier().IsWithinPatternOccurrence()) return {};
+  return run.Feature()->FindAttribute<QoxToolBodyCacheAttribute>();
+}
+
+}  // namespace
+
+FeatureRun::FeatureRun(QoxComputeContext& context, const char* source)
+    : context_(context), source_(source) {
+  const auto* self = context.GetAttribute<QoxComputeContextThisPtrAttribute>();
+  const auto* tag = context.GetAttribute<QoxComputeContextFeatureTagAttribute>();
+  if (!self || !tag) return;
+  feature_ = self->GetFeature();
+  part_ = ZmoCast<QoxPart>(tag->GetCurrentComponent());
+  identifier_ = tag->GetFeatureIdentifier();
+  partition_ = ObxPartition(tag->GetBRepSegment());
+  if (const auto cache = CacheOf(*this)) cache->ClearData();
+}
+
+bool FeatureRun::InputsHealthy() {
+  if (!feature_) return false;
+  feature_->PropagateHealthToSelf();
+  if (feature_->IsHealthy()) return true;
+  if (!QoxDiagnosis::OkToCreate(&context_)) return false;
+
+  WyxDiagnoses causes;
+  for (const auto& state : feature_->GetStates())
+    if (state) QoxDiagnosis::GetDiagnosesFromDependencies(state, causes);
+  input_failure_ = QoxDiagFeatureInputFailureCollector(feature_);
+  for (WyxDiagnosis& cause : causes) input_failure_->AddChild(std::move(cause));
+  (void)input_failure_->RecordMessage();
+  WyxHospital::AdmitPatient(feature_, *input_failure_);
+  return false;
+}
+
+bool FeatureRun::InputsUsable() { return InputsHealthy() || (feature_ && !feature_->IsComatose()); }
+
+WyxResult FeatureRun::FailOnInputs(WyxStatus status) {
+  if (feature_) feature_->SetComatose();
+  return status;
+}
+
+WyxResult FeatureRun::Report(WyxDiagnosis diagnosis, const WyxResult& result) {
+  if (!QoxDiagnosis::OkToCreate(&context_)) return result;
+  if (input_failure_) {
+    WyxHospital::DischargePatient(feature_);
+    diagnosis.AddChild(*std::exchange(input_failure_, {}));
+  }
+  diagnosis.AttachDiagnosisToResult(result);
+  WyxHospital::AdmitPatient(feature_, diagnosis);
+  return result;
+}
+
+WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {
+  const auto cache = CacheOf(*this);
+  return cache ? cache->PushData(tool, operation) : WyxResult();
+}
+
+bool FeatureRun::Accumulate(const ObxBODY& tool, QoxOperation operation) const {
+  auto* accumulator = context_.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>();
+  if (accumulator) accumulator->PushData({tool, operation, feature_});
+  return accumulator != nullptr;
+}
+
+void FeatureRun::NoteModified(const ZmoRef<QoxBody>& body) const {
+  if (part_ && body) part_->NoteModifiedBody(body->GetNodeId());
+}

@@ -1,0 +1,78 @@
+// What every feature's compute does alike: finding its feature and part, judging its inputs,
+// reporting failure, and handing over its tool body.
+//
+// The engine undoes a feature that ends comatose, so a compute only has to return.
+#pragma once
+
+#include <optional>
+
+#include "platform/kernel/partition.h"
+#include "platform/model/compute/context_attributes.h"
+#include "platform/model/compute/preview_packet.h"
+#include "platform/model/diagnoses/feature_diagnoses.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+
+class FeatureRun {
+ public:
+  // `source` is what the feature's own errors carry, such as "Main/Combine". Empties the feature's
+  // tool-body cache.
+  FeatureRun(QoxComputeContext& context, const char* source);
+
+  QoxComputeContext& Context() const { return context_; }
+  const ZmoRef<QoxFeature>& Feature() const { return feature_; }
+  // Null for a feature that is not in a part.
+  const ZmoRef<QoxPart>& Part() const { return part_; }
+  const FqxFeatureIdentifier& Identifier() const { return identifier_; }
+  // Where the feature makes its bodies.
+  const ObxPartition& Partition() const { return partition_; }
+  // Null unless this is a preview with a packet of that class.
+  template <typename Packet>
+  Packet* PreviewPacket() const {
+    return QoxFeaturePreviewComputeCcAttribute::GetPreviewPacket<Packet>(context_);
+  }
+
+  // Lets the feature take on the health of its inputs. Their diagnoses become the feature's, or the
+  // causes of one that it reports later. False also when the context names no feature.
+  bool InputsHealthy();
+  // The same for a feature that computes on with sick inputs: false only when it is comatose.
+  bool InputsUsable();
+  WyxResult FailOnInputs(WyxStatus status = Wyx::kInputMissing);
+
+  WyxResult Error(uint32_t code,
+                  std::source_location where = std::source_location::current()) const {
+    return WyxResult(code, source_, where);
+  }
+  // Each returns the result. Fail makes the feature comatose, and Warn sick.
+  template <typename Diagnosis = QoxDiagFeatureModelingFailure>
+  WyxResult Fail(const WyxResult& result) {
+    feature_->SetComatose();
+    return Report(Diagnosis(feature_), result);
+  }
+  template <typename Diagnosis = QoxDiagFeatureModelingFailure>
+  WyxResult Fail(uint32_t code, std::source_location where = std::source_location::current()) {
+    return Fail<Diagnosis>(Error(code, where));
+  }
+  template <typename Diagnosis>
+  WyxResult Warn(const WyxResult& result) {
+    feature_->SetSick();
+    return Report(Diagnosis(feature_), result);
+  }
+
+  // Leaves a copy in the feature's tool-body cache, if it has one.
+  WyxResult CacheToolBody(const ObxBODY& tool, QoxOperation operation) const;
+  // When the context has an accumulator, gives it the tool, and the feature is done.
+  bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
+  void NoteModified(const ZmoRef<QoxBody>& body) const;
+
+ private:
+  WyxResult Report(WyxDiagnosis diagnosis, const WyxResult& result);
+
+  QoxComputeContext& context_;
+  const char* source_;
+  ZmoRef<QoxFeature> feature_;
+  ZmoRef<QoxPart> part_;
+  FqxFeatureIdentifier identifier_;
+  ObxPartition partition_;
+  std::optional<WyxDiagnosis> input_failure_;
+};

@@ -1,0 +1,61 @@
+#include "platform/model/features/imported_body.h"
+
+#include "platform/kernel/body.h"
+#include "platform/kernel/measure.h"
+#include "platform/model/compute/context_attributes.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/templates/template_factory.h"
+#include "platform/naming/name_util.h"
+
+namespace QoxImportedBody {
+namespace {
+
+enum State { kGeometry, kResult };
+
+constexpr uint32_t kName = 0x60010015;
+
+WyxResult Compute(QoxComputeContext* context, QoxStates& states) {
+  const auto geometry = states.At<QoxBody>(kGeometry);
+  const auto body = states.At<QoxBody>(kResult);
+  if (!geometry || geometry->IsNull() || !body) return Wyx::kInputMissing;
+
+  ObxBODY copy;
+  const WyxResult copied =
+      obx::copy_body(geometry->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(body));
+  if (!copied.Succeeded()) return copied;
+  FqxNameUtil::SetFeatureTag(
+      context->GetAttribute<QoxComputeContextFeatureTagAttribute>()->GetFeatureIdentifier(), copy);
+  body->SetModelerBody(copy);
+  return {};
+}
+
+ZmoRef<QoxTemplate> BuildTemplate(ZmoSegment* segment) {
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment, QoxTemplateInfo{.guid = g_guid,
+                               .name = kName,
+                               .compute = Compute,
+                               .args = {QoxInputArg<QoxBody>(), QoxResultArg<QoxBody>()}});
+}
+
+QoxTemplateFactory factory(g_guid, kName, BuildTemplate);
+
+}  // namespace
+
+ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ObxBODY& geometry) {
+  const auto type = obx::get_volume(geometry) > 0 ? Gyx::BodyType::kSolid : Gyx::BodyType::kSurface;
+  const auto kept = Zmo::New<QoxBody>(part, part->GetFragment(), type);
+  kept->SetModelerBody(geometry);
+  return QoxFeatureUtil::AddFeature(part, g_guid, {kept, part->NewBody(type)});
+}
+
+void Replace(const ZmoRef<QoxFeature>& feature, const ObxBODY& geometry) {
+  if (const auto kept = feature->GetState<QoxBody>(kGeometry)) kept->SetModelerBody(geometry);
+}
+
+ObxBODY GeometryOf(const ZmoRef<QoxFeature>& feature) {
+  const auto kept = feature->GetState<QoxBody>(kGeometry);
+  return kept ? kept->GetModelerBody() : ObxBODY();
+}
+
+}  // namespace QoxImportedBody

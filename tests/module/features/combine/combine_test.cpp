@@ -1,0 +1,100 @@
+#include "module/features/combine/combine.h"
+
+#include "platform/kernel/operation_count.h"
+#include "platform/model/features/feature_attributes.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using enum QoxOperation;
+
+struct Bodies {
+  TestPart part;
+  ZmoRef<QoxBody> base = part.Box({0, 0, 0}, {4, 4, 4});
+  QoxBodies tools{part.Box({2, 0, 0}, {6, 2, 4}), part.Box({3, 1, 0}, {7, 3, 4})};
+};
+
+TEST(Combine, GivesTheVolumeOfEachOperationAndKeepsOrConsumesItsTools) {
+  for (const auto& [operation, volume] :
+       {std::pair{kJoin, 96.0}, {kCut, 44.0}, {kIntersect, 20.0}}) {
+    for (const auto what_of_tools : {TestPart::kConsumeTools, TestPart::kKeepTools}) {
+      auto [part, base, tools] = Bodies();
+      part.Combine(base, tools, operation, what_of_tools);
+      EXPECT_TRUE(IsStableSolid(part, base, volume));
+      EXPECT_TRUE(part.Part()->GetBodyChanges().modified.contains(base->GetNodeId()));
+      for (const auto& tool : tools) {
+        if (what_of_tools == TestPart::kKeepTools)
+          EXPECT_TRUE(HasFigures(tool, {32, 6}));
+        else
+          EXPECT_TRUE(tool->IsNull());
+      }
+    }
+  }
+}
+
+TEST(Combine, SaysWhyItCannotAndLeavesTheBodies) {
+  auto [part, base, tools] = Bodies();
+  const auto distant = part.Box({20, 0, 0}, {21, 1, 1});
+  const auto sheet = part.Import(solids::Square({0, 0, 1}, 9, 9));
+  EXPECT_TRUE(FailsWith(part.Combine(base, {distant}, kCut), 0xA00401D9));
+  EXPECT_TRUE(FailsWith(part.Combine(base, {tools[0], base}, kJoin), 0xE039019E));
+  EXPECT_TRUE(FailsWith(part.Combine(base, {sheet}, kCut), 0xE00402BA));
+  EXPECT_TRUE(FailsWith(part.Combine(sheet, tools, kCut), 0xE00402BA));
+  EXPECT_TRUE(
+      FailsWith(part.Add(QoxCombine::g_guid, {part.Matched({base})}), Wyx::kInputMissing.code));
+  EXPECT_TRUE(IsStableSolid(part, base, {64, 6}));
+  EXPECT_TRUE(HasFigures(distant, 1));
+
+  const auto mixed = part.Combine(base, {tools[0], sheet, tools[1]}, kJoin);
+  EXPECT_TRUE(HasFigures(base, 96));
+  EXPECT_EQ(mixed->GetState<QoxBodyStateSet>(QoxCombine::kTools)->GetBodies(), tools);
+}
+
+TEST(Combine, LosesNoToolWhicheverKernelOperationFails) {
+  for (const auto what_of_tools : {TestPart::kConsumeTools, TestPart::kKeepTools}) {
+    auto [part, base, tools] = Bodies();
+    const auto combine = part.Combine(base, tools, kCut, what_of_tools);
+    int failures = 0;
+    for (uint64_t failing = 1; failing <= 5; ++failing) {
+      combine->MarkEdited();
+      {
+        const ObxInjectedFault fault(failing);
+        (void)part.Recompute();
+      }
+      EXPECT_EQ(part.Result().IsError(), combine->IsComatose());
+      // The engine tries a boolean that it had put off once more, and that succeeds.
+      EXPECT_TRUE(HasFigures(base, combine->IsComatose() ? 64 : 44));
+      if (!combine->IsComatose()) continue;
+      ++failures;
+      for (const auto& tool : tools) EXPECT_TRUE(HasFigures(tool, 32));
+    }
+    EXPECT_GE(failures, 2);
+    EXPECT_TRUE(part.RecomputeAll().Succeeded());
+    EXPECT_TRUE(HasFigures(base, 44));
+  }
+}
+
+TEST(Combine, LeavesItsUnitedToolInTheCache) {
+  auto [part, base, tools] = Bodies();
+  const auto combine = part.Combine(base, tools, kCut);
+  const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(combine, combine);
+  ASSERT_TRUE(IsStableSolid(part, base, 44));
+  ASSERT_EQ(cache->GetDataStack().size(), 1u);
+  EXPECT_EQ(cache->GetDataStack()[0].operation, kCut);
+  EXPECT_NEAR(solids::Volume(cache->GetDataStack()[0].body), 52, 1e-6);
+}
+
+TEST(Combine, AnOldOneKeepsItsFirstTaggingScheme) {
+  for (const auto& [revision, version] : {std::pair{132u, 0u}, {133u, 1u}}) {
+    auto [part, base, tools] = Bodies();
+    const auto combine = part.Combine(base, tools, kJoin);
+    combine->SetRevision(revision);
+    part.SaveAndReload();
+    EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(combine, QoxCombine::kTaggingKey, 1),
+              version);
+    EXPECT_TRUE(IsStableSolid(part, base, 96));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/model/compute/engine.h"
+
+#include "module/features/combine/combine.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/core/stop_node.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/storage/transaction.h"
+#include "tests/support/program.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using enum QoxOperation;
+
+// A cube of 64, less a slot of 16, with a cap of 16 that does not reach the slot.
+class History : public testing::Test {
+ protected:
+  uint64_t ComputesOf(const std::function<void()>& act) {
+    const uint64_t before = QoxComputeEngine::FeatureComputeCount();
+    act();
+    (void)part.Recompute();
+    return QoxComputeEngine::FeatureComputeCount() - before;
+  }
+
+  TestPart part;
+  ZmoRef<QoxBody> base = part.Box({0, 0, 0}, {4, 4, 4});
+  ZmoRef<QoxBody> slot = part.Box({0, 0, 0}, {1, 4, 5});
+  ZmoRef<QoxFeature> cut = part.Combine(base, {slot}, kCut);
+  ZmoRef<QoxBody> cap = part.Box({0, 0, 4}, {4, 4, 5});
+  ZmoRef<QoxFeature> join = part.Combine(base, {cap}, kJoin);
+};
+
+TEST_F(History, OnlyWhatFollowsAnEditIsComputed) {
+  EXPECT_TRUE(HasFigures(base, 64));
+  const WyxGUID stamp = part.Part()->GetChangeStamp();
+  EXPECT_EQ(ComputesOf([] {}), 0u);
+  EXPECT_EQ(ComputesOf([&] { part.SaveAndReload(); }), 0u);
+  EXPECT_EQ(part.Part()->GetChangeStamp(), stamp);
+
+  part.Reimport(cap, solids::Box({0, 0, 4}, {4, 4, 6}));
+  EXPECT_TRUE(HasFigures(base, 80));
+  EXPECT_NE(part.Part()->GetChangeStamp(), stamp);
+  EXPECT_EQ(ComputesOf([&] { part.Reimport(cap, solids::Box({0, 0, 4}, {4, 4, 7})); }), 2u);
+  EXPECT_TRUE(IsStableSolid(part, base, 96));
+}
+
+TEST_F(History, SuppressingStoppingAndReorderingCanBeUndone) {
+  const auto stop = part.Part()->GetStopNode();
+  const auto maker = part.MakerOf(slot);
+  const struct {
+    std::function<void()> act, undo;
+    double volume;
+  } cases[] = {
+      {[&] { cut->SetDirectlySuppressed(); }, [&] { cut->SetUnsuppressed(); }, 80},
+      {[&] { maker->SetDirectlySuppressed(); }, [&] { maker->SetUnsuppressed(); }, 80},
+      {[&] { stop->MoveBefore(join); }, [&] { stop->MoveBefore({}); }, 48},
+      {[&] { QoxBrowserUtil::DoReorderSurgery(cut, join, QoxBrowserUtil::kAfter); },
+       [&] { QoxBrowserUtil::DoReorderSurgery(cut, maker, QoxBrowserUtil::kAfter); }, 60},
+  };
+  for (const auto& [act, undo, volume] : cases) {
+    act();
+    EXPECT_TRUE(solids::Ok(part.Recompute()));
+    EXPECT_TRUE(IsStableSolid(part, base, volume));
+    undo();
+    EXPECT_TRUE(solids::Ok(part.Recompute()));
+    EXPECT_TRUE(HasFigures(base, 64));
+  }
+}
+
+TEST_F(History, DeletingAFeatureGivesItsToolBackAndTakesItsStates) {
+  const auto operation = cut->GetState(QoxCombine::kOperation);
+  const uint32_t last_id = join->GetNodeId();
+  QoxFeatureUtil::DeleteNodes({cut, join});
+  EXPECT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_FALSE(operation);
+  EXPECT_TRUE(IsStableSolid(part, base, {64, 6}));
+  EXPECT_TRUE(HasFigures(slot, 20));
+  EXPECT_GT(part.Combine(base, {slot}, kCut)->GetNodeId(), last_id);
+}
+
+TEST_F(History, AFailedInputIsNamedInTheDiagnosisUntilItIsMended) {
+  part.Reimport(slot, {});
+  part.SaveAndReload();
+  ASSERT_TRUE(cut->IsComatose());
+  EXPECT_EQ(WyxHospital::DiagnosesOf(cut).at(0).Children(),
+            WyxHospital::DiagnosesOf(part.MakerOf(slot)));
+  EXPECT_TRUE(join->IsHealthy());
+  EXPECT_TRUE(HasFigures(base, 80));
+
+  part.Reimport(slot, solids::Box({0, 0, 0}, {2, 4, 4}));
+  EXPECT_TRUE(cut->IsHealthy());
+  EXPECT_FALSE(WyxHospital::IsPatient(cut));
+  EXPECT_TRUE(HasFigures(base, 48));
+}
+
+TEST_F(History, APreviewAndAnAbortedEditLeaveTheDocumentAsItWas) {
+  for (const bool reloaded : {false, true}) {
+    if (reloaded) part.SaveAndReload();
+    part.Save();
+    const std::string saved = ReadWholeFile(Wyx::ToUtf8(part.Path()));
+
+    EXPECT_TRUE(solids::Ok(
+        QoxComputeEngine::Preview(cut, nullptr, [&] { EXPECT_TRUE(HasFigures(base, 48)); })));
+    {
+      const ZmoTransaction aborted;
+      cut->GetState<QoxOperationEnum>(QoxCombine::kOperation)->Set(kIntersect);
+      QoxFeatureUtil::DeleteNodes({join});
+      EXPECT_TRUE(solids::Ok(part.Recompute()));
+      EXPECT_TRUE(HasFigures(base, 16));
+    }
+    EXPECT_EQ(ComputesOf([] {}), 0u);
+    part.Save();
+    EXPECT_TRUE(ReadWholeFile(Wyx::ToUtf8(part.Path())) == saved);
+    EXPECT_TRUE(IsStableSolid(part, base, 64));
+  }
+}
+
+}  // namespace

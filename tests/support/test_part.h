@@ -1,0 +1,88 @@
+// A part document for a test, built in a few lines.
+//
+// References to its nodes stay good across SaveAndReload.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/states/enum.h"
+#include "tests/support/temp_folder.h"
+
+class TestPart {
+ public:
+  // In a folder of its own, or as `name` beside another document.
+  explicit TestPart(const std::string& name = "Part.qzk", std::shared_ptr<TempFolder> folder = {});
+  TestPart(const TestPart&) = delete;
+  ~TestPart();
+
+  const std::shared_ptr<TempFolder>& Folder() const { return folder_; }
+  const std::wstring& Path() const { return path_; }
+  // Opens it again if it was closed.
+  NlxDocument& Document() const;
+  ZmoRef<QoxPart> Part() const;
+  ZmoRef<QoxFragment> Fragment() const { return Part()->GetFragment(); }
+
+  // A node of the part: part.New<QoxReal>(0.5).
+  template <typename Node, typename... Arguments>
+  ZmoRef<Node> New(Arguments&&... arguments) const {
+    return Zmo::New<Node>(Part(), Fragment(), std::forward<Arguments>(arguments)...);
+  }
+  ZmoRef<QoxMatchedBody> Matched(const QoxBodies& bodies) const {
+    return New<QoxMatchedBody>(bodies);
+  }
+
+  // Each adds a feature at the end and recomputes.
+  ZmoRef<QoxFeature> Add(const WyxGUID& type, const QoxStates& states);
+  ZmoRef<QoxBody> Import(const ObxBODY& geometry);
+  ZmoRef<QoxBody> Box(ZuGePoint3d low, ZuGePoint3d high);
+  // Along z.
+  ZmoRef<QoxBody> Cylinder(ZuGePoint3d base, double radius, double height);
+  enum Tools { kConsumeTools, kKeepTools };
+  ZmoRef<QoxFeature> Combine(const ZmoRef<QoxBody>& base, const QoxBodies& tools,
+                             QoxOperation operation, Tools what_of_tools = kConsumeTools);
+
+  // The feature that makes the body.
+  ZmoRef<QoxFeature> MakerOf(const ZmoRef<QoxBody>& body) const;
+  // Gives an imported body other geometry, and recomputes.
+  void Reimport(const ZmoRef<QoxBody>& body, const ObxBODY& geometry);
+
+  WyxResult Recompute();
+  // Has every feature computed again.
+  WyxResult RecomputeAll();
+  // That of the latest recompute.
+  const WyxResult& Result() const { return result_; }
+
+  void Save(const ZmoSaveOptions& options = {});
+  void Close();
+  void SaveAndReload(const ZmoSaveOptions& options = {});
+
+ private:
+  std::shared_ptr<TempFolder> folder_;
+  std::wstring path_;
+  WyxResult result_;
+};
+
+struct SolidFigures {
+  SolidFigures(double volume, std::optional<size_t> faces = {}, double tolerance = 1e-6)
+      : volume(volume), faces(faces), tolerance(tolerance) {}
+
+  double volume;
+  std::optional<size_t> faces;
+  double tolerance;  // relative, of the volume
+};
+
+// The body is a valid solid with those figures.
+testing::AssertionResult HasFigures(const ZmoRef<QoxBody>& body, const SolidFigures& figures);
+// The same now, after a recompute, after a reload, and after a recompute of that.
+testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& body,
+                                       const SolidFigures& figures);
+// The feature is comatose, and its diagnosis has that code and a text.
+testing::AssertionResult FailsWith(const ZmoRef<QoxFeature>& feature, uint32_t code);
