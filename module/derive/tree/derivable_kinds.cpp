@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "module/derive/parameters/parameter_key_builder.h"
+#include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/object/object_nodes.h"
+#include "module/derive/work_geometry/work_geometry_keys.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/parameters/real.h"
 
 namespace {
 
@@ -28,7 +35,10 @@ struct FolderKind {
 // The folders that have classes of their own.
 const std::vector<FolderKind>& FolderKinds() {
   using enum FolderType;
-  static const std::vector<FolderKind> kinds = {};
+  static const std::vector<FolderKind> kinds = {
+      {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
+      {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
+  };
   return kinds;
 }
 
@@ -56,7 +66,12 @@ ObjectKind Kind(bool (*matches)(const Object&) = [](const Object& object) {
 
 // The first row that matches holds, so a class comes before its base.
 const ObjectKind* KindOf(const Object& object) {
-  static const std::vector<ObjectKind> kinds = {};
+  static const std::vector<ObjectKind> kinds = {
+      Kind<QoxPlane, TvxWorkPlaneSrcKey>(),
+      Kind<QoxLine3, TvxWorkAxisSrcKey>(),
+      Kind<QoxPoint3, TvxWorkPointSrcKey>(),
+      Kind<QoxReal, TvxParameterSrcKey>(),
+  };
   const auto kind =
       std::ranges::find_if(kinds, [&](const auto& row) { return row.matches(object); });
   return kind == kinds.end() ? nullptr : &*kind;

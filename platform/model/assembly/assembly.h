@@ -1,14 +1,13 @@
-// A component made of instances of others.
+// A component that places the components of other documents. Like a part, it tells those who use
+// it of its edits when it is recomputed.
 #pragma once
 
 #include <map>
 #include <vector>
 
-#include "platform/geometry/matrix3d.h"
+#include "platform/model/assembly/component_instance.h"
+#include "platform/model/assembly/passive_occ_path.h"
 #include "platform/model/documents/component.h"
-
-class QoxComponentDef;
-class QoxComponentInstance;
 
 class QoxAssembly : public QoxComponent {
   ZMO_CLASS(QoxAssembly, QoxComponent);
@@ -18,17 +17,34 @@ class QoxAssembly : public QoxComponent {
   static ZmoRef<QoxAssembly> Create(ZmoSegment* segment);
   explicit QoxAssembly(WithFragment tag) : QoxComponent(tag) {}
 
-  // Adds an instance at the end of the browser. Null when the component is, or uses, this assembly.
+  // Null when the component is this assembly, or uses it.
   ZmoRef<QoxComponentInstance> Place(const ZmoRef<QoxComponent>& component,
                                      const ZuGeMatrix3d& position = {});
-  // Oldest first, suppressed ones included.
+  // The link to a document goes with its last instance.
+  void Remove(const ZmoRef<QoxComponentInstance>& instance);
+  // Moves an instance into the assembly that a sibling places, where it stays in its position.
+  // Paths through its former id still resolve. Null, changing nothing, when that cannot be.
+  ZmoRef<QoxComponentInstance> Demote(const ZmoRef<QoxComponentInstance>& instance,
+                                      const ZmoRef<QoxComponentInstance>& sub_assembly);
+
+  // In browser order, suppressed ones included.
   std::vector<ZmoRef<QoxComponentInstance>> GetInstances() const;
   ZmoRef<QoxComponentInstance> GetInstance(uint32_t id) const;
+  // Where the instance that had this id went; null unless it was demoted.
+  const QoxPassiveOccPath* FindForwarding(uint32_t former_id) const;
 
  private:
+  // The one definition that all instances of a component share.
+  struct Placed {
+    ZmoRef<QoxComponentDef> definition;
+    uint32_t last_index = 0;
+
+    void Fields(ZmoFields& f);
+  };
+
   QoxAssembly() = default;
   void Fields(ZmoFields& f);
 
-  // One definition for each document, with the highest index that an instance of it has had.
-  std::map<ZmoRef<QoxComponentDef>, uint32_t> definitions_;
+  std::vector<Placed> placed_;
+  std::map<uint32_t, QoxPassiveOccPath> forwardings_;
 };

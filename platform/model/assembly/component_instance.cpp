@@ -1,32 +1,34 @@
 #include "platform/model/assembly/component_instance.h"
 
-#include "platform/model/core/fragment.h"
+#include <limits>
+
+#include "platform/base/paths.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/storage/define_class.h"
 
-ZMO_DEFINE(QoxComponentInstance, "{FF4616E0-9F01-4666-9273-67BF4026DEC3}");
+ZMO_DEFINE(QoxComponentInstance, "{B17CE103-E860-4D79-85E5-9431E5777BF1}");
 
 QoxComponentInstance::QoxComponentInstance(const ZmoRef<QoxComponentDef>& definition,
-                                           const ZuGeMatrix3d& position, uint32_t index)
-    : QoxNode(definition->GetFragment()),
+                                           uint32_t index, const ZuGeMatrix3d& position)
+    : QoxNode(definition.Peek()->GetFragment()),
       definition_(definition),
-      position_(position),
-      index_(index) {}
-
-void QoxComponentInstance::Fields(ZmoFields& f) {
-  f(definition_);
-  f(position_);
-  f(index_);
-  f(is_weld_bead_);
-}
+      index_(index),
+      position_(position) {}
 
 ZmoRef<QoxComponent> QoxComponentInstance::GetComponent() const {
   return definition_ ? definition_.Peek()->GetComponent() : nullptr;
 }
 
 void QoxComponentInstance::SetPosition(const ZuGeMatrix3d& position) {
-  if (std::exchange(position_, position) != position) MarkEdited();
+  if (position == position_) return;
+  position_ = position;
+  MarkEdited();
+}
+
+size_t QoxComponentInstance::OrderId() const {
+  return QoxBrowserUtil::PositionOf(this).value_or(std::numeric_limits<size_t>::max());
 }
 
 void QoxComponentInstance::GetDependencies(QoxDependencies& dependencies) const {
@@ -34,6 +36,15 @@ void QoxComponentInstance::GetDependencies(QoxDependencies& dependencies) const 
 }
 
 void QoxComponentInstance::MakeDefaultBrowserLabel() {
-  const std::wstring file = definition_ ? definition_->GetNlxInstance()->PathLoc().FilePath() : L"";
-  SetBrowserLabel(Wyx::FromFilePath(Wyx::ToFilePath(file).stem()) + L":" + std::to_wstring(index_));
+  const std::wstring file = definition_.Peek()->GetNlxInstance().Peek()->PathLoc().FilePath();
+  const std::wstring stem =
+      file.empty() ? L"Component" : Wyx::FromFilePath(Wyx::ToFilePath(file).stem());
+  SetBrowserLabel(stem + L':' + std::to_wstring(index_));
+}
+
+void QoxComponentInstance::Fields(ZmoFields& f) {
+  f(definition_);
+  f(index_);
+  f(position_);
+  f(is_weld_bead_);
 }

@@ -1,7 +1,7 @@
-// One placement of a part or an assembly in an assembly. Its node id is its step in an occurrence
-// path.
+// One placing of a component in an assembly. Its node id is its id in occurrence paths.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/geometry/matrix3d.h"
@@ -14,28 +14,32 @@ class QoxComponentInstance : public QoxNode {
   ZMO_CLASS(QoxComponentInstance, QoxNode);
 
  public:
-  // `index` counts the instances of one definition from 1.
-  QoxComponentInstance(const ZmoRef<QoxComponentDef>& definition, const ZuGeMatrix3d& position,
-                       uint32_t index);
+  // For QoxAssembly::Place.
+  QoxComponentInstance(const ZmoRef<QoxComponentDef>& definition, uint32_t index,
+                       const ZuGeMatrix3d& position);
 
   const ZmoRef<QoxComponentDef>& GetDefinition() const { return definition_; }
-  // Null when its document cannot be opened.
+  // Opens its document if need be; null when that fails.
   ZmoRef<QoxComponent> GetComponent() const;
-  uint32_t GetInstanceIndex() const { return index_; }
-  // Its place among the assembly's instances.
-  uint32_t OrderId() const { return GetChronoId(); }
 
-  // In the assembly's coordinates.
+  // From the component's coordinates to the assembly's.
   const ZuGeMatrix3d& GetPosition() const { return position_; }
   void SetPosition(const ZuGeMatrix3d& position);
+
+  // 1, 2, 3... among the instances of the same component.
+  uint32_t GetInstanceIndex() const { return index_; }
+  // Its browser label: "Block:2" unless it was given another.
+  std::wstring GetName() const { return GetBrowserLabel(); }
+  // Grows along the assembly's browser.
+  size_t OrderId() const;
   bool Suppressed() const { return !IsUnsuppressed(); }
-  // A weld bead belongs to its assembly, which makes it local: it has no instances of its own.
+
+  // The bead of a weld. It belongs to the assembly, and is not a part that was placed.
   bool IsWeldbead() const { return is_weld_bead_; }
   void SetWeldbead(bool is) { is_weld_bead_ = is; }
   bool IsLocal() const { return is_weld_bead_; }
 
   void GetDependencies(QoxDependencies& dependencies) const override;
-  // The document's name without its extension, and the index: "Block:2".
   void MakeDefaultBrowserLabel() override;
 
  private:
@@ -43,7 +47,7 @@ class QoxComponentInstance : public QoxNode {
   void Fields(ZmoFields& f);
 
   ZmoRef<QoxComponentDef> definition_;
-  ZuGeMatrix3d position_;
   uint32_t index_ = 0;
+  ZuGeMatrix3d position_;
   bool is_weld_bead_ = false;
 };

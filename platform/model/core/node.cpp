@@ -15,6 +15,10 @@ QoxNode::QoxNode(const ZmoRef<QoxFragment>& fragment) : fragment_(fragment) {
   if (fragment) fragment->Add(*this);
 }
 
+void QoxNode::ClearEdited() {
+  if (fragment_) fragment_->edited_.erase(this);
+}
+
 void QoxNode::MarkEdited() {
   if (fragment_) fragment_->NoteEdited(this);
 }
@@ -23,8 +27,9 @@ bool QoxNode::IsEdited() const { return fragment_ && fragment_.Peek()->edited_.c
 
 bool QoxNode::IsBehind() const {
   if (!fragment_ || fragment_.Peek()->edited_.empty()) return false;
-  return IsEdited() || std::ranges::any_of(fragment_.Peek()->GetAllDependencies(this),
-                                           [](const auto& node) { return node.Peek()->IsEdited(); });
+  return IsEdited() ||
+         std::ranges::any_of(fragment_.Peek()->GetAllDependencies(this),
+                             [](const auto& node) { return node.Peek()->IsEdited(); });
 }
 
 void QoxNode::SetDirectlySuppressed() {

@@ -30,6 +30,7 @@ class QoxNode : public QoxObject {
 
   // A new node is edited too. The next recompute brings all that follows up to date.
   void MarkEdited();
+  void ClearEdited();
   bool IsEdited() const;
   // It, or something that it depends on, is edited.
   bool IsBehind() const;

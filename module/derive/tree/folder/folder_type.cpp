@@ -6,6 +6,9 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
 
 namespace {
@@ -87,6 +90,8 @@ bool FollowsDesignView(FolderType type) {
 FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (const auto body = ZmoCast<QoxBody>(object)) return FolderOfBody(*body.Peek(), how);
   if (const auto feature = ZmoCast<QoxFeature>(object)) return FolderOfFeature(*feature.Peek());
+  if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
+    return kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
   return kNone;
 }

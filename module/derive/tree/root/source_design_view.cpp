@@ -1,20 +1,20 @@
 #include "module/derive/tree/root/source_design_view.h"
 
-#include "platform/base/resources.h"
-#include "platform/derive/messages.h"
 #include "platform/model/documents/component.h"
+#include "platform/services/design_view_util.h"
 
 namespace TvxSourceDesignView {
 
-// Every component has the default view, which shows what is visible in it.
 bool Exists(const ZmoRef<QoxComponent>& source, const std::wstring& view) {
-  return source && view == Wyx::LoadWyxMessage(Hlx::kDefaultDesignView);
+  const SvxDesignViewUtil* views = SvxDesignViewUtil::For(source);
+  return views && views->HasDesignView(source, view);
 }
 
-std::optional<bool> Shows(const ZmoRef<QoxComponent>& source, const std::wstring&,
-                          const QoxPassiveOccPath&, const ZmoRef<QoxNode>& object) {
-  if (!source || !object) return std::nullopt;
-  return object.Peek()->IsVisible();
+std::optional<bool> Shows(const ZmoRef<QoxComponent>& source, const std::wstring& view,
+                          const QoxPassiveOccPath& path, const ZmoRef<QoxNode>& object) {
+  const SvxDesignViewUtil* views = SvxDesignViewUtil::For(source);
+  if (!views || !source || !object) return std::nullopt;
+  return views->IsVisible(source, path, object, view);
 }
 
 }  // namespace TvxSourceDesignView

@@ -1,0 +1,61 @@
+// The questions of derived_part_util.h that concern parameters.
+#include <algorithm>
+
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/derived_part_util.h"
+#include "module/derive/parameters/parameter_copier.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
+
+namespace QoxDerivedPartUtil {
+namespace {
+
+std::optional<QoxReals> RealsOf(const ZmoRef<QoxDirectedConstraint>& folder) {
+  if (const auto copier = ZmoCast<QoxDerivedParameterCopier>(folder))
+    return copier.Peek()->GetParameters(DerivedSide::kTarget);
+  if (const auto part = ZmoCast<QoxDerivedPart>(folder)) return part.Peek()->GetParameters();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QoxScalars> GetDerivedParameters(const ZmoRef<QoxDirectedConstraint>& folder) {
+  const std::optional<QoxReals> reals = RealsOf(folder);
+  if (!reals) return std::nullopt;
+  QoxScalars parameters(reals->begin(), reals->end());
+  std::ranges::sort(parameters, {},
+                    [](const auto& parameter) { return parameter.Peek()->GetNodeId(); });
+  return parameters;
+}
+
+std::vector<ZmoRef<QoxDirectedConstraint>> GetAllDerivedFolder(
+    const ZmoRef<QoxFragment>& fragment) {
+  if (!fragment) return {};
+  const auto copiers = fragment.Peek()->GetNodesOf<QoxDerivedParameterCopier>();
+  std::vector<ZmoRef<QoxDirectedConstraint>> folders(copiers.begin(), copiers.end());
+
+  const DerivedComponents derives =
+      GetDerivedComponentsIgnoreLink(ZmoCast<QoxPart>(fragment.Peek()->GetContainer()));
+  for (const auto& part : derives.parts)
+    if (!part.Peek()->IsLinkBroken() && !part.Peek()->GetParameters().empty())
+      folders.push_back(part);
+  return folders;
+}
+
+ZmoRef<QoxDirectedConstraint> FindFolderOfParameter(const ZmoRef<QoxScalar>& parameter) {
+  if (!parameter) return {};
+  for (const auto& folder : GetAllDerivedFolder(parameter.Peek()->GetFragment()))
+    if (std::ranges::count(GetDerivedParameters(folder).value_or(QoxScalars()), parameter) != 0)
+      return folder;
+  return {};
+}
+
+ZmoRef<QoxNode> GetParameterFromSourceAssembly(const ZmoRef<QoxComponent>& assembly,
+                                               const ZmoRef<QoxScalar>& parameter) {
+  if (!assembly || !parameter) return {};
+  const QoxFragment& fragment = *assembly.Peek()->GetFragment().Peek();
+  const auto copier = fragment.GetImmediateKindOfPredecessor<QoxDerivedParameterCopier>(parameter);
+  return copier ? copier.Peek()->GetSourceNode(ZmoCast<QoxReal>(parameter)) : nullptr;
+}
+
+}  // namespace QoxDerivedPartUtil

@@ -1,0 +1,140 @@
+#include "module/derive/documents/derived_part_copier.h"
+
+#include <optional>
+#include <utility>
+
+#include "module/derive/bodies/body_collector.h"
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "module/derive/tree/part/dp_root_node.h"
+#include "module/startup/meta_type_library.h"
+#include "platform/base/message.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/core/node_event.h"
+#include "platform/model/diagnoses/derived_source_missing.h"
+#include "platform/model/diagnoses/hospital.h"
+
+TVQO_DEFINE(QoxDerivedPartCopier, "{3F3634A0-B591-11D3-8503-00C04F6B9CE8}", .revision = 22);
+
+namespace {
+
+using SourceMissing = QoxDiagDerivedSourceMissingFailure;
+
+constexpr uint32_t kNoLongerExported = 0xE03801F5;
+constexpr uint32_t kBodiesMissing = 0xE03801F9;
+constexpr const char* kSource = "Derived/DerivedPart";
+
+std::optional<SourceMissing::MissingType> MissingTypeOf(const QoxDerivedObjDiagnosis& diagnosis) {
+  if (diagnosis.Has(QoxDerivedObjDiagnosis::kNotExported)) return SourceMissing::kNotExported;
+  if (diagnosis.Has(QoxDerivedObjDiagnosis::kBodyRemoved)) return SourceMissing::kBodyRemoved;
+  if (diagnosis.Has(QoxDerivedObjDiagnosis::kBodyUnusable)) return SourceMissing::kBodyUnusable;
+  return std::nullopt;
+}
+
+}  // namespace
+
+QoxDerivedPartCopier::QoxDerivedPartCopier(const ZmoRef<QoxFragment>& fragment,
+                                           const ZmoRef<QoxComponentDef>& definition,
+                                           const ZmoRef<QoxTransform>& transform,
+                                           const ZmoRef<QoxDerivedPart>& part,
+                                           const ZmoRef<QoxDerivedTransformConstraint>& constraint)
+    : QoxDerivedCopier(fragment, definition, part, transform, constraint) {}
+
+ZmoRef<QoxDerivedPart> QoxDerivedPartCopier::GetDerivedPart() const {
+  return ZmoCast<QoxDerivedPart>(GetDerivedCollector());
+}
+
+ZmoRef<QoxDerivedCompKeyBuilder> QoxDerivedPartCopier::GetPrimaryKey() const {
+  if (!GetRootEnt()) return {};
+  for (const auto& child : GetRootEnt().Peek()->GetChildren())
+    if (auto key = ZmoCast<QoxDerivedCompKeyBuilder>(child.Peek()->GetSrcInfo())) return key;
+  return {};
+}
+
+ZmoRef<QoxDerivedFolderKeyBuilder> QoxDerivedPartCopier::FindFolderKey(FolderType type) const {
+  const auto primary = GetPrimaryKey();
+  return primary ? primary.Peek()->FindFolderKey(type) : nullptr;
+}
+
+ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedPartCopier::FindSrcKeyOf(const ZmoRef<>& object) const {
+  const auto primary = GetPrimaryKey();
+  return primary && object ? primary.Peek()->FindSrcKeyOf(object) : nullptr;
+}
+
+bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
+  const auto key = FindSrcKeyOf(source);
+  derived = key ? key.Peek()->GetTrgNode() : nullptr;
+  return !derived.IsNull();
+}
+
+bool QoxDerivedPartCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {
+  const bool is_live = GetDerivedCollector() && GetDerivedCollector().Peek()->IsLinkLive();
+  const auto key = is_live ? FindSrcKeyOf(derived) : nullptr;
+  source = key ? key.Peek()->GetSrcNode() : nullptr;
+  return !source.IsNull();
+}
+
+bool QoxDerivedPartCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) {
+  const auto* options = dynamic_cast<const TvxRootDPNode*>(&root);
+  const auto part = GetDerivedPart();
+  if (!options || !part || !QoxDerivedCopier::Synchronize(root, nodes)) return false;
+
+  TakeOptions(*options);
+
+  return SynchronizeEntities(root, nodes,
+                             options->IsMigrationMode() ? kSkipPostSynchronize : kPostSynchronize);
+}
+
+void QoxDerivedPartCopier::TakeOptions(const TvxRootDPNode& root) {
+  QoxDerivedPart& part = *GetDerivedPart();
+  part.Set(CollectorFlag::kMaintainColor, root.IsMaintainColor());
+  part.SetAssocDV(root.IsAssocDV());
+  part.SetDV(root.GetDV());
+  part.SetReducedMemoryMode(root.IsRMM());
+  part.SetMergeFacesFlag(root.IsMergeFaces());
+  part.SetDerivedAsWorkSurface(root.IsWorkingBodyMode());
+  part.SetSyncSheetMetalStyles(root.IsSyncSheetMetalStyles());
+  SetMSB(root.IsMSB());
+}
+
+bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {
+  WyxResultMessageParent scope;
+  WyxResult heading;
+  bool parameter_listed = false;
+  for (const QoxDerivedObjDiagnosis& diagnosis : diagnoses) {
+    const auto type = MissingTypeOf(diagnosis);
+    const ZmoRef<QoxNode>& patient = diagnosis.node;
+    if (!type || !patient) continue;
+    const bool is_unexported = type == SourceMissing::kNotExported;
+    AdmitPatient(patient, SourceMissing::Construct(patient, *type));
+
+    if (heading.Succeeded()) {
+      if (const auto key = is_unexported ? FindSrcKeyOf(patient) : nullptr)
+        key->UnbindSharedState();
+      heading = WyxResult(is_unexported ? kNoLongerExported : kBodiesMissing, kSource);
+      scope.AdoptMessages(heading);
+    }
+    const bool is_parameter = ZmoIs<QoxReal>(patient);
+    if (is_parameter && std::exchange(parameter_listed, true)) continue;
+    if (is_parameter || is_unexported) {
+      QoxDerivedObjDiagnosisVec::LogUnexportErrorMessageFor(patient, *heading.Message());
+    } else {
+      QoxDerivedObjDiagnosisVec::LogBodyMissingErrorMessageFor(patient, *heading.Message());
+    }
+  }
+  return !heading.Succeeded();
+}
+
+void QoxDerivedPartCopier::AdmitPatient(const ZmoRef<QoxNode>& patient,
+                                        const WyxDiagnosis& diagnosis) {
+  WyxHospital::AdmitPatient(patient, diagnosis);
+  for (const ZmoRef<QoxNode>& node : QoxNodes{this, GetDerivedCollector(), patient})
+    if (node) node->SetSick();
+  QoxNodeEvent::Post(patient, QoxNodeEvent::kHealthChanged);
+}
+
+std::unique_ptr<HlxRootDerivedNode> QoxDerivedPartCopier::OnGetRootNode() const {
+  return std::make_unique<TvxRootDPNode>();
+}

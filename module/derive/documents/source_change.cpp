@@ -1,0 +1,111 @@
+#include "module/derive/documents/source_change.h"
+
+#include <algorithm>
+
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part_util.h"
+#include "module/derive/parameters/parameter_copier.h"
+#include "platform/base/resources.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/notification.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+#include "platform/services/document_services.h"
+
+namespace QoxDerivedPartUtil {
+namespace {
+
+bool ConcernsTheLink(const NlxNotificationField& field) {
+  return field.FieldID() == ENlxFieldID::kReferencedState && field.Guid().IsNull();
+}
+
+bool AsksForUpdate(const NlxNotificationField& field, const QoxDerivedCollector& derive) {
+  switch (field.FieldID()) {
+    case ENlxFieldID::kSharedObjects:
+      return true;
+    case ENlxFieldID::kReferencedState:
+      return ConcernsTheLink(field) || derive.GetDerivedCopier();
+    case ENlxFieldID::kContent:
+      return field.CumulativeBool() && derive.GetDerivedCopier();
+    case ENlxFieldID::kDesignViewShown:
+    case ENlxFieldID::kDesignViewColors:
+      return derive.Has(CollectorFlag::kAssocDV);
+    default:
+      return false;
+  }
+}
+
+void Update(QoxDerivedCollector& derive) {
+  if (derive.IsSomethingMissing())
+    return derive.SetDerivedFlag(QoxDerivedCollector::kSourceMissing);
+  derive.SetDerivedFlag(QoxDerivedCollector::kSourceUsable);
+  derive.SetOutOfDate();
+}
+
+// Answers the former label, or nothing when the name is the same.
+std::optional<std::wstring> Relabel(QoxDerivedCollector& derive, std::wstring name,
+                                    std::wstring_view extension) {
+  if (name.find(extension) == name.npos) name += extension;
+  if (name == derive.GetLabel()) return std::nullopt;
+  const std::wstring former = derive.GetLabel();
+  derive.SetLabel(name);
+  derive.SetBrowserLabel(name);
+  return former;
+}
+
+void Rename(QoxDerivedPart& part, const std::wstring& name) {
+  const auto former = Relabel(part, name, NlxDocument::kPartExtension);
+  const auto copier = part.GetDerivedPartCopier();
+  if (!former || !copier) return;
+
+  if (former->empty()) return;
+
+  for (const auto& feature : part.GetFragment()->GetImmediateKindOfSuccessors<QoxFeature>(copier)) {
+    std::wstring label = feature.Peek()->GetBrowserLabel();
+    const size_t at = label.find(*former);
+    if (at != label.npos)
+      feature->SetBrowserLabel(label.replace(at, former->size(), part.GetLabel()));
+  }
+}
+
+void React(QoxDerivedCollector& derive, const NlxNotificationField& field) {
+  if (!ConcernsTheLink(field))
+    derive.SetDerivedFlag(derive.GetDerivedFlag() & ~QoxDerivedCollector::kSourceMissing);
+  if (AsksForUpdate(field, derive)) Update(derive);
+}
+
+}  // namespace
+
+void OnBaseComponentChange(const ZmoRef<QoxComponentDef>& definition,
+                           const NlxNotificationField& field) {
+  const SvxPart* holder = SvxPart::Of(definition);
+  const DerivedComponents derives = GetDerivedComponents(holder ? holder->GetPart() : nullptr);
+  const bool is_rename = field.FieldID() == ENlxFieldID::kName;
+
+  for (const auto& part : derives.parts) {
+    if (part.Peek()->GetCompDef() != definition) continue;
+    React(*part, field);
+    if (is_rename) Rename(*part, field.String());
+  }
+  for (const auto& assembly : derives.assemblies) {
+    if (assembly.Peek()->GetCompDef() != definition) continue;
+    React(*assembly, field);
+    if (is_rename) Relabel(*assembly, field.String(), NlxDocument::kAssemblyExtension);
+  }
+  OnBaseParameterChange(definition, field);
+}
+
+void OnBaseParameterChange(const ZmoRef<QoxComponentDef>& definition,
+                           const NlxNotificationField& field) {
+  if (!definition || field.FieldID() != ENlxFieldID::kSharedObjects) return;
+  const QoxFragment& fragment = *definition.Peek()->GetFragment().Peek();
+  for (const auto& copier :
+       fragment.GetImmediateKindOfSuccessors<QoxDerivedParameterCopier>(definition))
+    copier->MarkEdited();
+}
+
+}  // namespace QoxDerivedPartUtil

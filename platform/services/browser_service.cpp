@@ -1,0 +1,79 @@
+#include "platform/services/browser_service.h"
+
+#include "platform/model/bodies/body.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/core/stop_node.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch3d.h"
+
+namespace {
+
+using List = SvxDerivableNodes::Nodes SvxDerivableNodes::*;
+
+struct BrowserKind {
+  bool (*is)(const ZmoRefBase&);
+  List list;
+};
+
+// The first row that matches decides.
+constexpr BrowserKind kBrowserKinds[] = {
+    {ZmoIs<QoxPlanarSketch>, &SvxDerivableNodes::sketches},
+    {ZmoIs<QoxAssemblySketch>, &SvxDerivableNodes::sketches},
+    {ZmoIs<QoxSketch3d>, &SvxDerivableNodes::sketches_3d},
+    {ZmoIs<QoxPlane>, &SvxDerivableNodes::work_planes},
+    {ZmoIs<QoxLine3>, &SvxDerivableNodes::work_axes},
+    {ZmoIs<QoxPoint3>, &SvxDerivableNodes::work_points},
+};
+
+List ListOfBody(const ZmoRef<QoxBody>& body) {
+  if (ZmoIs<QoxMultiBody>(body)) return &SvxDerivableNodes::composites;
+  return body.Peek()->GetType() == Gyx::BodyType::kSolid ? &SvxDerivableNodes::solid_bodies
+                                                         : &SvxDerivableNodes::surface_bodies;
+}
+
+class BrowserService : public SvxBrowserUtil {
+ public:
+  explicit BrowserService(const ZmoRef<QoxComponent>& component) : component_(component) {}
+
+  SvxDerivableNodes GetDerivableNodes() const override {
+    SvxDerivableNodes found;
+    if (!component_) return found;
+    const QoxPart* part = ZmoCast<QoxPart>(component_).Peek();
+    for (const auto& body : part ? part->GetBodies() : QoxBodies())
+      (found.*ListOfBody(body)).push_back(body);
+
+    const auto& fragment = component_.Peek()->GetFragment();
+    for (const auto& node : QoxBrowserUtil::GetAllBrowserNodesInOrderNoDups(fragment)) {
+      if (!node.Peek()->IsUnsuppressed() || (part && part->GetStopNode().Peek()->IsBeyond(node)))
+        continue;
+      for (const auto& [is, list] : kBrowserKinds) {
+        if (!is(node)) continue;
+        (found.*list).push_back(node);
+        break;
+      }
+    }
+    return found;
+  }
+
+ private:
+  ZmoRef<QoxComponent> component_;
+};
+
+const SvxDocumentOffer kOffer(SvxBrowserUtil::kId, [](const auto& component) {
+  return std::make_shared<BrowserService>(component);
+});
+
+}  // namespace
+
+SvxDerivableNodes::Nodes SvxDerivableNodes::All() const {
+  Nodes all;
+  for (const Nodes* list : {&solid_bodies, &sketches, &sketches_3d, &block_definitions,
+                            &work_planes, &work_axes, &work_points, &surface_bodies, &composites})
+    all.insert(all.end(), list->begin(), list->end());
+  return all;
+}
