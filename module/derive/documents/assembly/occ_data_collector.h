@@ -1,0 +1,48 @@
+// The browser folder of one derived occurrence, or of the one body of a reduced-memory derive.
+#pragma once
+
+#include <string>
+
+#include "platform/derive/derived_state.h"
+#include "platform/model/assembly/occurrence.h"
+#include "platform/model/browser/browser_collector.h"
+
+class QoxDerivedAssembly;
+class QoxDerivedKeyBuilder;
+class QoxDerivedOccFeature;
+
+class QoxDerivedOccDataCollector : public QoxBrowserCollector {
+  ZMO_CLASS(QoxDerivedOccDataCollector, QoxBrowserCollector);
+
+ public:
+  QoxDerivedOccDataCollector(const ZmoRef<QoxFragment>& fragment, std::wstring name);
+
+  // Its default browser label.
+  const std::wstring& GetName() const { return name_; }
+  void SetName(std::wstring name) { name_ = std::move(name); }
+  // That of the occurrence, or of the reduced-memory feature.
+  const ZmoRef<QoxDerivedKeyBuilder>& GetKeyBuilder() const { return key_builder_; }
+  void SetKeyBuilder(const ZmoRef<QoxDerivedKeyBuilder>& key_builder) {
+    key_builder_ = key_builder;
+  }
+  bool IsReducedMemoryBodyNode() const;
+
+  ZmoRef<QoxDerivedAssembly> GetDA() const;
+  // Nothing, and kMixed, unless it is the folder of an occurrence.
+  QoxOccurrencePtr GetOcc() const;
+  DerivedState GetState() const;
+  // Passes over a feature whose label begins with "?", as upgrades mark those that they replace.
+  ZmoRef<QoxDerivedOccFeature> GetDerivedOccFeature() const;
+  QoxNodes GetSketches() const;
+
+  // Comatose while its feature is in error; hidden once it is empty.
+  WyxResult Compute(QoxComputeContext* context) override;
+  void MakeDefaultBrowserLabel() override { SetBrowserLabel(name_); }
+
+ private:
+  QoxDerivedOccDataCollector() = default;
+  void Fields(ZmoFields& f);
+
+  std::wstring name_;
+  ZmoRef<QoxDerivedKeyBuilder> key_builder_;
+};
