@@ -1,0 +1,86 @@
+#include "platform/kernel/internal/offset_solid.h"
+
+#include <BRepAlgoAPI_Check.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffset_MakeOffset.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <algorithm>
+
+#include "platform/kernel/internal/face_sample.h"
+#include "platform/kernel/internal/shape_access.h"
+
+namespace obx::internal {
+namespace {
+
+using Distances = std::function<double(const TopoDS_Face&)>;
+
+constexpr double kOffsetTolerance = 1e-6;
+constexpr double kDistanceTolerance = 1e-4;
+
+// Intersecting every face with every other lets thin parts vanish, but is slower and copes with
+// fewer kinds of surface.
+enum class Trimming { kByNeighbours, kByAllFaces };
+
+std::optional<OffsetSolid> RunOffset(const TopoDS_Solid& solid, double usual,
+                                     const Distances& distance_of, Trimming trimming) {
+  BRepBuilderAPI_Copy copy(solid);  // the algorithm alters the edges that it is given
+  BRepOffset_MakeOffset offset;
+  offset.Initialize(copy.Shape(), usual, kOffsetTolerance, BRepOffset_Skin,
+                    trimming == Trimming::kByAllFaces, /*SelfInter=*/false, GeomAbs_Intersection);
+  for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+    if (const double distance = distance_of(TopoDS::Face(face.Current())); distance != usual)
+      offset.SetOffsetOnFace(TopoDS::Face(copy.ModifiedShape(face.Current())), distance);
+  offset.MakeOffsetShape();
+  if (!offset.IsDone() || offset.Shape().IsNull()) return std::nullopt;
+
+  OffsetSolid result{offset.Shape()};
+  TopTools_IndexedMapOfShape made;
+  TopExp::MapShapes(result.shape, TopAbs_FACE, made);
+  for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+    for (const TopoDS_Shape& image : offset.Generated(copy.ModifiedShape(face.Current())))
+      if (const int found = made.FindIndex(image))
+        result.faces.push_back({TopoDS::Face(face.Current()), TopoDS::Face(made(found))});
+  return result;
+}
+
+bool LiesAtDistance(const OffsetSolid::Image& image, double distance) {
+  const auto made = SampleInside(image.made);
+  if (!made) return false;
+  const FaceSample foot = SampleAt(image.source, ParametersNear(image.source, made->point));
+  return made->normal.Dot(foot.normal) > 0 &&
+         std::abs(gp_Vec(foot.point, made->point).Dot(foot.normal) - distance) < kDistanceTolerance;
+}
+
+// Too large an offset is reported as done, with a solid that is flat, crosses itself or is inside
+// out; a cylinder even comes back well formed, from the far side of its axis.
+bool IsSound(const OffsetSolid& offset, const Distances& distance_of) {
+  if (!TopExp_Explorer(offset.shape, TopAbs_SOLID).More()) return false;
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(offset.shape, properties);
+  const auto in_place = [&](const OffsetSolid::Image& image) {
+    return LiesAtDistance(image, distance_of(image.source));
+  };
+  return properties.Mass() > std::pow(kDistanceTolerance, 3) &&
+         std::ranges::all_of(offset.faces, in_place) &&
+         BRepAlgoAPI_Check(offset.shape, /*bTestSE=*/false).IsValid();
+}
+
+}  // namespace
+
+std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
+                                       const Distances& distance_of) {
+  for (const Trimming trimming : {Trimming::kByNeighbours, Trimming::kByAllFaces}) {
+    const auto offset = GuardedOr(std::optional<OffsetSolid>(), [&] {
+      const auto attempt = RunOffset(solid, usual, distance_of, trimming);
+      return attempt && IsSound(*attempt, distance_of) ? attempt : std::nullopt;
+    });
+    if (offset) return offset;
+  }
+  return std::nullopt;
+}
+
+}  // namespace obx::internal

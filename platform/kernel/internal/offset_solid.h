@@ -1,0 +1,26 @@
+// Moving each face of a solid along its normal, with the corners kept sharp.
+#pragma once
+
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Solid.hxx>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace obx::internal {
+
+struct OffsetSolid {
+  struct Image {
+    TopoDS_Face source, made;
+  };
+
+  TopoDS_Shape shape;
+  std::vector<Image> faces;  // a face that the offset swallowed has none
+};
+
+// `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
+// most faces, and not zero. Nothing when no sound solid has its faces at those distances.
+std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
+                                       const std::function<double(const TopoDS_Face&)>& distance_of);
+
+}  // namespace obx::internal
