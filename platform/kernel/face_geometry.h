@@ -1,11 +1,68 @@
-// The surfaces that faces lie on.
+// The surfaces that faces lie on. A question that does not apply to a face gives nothing, or a
+// vector of zero length.
 #pragma once
 
+#include <optional>
+
+#include "platform/geometry/plane.h"
 #include "platform/kernel/entity.h"
+
+// A cylinder or a cone. The apex of a cone is root - (|major_axis| * cosine / sine) * axis.
+struct ObxConeDef {
+  double Radius() const { return major_axis.length(); }
+
+  ZuGePoint3d root;  // on the axis, level with the middle of the face
+  ZuGeVector3d axis;
+  double sine = 0, cosine = 1;  // of the half angle; the radius grows along the axis when sine > 0
+  ZuGeVector3d major_axis;      // from the root to the surface, at angle 0
+};
+
+struct ObxSphereDef {
+  ZuGePoint3d center;
+  ZuGeVector3d axis;
+  double radius;
+};
+
+struct ObxTorusDef {
+  ZuGePoint3d center;
+  ZuGeVector3d axis, reference;
+  double major_radius, minor_radius;
+};
+
+struct ObxAxis {
+  ZuGePoint3d point;
+  ZuGeVector3d direction;
+};
 
 namespace obx {
 
 bool is_PlanarFace(const ObxFACE& face);
 bool is_CylindricalFace(const ObxFACE& face);
+// A cone that is no cylinder.
+bool is_StronglyConicalFace(const ObxFACE& face);
+// A cylinder or a cone.
+inline bool is_CONE(const ObxFACE& face) {
+  return is_CylindricalFace(face) || is_StronglyConicalFace(face);
+}
+
+// With the face's normal.
+std::optional<ZuGePlane> get_plane(const ObxFACE& face);
+ZuGeVector3d plane_normal(const ObxFACE& face);
+std::optional<ObxConeDef> get_def_cone(const ObxFACE& face);
+std::optional<ObxSphereDef> get_def_sphere(const ObxFACE& face);
+std::optional<ObxTorusDef> get_def_torus(const ObxFACE& face);
+// Of a cylinder, cone, sphere or torus.
+std::optional<ObxAxis> get_face_axis(const ObxFACE& face);
+
+// The outward unit normal where the face's surface, bounded or not, comes nearest to `point`.
+ZuGeVector3d face_normal(const ObxFACE& face, const ZuGePoint3d& point);
+// Whether the face's normal is opposite to its surface's, which on a cylinder or cone points away
+// from the axis.
+bool is_FaceNormalReversed(const ObxFACE& face);
+inline bool IsInnerCylinder(const ObxFACE& face) {
+  return is_CylindricalFace(face) && is_FaceNormalReversed(face);
+}
+// Somewhere well inside the face.
+std::optional<ZuGePoint3d> get_point_in_face(const ObxFACE& face);
 
 }  // namespace obx
