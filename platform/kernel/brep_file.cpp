@@ -21,4 +21,12 @@ WyxResult read_brep(const std::filesystem::path& file, ObxBODY& body,
   });
 }
 
+WyxResult write_brep(const std::filesystem::path& file, const ObxBODY& body) {
+  if (!body) return WyxResult(kNullEntity, kKernelSource);
+  return Guarded([&]() -> WyxResult {
+    if (BRepTools::Write(ShapeOf(body), file.c_str())) return {};
+    return WyxResult::PostResultN(kUnwritableFile, kKernelSource, {Wyx::FromUtf8(file.string())});
+  });
+}
+
 }  // namespace obx

@@ -11,5 +11,6 @@ namespace obx {
 
 WyxResult read_brep(const std::filesystem::path& file, ObxBODY& body,
                     const ObxPartition& partition);
+WyxResult write_brep(const std::filesystem::path& file, const ObxBODY& body);
 
 }  // namespace obx

@@ -14,6 +14,7 @@ inline constexpr uint32_t kBadTransform = 0xE0120006;
 inline constexpr uint32_t kInvalidResult = 0xE0120007;
 inline constexpr uint32_t kDamagedBody = 0xE0120008;
 inline constexpr uint32_t kUnreadableFile = 0xE0120009;  // %1: its path
+inline constexpr uint32_t kUnwritableFile = 0xE012000A;  // %1: its path
 inline constexpr uint32_t kToolDoesNotDivide = 0xE0120132;
 
 }  // namespace obx

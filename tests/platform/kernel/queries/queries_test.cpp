@@ -1,0 +1,78 @@
+#include <numbers>
+
+#include "platform/kernel/edge_geometry.h"
+#include "platform/kernel/proximity.h"
+#include "platform/kernel/sheets.h"
+#include "tests/support/solids.h"
+
+namespace {
+
+using namespace solids;
+using enum ObxContainment;
+
+// A 10 x 10 x 2 plate with a bore of radius 1 through its middle.
+ObxBODY BoredPlate() {
+  const ObxBODY plate = Box({0, 0, 0}, {10, 10, 2});
+  EXPECT_TRUE(Ok(obx::subtract(Cylinder({5, 5, -1}, 1, 4), plate)));
+  return plate;
+}
+
+TEST(Queries, NormalsPointOutOfTheMaterialAlsoInAMirror) {
+  const ObxBODY plate = BoredPlate();
+  for (int pass = 0; pass < 2; ++pass) {
+    const ObxFACE bore = FaceAt(plate, {5, 5, 1}), bottom = FaceAt(plate, {5, 5, 0});
+    EXPECT_EQ(obx::face_normal(bore, {6, 5, 1}), -ZuGeVector3d::kXAxis);
+    EXPECT_TRUE(obx::IsInnerCylinder(bore));
+    EXPECT_EQ(obx::get_def_cone(bore)->root, ZuGePoint3d(5, 5, 1));
+    EXPECT_EQ(obx::plane_normal(bottom), -ZuGeVector3d::kZAxis);
+
+    const auto at = *obx::get_point_on_face_boundary(bottom);
+    const ZuGeVector3d left = obx::plane_normal(bottom).crossProduct(
+        obx::get_edge_direction_on_face_boundary(bottom, at));
+    EXPECT_EQ(obx::point_in_face(at.point + left * 0.1, bottom), kInside);
+    ASSERT_TRUE(
+        Ok(obx::transform_body(ZuGeMatrix3d::mirroring({{5, 5, 0}, ZuGeVector3d::kXAxis}), plate)));
+  }
+}
+
+TEST(Queries, PlacesPointsRaysAndEdges) {
+  const ObxBODY plate = BoredPlate();
+  const ObxFACE top = FaceAt(plate, {5, 5, 2});
+  const struct {
+    ZuGePoint3d point;
+    ObxContainment in_body, in_top;
+  } cases[] = {{{1, 1, 1}, kInside, kOutside},
+               {{1, 1, 2}, kBoundary, kInside},
+               {{6, 5, 2}, kBoundary, kBoundary},
+               {{5, 5, 2}, kOutside, kOutside}};
+  for (const auto& [point, in_body, in_top] : cases) {
+    EXPECT_EQ(obx::point_in_body(point, plate), in_body);
+    EXPECT_EQ(obx::point_in_face(point, top), in_top);
+  }
+  EXPECT_EQ(obx::find_nearest_point_on_entity(plate, {2, 2, 1.5}), ZuGePoint3d(2, 2, 2));
+  EXPECT_EQ(obx::get_entity_extrema(plate, {1, 1, 1}), ZuGePoint3d(10, 10, 2));
+
+  std::vector<double> distances;
+  for (const ObxRayHit& hit : obx::ray_test_entity(plate, {5, 2, 1}, {0, 3, 0}))
+    distances.push_back(hit.distance);
+  EXPECT_THAT(distances, testing::Pointwise(testing::DoubleNear(1e-9), {2.0, 4.0, 8.0}));
+
+  const ObxBODY disk = Made(obx::make_planar_disk, ZuGePoint3d(5, 5, 2), ZuGeVector3d::kXAxis, 3.0);
+  EXPECT_THAT(obx::intersect_Edge_Face(EdgeAt(plate, {5, 5, 2}), obx::get_face(disk)),
+              testing::UnorderedElementsAre(ZuGePoint3d(5, 4, 2), ZuGePoint3d(5, 6, 2)));
+}
+
+TEST(Sheets, KeepTheEdgesThatTheirFacesShared) {
+  const ObxBODY box = Box({0, 0, 0}, {2, 2, 2});
+  const std::vector faces{FaceAt(box, {1, 1, 2}), FaceAt(box, {2, 1, 1})};
+  const ObxBODY sheet = Made(obx::make_sheet_from_faces, faces);
+  EXPECT_EQ(obx::get_all_edges(sheet).size(), 7u);
+  EXPECT_EQ(obx::plane_normal(FaceAt(sheet, {1, 1, 2})), ZuGeVector3d::kZAxis);
+  EXPECT_TRUE(obx::is_ClosedSolidBody(box));
+
+  ASSERT_TRUE(Ok(obx::unhook_faces(box, faces)));
+  EXPECT_NEAR(Area(box), 16, 1e-9);
+  EXPECT_TRUE(obx::contains_open_volume_comprehensive_test(box));
+}
+
+}  // namespace
