@@ -36,14 +36,12 @@ class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
   ZmoRef<QoxFeature> GetTaggingFeature() const;
   ZmoRef<QoxFeature> GetRMMFeature() const;
 
-  // The feature stops following its source, or goes. Only the recompute can fail.
+  // The feature stops following its source. `delete_body` drops its key builder, and with the
+  // recompute the feature too.
   WyxResult BreakLinkOnBody(const ZmoRef<QoxFeature>& feature, BreakLinkOptions options);
   // Drops the bodies that the source has consumed; those that are in use fall sick.
   void DeleteConsumedBodies();
 
-  // The next compute gives the solid features and the tagging feature a QoxBrepCacheAttribute that
-  // names this component.
-  void SetData(const ZmoRef<>& brep_cache_component) { brep_cache_ = brep_cache_component; }
   // True while the bodies are being updated, when their source says what became of them.
   bool IsBodyCompute() const { return body_compute_; }
   void SetBodyCompute(bool on) { body_compute_ = on; }
@@ -51,18 +49,14 @@ class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
   // The bodies, then the reduced-memory feature, then the tagging feature.
   bool OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) override;
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
-  WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   void OnAddChild(const ZmoRef<QoxDerivedKeyBuilder>& child) override;
   bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
   DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
-  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
 
  private:
   QoxDerivedBodyFolderKeyBuilder() = default;
 
   void MoveUnlinkedFeature(const ZmoRef<QoxFeature>& feature) const;
 
-  // Neither is stored.
-  bool body_compute_ = false;
-  ZmoRef<> brep_cache_;
+  bool body_compute_ = false;  // not stored
 };

@@ -4,12 +4,14 @@
 // copy of the source, and the target, which the feature's compute makes of it.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "platform/derive/collector.h"
 #include "platform/kernel/partition.h"
 
 class QoxBody;
@@ -54,12 +56,16 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The link of this body alone is broken: its feature is left as it is.
   bool IsBrokenLink() const { return broken_link_; }
   void SetBrokenLink(bool broken) { broken_link_ = broken; }
+  // Sets that. A body in reduced-memory mode first takes a copy to keep; false when it cannot.
+  bool BreakLink();
 
   // All null until the feature is built.
   ZmoRef<QoxFeature> GetFeature() const;
   ZmoRef<QoxBody> GetCachedBody() const;
   ZmoRef<QoxBody> GetTrgBody() const;
 
+  // The cached body is filled only while the feature computes.
+  bool IsLiveReducedMemory() const;
   // Copies the source body again, outside a compute of the copier.
   bool UpdateBody();
   // True when the source body cannot be copied as it is.
@@ -72,6 +78,7 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   uint32_t GetChronoId() const override;
   // A body stands for its feature as well.
   bool HasObj(const ZmoRef<>& object, DerivedSide side) const override;
+  // Used is the feature that makes a body on which the rest of the part builds.
   InUseEnum IsInUse(QoxDerivedObjKeys& users) const override;
   bool IsBrowserVisible() const override;
   bool UseDeterministicNodeId() const override { return false; }
@@ -80,7 +87,6 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
   bool OnSyncCheckDestroy(const HlxDerivedSrcKey* key, bool unwanted) const override;
   DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
-  bool OnDestroy() override;
   bool CanMakeIndependent() const override;
   bool OnMakeIndependent(bool force) override;
   void OnDischargePatient() override;
@@ -92,6 +98,7 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The bodies that the predecessors of this one went into.
   static std::set<uint32_t> GetSiblingBodies(const ZmoRef<QoxPart>& part, uint32_t body_id);
 
+  bool HasFlag(CollectorFlag flag) const;
   ZmoRef<QoxDerivedBodyFolderKeyBuilder> GetBodyFolder() const;
   ZmoRef<QoxBody> GetSrcBodyNode() const;
   ZmoRef<QoxPart> GetSrcPart() const;
@@ -101,8 +108,8 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   bool BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFragment>& fragment);
   // The scratch partition, where the derive keeps no copies.
   ObxPartition GetCopyPartition() const;
-  // Null for a null body.
-  ObxBODY CopyDerivedKernelBody(const ObxBODY& body) const;
+  // Null for a null body, and after a failure, which then fails the update.
+  ObxBODY CopyDerivedKernelBody(const ObxBODY& body);
   // Feature colours other than `kept` become face colours. Where the derive does not maintain
   // colours, all go instead.
   void FeatureToFaceColor(const ObxBODY& body, const std::wstring& kept) const;
@@ -127,10 +134,13 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   bool IsSourceAbsent() const;
   bool IsHiddenByDesignView(const HlxRootDerivedNode* root) const;
   bool HasUnderivedSuccessor() const;
+  bool MarkSick(Sickness sickness);
+  bool BringsGeometry() const;
   bool CanAskSource() const;
-  Bodies RecordSuccession(bool& has_successors) const;
+  std::optional<Bodies> RecordSuccession() const;
   Bodies BodiesOfTaggingFeature() const;
 
   bool consumed_ = false;
   bool broken_link_ = false;
+  bool copy_failed_ = false;  // within one update
 };

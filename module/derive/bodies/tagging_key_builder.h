@@ -4,8 +4,8 @@
 
 #include "module/derive/tree/object/obj_key_builder.h"
 
+class QoxBodyStateSet;
 class QoxFeature;
-class QoxStateCollector;
 
 class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   ZMO_CLASS(QoxTaggingFeatKeyBuilder, QoxDerivedCoreOnlyObjKeyBuilder);
@@ -20,7 +20,7 @@ class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
 
   // Both null until the first compute.
   ZmoRef<QoxFeature> GetFeature() const;
-  ZmoRef<QoxStateCollector> GetTaggingStateCollector() const;
+  ZmoRef<QoxBodyStateSet> GetTaggingStateCollector() const;
 
   bool IsBrowserVisible() const override { return false; }
   // Before every body.

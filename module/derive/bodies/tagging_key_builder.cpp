@@ -1,0 +1,98 @@
+#include "module/derive/bodies/tagging_key_builder.h"
+
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_placement.h"
+#include "module/derive/tree/part/dp_root_node.h"
+#include "module/startup/meta_type_library.h"
+#include "platform/derive/copier.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/features/feature_attributes.h"
+
+TVQO_DEFINE(QoxTaggingFeatKeyBuilder, "{D589D818-16FA-4CCF-A6CD-C3E30BC46421}");
+
+namespace {
+
+// The kind of a surface feature that makes no body of its own.
+constexpr uint32_t kTagsSurfaces = 0;
+
+// Asking each for its outputs records what became of it, for the times when the source is closed.
+QoxBodies TargetsOf(const QoxDerivedBodyFolderKeyBuilder& folder) {
+  QoxBodies targets;
+  for (const auto& key : folder.GetBodyKeys()) {
+    targets.push_back(key.Peek()->GetTrgBody());
+    QoxBodies outputs;
+    key.Peek()->GetOutputBodies(outputs);
+  }
+  return targets;
+}
+
+void MarkAsSurfaceFeature(const ZmoRef<QoxFeature>& feature, bool is_surface) {
+  const auto mark = feature->FindAttribute<QoxSurfaceFeatureAttr>();
+  if (is_surface && !mark) Zmo::New<QoxSurfaceFeatureAttr>(feature, feature, kTagsSurfaces);
+  if (!is_surface && mark) feature->DeleteAttribute(mark);
+}
+
+}  // namespace
+
+void QoxTaggingFeatKeyBuilder::PlaceInBrowser(const ZmoRef<QoxFeature>& feature,
+                                              const ZmoRef<QoxDerivedCollector>& derive) {
+  if (!feature || !derive) return;
+  QoxBrowserUtil::DoReorderSurgery(feature, derive, QoxBrowserUtil::kLastChild);
+  QoxBrowserUtil::HideBrowserChild(derive, feature);
+  derive->GetFragment()->DependencyChange(derive);
+}
+
+ZmoRef<QoxFeature> QoxTaggingFeatKeyBuilder::GetFeature() const {
+  return ZmoCast<QoxFeature>(GetTrgNode());
+}
+
+ZmoRef<QoxBodyStateSet> QoxTaggingFeatKeyBuilder::GetTaggingStateCollector() const {
+  const auto feature = GetFeature();
+  return feature ? feature.Peek()->GetState<QoxBodyStateSet>(QoxBodyInitializer::kBodies) : nullptr;
+}
+
+bool QoxTaggingFeatKeyBuilder::CompareKey(const ZmoRef<QoxDerivedKeyBuilder>& other) const {
+  return ZmoIs<QoxBodyKeyBuilder>(other) || ZmoRef(this) < other;
+}
+
+DestroyVerdict QoxTaggingFeatKeyBuilder::CanDestroy(const HlxRootDerivedNode* root) const {
+  const auto folder = FindParentKeyBuilder<QoxDerivedBodyFolderKeyBuilder>();
+  if (folder && !folder.Peek()->GetBodyKeys().empty()) return DestroyVerdict::kKeep;
+  const auto* part_root = dynamic_cast<const TvxRootDPNode*>(root);
+  const auto* node = part_root ? part_root->GetFolderNode(FolderType::kSolidBodies) : nullptr;
+  return !node || node->IsExcluded() ? DestroyVerdict::kDestroy : DestroyVerdict::kKeep;
+}
+
+bool QoxTaggingFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
+                                           const ZmoRef<QoxFragment>& fragment) {
+  const auto feature = QoxDerivedBodyUtil::NewFeature(fragment, QoxBodyInitializer::g_guid);
+  if (!feature) return false;
+  SetTrgNode(feature);
+  QoxDerivedBodyUtil::RecordFeature(feature);
+  return QoxDerivedCoreOnlyObjKeyBuilder::OnBuildNode(node, fragment);
+}
+
+bool QoxTaggingFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                            bool& built) {
+  const auto feature = GetFeature();
+  const auto folder = FindParentKeyBuilder<QoxDerivedBodyFolderKeyBuilder>();
+  if (!feature || !folder) return false;
+
+  auto listed = GetTaggingStateCollector();
+  if (!listed) {
+    listed = Zmo::New<QoxBodyStateSet>(feature, feature->GetFragment());
+    feature->SetState(QoxBodyInitializer::kBodies, listed);
+  }
+  listed->SetBodies(TargetsOf(*folder));
+  GetCopier()->AddToEditedNodes(listed);
+  QoxDerivedBodyUtil::RecordFeature(feature);
+  MarkAsSurfaceFeature(feature, GetDerCollector()->Has(CollectorFlag::kWorkSurface));
+  folder->SetBodyCompute(false);
+  return QoxDerivedCoreOnlyObjKeyBuilder::OnUpdateNode(context, node, built);
+}
+
+bool QoxTaggingFeatKeyBuilder::OnUpdateBrowser(bool) {
+  PlaceInBrowser(GetFeature(), GetDerCollector());
+  return true;
+}
