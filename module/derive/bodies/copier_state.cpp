@@ -4,7 +4,7 @@
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/startup/meta_type_library.h"
 
-TVQO_DEFINE(QoxDPCState, "{2148C03C-0B42-4200-B203-21A691487F0B}", .flags = kZmoNewable);
+TVQO_DEFINE(QoxDPCState, "{2148C03C-0B42-4200-B203-21A691487F0B}", .flags = kZmoWithDefaultNew);
 
 QoxDPCState::QoxDPCState(const ZmoRef<QoxDerivedPart>& part)
     : QoxState(part->GetFragment()), copier_(part->GetDerivedPartCopier()) {}

@@ -1,0 +1,149 @@
+#include "module/derive/bodies/features/body_feature_run.h"
+
+#include "module/derive/bodies/body_placement.h"
+#include "module/derive/bodies/copier_state.h"
+#include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/bodies/surfaces/composite_key_builder.h"
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/derived_part_copier.h"
+#include "platform/kernel/marks.h"
+#include "platform/model/compute/reduced_memory.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/naming/name_util.h"
+
+namespace QoxDerivedBodyUtil {
+namespace {
+
+// "12:" for a feature, "12.3:" for an occurrence of a pattern.
+std::wstring TextOf(const FqxFeatureTag& tag) {
+  std::wstring text;
+  for (const auto& [node_id, index] : tag) {
+    text += std::to_wstring(node_id);
+    if (index != kFqxNoIndex) text += L'.' + std::to_wstring(index);
+    text += L':';
+  }
+  return text;
+}
+
+}  // namespace
+
+ZmoRef<QoxDerivedCopier> CopierOf(const ZmoRef<QoxFeature>& feature) {
+  const QoxFragment* fragment = feature ? feature.Peek()->GetFragment().Peek() : nullptr;
+  if (!fragment) return {};
+  if (const auto state = feature.Peek()->GetState<QoxDPCState>(QoxDerivedBodyCopier::kCopierState))
+    return state.Peek()->Get();
+  if (auto copier = fragment->GetImmediateKindOfPredecessor<QoxDerivedCopier>(feature))
+    return copier;
+  const auto part = DerivedPartOf(feature);
+  return part ? part.Peek()->GetDerivedCopier() : nullptr;
+}
+
+ZmoRef<QoxDerivedKeyBuilder> KeyOf(const ZmoRef<QoxFeature>& feature) {
+  const auto copier = CopierOf(feature);
+  return copier ? copier.Peek()->FindKeyOfTarget(feature) : nullptr;
+}
+
+ZmoRef<QoxDerivedPart> DerivedPartOf(const ZmoRef<QoxFeature>& feature) {
+  auto above = QoxBrowserCollector::CollectorOf(feature);
+  while (above && !ZmoIs<QoxDerivedPart>(above)) above = QoxBrowserCollector::CollectorOf(above);
+  return ZmoCast<QoxDerivedPart>(above);
+}
+
+void PrependDeriveTag(const FqxFeatureTag& name_tag, const FqxFeatureTag& id_tag,
+                      const ObxBODY& body) {
+  if (!name_tag.empty()) FqxNameUtil::PrependFeatureTag(name_tag, body);
+  if (!id_tag.empty()) obx::PrependStringToRobustIds(body, TextOf(id_tag));
+}
+
+ZmoRef<QoxFeature> NewSurfaceFeature(const WyxGUID& type, const std::vector<ZmoRef<QoxState>>& states,
+                                     const ZmoRef<QoxFragment>& fragment) {
+  const auto feature = NewFeature(fragment, type);
+  if (!feature) return {};
+  const size_t count = std::min(states.size(), feature->GetStates().size());
+  for (size_t index = 0; index < count; ++index) feature->SetState(index, states[index]);
+  Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
+  return feature;
+}
+
+}  // namespace QoxDerivedBodyUtil
+
+using namespace QoxDerivedBodyUtil;
+
+BodyFeatureRun::BodyFeatureRun(QoxComputeContext& context, const QoxStates& states)
+    : context_(context),
+      accumulator_(context.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>()),
+      cached_(states.At<QoxBody>(QoxDerivedBodyCopier::kCachedBody)),
+      target_(states.At<QoxBody>(QoxDerivedBodyCopier::kTargetBody)) {
+  if (const auto* self = context.GetAttribute<QoxComputeContextThisPtrAttribute>())
+    feature_ = self->GetFeature();
+  copier_ = CopierOf(feature_);
+}
+
+BodyFeatureRun::~BodyFeatureRun() {
+  if (empties_cached_) cached_->Clear();
+}
+
+const QoxDerivedCollector* BodyFeatureRun::Collector() const {
+  return copier_ ? copier_.Peek()->GetDerivedCollector().Peek() : nullptr;
+}
+
+bool BodyFeatureRun::IsLiveReducedMemory() const {
+  return Collector() && Collector()->IsLiveReducedMemory();
+}
+
+FqxFeatureTag BodyFeatureRun::FullTag() const {
+  const auto* tag = context_.GetAttribute<QoxComputeContextFeatureTagAttribute>();
+  return tag ? tag->GetFeatureIdentifier().GetFeatureTag() : FqxFeatureTag();
+}
+
+FqxFeatureIdentifier BodyFeatureRun::OwnIdentifier() const {
+  FqxFeatureTag tag = FullTag();
+  return tag.size() == 1 ? FqxFeatureIdentifier(std::move(tag)) : FqxFeatureIdentifier();
+}
+
+FqxFeatureTag BodyFeatureRun::TagOfDerive() const {
+  const auto part = DerivedPartOf(feature_);
+  if (!part) return {};
+  for (const auto& feature : part.Peek()->GetChildrenOf<QoxFeature>())
+    if (IsOfType(feature, QoxBodyInitializer::g_guid))
+      return feature.Peek()->GetIdentifier().GetFeatureTag();
+  return {};
+}
+
+bool BodyFeatureRun::FetchSource() {
+  if (!cached_ || !IsLiveReducedMemory()) return true;
+  const auto key = copier_.Peek()->FindKeyOfTarget(feature_);
+  if (const auto composite = ZmoCast<QoxCompositeSurfaceKeyBuilder>(key)) {
+    empties_cached_ = true;
+    return composite->CopySourceBodies(ZmoCast<QoxMultiBody>(composite->GetSrcNode()));
+  }
+  const auto body = ZmoCast<QoxBodyKeyBuilder>(key);
+  if (!body || !body.Peek()->IsLiveReducedMemory()) return true;
+  empties_cached_ = true;
+  // What is there, the copier has made since the feature last computed.
+  return !cached_.Peek()->IsNull() || body->UpdateBody();
+}
+
+WyxResult BodyFeatureRun::CopyCached(ScopedBody& copy) const {
+  return obx::copy_body(cached_.Peek()->GetModelerBody(), *copy,
+                        obx::PartitionOfZmoSegmented(target_));
+}
+
+void BodyFeatureRun::OfferSurrogate(const ObxBODY& body) const {
+  if (const uint32_t feature_id = OwnIdentifier().GetNodeId())
+    obx::CreateGenericIntAttribute(body, kQoxRMMFeatureIdAttribute, static_cast<int>(feature_id));
+  QoxComputeContextRMMBodySurrogateAttrib::Offer(context_, body, target_);
+}
+
+WyxResult BodyFeatureRun::Accumulate(const FqxFeatureTag& name_tag,
+                                     const FqxFeatureTag& id_tag) const {
+  if (!cached_ || cached_.Peek()->IsNull()) return {};
+  ScopedBody copy;
+  const WyxResult copied = obx::copy_body(cached_.Peek()->GetModelerBody(), *copy,
+                                          ObxPartition(accumulator_->GetBRepSegment()));
+  if (!copied.Succeeded()) return copied;
+  PrependDeriveTag(name_tag, id_tag, *copy);
+  accumulator_->PushData({copy.Release(), QoxOperation::kJoin, feature_});
+  return {};
+}

@@ -1,0 +1,87 @@
+// The tagging feature. Names made in the source could clash with those made in the part, or with
+// those of another derive of the same source; behind its tag they cannot.
+#include "module/derive/bodies/features/body_feature_run.h"
+#include "module/derive/bodies/features/feature_interfaces.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/templates/template_factory.h"
+#include "platform/storage/migrator.h"
+
+namespace {
+
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x6004003C;
+constexpr uint32_t kRevisionWithOneState = 108;
+constexpr uint32_t kMigrationStep = 107;
+
+bool UpgradeBodyInitializerStates(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (revision >= kRevisionWithOneState || instance->GetStates().empty() ||
+      Zmo::SegmentOf(instance->GetTemplate()) != Zmo::TemplateSegment())
+    return false;
+  const auto first = instance->GetState(QoxBodyInitializer::kBodies);
+  instance->ClearAllStates();
+  instance->SetState(QoxBodyInitializer::kBodies, first);
+  return true;
+}
+
+constexpr FeatureTraits kTraits{.type_number = 518,
+                                .object_type = QoxDerivedFeatureInterface::kObjectType,
+                                .name = kName,
+                                .kind_code = QoxDerivedFeatureInterface::kKindCode,
+                                .upgrade = UpgradeBodyInitializerStates,
+                                .feature_body = FeatureBodyType::kToolBody,
+                                .displays_under_body = false,
+                                .output = TypeOfBody::kSolid};
+
+QoxBodies ListedIn(const QoxStates& states) {
+  const auto listed = states.At<QoxBodyStateSet>(QoxBodyInitializer::kBodies);
+  return listed ? listed.Peek()->GetBodies() : QoxBodies();
+}
+
+WyxResult BodyInitializerComputer(QoxComputeContext* context, QoxStates& states) {
+  const QoxBodies bodies = ListedIn(states);
+  if (bodies.empty()) return {};
+  const BodyFeatureRun run(*context, {});
+  // The body features have tagged what they handed over.
+  if (auto* accumulator = context->GetAttribute<QoxComputeContextBodyAccumulatorAttribute>()) {
+    accumulator->PushData({{}, QoxOperation::kJoin, run.Feature()});
+    return {};
+  }
+  const FqxFeatureTag tag = run.OwnIdentifier().GetFeatureTag();
+  for (const auto& body : bodies)
+    if (const ObxBODY held = body.Peek()->GetModelerBody())
+      QoxDerivedBodyUtil::PrependDeriveTag(tag, tag, held);
+  return {};
+}
+
+ZmoRef<QoxTemplate> CreateBodyInitializerTemplate(ZmoSegment* segment) {
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment, QoxTemplateInfo{.guid = QoxBodyInitializer::g_guid,
+                               .name = kName,
+                               .compute = BodyInitializerComputer,
+                               .icon = QoxDerivedFeatureInterface::kIcon,
+                               .args = {QoxRewrittenArg<QoxBodyStateSet>()}});
+}
+
+QoxTemplateFactory g_factory(QoxBodyInitializer::g_guid, kName, CreateBodyInitializerTemplate);
+
+}  // namespace
+
+QoxFeatureInterfaceBodyInitializer::QoxFeatureInterfaceBodyInitializer()
+    : QoxDerivedFeatureInterface(kTraits) {}
+
+void QoxFeatureInterfaceBodyInitializer::FeaturePostRestoreMigrate(const Feature& feature,
+                                                                   const ZmoMetaType* stored_type,
+                                                                   uint32_t revision) const {
+  if (revision >= kRevisionWithOneState) return;
+  if (auto* context =
+          Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), stored_type, kMigrationStep))
+    context->Add(feature);
+}
+
+void QoxFeatureInterfaceBodyInitializer::GetTargetBodies(const Feature& feature,
+                                                         Bodies& bodies) const {
+  const QoxBodies listed = ListedIn(feature.Peek()->GetStates());
+  bodies.insert(bodies.end(), listed.begin(), listed.end());
+}
