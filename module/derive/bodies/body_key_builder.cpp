@@ -31,7 +31,7 @@ constexpr WyxGUID kTypesThatCarryABody[] = {
     QoxCompositeBodyInitializer::g_guid};
 
 bool IsSurface(const ZmoRef<QoxBody>& body) {
-  return body && body.Peek()->GetType() == Gyx::BodyType::kSurface;
+  return body && body.Peek()->IsFlagOn(kQoxWorkSurfaceFlag);
 }
 
 ZmoRef<QoxBody> NewBody(QoxDerivedCopier& copier, Gyx::BodyType type) {

@@ -9,9 +9,9 @@
 #include "platform/derive/collector.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/browser/browser_util.h"
-#include "platform/model/compute/reduced_memory.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/naming/name_util.h"
 
