@@ -63,6 +63,11 @@ ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedPartCopier::FindSrcKeyOf(const ZmoRef<
   return primary && object ? primary.Peek()->FindSrcKeyOf(object) : nullptr;
 }
 
+ZmoRef<QoxDerivedBodyCollector> QoxDerivedPartCopier::GetDerivedBodyCollector(
+    const ZmoRef<QoxNode>& feature) {
+  return ZmoCast<QoxDerivedBodyCollector>(QoxBrowserCollector::CollectorOf(feature));
+}
+
 bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
   const auto key = FindSrcKeyOf(source);
   derived = key ? key.Peek()->GetTrgNode() : nullptr;
@@ -81,7 +86,15 @@ bool QoxDerivedPartCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nod
   const auto part = GetDerivedPart();
   if (!options || !part || !QoxDerivedCopier::Synchronize(root, nodes)) return false;
 
+  const bool bodies_change_kind =
+      IsMSB() != options->IsMSB() ||
+      part->Has(CollectorFlag::kWorkSurface) != options->IsWorkingBodyMode();
   TakeOptions(*options);
+  const auto bodies =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(FindFolderKey(FolderType::kSolidBodies));
+  if (bodies && !IsUpdatingFromSource() && root.GetDerivedCollector())
+    bodies->DeleteConsumedBodies();
+  if (bodies_change_kind) DropDerivedBodies();
 
   return SynchronizeEntities(root, nodes,
                              options->IsMigrationMode() ? kSkipPostSynchronize : kPostSynchronize);
@@ -97,6 +110,15 @@ void QoxDerivedPartCopier::TakeOptions(const TvxRootDPNode& root) {
   part.SetDerivedAsWorkSurface(root.IsWorkingBodyMode());
   part.SetSyncSheetMetalStyles(root.IsSyncSheetMetalStyles());
   SetMSB(root.IsMSB());
+}
+
+// The synchronize that follows derives them again.
+void QoxDerivedPartCopier::DropDerivedBodies() {
+  const auto folder =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(FindFolderKey(FolderType::kSolidBodies));
+  if (!folder) return;
+  for (const auto& body : folder->GetBodyKeys())
+    if (body) body->GetParent()->Destroy();
 }
 
 bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {
@@ -130,7 +152,8 @@ bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& d
 void QoxDerivedPartCopier::AdmitPatient(const ZmoRef<QoxNode>& patient,
                                         const WyxDiagnosis& diagnosis) {
   WyxHospital::AdmitPatient(patient, diagnosis);
-  for (const ZmoRef<QoxNode>& node : QoxNodes{this, GetDerivedCollector(), patient})
+  for (const ZmoRef<QoxNode>& node :
+       QoxNodes{this, GetDerivedCollector(), patient, GetDerivedBodyCollector(patient)})
     if (node) node->SetSick();
   QoxNodeEvent::Post(patient, QoxNodeEvent::kHealthChanged);
 }

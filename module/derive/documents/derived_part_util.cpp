@@ -11,6 +11,7 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/geometry/geometry.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
@@ -112,7 +113,8 @@ bool HasDerivedVelormComponents(const ZmoRef<QoxPart>& part) {
 
 QoxNodes GetDerivedSolidFeatures(const ZmoRef<QoxDerivedPart>& part) {
   return FeaturesOfCopier(part, [](const QoxFeature& feature) {
-    return feature.GetTemplateGUID() == QoxDerivedBodyCopier::g_guid;
+    return feature.GetTemplateGUID() == QoxDerivedBodyCopier::g_guid &&
+           !feature.FindAttribute<QoxRMMFeatureAttribute>();
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/reduced_memory_key_builder.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
@@ -62,12 +63,17 @@ void Rename(QoxDerivedPart& part, const std::wstring& name) {
   const auto copier = part.GetDerivedPartCopier();
   if (!former || !copier) return;
 
+  const auto bodies =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
+  const ZmoRef<QoxFeature> reduced = bodies ? bodies->GetRMMFeature() : nullptr;
+  if (reduced)
+    reduced->SetBrowserLabel(part.GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));
   if (former->empty()) return;
 
   for (const auto& feature : part.GetFragment()->GetImmediateKindOfSuccessors<QoxFeature>(copier)) {
     std::wstring label = feature.Peek()->GetBrowserLabel();
     const size_t at = label.find(*former);
-    if (at != label.npos)
+    if (feature != reduced && at != label.npos)
       feature->SetBrowserLabel(label.replace(at, former->size(), part.GetLabel()));
   }
 }

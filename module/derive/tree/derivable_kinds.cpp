@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "module/derive/bodies/surfaces/surface_nodes.h"
+#include "platform/model/bodies/body.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/tree/folder/folder_src_key.h"
@@ -36,6 +38,8 @@ struct FolderKind {
 const std::vector<FolderKind>& FolderKinds() {
   using enum FolderType;
   static const std::vector<FolderKind> kinds = {
+      {kSolidBodies, kSolidBodies, Folder<TvxDerBodyFolderMultiNode, TvxDerivedBodyFolderSrcKey>},
+      {kSurfaceBodies, kSurfaceBodies, Folder<TvxDerSurfaceBodyFolderMultiNode>},
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
   };
@@ -64,9 +68,18 @@ ObjectKind Kind(bool (*matches)(const Object&) = [](const Object& object) {
       NewNode<Node>};
 }
 
+template <typename Body>
+bool IsSurface(const Object& object) {
+  const auto body = ZmoCast<Body>(object);
+  return body && body.Peek()->GetType() == Gyx::BodyType::kSurface;
+}
+
 // The first row that matches holds, so a class comes before its base.
 const ObjectKind* KindOf(const Object& object) {
   static const std::vector<ObjectKind> kinds = {
+      Kind<QoxMultiBody, TvxCompositeSurfaceSrcKey>(IsSurface<QoxMultiBody>),
+      Kind<QoxBody, TvxSurfaceBodySrcKey>(IsSurface<QoxBody>),
+      Kind<QoxBody, TvxBodySrcKey>(),
       Kind<QoxPlane, TvxWorkPlaneSrcKey>(),
       Kind<QoxLine3, TvxWorkAxisSrcKey>(),
       Kind<QoxPoint3, TvxWorkPointSrcKey>(),

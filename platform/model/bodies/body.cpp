@@ -55,9 +55,15 @@ bool QoxBody::Holds(const ObxBODY& body) const { return obx::find_node_id(body) 
 
 void QoxBody::ClaimEntries() const {
   for (const ObxBODY& body : GetModelerBodies()) {
-    obx::set_partition(body, obx::PartitionOfZmoSegmented(this));
+    obx::set_partition(body, IsPersistent() ? obx::PartitionOfZmoSegmented(this) : ObxPartition());
     obx::set_node_id(body, GetNodeId());
   }
+}
+
+void QoxBody::SetPersistent(bool persistent) {
+  if (persistent == IsPersistent()) return;
+  persistent ? UnsetFlag(kNotPersistentFlag) : SetFlag(kNotPersistentFlag);
+  ClaimEntries();
 }
 
 void QoxBody::MakeDefaultBrowserLabel() {
@@ -77,7 +83,8 @@ void QoxBody::Entry::Fields(ZmoFields& f) {
 void QoxBody::Fields(ZmoFields& f) {
   f(type_);
   f(is_result_, NotCloned{});
-  f(entries_);
+  std::vector<Entry> none;
+  f(IsPersistent() ? entries_ : none);
 }
 
 void QoxBody::FixPtrs(ZmoMetaContext&) { ClaimEntries(); }

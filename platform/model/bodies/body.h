@@ -32,6 +32,10 @@ class QoxBody : public QoxState {
   // A feature has written it; otherwise it is a copy that some feature keeps as an input.
   bool IsResult() const { return is_result_; }
 
+  // The geometry of a body that is not persistent is left out of its file.
+  bool IsPersistent() const { return !IsFlagOn(kNotPersistentFlag); }
+  void SetPersistent(bool persistent);
+
   void MakeDefaultBrowserLabel() override;
 
  protected:
@@ -52,6 +56,8 @@ class QoxBody : public QoxState {
 
  private:
   friend struct QoxBodyHistory;
+
+  static constexpr uint32_t kNotPersistentFlag = 0x20000000;
 
   void Fields(ZmoFields& f);
   void FixPtrs(ZmoMetaContext& context);

@@ -4,6 +4,8 @@
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/states/state_set.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/styles/ff_color.h"
 #include "platform/storage/define_class.h"
 #include "platform/storage/loading.h"
 #include "platform/storage/segment.h"
@@ -73,6 +75,11 @@ QoxBodies QoxFeature::GetWrittenBodies() const {
   WyxSequentialSet<ZmoRef<QoxBody>> distinct;
   distinct.AddAll(bodies);
   return distinct.Elements();
+}
+
+void QoxFeature::PreDeleteNotify(QoxNodeSet& doomed) {
+  if (const auto& fragment = GetFragment())
+    doomed.AddAll(fragment.Peek()->GetImmediateKindOfSuccessors<QoxFFColor>(this));
 }
 
 void QoxFeature::GetDependencies(QoxDependencies& dependencies) const {

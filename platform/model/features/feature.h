@@ -38,6 +38,8 @@ class QoxFeature : public QoxInstance {
   uint32_t GetRevision() const { return revision_; }
   void SetRevision(uint32_t revision) { revision_ = revision; }
 
+  // Its colour records go with it.
+  void PreDeleteNotify(QoxNodeSet& doomed) override;
   // With the extra ones of its interface.
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;

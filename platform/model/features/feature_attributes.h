@@ -16,12 +16,24 @@ class QoxSurfaceFeatureAttr : public QoxAttribute {
       : QoxAttribute(owner), kind_(kind) {}
 
   uint32_t GetKind() const { return kind_; }
+  void SetKind(uint32_t kind) { kind_ = kind; }
 
  private:
   QoxSurfaceFeatureAttr() = default;
   void Fields(ZmoFields& f);
 
   uint32_t kind_ = 1;
+};
+
+// The feature stands for all the bodies of a derive in reduced-memory mode, and brings none itself.
+class QoxRMMFeatureAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxRMMFeatureAttribute, QoxAttribute);
+
+ public:
+  explicit QoxRMMFeatureAttribute(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+
+ private:
+  QoxRMMFeatureAttribute() = default;
 };
 
 // The feature is one step of a direct edit.

@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "platform/derive/copier.h"
 #include "platform/kernel/body.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/features/feature.h"
 
 class QoxDerivedCollector;
-class QoxDerivedCopier;
+
 class QoxDerivedKeyBuilder;
 class QoxDerivedPart;
 
