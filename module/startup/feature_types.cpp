@@ -1,6 +1,7 @@
 #include "module/startup/feature_types.h"
 
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -18,10 +19,13 @@ QoxFeatExtLib::FeatureInterfaceInfo Record(const WyxGUID& guid) {
 std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   std::vector<QoxFeatExtLib::FeatureInterfaceInfo> types;
   types.push_back(Record<QoxFeatureInterfaceBodyInitializer>(QoxBodyInitializer::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid));
+  types.push_back(
+      Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid));
   types.push_back(Record<QoxFeatureInterfaceDerivedBodyCopier>(QoxDerivedBodyCopier::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceSurfaceBodyInitializer>(QoxSurfaceBodyInitializer::g_guid));
+  types.push_back(
+      Record<QoxFeatureInterfaceSurfaceBodyInitializer>(QoxSurfaceBodyInitializer::g_guid));
   types.push_back(Record<QoxFeatureInterfaceWorkBodyInitializer>(QoxWorkBodyInitializer::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceCoil>(QoxCoil::g_guid));
   types.push_back(Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid));
   return types;
 }

@@ -2,6 +2,10 @@
 // its own class reads that in place of its states.
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include "platform/model/bodies/body.h"
 #include "platform/model/compute/compute_context.h"
 
 class QoxFeaturePreviewPacketBase {
@@ -13,6 +17,14 @@ class QoxFeaturePreviewPacket : public QoxFeaturePreviewPacketBase {
  public:
   // Whether the profile ends on the part, so that a preview needs the part's bodies.
   virtual bool UseProfileTerminatingOnPart() const { return false; }
+
+  // The bodies that the feature works on; and the first of them, or null.
+  const std::vector<ZmoRef<QoxBody>>& GetBlankBodies() const { return blanks_; }
+  void SetBlankBodies(std::vector<ZmoRef<QoxBody>> bodies) { blanks_ = std::move(bodies); }
+  ZmoRef<QoxBody> GetBlankBody() const { return blanks_.empty() ? nullptr : blanks_.front(); }
+
+ private:
+  std::vector<ZmoRef<QoxBody>> blanks_;
 };
 
 class QoxFeaturePreviewComputeCcAttribute : public QoxComputeContextAttribute {

@@ -87,11 +87,14 @@ void DeleteNodes(const QoxNodeSet& nodes) {
 bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature,
                                                            size_t index,
                                                            std::optional<size_t> moved_to) {
-  if (feature->GetState<QoxMatchedBody>(moved_to.value_or(index))) return false;
+  if (feature->GetState<QoxStateSet>(moved_to.value_or(index))) return false;
   ZmoRef<QoxBody> body = feature->GetState<QoxBody>(index);
   if (const auto part = PartOf(feature); part && !body) body = part->GetStoredSolidBody();
   feature->SetNullState(index);
-  feature->SetState(moved_to.value_or(index),
-                    Zmo::New<QoxMatchedBody>(feature, feature->GetFragment(), QoxBodies{body}));
+  const ZmoRef<QoxFragment> fragment = feature->GetFragment();
+  if (moved_to)
+    feature->SetState(*moved_to, Zmo::New<QoxBodyStateSet>(feature, fragment, QoxBodies{body}));
+  else
+    feature->SetState(index, Zmo::New<QoxMatchedBody>(feature, fragment, QoxBodies{body}));
   return true;
 }

@@ -26,8 +26,8 @@ void DeleteNodes(const QoxNodeSet& nodes);
 namespace QoxFeatureMigrateUtil {
 
 // From the days of one body to a part: state `index`, a body, becomes a QoxMatchedBody that holds
-// it. An absent state gets the part's stored solid body. With `moved_to`, that state gets the
-// matched body and state `index` is left null. False when it is one already.
+// it. An absent state gets the part's stored solid body. With `moved_to`, that state gets a
+// QoxBodyStateSet instead and state `index` is left null. False when it is one already.
 bool ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index,
                                     std::optional<size_t> moved_to = {});
 

@@ -1,0 +1,41 @@
+// Sweeps the wires of a coil's profile along its path.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/kernel/spring.h"
+#include "platform/model/profiles/tool_body_builder.h"
+#include "platform/naming/feature_identifier.h"
+
+namespace QoxCoil {
+inline constexpr uint32_t kBrokenProfile = 0xE00403BD;
+inline constexpr uint32_t kProfileOnAxis = 0xE00403CA;
+inline constexpr uint32_t kBadSizes = 0xE00403CE;
+inline constexpr uint32_t kAxisCrossesProfile = 0xE00403D0;
+}  // namespace QoxCoil
+
+class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
+ public:
+  enum class Output { kSolid, kSurface };
+
+  // The path's start is taken from the profile.
+  QoxCoilToolBodyBuilder(const ObxPartition& partition, FqxFeatureIdentifier feature,
+                         obx::SpringPath path, Output output)
+      : partition_(partition),
+        feature_(std::move(feature)),
+        path_(std::move(path)),
+        output_(output) {}
+
+  WyxResult BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) override;
+  bool IsTapered() const override;
+  bool HolesAreSubtracted() const override { return output_ == Output::kSolid; }
+
+ private:
+  ObxPartition partition_;
+  FqxFeatureIdentifier feature_;
+  obx::SpringPath path_;
+  Output output_;
+  // The first wire sets the start, so that a hole moves out just as the material around it does.
+  bool has_start_ = false;
+};
