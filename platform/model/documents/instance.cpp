@@ -13,6 +13,7 @@ void NlxInstance::Fields(ZmoFields& f) {
   f(bound_nodes_);
   f(design_view_);
   f(positional_rep_);
+  f(level_of_detail_);
 }
 
 ZmoRef<QoxComponent> NlxInstance::RefdComponentIfOpen() const {

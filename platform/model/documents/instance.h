@@ -44,6 +44,9 @@ class NlxInstance : public ZmoIDed {
   void SetRefdDesignView(std::wstring name) { design_view_ = std::move(name); }
   const std::wstring& GetRefdPositionalRep() const { return positional_rep_; }
   void SetRefdPositionalRep(std::wstring name) { positional_rep_ = std::move(name); }
+  // The level of detail at which the source is used; empty for all of it.
+  const std::wstring& GetLevelOfDetail() const { return level_of_detail_; }
+  void SetLevelOfDetail(std::wstring name) { level_of_detail_ = std::move(name); }
 
  private:
   NlxInstance() = default;
@@ -54,4 +57,5 @@ class NlxInstance : public ZmoIDed {
   std::set<uint32_t> bound_nodes_;
   std::wstring design_view_;
   std::wstring positional_rep_;
+  std::wstring level_of_detail_;
 };

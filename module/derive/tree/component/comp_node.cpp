@@ -5,7 +5,7 @@
 #include "module/derive/tree/derivable_kinds.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_node.h"
-#include "platform/model/documents/component.h"
+#include "platform/model/assembly/assembly.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
@@ -140,6 +140,19 @@ void TvxDerCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
 
 HlxMultiDerivedNode* TvxDerCompMultiNode::OnGetFolderOf(const ZmoRef<QoxNode>& object) const {
   return GetFolderNode(FolderTypeOf(object, Classify::kQuick));
+}
+
+std::vector<ZmoRef<QoxComponentInstance>> TvxDerCompMultiNode::GetSubInstances() const {
+  const auto assembly = GetCompKey()->IsAssembly() ? ZmoCast<QoxAssembly>(GetSrcComp()) : nullptr;
+  if (!assembly) return {};
+  const TvxRootDerCompNode* root = GetDerCompRoot();
+  const QoxPassiveOccPath path = GetPath();
+  auto instances = assembly.Peek()->GetInstances();
+  std::erase_if(instances, [&](const auto& instance) {
+    return instance.Peek()->Suppressed() ||
+           (root && root->IsLeftOut(path.Child(instance.Peek()->GetNodeId())));
+  });
+  return instances;
 }
 
 TvxDerFolderMultiNode* TvxDerCompMultiNode::EnsureFolder(FolderType type) {

@@ -53,6 +53,9 @@ class TvxDerCompMultiNode : public TvxDerFolderMultiNode {
   virtual void OnBuildFolders(const QoxNodes* objects);
   virtual HlxMultiDerivedNode* OnGetFolderOf(const ZmoRef<QoxNode>& object) const;
 
+  // The instances in this component that take part: none is suppressed, or left out by the root's
+  // level of detail. A part and a local instance have none.
+  std::vector<ZmoRef<QoxComponentInstance>> GetSubInstances() const;
   // The folder of that type, added if it is missing.
   TvxDerFolderMultiNode* EnsureFolder(FolderType type);
   // The parameters folder and its sub-folders; that of the reference-document parameters only when

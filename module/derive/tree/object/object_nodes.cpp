@@ -3,26 +3,18 @@
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_node.h"
-#include "platform/derive/collector.h"
 
 namespace {
 
 using enum DerivedState;
 
-// A derive that has not computed since it was made or edited has yet to tell its source what to
-// share, so its stored choices stand.
-bool IsChoiceAwaitingCompute(const TvxRootDerCompNode& root, HlxStateFlags flags) {
-  const auto& collector = root.GetDerivedCollector();
-  return (flags & kHlxReopening) && !(flags & kHlxPassDown) && collector &&
-         !collector.Peek()->Has(CollectorFlag::kSourceDriven);
-}
-
+// The stored choice for an object stands: if the source has withdrawn it, the compute says so.
 DerivedState UnlessNonShared(const HlxBaseDerivedNode& node, DerivedState state,
                              HlxStateFlags flags) {
   const auto* key = state == kDerived ? node.GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
   const TvxRootDerCompNode* root = key ? key->GetRootNode() : nullptr;
-  if (!root || root->CanDeriveNonSharedNodes() || IsChoiceAwaitingCompute(*root, flags))
-    return state;
+  const bool is_stored_choice = (flags & kHlxReopening) && !(flags & kHlxPassDown);
+  if (!root || root->CanDeriveNonSharedNodes() || is_stored_choice) return state;
   return key->IsShared() ? state : kExcluded;
 }
 

@@ -138,9 +138,9 @@ std::optional<bool> TvxRootDerCompNode::IsShownByDesignView(const TvxDerivedObjS
 bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
   if (definition_) {
     source_problem_ = definition_->CheckSource();
-  } else if (!source_root_ || PathOf(source_root_) != path) {
+  } else if (!source_root_ || PathOf(source_root_) != WyxPath(path).File()) {
     NlxDocument* document = nullptr;
-    source_problem_ = NlxDocument::Open(path, document);
+    source_problem_ = NlxDocument::Open(WyxPath(path).File(), document);
     source_root_ = document ? document->GetComponent() : nullptr;
   }
   if (!source_problem_.IsOk() || !GetSrcRoot()) return false;

@@ -9,6 +9,7 @@
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "platform/base/result.h"
 #include "platform/derive/nodes/root_node.h"
+#include "platform/model/assembly/passive_occ_path.h"
 
 class QoxComponent;
 class QoxComponentDef;
@@ -81,6 +82,8 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   // The tree is being rebuilt from a derive that an earlier release stored.
   bool IsMigrationMode() const { return migration_mode_; }
 
+  // Whether the source, as this tree takes it, does without that occurrence.
+  virtual bool IsLeftOut(const QoxPassiveOccPath& /*path*/) const { return false; }
   // Called for the key builder of an object whose source key has no node id.
   virtual void OnObjKeyWithoutId(const HlxDerivedSrcKey& /*key*/,
                                  const ZmoRef<QoxDerivedObjKeyBuilder>& /*key_builder*/) const {}
