@@ -37,6 +37,5 @@ class QoxDerivedPart : public QoxDerivedCollector {
  private:
   WyxResult PostRestore(ZmoMetaContext& context);
 
-  void FollowSuppressionOfBodies();
   WyxResult ReportFailedFeatures();
 };

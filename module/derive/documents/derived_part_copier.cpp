@@ -1,39 +1,15 @@
 #include "module/derive/documents/derived_part_copier.h"
 
-#include <optional>
-#include <utility>
-
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/part/dp_root_node.h"
 #include "module/startup/meta_type_library.h"
-#include "platform/base/message.h"
-#include "platform/model/core/fragment.h"
-#include "platform/model/core/node_event.h"
-#include "platform/model/diagnoses/derived_source_missing.h"
-#include "platform/model/diagnoses/hospital.h"
 
 TVQO_DEFINE(QoxDerivedPartCopier, "{3F3634A0-B591-11D3-8503-00C04F6B9CE8}", .revision = 22);
-
-namespace {
-
-using SourceMissing = QoxDiagDerivedSourceMissingFailure;
-
-constexpr uint32_t kNoLongerExported = 0xE03801F5;
-constexpr uint32_t kBodiesMissing = 0xE03801F9;
-constexpr const char* kSource = "Derived/DerivedPart";
-
-std::optional<SourceMissing::MissingType> MissingTypeOf(const QoxDerivedObjDiagnosis& diagnosis) {
-  if (diagnosis.Has(QoxDerivedObjDiagnosis::kNotExported)) return SourceMissing::kNotExported;
-  if (diagnosis.Has(QoxDerivedObjDiagnosis::kBodyRemoved)) return SourceMissing::kBodyRemoved;
-  if (diagnosis.Has(QoxDerivedObjDiagnosis::kBodyUnusable)) return SourceMissing::kBodyUnusable;
-  return std::nullopt;
-}
-
-}  // namespace
 
 QoxDerivedPartCopier::QoxDerivedPartCopier(const ZmoRef<QoxFragment>& fragment,
                                            const ZmoRef<QoxComponentDef>& definition,
@@ -122,40 +98,9 @@ void QoxDerivedPartCopier::DropDerivedBodies() {
 }
 
 bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {
-  WyxResultMessageParent scope;
-  WyxResult heading;
-  bool parameter_listed = false;
-  for (const QoxDerivedObjDiagnosis& diagnosis : diagnoses) {
-    const auto type = MissingTypeOf(diagnosis);
-    const ZmoRef<QoxNode>& patient = diagnosis.node;
-    if (!type || !patient) continue;
-    const bool is_unexported = type == SourceMissing::kNotExported;
-    AdmitPatient(patient, SourceMissing::Construct(patient, *type));
-
-    if (heading.Succeeded()) {
-      if (const auto key = is_unexported ? FindSrcKeyOf(patient) : nullptr)
-        key->UnbindSharedState();
-      heading = WyxResult(is_unexported ? kNoLongerExported : kBodiesMissing, kSource);
-      scope.AdoptMessages(heading);
-    }
-    const bool is_parameter = ZmoIs<QoxReal>(patient);
-    if (is_parameter && std::exchange(parameter_listed, true)) continue;
-    if (is_parameter || is_unexported) {
-      QoxDerivedObjDiagnosisVec::LogUnexportErrorMessageFor(patient, *heading.Message());
-    } else {
-      QoxDerivedObjDiagnosisVec::LogBodyMissingErrorMessageFor(patient, *heading.Message());
-    }
-  }
-  return !heading.Succeeded();
-}
-
-void QoxDerivedPartCopier::AdmitPatient(const ZmoRef<QoxNode>& patient,
-                                        const WyxDiagnosis& diagnosis) {
-  WyxHospital::AdmitPatient(patient, diagnosis);
-  for (const ZmoRef<QoxNode>& node :
-       QoxNodes{this, GetDerivedCollector(), patient, GetDerivedBodyCollector(patient)})
-    if (node) node->SetSick();
-  QoxNodeEvent::Post(patient, QoxNodeEvent::kHealthChanged);
+  for (const QoxDerivedObjDiagnosis& diagnosis : diagnoses)
+    if (const auto folder = GetDerivedBodyCollector(diagnosis.node)) folder->SetSick();
+  return QoxDerivedUtil::ReportMissingSources(*this, diagnoses, "Derived/DerivedPart");
 }
 
 std::unique_ptr<HlxRootDerivedNode> QoxDerivedPartCopier::OnGetRootNode() const {

@@ -13,7 +13,6 @@ class QoxDerivedFolderKeyBuilder;
 class QoxDerivedObjKeyBuilder;
 class QoxDerivedPart;
 class TvxRootDPNode;
-class WyxDiagnosis;
 
 class QoxDerivedPartCopier : public QoxDerivedCopier {
   ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
@@ -48,5 +47,4 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
  private:
   void TakeOptions(const TvxRootDPNode& root);
   void DropDerivedBodies();
-  void AdmitPatient(const ZmoRef<QoxNode>& patient, const WyxDiagnosis& diagnosis);
 };

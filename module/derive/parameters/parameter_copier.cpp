@@ -4,6 +4,7 @@
 #include <ranges>
 #include <set>
 
+#include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/derived_util.h"
 #include "module/startup/meta_type_library.h"
@@ -24,7 +25,6 @@ namespace {
 // The object flag of a copier whose sources have been exported and bound.
 constexpr uint32_t kSourcesBound = 0x100000;
 
-constexpr uint32_t kNoLongerExported = 0xE03801F5;
 constexpr const char* kSource = "Derived/DerivedPart";
 
 }  // namespace
@@ -144,7 +144,7 @@ void QoxDerivedParameterCopier::ReportUnshared(SvxExport& exporter) {
   if (!any_missing) return SetHealthy();
 
   SetSick();
-  WyxResultMessageParent().AdoptMessages(WyxResult(kNoLongerExported, kSource));
+  WyxResultMessageParent().AdoptMessages(WyxResult(QoxDerivedUtil::kNoLongerExported, kSource));
 }
 
 QoxDerivedParameterCopier::ParameterMap::iterator QoxDerivedParameterCopier::RemoveEntry(

@@ -2,17 +2,12 @@
 // occurrences share.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "module/derive/occurrences/working_set.h"
 #include "platform/derive/copier.h"
-#include "platform/derive/derived_state.h"
-#include "platform/kernel/entity.h"
 
-class QoxBody;
 class QoxDAInvalidNodeRefMigr;
 class QoxDerivedAssembly;
 class QoxDerivedCompKeyBuilder;
@@ -20,33 +15,10 @@ class QoxDerivedObjKeyBuilder;
 class QoxMatchedFace;
 class TvxRootDANode;
 
-// What makes the cached bodies of two occurrences the same.
-struct QoxDACachedBodyKey {
-  // Only a bounding box differs from a join in what it caches.
-  QoxDACachedBodyKey(DerivedState state, ZmoRef<QoxComponent> component,
-                     std::vector<ObxBODY> bodies, std::vector<std::wstring> colors)
-      : is_bounding_box(state == DerivedState::kBoundingBox),
-        component(std::move(component)),
-        bodies(std::move(bodies)),
-        colors(std::move(colors)) {}
-
-  bool operator<(const QoxDACachedBodyKey& other) const;
-
-  bool is_bounding_box;
-  ZmoRef<QoxComponent> component;
-  std::vector<ObxBODY> bodies;
-  std::vector<std::wstring> colors;  // empty when the bodies keep their own
-};
-
 class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
   ZMO_CLASS(QoxDerivedAssemblyCopier, QoxDerivedCopier);
 
  public:
-  // Kernel bodies that one occurrence feature leaves for the next. The features delete them.
-  struct WorkingBodies {
-    ObxBODY reduced_memory;
-    ObxBODY intersection;
-  };
   enum Create { kExistingOnly, kCreate };
 
   QoxDerivedAssemblyCopier(const ZmoRef<QoxFragment>& fragment,
@@ -64,15 +36,8 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
   // Finds nothing while the link is broken or suppressed.
   bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
 
-  // The cache lasts until the collector computes. A key without bodies is never in it, and an
-  // entry is never replaced.
-  ZmoRef<QoxBody> FindCachedBody(const QoxDACachedBodyKey& key) const;
-  void AddCachedBody(QoxDACachedBodyKey key, const ZmoRef<QoxBody>& body);
-  bool IsCachedBody(const ZmoRef<QoxBody>& body) const { return bodies_in_cache_.contains(body); }
-  void ClearCachedBodies();
-  // Whether a feature other than `user`, and not about to be deleted, takes the body as an input.
-  bool IsCachedBodyShared(const ZmoRef<QoxBody>& body, const ZmoRef<QoxNode>& user) const;
-  WorkingBodies& Working() { return working_; }
+  QoxDAWorkingSet& WorkingSet() { return working_set_; }
+  const QoxDAWorkingSet& WorkingSet() const { return working_set_; }
 
   // The faces that a shrinkwrap leaves alone. The copier owns them, with their ids.
   const std::vector<ZmoRef<QoxMatchedFace>>& GetPreservedFaces() const { return preserved_faces_; }
@@ -102,11 +67,10 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
 
   void TakeOptions(const TvxRootDANode& root);
   void DropDerivedBodies();
+  void RestructureByOccurrencePath();
 
   ZmoRef<QoxDAInvalidNodeRefMigr> invalid_node_refs_;
   std::vector<ZmoRef<QoxMatchedFace>> preserved_faces_;
 
-  std::map<QoxDACachedBodyKey, ZmoRef<QoxBody>> cached_bodies_;
-  std::unordered_set<ZmoRefBase> bodies_in_cache_;
-  WorkingBodies working_;
+  QoxDAWorkingSet working_set_;
 };
