@@ -1,0 +1,283 @@
+#include "module/derive/bodies/body_collector.h"
+#include "module/derive/bodies/tagging_key_builder.h"
+#include "platform/kernel/operation_count.h"
+#include "platform/model/compute/context_attributes.h"
+#include "platform/model/diagnoses/derived_source_missing.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/naming/name_util.h"
+#include "tests/module/derive/bodies/derived_bodies.h"
+
+namespace {
+
+using solids::Ok;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// Two cubes that overlap by half.
+class DerivedSolids : public DerivedBodies {
+ protected:
+  ZmoRef<QoxBody> a = source.Box({0, 0, 0}, {10, 10, 10});
+  ZmoRef<QoxBody> b = source.Box({5, 0, 0}, {15, 10, 10});
+
+  // Takes a unit cube out of the corner at `x`.
+  ZmoRef<QoxFeature> Notch(const ZmoRef<QoxBody>& body, double x) {
+    return target.Combine(body, {target.Box({x - 1, 0, 0}, {x, 1, 1})}, QoxOperation::kCut);
+  }
+};
+
+void AsSingleBody(TvxRootDPNode& root) { root.SetMSB(false); }
+
+TEST_F(DerivedSolids, FollowEachChangeOfModeAndLeaveNothingBehind) {
+  TestDerive& derive = Derive();
+  const size_t nodes = target.Fragment()->GetNodes().size();
+  const auto solid = target.Part()->GetStoredSolidBody();
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
+
+  derive.Edit(AsSingleBody);
+  EXPECT_THAT(Volumes(), ElementsAre(1500));
+  EXPECT_TRUE(IsStableSolid(target, solid, {1500, 6}));
+
+  derive.Edit([](auto& root) { root.SetMergeFaces(false); });
+  EXPECT_TRUE(IsStableSolid(target, solid, {1500, 10}));
+
+  derive.Edit([](auto& root) { root.SetWorkingBodyMode(true); });
+  EXPECT_THAT(Volumes(), IsEmpty());
+  ASSERT_EQ(target.Part()->GetBodies().size(), 2u);
+  for (const auto& surface : target.Part()->GetBodies())
+    EXPECT_NEAR(solids::Area(surface->GetModelerBody()), 600, 1e-6);
+  EXPECT_TRUE(Folder()->GetTaggingFeature()->IsSurfaceFeature());
+
+  derive.Edit([](auto& root) {
+    root.SetWorkingBodyMode(false);
+    root.SetMSB(true);
+  });
+  EXPECT_TRUE(Ok(target.Result()));
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
+  EXPECT_FALSE(Folder()->GetTaggingFeature()->IsSurfaceFeature());
+  EXPECT_EQ(target.Fragment()->GetNodes().size(), nodes);
+}
+
+TEST_F(DerivedSolids, KeepOutOfABodyThatThePartHasMade) {
+  const auto own = target.Box({0, 0, 0}, {1, 1, 1});
+  Derive(AsSingleBody);
+  EXPECT_TRUE(HasFigures(own, 1));
+  EXPECT_THAT(Volumes(), ElementsAre(1, 1500));
+}
+
+TEST_F(DerivedSolids, ThatAreAddedLaterAreTaggedToo) {
+  TestDerive& derive = Derive([&](auto& root) { Exclude(root, b); });
+  derive.Edit([&](auto& root) { Include(root, b); });
+
+  const auto tagging = Folder()->GetTaggingFeature();
+  EXPECT_EQ(target.Part()->GetAllFeatures().back(), tagging);
+  EXPECT_TRUE(QoxBrowserUtil::IsHidden(tagging));
+  for (const auto& body : {a, b}) {
+    const ObxFACE original = obx::get_face(body->GetModelerBody());
+    const ObxFACE copy = obx::get_face(KeyOf(body)->GetTrgBody()->GetModelerBody());
+    EXPECT_EQ(FqxNameUtil::GetName(copy),
+              FqxNameUtil::GetName(original).Prefixed(tagging->GetIdentifier().GetFeatureTag()));
+  }
+
+  derive.Edit([&](auto& root) {
+    Exclude(root, a);
+    Exclude(root, b);
+  });
+  EXPECT_THAT(target.Part()->GetAllFeatures(), IsEmpty());
+  EXPECT_THAT(Volumes(), IsEmpty());
+}
+
+TEST_F(DerivedSolids, KeepNoCopiesInReducedMemoryModeUntilTheLinkIsBroken) {
+  TestDerive& derive = Derive([](auto& root) {
+    root.SetMSB(false);
+    root.SetRMM(true);
+  });
+  derive.Edit([](auto&) {});
+  const auto solid = target.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(target, solid, {1500, 6}));
+  // Two bodies, the one that stands for them, and the tagging feature.
+  EXPECT_EQ(target.Part()->GetAllFeatures().size(), 4u);
+  for (const auto& body : {a, b}) {
+    EXPECT_TRUE(KeyOf(body)->GetCachedBody()->IsNull());
+    EXPECT_TRUE(QoxBrowserUtil::IsHidden(KeyOf(body)->GetFeature()));
+  }
+  EXPECT_EQ(Folder()->GetRMMFeature()->GetBrowserLabel(),
+            derive.Collector()->GetLabel() + L" (reduced memory)");
+
+  source.Reimport(b, solids::Box({5, 0, 0}, {20, 10, 10}));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_TRUE(HasFigures(solid, {2000, 6}));
+
+  EXPECT_TRUE(Ok(Copier()->BreakLink()));
+  source.Close();
+  EXPECT_TRUE(IsStableSolid(target, solid, {2000, 6}));
+}
+
+TEST_F(DerivedSolids, LoseTheReducedMemoryFeatureWithTheMode) {
+  Derive([](auto& root) { root.SetRMM(true); }).Edit([](auto& root) { root.SetRMM(false); });
+  EXPECT_FALSE(Folder()->GetRMMFeature());
+  EXPECT_FALSE(KeyOf(a)->GetCachedBody()->IsNull());
+  EXPECT_FALSE(QoxBrowserUtil::IsHidden(KeyOf(a)->GetFeature()));
+  EXPECT_TRUE(IsStableSolid(target, KeyOf(b)->GetTrgBody(), 1000));
+}
+
+TEST_F(DerivedSolids, FollowASourceBodyIntoTheOneThatConsumedIt) {
+  TestDerive& derive = Derive([&](auto& root) { Exclude(root, a); });
+  const auto tool = KeyOf(b);
+  const auto combine = source.Combine(a, {b}, QoxOperation::kJoin);
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_THAT(Volumes(), ElementsAre(1500));
+
+  // The answers come from the target alone, so they are the same after a reload.
+  target.SaveAndReload();
+  ASSERT_TRUE(tool->IsConsumed());
+  EXPECT_TRUE(QoxBrowserUtil::IsHidden(tool->GetFeature()));
+  QoxBodies outputs, consumed;
+  tool->GetOutputBodies(outputs);
+  tool->GetConsumedBodies(consumed);
+  EXPECT_THAT(outputs, ElementsAre(KeyOf(a)->GetTrgBody()));
+  EXPECT_THAT(consumed, ElementsAre(tool->GetTrgBody()));
+
+  combine->SetDirectlySuppressed();
+  EXPECT_TRUE(Ok(source.Recompute()));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
+  EXPECT_FALSE(QoxBrowserUtil::IsHidden(tool->GetFeature()));
+
+  combine->SetUnsuppressed();
+  EXPECT_TRUE(Ok(source.Recompute()));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  derive.Edit([](auto&) {});
+  EXPECT_FALSE(tool);
+  EXPECT_THAT(Volumes(), ElementsAre(1500));
+}
+
+// The first solid of a part outlasts its feature as an empty node; any other is destroyed.
+class DeletedSolid : public DerivedSolids, public testing::WithParamInterface<bool> {
+ protected:
+  ZmoRef<QoxBody> deleted = GetParam() ? a : b;
+
+  void DeleteFromSource() {
+    QoxFeatureUtil::DeleteNodes({source.MakerOf(deleted)});
+    EXPECT_TRUE(Ok(source.Recompute()));
+  }
+};
+
+TEST_P(DeletedSolid, GoesWhenNothingUsesIt) {
+  Derive();
+  const auto feature = KeyOf(deleted)->GetFeature();
+  DeleteFromSource();
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_FALSE(feature);
+  EXPECT_THAT(Volumes(), ElementsAre(1000));
+}
+
+TEST_P(DeletedSolid, StaysAsAPatientWhileItIsInUse) {
+  TestDerive& derive = Derive();
+  const auto key = KeyOf(deleted);
+  const auto notch = Notch(key->GetTrgBody(), 10);
+  EXPECT_EQ(Exclude(*derive.Reopen(), deleted), DerivedState::kDerived);
+
+  DeleteFromSource();
+  EXPECT_TRUE(target.Recompute().IsError());
+  EXPECT_TRUE(derive.Collector()->IsSick());
+  EXPECT_TRUE(WyxHospital::HasDiagnosis<QoxDiagDerivedSourceMissingFailure>(key->GetFeature()));
+  ASSERT_EQ(derive.Collector()->GetPatients().size(), 1u);
+  EXPECT_TRUE(derive.Collector()->GetPatients()[0].Has(QoxDerivedObjDiagnosis::kBodyRemoved));
+  EXPECT_TRUE(HasFigures(key->GetTrgBody(), 999));
+
+  QoxFeatureUtil::DeleteNodes({notch});
+  derive.Edit([](auto&) {});
+  EXPECT_FALSE(key);
+  EXPECT_TRUE(derive.Collector()->IsHealthy());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOrNot, DeletedSolid, testing::Bool());
+
+TEST_F(DerivedSolids, AreNeverLostSilentlyWhenTheKernelFails) {
+  TestDerive& derive = Derive([](auto& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMSB(false);
+  });
+  int failures = 0;
+  for (uint64_t operation = 1;; ++operation) {
+    const ObxInjectedFault fault(operation);
+    derive.Edit([](auto&) {});
+    if (!fault.Fired()) break;
+    ASSERT_EQ(Volumes().size(), 1u);
+    if (target.Result().Succeeded()) {
+      EXPECT_THAT(Volumes(), ElementsAre(12000)) << operation;
+    } else {
+      ++failures;
+      EXPECT_TRUE(derive.Collector()->IsSick()) << operation;
+    }
+  }
+  EXPECT_GE(failures, 2);
+  EXPECT_TRUE(derive.Collector()->IsHealthy());
+}
+
+TEST_F(DerivedSolids, StopFollowingOneByOne) {
+  for (const bool reduced_memory : {false, true}) {
+    source.Reimport(a, solids::Box({0, 0, 0}, {1, 1, 1}));
+    source.Reimport(b, solids::Box({0, 0, 0}, {1, 1, 2}));
+    TestDerive& derive = Derive([&](auto& root) { root.SetRMM(reduced_memory); });
+    EXPECT_TRUE(Ok(Folder()->BreakLinkOnBody(KeyOf(a)->GetFeature(), {.recompute = true})));
+
+    source.Reimport(a, solids::Box({0, 0, 0}, {1, 1, 3}));
+    source.Reimport(b, solids::Box({0, 0, 0}, {1, 1, 4}));
+    EXPECT_TRUE(Ok(target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(target, KeyOf(a)->GetTrgBody(), 1));
+    EXPECT_TRUE(IsStableSolid(target, KeyOf(b)->GetTrgBody(), 4));
+    QoxFeatureUtil::DeleteNodes({derive.Collector()});
+  }
+}
+
+TEST_F(DerivedSolids, HaveLabelsThatStayTheSame) {
+  a->SetBrowserLabel(L"Left::Top");
+  b->SetBrowserLabel(L"Left::Top");
+  TestDerive& derive = Derive();
+  const std::wstring label = L"Left::Top::" + derive.Collector()->GetLabel();
+  for (int update = 0; update < 3; ++update) {
+    EXPECT_EQ(KeyOf(a)->GetFeature()->GetBrowserLabel(), label);
+    EXPECT_EQ(KeyOf(b)->GetFeature()->GetBrowserLabel(), label + L"_1");
+    derive.Edit([](auto&) {});
+  }
+}
+
+TEST_F(DerivedSolids, HandTaggedCopiesToAnAccumulator) {
+  Derive();
+  const auto feature = KeyOf(a)->GetFeature();
+  QoxComputeContext context;
+  context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
+  context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(),
+                                                             target.Part());
+  const auto& accumulator = context.AddAttribute<QoxComputeContextBodyAccumulatorAttribute>(nullptr);
+  EXPECT_TRUE(Ok(feature->Compute(&context)));
+
+  ASSERT_EQ(accumulator.GetData().size(), 1u);
+  const ObxBODY handed = accumulator.GetData()[0].body;
+  EXPECT_TRUE(solids::IsSolid(handed, 1000, 6));
+  EXPECT_EQ(FqxNameUtil::GetName(obx::get_face(handed)),
+            FqxNameUtil::GetName(obx::get_face(KeyOf(a)->GetTrgBody()->GetModelerBody())));
+}
+
+TEST_F(DerivedSolids, InAnOldFolderGiveItTheirSuppression) {
+  TestDerive& derive = Derive(AsSingleBody);
+  const auto folder = target.New<QoxDerivedBodyCollector>();
+  derive.Collector()->AddChild(folder);
+  for (const auto& body : {a, b}) folder->AddChild(KeyOf(body)->GetFeature());
+  folder->SetLabel(L"Kept");
+  target.SaveAndReload();
+  EXPECT_EQ(folder->GetBrowserLabel(), L"Derived Body1");
+  EXPECT_EQ(folder->GetLabel(), L"Kept");
+  EXPECT_EQ(folder->GetOutputBody(), target.Part()->GetStoredSolidBody());
+
+  KeyOf(a)->GetFeature()->SetDirectlySuppressed();
+  (void)target.Recompute();
+  EXPECT_TRUE(folder->IsHealthy());
+  KeyOf(b)->GetFeature()->SetDirectlySuppressed();
+  (void)target.Recompute();
+  EXPECT_TRUE(folder->IsDirectlySuppressed() && folder->IsComatose());
+}
+
+}  // namespace
