@@ -151,6 +151,8 @@ void QoxDerivedCollector::PreDeleteNotify(QoxNodeSet& doomed) {
 }
 
 void QoxDerivedCollector::MakeDefaultBrowserLabel() {
+  const std::wstring present = GetBrowserLabel();
+  if (present == label_ || present.starts_with(label_ + L"_")) return;
   SetBrowserLabel(QoxBrowserUtil::FirstFreeLabel(GetFragment(), label_));
 }
 

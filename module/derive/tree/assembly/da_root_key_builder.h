@@ -4,7 +4,7 @@
 #pragma once
 
 #include <map>
-#include <set>
+#include <string>
 
 #include "module/derive/tree/root/root_key_builder.h"
 
@@ -35,7 +35,7 @@ class QoxDARootKeyBuilder : public QoxDerCompRootKeyBuilder {
     };
 
     std::map<ZmoRef<QoxComponent>, Component> components;
-    std::set<ZmoRef<QoxBodyOccKeyBuilder>> labelled_occurrences;
+    std::map<ZmoRef<QoxBodyOccKeyBuilder>, std::wstring> occurrence_labels;
     std::map<ZmoRef<QoxMultiDerivedEnt>, size_t> objects;
   };
 

@@ -108,6 +108,11 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   virtual bool OnCanDeriveNonSharedNodeStateChange(const HlxBaseDerivedNode*) const { return true; }
 
   void SetCompDef(const ZmoRef<QoxComponentDef>& definition) { definition_ = definition; }
+  // Records why the source will not do, and answers false.
+  bool RefuseSource(const WyxResult& problem) {
+    source_problem_ = problem;
+    return false;
+  }
   // Stores the name and nothing else.
   void StoreDV(std::wstring name) { design_view_ = std::move(name); }
   void EnterMigrationMode() { migration_mode_ = true; }
