@@ -4,6 +4,7 @@
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/part/dp_root_node.h"
@@ -45,15 +46,17 @@ ZmoRef<QoxDerivedBodyCollector> QoxDerivedPartCopier::GetDerivedBodyCollector(
 }
 
 bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
-  const auto key = FindSrcKeyOf(source);
-  derived = key ? key.Peek()->GetTrgNode() : nullptr;
+  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(source);
+  const auto key = FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : source);
+  derived = key ? key.Peek()->TargetFor(source) : nullptr;
   return !derived.IsNull();
 }
 
 bool QoxDerivedPartCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {
   const bool is_live = GetDerivedCollector() && GetDerivedCollector().Peek()->IsLinkLive();
-  const auto key = is_live ? FindSrcKeyOf(derived) : nullptr;
-  source = key ? key.Peek()->GetSrcNode() : nullptr;
+  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(derived);
+  const auto key = is_live ? FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : derived) : nullptr;
+  source = key ? key.Peek()->SourceFor(derived) : nullptr;
   return !source.IsNull();
 }
 

@@ -6,6 +6,9 @@
 #include "platform/model/bodies/body.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
+#include "module/derive/sketches/sketch_keys.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch3d.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/object/object_nodes.h"
@@ -40,6 +43,7 @@ const std::vector<FolderKind>& FolderKinds() {
   static const std::vector<FolderKind> kinds = {
       {kSolidBodies, kSolidBodies, Folder<TvxDerBodyFolderMultiNode, TvxDerivedBodyFolderSrcKey>},
       {kSurfaceBodies, kSurfaceBodies, Folder<TvxDerSurfaceBodyFolderMultiNode>},
+      {kSketches, kSketches, Folder<TvxDerSketch2dFolderMultiNode>},
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
   };
@@ -80,6 +84,9 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxMultiBody, TvxCompositeSurfaceSrcKey>(IsSurface<QoxMultiBody>),
       Kind<QoxBody, TvxSurfaceBodySrcKey>(IsSurface<QoxBody>),
       Kind<QoxBody, TvxBodySrcKey>(),
+      Kind<QoxPlanarSketch, TvxSketch2dSrcKey, TvxLeafDerivedMultiNode>(),
+      Kind<QoxAssemblySketch, TvxAssySketchSrcKey, TvxLeafDerivedMultiNode>(),
+      Kind<QoxSketch3d, TvxSketch3dSrcKey>(),
       Kind<QoxPlane, TvxWorkPlaneSrcKey>(),
       Kind<QoxLine3, TvxWorkAxisSrcKey>(),
       Kind<QoxPoint3, TvxWorkPointSrcKey>(),

@@ -83,9 +83,10 @@ void QoxSketchGeomTraverser::Repair() {
     auto loop = Rechain(QoxUses::Live(old.GetCurves()));
     if (old.IsClosed() && !(loop && loop->IsClosed()))
       if (auto closed = MostAlike(old, sketch_)) loop = std::move(closed);
-    if (loop) wire->SetLoop(std::move(*loop));
+    if (!loop || loop->GetCurves() == old.GetCurves()) continue;
+    wire->SetLoop(std::move(*loop));
+    MarkEdited();
   }
-  MarkEdited();
 }
 
 void QoxSketchGeomTraverser::NestWires() const {

@@ -10,6 +10,8 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch3d.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ bool FollowsDesignView(FolderType type) {
 FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (const auto body = ZmoCast<QoxBody>(object)) return FolderOfBody(*body.Peek(), how);
   if (const auto feature = ZmoCast<QoxFeature>(object)) return FolderOfFeature(*feature.Peek());
+  if (ZmoIs<QoxPlanarSketch>(object) || ZmoIs<QoxAssemblySketch>(object)) return kSketches;
+  if (ZmoIs<QoxSketch3d>(object)) return k3dSketches;
   if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
     return kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());

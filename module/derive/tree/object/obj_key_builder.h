@@ -42,6 +42,10 @@ class QoxDerivedObjKeyBuilder : public QoxDerivedKeyBuilder {
   virtual bool HasTargetObj() const { return !target_.IsNull(); }
   virtual bool HasObj(const ZmoRef<>& object, DerivedSide side) const;
 
+  // The target and the source node; for a piece of the one, as of a sketch, the piece of the other.
+  virtual ZmoRef<QoxNode> TargetFor(const ZmoRef<>& /*source*/) const { return target_; }
+  virtual ZmoRef<QoxNode> SourceFor(const ZmoRef<>& /*derived*/) const { return GetSrcNode(); }
+
   // The object is derived only because another derived object needs it.
   bool IsDerivedByDep() const { return derived_by_dependency_; }
   void SetDerivedByDep(bool is) { derived_by_dependency_ = is; }
