@@ -1,0 +1,184 @@
+// The compute of a derived occurrence feature.
+//
+// The engine's body history keeps the states between features for the price of a pointer, so the
+// occurrences accumulate in their shared body in reduced-memory mode too.
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/features/common/feature_run.h"
+#include "platform/base/message.h"
+#include "platform/kernel/topology.h"
+#include "platform/model/core/node_event.h"
+#include "platform/model/features/kernel_modeler.h"
+#include "platform/naming/face_color.h"
+#include "platform/naming/name_util.h"
+#include "platform/services/body_manager_util.h"
+
+namespace {
+
+using enum DerivedState;
+
+constexpr std::wstring_view kColorOfThePart = L"As Part";
+
+class OccurrenceCompute {
+ public:
+  OccurrenceCompute(FeatureRun& run, QoxDerivedOccFeature& feature, const ZmoRef<QoxBody>& target)
+      : run_(run),
+        feature_(feature),
+        key_(*feature.GetKeyBuilder()),
+        assembly_(*feature.GetDA().Peek()),
+        copier_(*feature.GetDAC()),
+        target_(target),
+        state_(key_.GetParent().Peek()->GetState()) {}
+
+  // `work_surface_id` is what the body goes by in a composite.
+  WyxResult Run(uint32_t work_surface_id) {
+    ScopedBody source;
+    if (const WyxResult fetched = FetchBody(source); !fetched.Succeeded()) return run_.Fail(fetched);
+
+    if (const auto composite = ZmoCast<QoxMultiBody>(target_)) {
+      composite->AddModelerBody(source.Release(), work_surface_id);
+    } else if (copier_.IsMSB() || key_.IsFailedBooleanOperation()) {
+      target_->SetModelerBody(source.Release());
+    } else if (const WyxResult merged = MergeOrKeepApart(source); !merged.Succeeded()) {
+      return run_.Fail(merged);
+    }
+    run_.NoteModified(feature_.GetBody());
+    return {};
+  }
+
+ private:
+  bool Joins() const { return state_ == kJoin || state_ == kBoundingBox; }
+  bool MayKeepApart() const { return Joins() && assembly_.IsCopyBodyOnJoinFail(); }
+
+  // Named, coloured and placed in the part.
+  WyxResult FetchBody(ScopedBody& source) {
+    if (const WyxResult result = key_.GetSrcBody(source); !result.Succeeded() || !*source) return result;
+    obx::set_partition(*source, run_.Partition());
+    if (state_ == kBoundingBox) FqxNameUtil::SetFeatureTag(run_.Identifier(), *source);
+    else FqxNameUtil::PrependFeatureTag(run_.Identifier().GetFeatureTag(), *source);
+
+    UpdateFaceColors(*source);
+    if (assembly_.IsLiveReducedMemory()) key_.CopyColorToFaceColor(*source, key_.GetCol(), key_.GetSrcOccComp());
+    const ZuGeMatrix3d matrix = key_.GetDerTransform().matrix;
+    return matrix == ZuGeMatrix3d::kIdentity ? WyxResult() : ObxDerivedPartUtil::TransformBody(matrix, *source);
+  }
+
+  // The features that coloured faces in the source do not exist here, so their colours become the
+  // faces' own. An override, or a derive without colours, takes them all away.
+  void UpdateFaceColors(const ObxBODY& body) const {
+    using namespace FqxFFColorUtil;
+    if (key_.IsAssyColOverride() || !assembly_.Has(CollectorFlag::kMaintainColor)) {
+      DetachFFColorAttrib(body, FqxFFColorKind::kFeature);
+      DetachFFColorAttrib(body, FqxFFColorKind::kFace);
+      return;
+    }
+    for (const ObxFACE& face : obx::get_all_faces(body)) {
+      const auto of_feature = GetFFColorData(FqxFFColorKind::kFeature, face);
+      if (of_feature && of_feature->name != kColorOfThePart && !GetFFColorData(FqxFFColorKind::kFace, face))
+        AttachFFColorAttrib(face, FFColorInfo::make(FqxFFColorKind::kFace, of_feature->name));
+    }
+  }
+
+  WyxResult MergeOrKeepApart(ScopedBody& source) {
+    WyxResultMessageParent messages;
+    ObxBodyRecorder before = run_.Partition().MarkState();
+    const bool has_shared_body = !target_->IsNull();
+    WyxResult result = Merge(source);
+    if (result.Succeeded() && feature_.IsLastActiveOccFeature()) result = Finish();
+    if (result.Succeeded() || !MayKeepApart() || !has_shared_body || *source == ObxBODY()) return result;
+
+    run_.Partition().AbortTo(before);
+    messages.AbortMessages();
+    KeepApart(source.Release());
+    return {};
+  }
+
+  WyxResult Merge(ScopedBody& source) {
+    if (!*source) return {};
+    if (Joins()) return JoinTo(source);
+    if (state_ == kIntersect) return Intersect(source);
+    const ObxBODY accumulated = target_->GetModelerBody();
+    const bool cuts = state_ == kCut && obx::boxes_may_overlap(*source, accumulated);
+    return cuts ? Boolean(QoxOperation::kCut, *source, accumulated) : WyxResult();
+  }
+
+  WyxResult JoinTo(ScopedBody& piece) {
+    if (!target_->IsNull()) return Boolean(QoxOperation::kJoin, *piece, target_->GetModelerBody());
+    target_->SetModelerBody(piece.Release());
+    return {};
+  }
+
+  // Every intersect occurrence cuts into the same base, and what they leave is united. So the first
+  // of them sets the base aside, and it outlives them until the last feature.
+  WyxResult Intersect(ScopedBody& source) {
+    ObxBODY& base = copier_.Working().intersection;
+    if (!base) {
+      if (target_->IsNull()) return {};
+      const WyxResult result = obx::copy_body(target_->GetModelerBody(), base, run_.Partition());
+      if (!result.Succeeded()) return result;
+      target_->Clear();
+    }
+    if (!obx::boxes_may_overlap(*source, base)) return {};
+
+    ScopedBody piece;
+    WyxResult result = obx::copy_body(base, *piece, run_.Partition());
+    if (result.Succeeded()) result = Boolean(QoxOperation::kIntersect, *source, *piece);
+    return result.Succeeded() && !obx::get_all_faces(*piece).empty() ? JoinTo(piece) : result;
+  }
+
+  // The kernel may put a boolean off and do it with others, unless it is asked for the effect. A
+  // feature with a fallback has to know now.
+  WyxResult Boolean(QoxOperation operation, const ObxBODY& tool, const ObxBODY& blank) const {
+    bool had_effect = false;
+    return QoxKernelModeler::PerformBoolean(operation, tool, blank, assembly_.IsCopyBodyOnJoinFail() ? &had_effect : nullptr,
+                                            {.merge_faces = assembly_.Has(CollectorFlag::kMergeFaces)});
+  }
+
+  WyxResult Finish() {
+    obx::delete_entity(copier_.Working().intersection);
+    const ObxBODY body = target_->GetModelerBody();
+    if (!body) return {};
+    const WyxResult result = assembly_.IsRemoveInternalVoids() ? obx::remove_internal_voids(body) : WyxResult();
+    return result.Succeeded() ? obx::add_no_merge_attributes(body) : result;
+  }
+
+  void KeepApart(const ObxBODY& source) {
+    key_.SetFailedBooleanOperation(true);
+    if (assembly_.IsLiveReducedMemory()) {
+      QoxBrowserUtil::UnHideBrowserChild(&assembly_, feature_.GetOccCollector());
+      QoxBrowserUtil::UnHideBrowserChild(feature_.GetOccCollector(), &feature_);
+    }
+    const auto own = Zmo::New<QoxBody>(feature_, feature_.GetFragment());
+    own->SetModelerBody(source);
+    QoxNodeEvent::Post(own, QoxNodeEvent::kEdited);
+    feature_.SetState(QoxDerivedOccBoolean::kBody, own);
+    if (auto* bodies = SvxBodyManagerUtil::Get()) bodies->RecordFeature(&feature_);
+  }
+
+  FeatureRun& run_;
+  QoxDerivedOccFeature& feature_;
+  QoxBodyOccFeatKeyBuilder& key_;
+  const QoxDerivedAssembly& assembly_;
+  QoxDerivedAssemblyCopier& copier_;
+  ZmoRef<QoxBody> target_;
+  DerivedState state_;
+};
+
+}  // namespace
+
+WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context, const ZmoRef<QoxBody>& body) {
+  FeatureRun run(context, "Derived/DerivedAssembly");
+  if (!body) return run.FailOnInputs();
+  if (!GetDA()) return {};
+
+  if (ZmoIs<QoxDARMMFeatKeyBuilder>(key_builder_)) {
+    if (GetDA().Peek()->IsLiveReducedMemory())
+      for (const ObxBODY& shared : body->GetModelerBodies()) FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
+    return {};
+  }
+  if (work_surface_id_ == 0 && ZmoIs<QoxMultiBody>(body)) work_surface_id_ = GetNodeId();
+  return OccurrenceCompute(run, *this, body).Run(work_surface_id_);
+}
