@@ -1,0 +1,45 @@
+// What the occurrences of one derived assembly share while it computes. The copier holds it and
+// does not store it.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/derive/derived_state.h"
+#include "platform/kernel/entity.h"
+#include "platform/storage/ref.h"
+
+class QoxBody;
+class QoxComponent;
+
+// Occurrences with equal keys have the same body.
+struct QoxDACachedBodyKey {
+  DerivedState state = DerivedState::kJoin;  // or kBoundingBox
+  ZmoRef<QoxComponent> component;
+  std::vector<ObxBODY> bodies;
+  std::vector<std::wstring> colors;  // empty when the bodies have one colour
+
+  friend auto operator<=>(const QoxDACachedBodyKey&, const QoxDACachedBodyKey&) = default;
+};
+
+class QoxDAWorkingSet {
+ public:
+  // A key without bodies is never found, and an entry is never replaced.
+  ZmoRef<QoxBody> FindCachedBody(const QoxDACachedBodyKey& key) const;
+  void AddCachedBody(QoxDACachedBodyKey key, const ZmoRef<QoxBody>& body);
+  bool IsCachedBody(const ZmoRef<QoxBody>& body) const { return cached_.contains(body); }
+  // At the end of every update.
+  void ClearCachedBodies();
+
+  // The body that this update's features write into, once one of them has found it.
+  ZmoRef<QoxBody> shared_target;
+  // What was accumulated before the first intersect occurrence. That feature makes it and the last
+  // one deletes it, so body history keeps it live for just the features between them.
+  ObxBODY intersection_base;
+
+ private:
+  std::map<QoxDACachedBodyKey, ZmoRef<QoxBody>> by_key_;
+  std::set<ZmoRef<QoxBody>> cached_;
+};
