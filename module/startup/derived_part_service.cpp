@@ -7,10 +7,14 @@
 #include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/source_change.h"
+#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/transform_constraint.h"
@@ -93,15 +97,17 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     return ZmoIs<QoxDerivedPartCopier>(object);
   }
   bool IsDerivedAssembly(const Object& object) const override {
-    return ZmoIs<QoxDerivedCollector>(object) && !IsDerivedPart(object);
+    return ZmoIs<QoxDerivedAssembly>(object);
   }
   bool IsDerivedAssemblyCopier(const Object& object) const override {
-    const auto copier = ZmoCast<QoxDerivedCopier>(object);
-    return copier && IsDerivedAssembly(copier.Peek()->GetDerivedCollector());
+    return ZmoIs<QoxDerivedAssemblyCopier>(object);
   }
   bool IsFlaggedDerivedAssembly(const Object& object) const override {
     return IsDerivedAssembly(object) &&
            ZmoCast<QoxDerivedCollector>(object).Peek()->Has(CollectorFlag::kReducedMemory);
+  }
+  bool IsDerivedOccFeature(const Object& object) const override {
+    return ZmoIs<QoxDerivedOccFeature>(object);
   }
   bool IsVelormCollector(const Object& object) const override {
     return ZmoIs<QoxVelormCollector>(object);
@@ -132,6 +138,14 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     if (!derive || !derive.Peek()->Has(CollectorFlag::kReducedMemory)) return false;
     const auto folder = BodyFolderOf(derive);
     return folder && folder.Peek()->GetRMMFeature() == feature;
+  }
+  bool IsDerivedOccBooleanFeature(const Feature& feature) const override {
+    return IsOfType(feature, QoxDerivedOccBoolean::g_guid);
+  }
+  bool IsReducedMemoryOccFeature(const Feature& feature) const override {
+    const auto occurrence = ZmoCast<QoxDerivedOccFeature>(feature);
+    const auto folder = occurrence ? occurrence.Peek()->GetOccCollector() : nullptr;
+    return folder && folder.Peek()->IsReducedMemoryBodyNode();
   }
   bool IsBrokenDerivedBody(const Node& node) const override {
     const auto copier = ZmoCast<QoxDerivedPartCopier>(GetDerivedCopier(FindDerivedPart(node)));
@@ -279,6 +293,29 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
   }
   Nodes GetDerivedPartSurfaceFeatures(const Object& derive) const override {
     return Util::GetDerivedSurfaceFeatures(ZmoCast<QoxDerivedPart>(derive));
+  }
+  std::vector<Feature> GetDerivedAssemblyOccurrenceFeatures(const Object& derive) const override {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(derive);
+    return assembly ? assembly.Peek()->GetOccurrenceFeatures() : std::vector<Feature>();
+  }
+  Nodes GetOccurrenceCollectorChildren(const Object& derive) const override {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(derive);
+    if (!assembly) return {};
+    QoxNodeSet children;
+    for (const auto& folder : assembly.Peek()->GetOccurrenceDataCollectors())
+      children.AddAll(folder.Peek()->GetChildren());
+    return children.Elements();
+  }
+  Nodes CollectOccurrenceNodes(const Node& node) const override {
+    const QoxDerivedAssembly* assembly =
+        ZmoCast<QoxDerivedAssembly>(FindDerivedCollector(node)).Peek();
+    if (!assembly || !(assembly->Has(CollectorFlag::kReducedMemory) ||
+                       assembly->Has(CollectorFlag::kWorkSurface)))
+      return {};
+    QoxNodeSet nodes;
+    nodes.AddAll(assembly->GetOccurrenceFeatures());
+    nodes.AddAll(assembly->GetOccurrenceDataCollectors());
+    return nodes.Elements();
   }
 
   void OnBaseChange(const ZmoRef<QoxComponentDef>& definition,

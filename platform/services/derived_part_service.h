@@ -47,6 +47,7 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual bool IsDerivedAssemblyCopier(const Object& object) const = 0;
   // A derived assembly in reduced-memory mode.
   virtual bool IsFlaggedDerivedAssembly(const Object& object) const = 0;
+  virtual bool IsDerivedOccFeature(const Object& object) const = 0;
   virtual bool IsVelormCollector(const Object& object) const = 0;
   // The copier of a derived part makes it.
   virtual bool IsDerivedPartNode(const Node& node) const = 0;
@@ -58,6 +59,8 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual bool IsWorkBodyInitializerFeature(const Feature& feature) const = 0;
   virtual bool IsBodyInitializerFeature(const Feature& feature) const = 0;
   virtual bool IsReducedMemoryFeature(const Feature& feature) const = 0;
+  virtual bool IsDerivedOccBooleanFeature(const Feature& feature) const = 0;
+  virtual bool IsReducedMemoryOccFeature(const Feature& feature) const = 0;
   virtual bool IsBrokenDerivedBody(const Node& node) const = 0;
 
   // The derives of a part.
@@ -106,6 +109,11 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual Nodes GetDerivedSolidOrWorkFeatures(const Object& derive) const = 0;
   virtual Feature GetFirstDerivedBodyFeature(const Object& derive) const = 0;
   virtual Nodes GetDerivedPartSurfaceFeatures(const Object& derive) const = 0;
+  virtual std::vector<Feature> GetDerivedAssemblyOccurrenceFeatures(const Object& derive) const = 0;
+  virtual Nodes GetOccurrenceCollectorChildren(const Object& derive) const = 0;
+  // The occurrence features and folders of the derived assembly that holds the node, if that makes
+  // one body of them all, as in reduced-memory and work-surface mode.
+  virtual Nodes CollectOccurrenceNodes(const Node& node) const = 0;
 
   // The source that the definition stands for has changed.
   virtual void OnBaseChange(const ZmoRef<QoxComponentDef>& definition,

@@ -1,19 +1,50 @@
 // The questions of derived_part_util.h that concern parameters.
 #include <algorithm>
 
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_util.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/parameter_copier.h"
+#include "module/derive/parameters/parameter_key_builder.h"
+#include "module/derive/tree/component/comp_iterators.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 
 namespace QoxDerivedPartUtil {
 namespace {
 
+using ComponentKey = ZmoRef<QoxDerivedCompKeyBuilder>;
+
+ComponentKey PrimaryKeyOf(const ZmoRef<QoxDerivedAssembly>& assembly) {
+  const auto copier = assembly.Peek()->GetDerivedAssemblyCopier();
+  return copier ? copier.Peek()->GetPrimaryKey() : nullptr;
+}
+
+void AddFoldersOf(const ZmoRef<QoxDerivedAssembly>& assembly,
+                  std::vector<ZmoRef<QoxDirectedConstraint>>& folders) {
+  const ComponentKey primary = PrimaryKeyOf(assembly);
+  if (!primary || assembly.Peek()->IsLinkBroken()) return;
+  for (QoxDerCompNodeIterator it(primary.Peek()->GetParent()); !it.IsDone(); ++it) {
+    const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(it.GetKey());
+    if (!occurrence || !occurrence.Peek()->FindFolderKey(FolderType::kParameters)) continue;
+    const ZmoRef<QoxDirectedConstraint> own = occurrence.Peek()->GetDataCollector();
+    folders.push_back(own ? own : assembly);
+  }
+}
+
 std::optional<QoxReals> RealsOf(const ZmoRef<QoxDirectedConstraint>& folder) {
   if (const auto copier = ZmoCast<QoxDerivedParameterCopier>(folder))
     return copier.Peek()->GetParameters(DerivedSide::kTarget);
   if (const auto part = ZmoCast<QoxDerivedPart>(folder)) return part.Peek()->GetParameters();
+  if (const auto assembly = ZmoCast<QoxDerivedAssembly>(folder);
+      assembly && assembly.Peek()->GetDerivedCopier())
+    return QoxParameterKeyBuilder::TargetsIn(PrimaryKeyOf(assembly));
+  if (const auto occurrence = ZmoCast<QoxDerivedOccDataCollector>(folder))
+    return QoxParameterKeyBuilder::TargetsIn(
+        ZmoCast<QoxDerivedCompKeyBuilder>(occurrence.Peek()->GetKeyBuilder()));
   return std::nullopt;
 }
 
@@ -39,6 +70,7 @@ std::vector<ZmoRef<QoxDirectedConstraint>> GetAllDerivedFolder(
   for (const auto& part : derives.parts)
     if (!part.Peek()->IsLinkBroken() && !part.Peek()->GetParameters().empty())
       folders.push_back(part);
+  for (const auto& assembly : derives.assemblies) AddFoldersOf(assembly, folders);
   return folders;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "platform/model/browser/browser_folders.h"
@@ -39,8 +40,8 @@ void Collect(const QoxNodes& nodes, int depth, const Admits& admits, DerivedComp
     if (!collector || !admits(*collector.Peek())) continue;
     if (auto part = ZmoCast<QoxDerivedPart>(node)) {
       found.parts.push_back(std::move(part));
-    } else {
-      found.assemblies.push_back(collector);
+    } else if (auto assembly = ZmoCast<QoxDerivedAssembly>(node)) {
+      found.assemblies.push_back(std::move(assembly));
     }
   }
 }

@@ -10,7 +10,7 @@
 class QoxBrowserCollector;
 class QoxComponent;
 class QoxComponentDef;
-class QoxDerivedCollector;
+class QoxDerivedAssembly;
 class QoxDerivedPart;
 class QoxDirectedConstraint;
 class QoxGeometry;
@@ -29,7 +29,7 @@ enum class Sought { kAnyDerive, kAssembliesOnly };
 // In browser order.
 struct DerivedComponents {
   std::vector<ZmoRef<QoxDerivedPart>> parts;
-  std::vector<ZmoRef<QoxDerivedCollector>> assemblies;
+  std::vector<ZmoRef<QoxDerivedAssembly>> assemblies;
 };
 
 // The derives whose link is live, at the top level or directly under a client feature.

@@ -4,9 +4,12 @@
 
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/reduced_memory_key_builder.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
+#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/fragment.h"
@@ -24,14 +27,22 @@ bool ConcernsTheLink(const NlxNotificationField& field) {
   return field.FieldID() == ENlxFieldID::kReferencedState && field.Guid().IsNull();
 }
 
+// A derived assembly that takes no occurrence has no interest in their geometry.
+bool FollowsContent(const QoxDerivedCollector& derive) {
+  const auto* assembly = dynamic_cast<const QoxDerivedAssembly*>(&derive);
+  if (!assembly) return !derive.GetDerivedCopier().IsNull();
+  return assembly->HasOccDerived() || !derive.Has(CollectorFlag::kSourceDriven) ||
+         derive.NeedMigrateToFuture();
+}
+
 bool AsksForUpdate(const NlxNotificationField& field, const QoxDerivedCollector& derive) {
   switch (field.FieldID()) {
     case ENlxFieldID::kSharedObjects:
       return true;
     case ENlxFieldID::kReferencedState:
-      return ConcernsTheLink(field) || derive.GetDerivedCopier();
+      return ConcernsTheLink(field) || FollowsContent(derive);
     case ENlxFieldID::kContent:
-      return field.CumulativeBool() && derive.GetDerivedCopier();
+      return field.CumulativeBool() && FollowsContent(derive);
     case ENlxFieldID::kDesignViewShown:
     case ENlxFieldID::kDesignViewColors:
       return derive.Has(CollectorFlag::kAssocDV);
@@ -78,6 +89,18 @@ void Rename(QoxDerivedPart& part, const std::wstring& name) {
   }
 }
 
+void Rename(QoxDerivedAssembly& assembly, const std::wstring& name) {
+  if (!Relabel(assembly, name, NlxDocument::kAssemblyExtension)) return;
+  const auto folder = assembly.GetReducedMemoryBodyNode();
+  if (!folder) return;
+  folder->SetName(assembly.GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));
+  folder->MakeDefaultBrowserLabel();
+  if (const auto feature = folder->GetDerivedOccFeature()) {
+    feature->SetName(folder->GetName());
+    feature->MakeDefaultBrowserLabel();
+  }
+}
+
 void React(QoxDerivedCollector& derive, const NlxNotificationField& field) {
   if (!ConcernsTheLink(field))
     derive.SetDerivedFlag(derive.GetDerivedFlag() & ~QoxDerivedCollector::kSourceMissing);
@@ -99,8 +122,9 @@ void OnBaseComponentChange(const ZmoRef<QoxComponentDef>& definition,
   }
   for (const auto& assembly : derives.assemblies) {
     if (assembly.Peek()->GetCompDef() != definition) continue;
+    if (field.FieldID() == ENlxFieldID::kAssemblyStructure) assembly->SetAssyRestructure(true);
     React(*assembly, field);
-    if (is_rename) Relabel(*assembly, field.String(), NlxDocument::kAssemblyExtension);
+    if (is_rename) Rename(*assembly, field.String());
   }
   OnBaseParameterChange(definition, field);
 }

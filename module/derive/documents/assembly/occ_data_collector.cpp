@@ -1,0 +1,64 @@
+#include "module/derive/documents/assembly/occ_data_collector.h"
+
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "module/startup/meta_type_library.h"
+#include "platform/model/core/node_event.h"
+#include "platform/model/sketches/planar_sketch.h"
+
+TVQO_DEFINE(QoxDerivedOccDataCollector, "{CD7C1C53-D309-4DD0-9EE8-466A23D9A93B}", .revision = 2);
+
+QoxDerivedOccDataCollector::QoxDerivedOccDataCollector(const ZmoRef<QoxFragment>& fragment,
+                                                       std::wstring name)
+    : QoxBrowserCollector(fragment), name_(std::move(name)) {}
+
+// Every other folder belongs to the key builder of a component.
+bool QoxDerivedOccDataCollector::IsReducedMemoryBodyNode() const {
+  return ZmoIs<QoxDerivedObjKeyBuilder>(key_builder_);
+}
+
+ZmoRef<QoxDerivedAssembly> QoxDerivedOccDataCollector::GetDA() const {
+  if (key_builder_) return ZmoCast<QoxDerivedAssembly>(key_builder_.Peek()->GetDerCollector());
+  return ZmoCast<QoxDerivedAssembly>(QoxBrowserUtil::GetBrowserParent(this));
+}
+
+QoxOccurrencePtr QoxDerivedOccDataCollector::GetOcc() const {
+  const auto occurrence = ZmoCast<QoxDerivedCompKeyBuilder>(key_builder_);
+  return occurrence ? occurrence.Peek()->GetSrcOcc() : QoxOccurrencePtr();
+}
+
+DerivedState QoxDerivedOccDataCollector::GetState() const {
+  const auto occurrence = ZmoCast<QoxDerivedCompKeyBuilder>(key_builder_);
+  const auto ent = occurrence ? occurrence.Peek()->GetParent() : nullptr;
+  return ent ? ent.Peek()->GetState() : DerivedState::kMixed;
+}
+
+ZmoRef<QoxDerivedOccFeature> QoxDerivedOccDataCollector::GetDerivedOccFeature() const {
+  for (const auto& feature : GetChildrenOf<QoxDerivedOccFeature>())
+    if (!feature.Peek()->GetBrowserLabel().starts_with(L'?')) return feature;
+  return {};
+}
+
+QoxNodes QoxDerivedOccDataCollector::GetSketches() const {
+  const auto sketches = GetChildrenOf<QoxPlanarSketch>();
+  return {sketches.begin(), sketches.end()};
+}
+
+WyxResult QoxDerivedOccDataCollector::Compute(QoxComputeContext*) {
+  SetHealthy();
+  if (GetChildren().empty()) QoxBrowserUtil::HideBrowserChild(GetDA(), this);
+
+  const QoxFeature* feature = GetDerivedOccFeature().Peek();
+  if (feature && feature->IsUnsuppressed() && !feature->IsHealthy()) {
+    SetComatose();
+    QoxNodeEvent::Post(this, QoxNodeEvent::kHealthChanged);
+  }
+  return {};
+}
+
+void QoxDerivedOccDataCollector::Fields(ZmoFields& f) {
+  f(name_);
+  f(key_builder_);
+}
