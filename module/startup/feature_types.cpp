@@ -1,6 +1,7 @@
 #include "module/startup/feature_types.h"
 
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/derive/occurrences/occ_feature.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "platform/model/feature_interface/feature_interface.h"
@@ -27,5 +28,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceWorkBodyInitializer>(QoxWorkBodyInitializer::g_guid));
   types.push_back(Record<QoxFeatureInterfaceCoil>(QoxCoil::g_guid));
   types.push_back(Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceDerivedOccBoolean>(QoxDerivedOccBoolean::g_guid));
   return types;
 }

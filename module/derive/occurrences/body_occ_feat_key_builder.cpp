@@ -29,7 +29,8 @@ ZmoRef<QoxBody> SharedBodyOf(const QoxDerivedAssembly& assembly) {
   for (const auto& each : assembly.GetOccurrenceFeatures()) {
     const QoxDerivedOccFeature& feature = *ZmoCast<QoxDerivedOccFeature>(each).Peek();
     const auto body = feature.GetBody();
-    if (body && !feature.IsFailedBooleanOperation() && ZmoIs<QoxMultiBody>(body) == as_work_surface) return body;
+    if (body && !feature.IsFailedBooleanOperation() && ZmoIs<QoxMultiBody>(body) == as_work_surface)
+      return body;
   }
   if (as_work_surface)
     for (const auto& feature : assembly.GetSurfAndCompFeatures())
@@ -47,18 +48,26 @@ void QoxBodyOccFeatKeyBuilder::Fields(ZmoFields& f) {
   f(custom_transform_);
 }
 
-ZmoRef<QoxDerivedOccFeature> QoxBodyOccFeatKeyBuilder::GetFeature() const { return ZmoCast<QoxDerivedOccFeature>(GetTrgNode()); }
+ZmoRef<QoxDerivedOccFeature> QoxBodyOccFeatKeyBuilder::GetFeature() const {
+  return ZmoCast<QoxDerivedOccFeature>(GetTrgNode());
+}
 
-ZmoRef<QoxDerivedAssembly> QoxBodyOccFeatKeyBuilder::GetDA() const { return ZmoCast<QoxDerivedAssembly>(GetDerCollector()); }
+ZmoRef<QoxDerivedAssembly> QoxBodyOccFeatKeyBuilder::GetDA() const {
+  return ZmoCast<QoxDerivedAssembly>(GetDerCollector());
+}
 
-ZmoRef<QoxBodyOccKeyBuilder> QoxBodyOccFeatKeyBuilder::GetOccKey() const { return FindParentKeyBuilder<QoxBodyOccKeyBuilder>(); }
+ZmoRef<QoxBodyOccKeyBuilder> QoxBodyOccFeatKeyBuilder::GetOccKey() const {
+  return FindParentKeyBuilder<QoxBodyOccKeyBuilder>();
+}
 
 ZmoRef<QoxDerivedOccDataCollector> QoxBodyOccFeatKeyBuilder::GetOccCollector() const {
   if (const auto occurrence = GetOccKey()) return occurrence.Peek()->GetDataCollector();
   return ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(GetTrgNode()));
 }
 
-DerivedState QoxBodyOccFeatKeyBuilder::OwnState() const { return GetParent() ? GetParent().Peek()->GetState() : DerivedState::kMixed; }
+DerivedState QoxBodyOccFeatKeyBuilder::OwnState() const {
+  return GetParent() ? GetParent().Peek()->GetState() : DerivedState::kMixed;
+}
 
 DerivedState QoxBodyOccFeatKeyBuilder::GetState() const {
   const auto occurrence = GetOccKey();
@@ -86,7 +95,8 @@ bool QoxBodyOccFeatKeyBuilder::IsFailedBooleanStateReset() const {
 
 bool QoxBodyOccFeatKeyBuilder::IsVisible() const {
   if (failed_boolean_) return true;
-  return !HasFlag(CollectorFlag::kWorkSurface) && !(HasFlag(CollectorFlag::kReducedMemory) && !GetCopier().Peek()->IsMSB());
+  return !HasFlag(CollectorFlag::kWorkSurface) &&
+         !(HasFlag(CollectorFlag::kReducedMemory) && !GetCopier().Peek()->IsMSB());
 }
 
 bool QoxBodyOccFeatKeyBuilder::IsEqualTo(const HlxDerivedSrcKey* key) const {
@@ -103,24 +113,30 @@ bool QoxBodyOccFeatKeyBuilder::Set(const HlxDerivedSrcKey* key) {
   return QoxDerivedObjKeyBuilder::Set(key);
 }
 
-ZmoRef<QoxBody> QoxBodyOccFeatKeyBuilder::GetTrgBodyForBuild(const ZmoRef<QoxDerivedOccFeature>& feature) const {
+ZmoRef<QoxBody> QoxBodyOccFeatKeyBuilder::GetTrgBodyForBuild(
+    const ZmoRef<QoxDerivedOccFeature>& feature) const {
   const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(GetCopier());
   const auto part = ZmoCast<QoxPart>(GetTrgComp());
   if (!copier || !part) return {};
   const bool as_work_surface = HasFlag(CollectorFlag::kWorkSurface);
+  QoxDAWorkingSet& working = copier->WorkingSet();
   if (as_work_surface || !copier->IsMSB()) {
-    ZmoRef<QoxBody>& shared = copier->Working().shared_target;
-    if (!shared) shared = SharedBodyOf(*GetDA());
-    if (shared || as_work_surface) return shared;
+    if (!working.shared_target) working.shared_target = SharedBodyOf(*GetDA());
+    if (working.shared_target || as_work_surface) return working.shared_target;
   }
-  return QoxBodyKeyBuilder::IsBody2Available(copier, feature) ? part->GetStoredSolidBody() : nullptr;
+  // If it was free, the first feature to ask has taken it.
+  if (std::exchange(working.has_offered_stored_body, true)) return {};
+  return QoxBodyKeyBuilder::IsBody2Available(copier, feature) ? part->GetStoredSolidBody()
+                                                              : nullptr;
 }
 
 void QoxBodyOccFeatKeyBuilder::UpdtTrgBodyOf(const ZmoRef<QoxDerivedOccFeature>& feature) {
   ZmoRef<QoxBody> body = GetTrgBodyForBuild(feature);
   if (!body) {
-    if (HasFlag(CollectorFlag::kWorkSurface)) body = Zmo::New<QoxMultiBody>(feature, feature->GetFragment());
-    else body = Zmo::New<QoxBody>(feature, feature->GetFragment());
+    if (HasFlag(CollectorFlag::kWorkSurface))
+      body = Zmo::New<QoxMultiBody>(feature, feature->GetFragment());
+    else
+      body = Zmo::New<QoxBody>(feature, feature->GetFragment());
     GetCopier()->AddToNewNodes(body);
   }
   if (const auto* scene = SvxSceneAccessUtil::Of(body); scene && !scene->IsInScene(body))
@@ -134,7 +150,8 @@ bool QoxBodyOccFeatKeyBuilder::OnPreComputeNode(ZmoRef<QoxNode>&, ZmoRef<QoxFrag
   return true;
 }
 
-bool QoxBodyOccFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) {
+bool QoxBodyOccFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
+                                           const ZmoRef<QoxFragment>& fragment) {
   const auto of = ZmoTemplateMgr::GetTemplate(QoxDerivedOccBoolean::g_guid);
   if (!of) return false;
   const auto feature = Zmo::New<QoxDerivedOccFeature>(fragment, fragment, of);
@@ -155,15 +172,20 @@ void QoxBodyOccFeatKeyBuilder::RetryFailedBoolean() {
 void QoxBodyOccFeatKeyBuilder::UpdateSurfaceMark() {
   const auto feature = GetFeature();
   const auto mark = feature->FindAttribute<QoxSurfaceFeatureAttr>();
-  if (!HasFlag(CollectorFlag::kWorkSurface)) feature->DeleteAttribute(mark);
-  else if (!mark) Zmo::New<QoxSurfaceFeatureAttr>(feature, feature, kOccurrenceSurfaceKind);
+  if (!HasFlag(CollectorFlag::kWorkSurface))
+    feature->DeleteAttribute(mark);
+  else if (!mark)
+    Zmo::New<QoxSurfaceFeatureAttr>(feature, feature, kOccurrenceSurfaceKind);
 }
 
-bool QoxBodyOccFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) {
+bool QoxBodyOccFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                            bool& built) {
   if (!GetFeature()) return false;
   if (failed_boolean_ && IsFailedBooleanStateReset()) RetryFailedBoolean();
-  if (IsLiveReducedMemory()) SetCachedBody({});
-  else if (!UpdtCachedBody().Succeeded()) return false;
+  if (IsLiveReducedMemory())
+    SetCachedBody({});
+  else if (!UpdtCachedBody().Succeeded())
+    return false;
   UpdateSurfaceMark();
   ApplyColor(cached_body_ ? cached_body_->GetModelerBody() : ObxBODY());
   return QoxDerivedObjKeyBuilder::OnUpdateNode(context, node, built);
@@ -172,7 +194,8 @@ bool QoxBodyOccFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const Zm
 bool QoxBodyOccFeatKeyBuilder::OnUpdateBrowser(bool) {
   const auto feature = GetFeature();
   const auto occurrence = GetOccKey();
-  if (const std::wstring label = occurrence ? occurrence->GetOccLabel() : feature->GetName(); label != feature->GetName()) {
+  if (const std::wstring label = occurrence ? occurrence->GetOccLabel() : feature->GetName();
+      label != feature->GetName()) {
     feature->SetName(label);
     feature->SetBrowserLabel(label);
   }

@@ -5,7 +5,6 @@
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/derive/nodes/leaf_node.h"
-#include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 
 namespace {
@@ -21,14 +20,17 @@ class BodiesLeaf : public HlxLeafDerivedNode {
 
 }  // namespace
 
-bool TvxBodyOccMultiNode::IsExcludedBySW() const { return GetOccKey() && GetOccKey()->IsExcludedBySW(); }
+bool TvxBodyOccMultiNode::IsExcludedBySW() const {
+  return GetOccKey() && GetOccKey()->IsExcludedBySW();
+}
 
 bool TvxBodyOccMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {
   if (!key) key = std::make_unique<TvxBodyOccSrcKey>();
   return TvxDerCompMultiNode::OnCreateSrcKey(key);
 }
 
-bool TvxBodyOccMultiNode::Initialize(const ZmoRef<QoxComponent>& component, const QoxPassiveOccPath& path) {
+bool TvxBodyOccMultiNode::Initialize(const ZmoRef<QoxComponent>& component,
+                                     const QoxPassiveOccPath& path) {
   if (!TvxDerCompMultiNode::Initialize(component, path)) return false;
   Add(std::make_unique<BodiesLeaf>(), std::make_unique<TvxBodyOccFeatSrcKey>());
 
@@ -38,10 +40,7 @@ bool TvxBodyOccMultiNode::Initialize(const ZmoRef<QoxComponent>& component, cons
     const auto* above = GetParent()->GetKeyAs<TvxDerivedCompSrcKey>();
     GetOccKey()->SetPos((above ? above->GetPos() : ZuGeMatrix3d()) * own.Peek()->GetPosition());
   }
-  const auto assembly = ZmoCast<QoxAssembly>(component);
-  if (!assembly || (own && own.Peek()->IsLocal())) return true;
-  for (const auto& instance : assembly.Peek()->GetInstances()) {
-    if (instance.Peek()->Suppressed()) continue;
+  for (const auto& instance : GetSubInstances()) {
     if (!AddTo(*this, std::make_unique<TvxBodyOccMultiNode>(), instance.Peek()->GetComponent(),
                path.Child(instance.Peek()->GetNodeId())))
       return false;
@@ -104,7 +103,8 @@ bool TvxBodyOccMultiNode::YieldsBody() const {
 bool TvxBodyOccMultiNode::PreSynchronize() {
   const TvxRootDerCompNode* root = GetDerCompRoot();
   const TvxBodyOccFeatSrcKey* bodies = GetOccKey()->GetBodyOccFeatKey();
-  if (bodies && !(root && root->IsMigrationMode()) && !YieldsBody()) RemoveNode(bodies->GetParent());
+  if (bodies && !(root && root->IsMigrationMode()) && !YieldsBody())
+    RemoveNode(bodies->GetParent());
   return TvxDerCompMultiNode::PreSynchronize();
 }
 
@@ -121,8 +121,10 @@ bool TvxBodyOccMultiNode::Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) {
   const auto stored = ent ? ZmoCast<QoxBodyOccKeyBuilder>(ent.Peek()->GetSrcInfo()) : nullptr;
   if (!stored) return false;
   const DerivedState state = OnReadStoredState(ent.Peek()->GetState());
-  if (stored.Peek()->IsExcludedBySW()) MarkExcludedByShrinkwrap();
-  else if (state != kMixed && state != kExcluded && !Setup()) return false;
+  if (stored.Peek()->IsExcludedBySW())
+    MarkExcludedByShrinkwrap();
+  else if (state != kMixed && state != kExcluded && !Setup())
+    return false;
 
   if (TvxBodyOccFeatSrcKey* bodies = GetOccKey()->GetBodyOccFeatKey()) {
     bodies->GetParent()->SetState(state == kMixed ? kExcluded : state, kHlxPassDown);

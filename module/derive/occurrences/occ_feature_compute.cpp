@@ -36,7 +36,8 @@ class OccurrenceCompute {
   // `work_surface_id` is what the body goes by in a composite.
   WyxResult Run(uint32_t work_surface_id) {
     ScopedBody source;
-    if (const WyxResult fetched = FetchBody(source); !fetched.Succeeded()) return run_.Fail(fetched);
+    if (const WyxResult fetched = FetchBody(source); !fetched.Succeeded())
+      return run_.Fail(fetched);
 
     if (const auto composite = ZmoCast<QoxMultiBody>(target_)) {
       composite->AddModelerBody(source.Release(), work_surface_id);
@@ -55,15 +56,20 @@ class OccurrenceCompute {
 
   // Named, coloured and placed in the part.
   WyxResult FetchBody(ScopedBody& source) {
-    if (const WyxResult result = key_.GetSrcBody(source); !result.Succeeded() || !*source) return result;
+    if (const WyxResult result = key_.GetSrcBody(source); !result.Succeeded() || !*source)
+      return result;
     obx::set_partition(*source, run_.Partition());
-    if (state_ == kBoundingBox) FqxNameUtil::SetFeatureTag(run_.Identifier(), *source);
-    else FqxNameUtil::PrependFeatureTag(run_.Identifier().GetFeatureTag(), *source);
+    if (state_ == kBoundingBox)
+      FqxNameUtil::SetFeatureTag(run_.Identifier(), *source);
+    else
+      FqxNameUtil::PrependFeatureTag(run_.Identifier().GetFeatureTag(), *source);
 
     UpdateFaceColors(*source);
-    if (assembly_.IsLiveReducedMemory()) key_.CopyColorToFaceColor(*source, key_.GetCol(), key_.GetSrcOccComp());
+    if (assembly_.IsLiveReducedMemory())
+      key_.CopyColorToFaceColor(*source, key_.GetCol(), key_.GetSrcOccComp());
     const ZuGeMatrix3d matrix = key_.GetDerTransform().matrix;
-    return matrix == ZuGeMatrix3d::kIdentity ? WyxResult() : ObxDerivedPartUtil::TransformBody(matrix, *source);
+    return matrix == ZuGeMatrix3d::kIdentity ? WyxResult()
+                                             : ObxDerivedPartUtil::TransformBody(matrix, *source);
   }
 
   // The features that coloured faces in the source do not exist here, so their colours become the
@@ -77,7 +83,8 @@ class OccurrenceCompute {
     }
     for (const ObxFACE& face : obx::get_all_faces(body)) {
       const auto of_feature = GetFFColorData(FqxFFColorKind::kFeature, face);
-      if (of_feature && of_feature->name != kColorOfThePart && !GetFFColorData(FqxFFColorKind::kFace, face))
+      if (of_feature && of_feature->name != kColorOfThePart &&
+          !GetFFColorData(FqxFFColorKind::kFace, face))
         AttachFFColorAttrib(face, FFColorInfo::make(FqxFFColorKind::kFace, of_feature->name));
     }
   }
@@ -88,7 +95,8 @@ class OccurrenceCompute {
     const bool has_shared_body = !target_->IsNull();
     WyxResult result = Merge(source);
     if (result.Succeeded() && feature_.IsLastActiveOccFeature()) result = Finish();
-    if (result.Succeeded() || !MayKeepApart() || !has_shared_body || *source == ObxBODY()) return result;
+    if (result.Succeeded() || !MayKeepApart() || !has_shared_body || *source == ObxBODY())
+      return result;
 
     run_.Partition().AbortTo(before);
     messages.AbortMessages();
@@ -114,7 +122,7 @@ class OccurrenceCompute {
   // Every intersect occurrence cuts into the same base, and what they leave is united. So the first
   // of them sets the base aside, and it outlives them until the last feature.
   WyxResult Intersect(ScopedBody& source) {
-    ObxBODY& base = copier_.Working().intersection;
+    ObxBODY& base = copier_.WorkingSet().intersection_base;
     if (!base) {
       if (target_->IsNull()) return {};
       const WyxResult result = obx::copy_body(target_->GetModelerBody(), base, run_.Partition());
@@ -133,15 +141,17 @@ class OccurrenceCompute {
   // feature with a fallback has to know now.
   WyxResult Boolean(QoxOperation operation, const ObxBODY& tool, const ObxBODY& blank) const {
     bool had_effect = false;
-    return QoxKernelModeler::PerformBoolean(operation, tool, blank, assembly_.IsCopyBodyOnJoinFail() ? &had_effect : nullptr,
-                                            {.merge_faces = assembly_.Has(CollectorFlag::kMergeFaces)});
+    return QoxKernelModeler::PerformBoolean(
+        operation, tool, blank, assembly_.IsCopyBodyOnJoinFail() ? &had_effect : nullptr,
+        {.merge_faces = assembly_.Has(CollectorFlag::kMergeFaces)});
   }
 
   WyxResult Finish() {
-    obx::delete_entity(copier_.Working().intersection);
+    obx::delete_entity(copier_.WorkingSet().intersection_base);
     const ObxBODY body = target_->GetModelerBody();
     if (!body) return {};
-    const WyxResult result = assembly_.IsRemoveInternalVoids() ? obx::remove_internal_voids(body) : WyxResult();
+    const WyxResult result =
+        assembly_.IsRemoveInternalVoids() ? obx::remove_internal_voids(body) : WyxResult();
     return result.Succeeded() ? obx::add_no_merge_attributes(body) : result;
   }
 
@@ -169,14 +179,16 @@ class OccurrenceCompute {
 
 }  // namespace
 
-WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context, const ZmoRef<QoxBody>& body) {
+WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
+                                               const ZmoRef<QoxBody>& body) {
   FeatureRun run(context, "Derived/DerivedAssembly");
   if (!body) return run.FailOnInputs();
   if (!GetDA()) return {};
 
   if (ZmoIs<QoxDARMMFeatKeyBuilder>(key_builder_)) {
     if (GetDA().Peek()->IsLiveReducedMemory())
-      for (const ObxBODY& shared : body->GetModelerBodies()) FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
+      for (const ObxBODY& shared : body->GetModelerBodies())
+        FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
     return {};
   }
   if (work_surface_id_ == 0 && ZmoIs<QoxMultiBody>(body)) work_surface_id_ = GetNodeId();

@@ -6,6 +6,7 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/startup/meta_type_library.h"
 #include "platform/kernel/construct.h"
+#include "platform/kernel/marks.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -39,11 +40,14 @@ void QoxBodyOccFeatKeyBuilder::SetCachedBody(const ZmoRef<QoxBody>& body) {
   if (body == cached_body_) return;
   if (body) ++QoxCachedBodyUsers::CountOf(body);
   const auto earlier = std::exchange(cached_body_, body);
-  if (earlier && --QoxCachedBodyUsers::CountOf(earlier) == 0 && GetCopier()) GetCopier()->AddToDeletedNodes(earlier);
+  if (earlier && --QoxCachedBodyUsers::CountOf(earlier) == 0 && GetCopier())
+    GetCopier()->AddToDeletedNodes(earlier);
   if (const auto feature = GetFeature()) feature->MarkEdited();
 }
 
-bool QoxBodyOccFeatKeyBuilder::IsCachedBodyShared() const { return cached_body_ && QoxCachedBodyUsers::CountOf(cached_body_) > 1; }
+bool QoxBodyOccFeatKeyBuilder::IsCachedBodyShared() const {
+  return cached_body_ && QoxCachedBodyUsers::CountOf(cached_body_) > 1;
+}
 
 std::vector<ObxBODY> QoxBodyOccFeatKeyBuilder::GetOccBodies() const {
   const QoxPassiveOccPath path = GetSrcPath();
@@ -55,14 +59,17 @@ std::vector<ObxBODY> QoxBodyOccFeatKeyBuilder::GetOccBodies() const {
   for (const auto& body : part.Peek()->GetSolidBodies()) {
     const ObxBODY solid = body.Peek()->GetModelerBody();
     if (FqxNameUtil::IsDeleteFaceOpenSolid(solid)) continue;
-    if (!views || views->IsVisible(GetSrcRootComp(), path, body, GetDerCollector().Peek()->GetDVName())) bodies.push_back(solid);
+    if (!views ||
+        views->IsVisible(GetSrcRootComp(), path, body, GetDerCollector().Peek()->GetDVName()))
+      bodies.push_back(solid);
   }
   return bodies;
 }
 
 // Pending bodies that were combined in place are gone afterwards.
 QoxPendingBodies QoxBodyOccFeatKeyBuilder::BodiesToDerive() const {
-  const bool has_pending = !pending_.bodies.empty() && std::ranges::all_of(pending_.bodies, &ObxENTITY::IsNotNULL);
+  const bool has_pending =
+      !pending_.bodies.empty() && std::ranges::all_of(pending_.bodies, &ObxENTITY::IsNotNULL);
   return has_pending ? pending_ : QoxPendingBodies{GetOccBodies()};
 }
 
@@ -70,37 +77,48 @@ WyxResult QoxBodyOccFeatKeyBuilder::MakeBox(ScopedBody& box) const {
   const auto occurrence = GetOccKey();
   const BBox extent = occurrence ? occurrence.Peek()->GetBBox() : BBox();
   if (extent.IsEmpty()) return {};
-  const WyxResult result = obx::make_bbox_body(extent, *box, ObxScratchPartition::GetScratchPartition());
+  const WyxResult result =
+      obx::make_bbox_body(extent, *box, ObxScratchPartition::GetScratchPartition());
   if (result.Succeeded()) FqxTagMgrBoundingBoxBody(GetFeature().Peek()->GetIdentifier()).Tag(*box);
   return result;
 }
 
-WyxResult QoxBodyOccFeatKeyBuilder::UniteBodies(const QoxPendingBodies& sources, ScopedBody& united) {
+WyxResult QoxBodyOccFeatKeyBuilder::UniteBodies(const QoxPendingBodies& sources,
+                                                ScopedBody& united) {
   const BodyColors colors = GetBodyColors(sources.bodies);
   const ObxBooleanOptions options{.merge_faces = HasFlag(CollectorFlag::kMergeFaces)};
   for (size_t i = 0; i < sources.bodies.size(); ++i) {
     ScopedBody piece(sources.combine_in_place ? sources.bodies[i] : ObxBODY());
-    WyxResult result = *piece ? WyxResult() : obx::copy_body(sources.bodies[i], *piece, ObxScratchPartition::GetScratchPartition());
+    WyxResult result = *piece ? WyxResult()
+                              : obx::copy_body(sources.bodies[i], *piece,
+                                               ObxScratchPartition::GetScratchPartition());
     if (!result.Succeeded()) return result;
     OnCopyColor(sources.bodies[i], *piece, colors.names[i], colors.all_same);
 
     bool had_effect = false;  // asking makes the kernel answer now
-    if (!*united) united = std::move(piece);
-    else result = QoxKernelModeler::PerformBoolean(QoxOperation::kJoin, *piece, *united, &had_effect, options);
+    if (!*united)
+      united = std::move(piece);
+    else
+      result = QoxKernelModeler::PerformBoolean(QoxOperation::kJoin, *piece, *united, &had_effect,
+                                                options);
     if (!result.Succeeded()) return result;
   }
   if (colors.all_same) SetBodyCol(colors.names.front(), colors.is_override);
   return {};
 }
 
-WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBodyForCache(const QoxPendingBodies& sources, ScopedBody& made) {
+WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBodyForCache(const QoxPendingBodies& sources,
+                                                       ScopedBody& made) {
   if (OwnState() == DerivedState::kBoundingBox) return MakeBox(made);
   if (sources.bodies.empty()) return {};
 
   WyxResult result = UniteBodies(sources, made);
-  if (result.Succeeded() && GetDA().Peek()->IsRemoveInternalVoids()) result = obx::remove_internal_voids(*made);
-  if (result.Succeeded()) FqxNameUtil::StripMatchedAttrib(*made);
-  return result;
+  if (result.Succeeded() && GetDA().Peek()->IsRemoveInternalVoids())
+    result = obx::remove_internal_voids(*made);
+  if (!result.Succeeded()) return result;
+  ObxDecalUtil::StripDecalAttribs(*made);
+  FqxNameUtil::StripMatchedAttrib(*made);
+  return {};
 }
 
 WyxResult QoxBodyOccFeatKeyBuilder::UpdtCachedBody() {
@@ -108,22 +126,28 @@ WyxResult QoxBodyOccFeatKeyBuilder::UpdtCachedBody() {
   if (!copier) return Wyx::kInputMissing;
   const QoxPendingBodies sources = BodiesToDerive();
   const BodyColors colors = GetBodyColors(sources.bodies);
-  const QoxDACachedBodyKey key(OwnState(), GetSrcOccComp(), sources.combine_in_place ? std::vector<ObxBODY>() : sources.bodies,
-                               colors.all_same ? std::vector<std::wstring>() : colors.names);
-  if (const auto shared = copier->FindCachedBody(key)) {
+  QoxDACachedBodyKey key{.component = GetSrcOccComp()};
+  if (OwnState() == DerivedState::kBoundingBox) key.state = OwnState();
+  if (!sources.combine_in_place) key.bodies = sources.bodies;
+  if (!colors.all_same) key.colors = colors.names;
+  QoxDAWorkingSet& working = copier->WorkingSet();
+  if (const auto shared = working.FindCachedBody(key)) {
     SetCachedBody(shared);
-    if (colors.all_same && !color_is_override_) SetBodyCol(colors.names.front(), colors.is_override);
+    if (colors.all_same && !color_is_override_)
+      SetBodyCol(colors.names.front(), colors.is_override);
     return {};
   }
 
   ScopedBody made;
-  if (const WyxResult result = GetSrcBodyForCache(sources, made); !result.Succeeded()) return result;
-  if (!cached_body_ || copier->IsCachedBody(cached_body_) || IsCachedBodyShared()) {
-    const auto type = HasFlag(CollectorFlag::kWorkSurface) ? Gyx::BodyType::kSurface : Gyx::BodyType::kSolid;
+  if (const WyxResult result = GetSrcBodyForCache(sources, made); !result.Succeeded())
+    return result;
+  if (!cached_body_ || working.IsCachedBody(cached_body_) || IsCachedBodyShared()) {
+    const auto type =
+        HasFlag(CollectorFlag::kWorkSurface) ? Gyx::BodyType::kSurface : Gyx::BodyType::kSolid;
     SetCachedBody(Zmo::New<QoxBody>(this, GetTrgFragment(), type));
   }
   cached_body_->SetModelerBody(made.Release());
-  copier->AddCachedBody(key, cached_body_);
+  working.AddCachedBody(key, cached_body_);
   return {};
 }
 
@@ -134,7 +158,8 @@ WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBody(ScopedBody& body) {
     if (result.Succeeded()) result = GetSrcBodyForCache(BodiesToDerive(), body);
     if (result.Succeeded()) ApplyColor(*body);
   } else if (cached_body_ && !cached_body_.Peek()->IsNull()) {
-    result = obx::copy_body(cached_body_.Peek()->GetModelerBody(), *body, obx::PartitionOfZmoSegmented(this));
+    result = obx::copy_body(cached_body_.Peek()->GetModelerBody(), *body,
+                            obx::PartitionOfZmoSegmented(this));
   }
   return result.Succeeded() && *body ? obx::transform_body(GetTransform(), *body) : result;
 }

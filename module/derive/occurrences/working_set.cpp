@@ -13,4 +13,5 @@ void QoxDAWorkingSet::ClearCachedBodies() {
   by_key_.clear();
   cached_.clear();
   shared_target = nullptr;
+  has_offered_stored_body = false;
 }

@@ -35,6 +35,7 @@ class QoxDAWorkingSet {
 
   // The body that this update's features write into, once one of them has found it.
   ZmoRef<QoxBody> shared_target;
+  bool has_offered_stored_body = false;
   // What was accumulated before the first intersect occurrence. That feature makes it and the last
   // one deletes it, so body history keeps it live for just the features between them.
   ObxBODY intersection_base;

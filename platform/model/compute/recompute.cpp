@@ -204,6 +204,8 @@ WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature,
   TakeHealthFrom(result, feature);
   if (feature->IsComatose()) history->Restore();
   PassHealthToResults(feature);
+  for (const auto& body : written)
+    if (!body->IsNull() && body->GetBrowserLabel().empty()) body->MakeDefaultBrowserLabel();
   fragment_->timeline_.Append(feature, written, history);
   // All that follows a feature is pending already, so what it edits needs no further notice.
   fragment_->edited_while_computing_.clear();
@@ -231,7 +233,6 @@ void QoxRecompute::PassHealthToResults(const ZmoRef<QoxFeature>& feature) {
     else
       body->SetHealthy();
     body->indirectly_suppressed_ = is_empty && !feature->IsUnsuppressed();
-    if (!is_empty && body->GetBrowserLabel().empty()) body->MakeDefaultBrowserLabel();
   }
 }
 
