@@ -56,7 +56,8 @@ uint32_t QoxDerivedObjKeyBuilder::GetChronoId() const {
 }
 
 void QoxDerivedObjKeyBuilder::SetTrgNode(const ZmoRef<QoxNode>& node) {
-  const bool is_new = std::exchange(target_, node) != node;
+  const bool is_new = node != target_;
+  if (is_new) target_ = node;
   const auto copier = GetCopier();
   if (!node || !copier) return;
   if (is_new) {
