@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/commands/derive.h"
 #include "host/commands/features.h"
+#include "host/commands/update.h"
 #include "host/module_session.h"
 #include "platform/base/result.h"
 #include "platform/base/text.h"
@@ -27,7 +29,32 @@ void AddCommand(CLI::App& app, Action& action, const char* name, const char* des
   command.callback([&action, run, options] { action = [run, options] { return run(*options); }; });
 }
 
+void DeclareDerive(CLI::App& command, DeriveOptions& options) {
+  const std::map<std::string, DerivedMirrorPlane> planes = {{"xy", DerivedMirrorPlane::kXY},
+                                                            {"yz", DerivedMirrorPlane::kYZ},
+                                                            {"zx", DerivedMirrorPlane::kZX}};
+  command.add_option("SOURCE", options.source, "The document to derive")->required();
+  command.add_option("-o,--output", options.target, "The part to derive it into")->required();
+  command.add_option("--scale", options.scale, "Scale about the origin: a number or an expression");
+  command
+      .add_option_function<std::string>(
+          "--mirror", [&, planes](const std::string& plane) { options.mirror = planes.at(plane); },
+          "Mirror in this plane")
+      ->check(CLI::IsMember(planes));
+  command.add_flag("--single-body", options.single_body, "Unite the solids into one body");
+  command.add_flag("--no-merge-faces", options.no_merge_faces, "Keep the seams where solids meet");
+  command.add_flag("--work-surfaces", options.work_surfaces, "Derive solids as work surfaces");
+  command.add_flag("--reduced-memory", options.reduced_memory, "Keep no copies of source bodies");
+}
+
+void DeclareUpdate(CLI::App& command, UpdateOptions& options) {
+  command.add_option("TARGET", options.target, "The part to update")->required();
+  command.add_flag("--break-link", options.break_link, "Then make it independent of its sources");
+}
+
 void AddCommands(CLI::App& app, Action& action) {
+  AddCommand(app, action, "derive", "Derive a document into a part", Derive, DeclareDerive);
+  AddCommand(app, action, "update", "Update a part from its sources", Update, DeclareUpdate);
   app.add_subcommand("features", "List the feature types that the module registers")
       ->callback([&action] { action = ListFeatures; });
 }

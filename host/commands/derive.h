@@ -1,0 +1,22 @@
+// tvqo derive: derives a source document into a part.
+#pragma once
+
+#include <string>
+
+#include "platform/base/result.h"
+#include "platform/derive/mirror_plane.h"
+
+struct DeriveOptions {
+  std::string source;
+  std::string target;
+  std::string scale = "1";
+  DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone;
+  bool single_body = false;
+  bool no_merge_faces = false;
+  bool work_surfaces = false;
+  bool reduced_memory = false;
+};
+
+// A target that exists keeps what it has; if it has a derive of this source, that takes the
+// options. After a failure the target's file is as it was.
+WyxResult Derive(const DeriveOptions& options);

@@ -1,0 +1,58 @@
+#include "host/commands/derive_target.h"
+
+#include <fmt/core.h>
+
+#include "platform/base/message.h"
+#include "platform/base/text.h"
+#include "platform/derive/collector.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/part.h"
+
+WyxResult OpenPart(const std::wstring& path, ZmoRef<QoxPart>& part) {
+  NlxDocument* document = nullptr;
+  if (const WyxResult opened = NlxDocument::Open(path, document); !opened.IsOk()) return opened;
+  part = ZmoCast<QoxPart>(document->GetComponent());
+  return part ? WyxResult() : Wyx::Failure(path + L" is not a part, and only parts hold derives.");
+}
+
+std::vector<ZmoRef<QoxDerivedCollector>> LiveDerivesOf(const ZmoRef<QoxPart>& part) {
+  auto derives = part->GetFragment()->GetNodesOf<QoxDerivedCollector>();
+  std::erase_if(derives, [](const auto& derive) { return !derive->IsLinkLive(); });
+  return derives;
+}
+
+WyxResult CheckSources(const ZmoRef<QoxPart>& part) {
+  return WithAllMessages([&] {
+    WyxResult problem;
+    for (const auto& derive : LiveDerivesOf(part))
+      if (const WyxResult result = derive->CheckSource(); !result.IsOk()) problem = result;
+    return problem;
+  });
+}
+
+WyxResult WithAllMessages(const std::function<WyxResult()>& work) {
+  WyxResultMessageParent scope;
+  const WyxResult result = work();
+  WyxSequentialSet<std::wstring> texts;
+  for (const auto& message : scope.TakeMessages()) texts.Add(message->FullText());
+  if (result.Succeeded()) return result;
+
+  std::wstring all = texts.empty() ? result.Text() : L"";
+  for (const std::wstring& text : texts) all += (all.empty() ? L"" : L"\n") + text;
+  if (!result.IsWarning()) return Wyx::Failure(all);
+  fmt::print(stderr, "tvqo: warning: {}\n", Wyx::ToUtf8(all));
+  return {};
+}
+
+WyxResult ComputePart(const ZmoRef<QoxPart>& part) {
+  for (const NlxDocument* document : NlxDocument::All()) {
+    const auto source = ZmoCast<QoxPart>(document->GetComponent());
+    if (source && source != part && source->GetFragment()->IsBehind() && Nlx::Uses(part, source))
+      fmt::print(stderr, "tvqo: warning: {} is itself out of date, and is used as it was saved.\n",
+                 Wyx::ToUtf8(document->Location().DisplayName()));
+  }
+  return WithAllMessages([&] { return QoxComputeEngine::Recompute(part->GetFragment()); });
+}

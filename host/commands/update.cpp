@@ -1,0 +1,47 @@
+#include "host/commands/update.h"
+
+#include <fmt/core.h>
+
+#include "host/commands/derive_target.h"
+#include "platform/base/text.h"
+#include "platform/derive/collector.h"
+#include "platform/derive/copier.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+WyxResult BreakLinks(const ZmoRef<QoxPart>& part) {
+  for (const auto& copier : part->GetFragment()->GetNodesOf<QoxDerivedCopier>()) {
+    const auto derive = copier->GetDerivedCollector();
+    if (!derive || derive->IsLinkBroken()) continue;
+    if (const WyxResult result = copier->BreakLink(); !result.IsOk()) return result;
+    fmt::print("Broke the link to {}.\n", Wyx::ToUtf8(derive->GetLabel()));
+  }
+  return {};
+}
+
+}  // namespace
+
+WyxResult Update(const UpdateOptions& options) {
+  ZmoRef<QoxPart> part;
+  if (const WyxResult opened = OpenPart(Wyx::FromUtf8(options.target), part); !opened.IsOk())
+    return opened;
+  const WyxResult sources = CheckSources(part);
+  if (!sources.IsOk() && !options.break_link) return sources;
+
+  // A derive that is still in error says so again.
+  for (const auto& derive : LiveDerivesOf(part))
+    if (!derive->IsHealthy() && !options.break_link) derive->MarkEdited();
+  const bool was_behind = part->GetFragment()->IsBehind();
+  WyxResult computed = sources.IsOk() ? ComputePart(part) : WyxResult();
+  if (options.break_link) {
+    if (const WyxResult broken = BreakLinks(part); !broken.IsOk()) return broken;
+    if (const WyxResult rest = ComputePart(part); computed.IsOk()) computed = rest;
+  }
+  if (const WyxResult saved = Nlx::DocumentOf(part)->Save(); !saved.IsOk()) return saved;
+  if (computed.IsOk() && !options.break_link)
+    fmt::print("{} {}.\n", options.target, was_behind ? "was updated" : "is up to date");
+  return computed;
+}

@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "tests/support/program.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class DeriveCommands : public testing::Test {
+ protected:
+  void SetUp() override { SaveSource(); }
+
+  void SaveSource() {
+    source_.Save();
+    source_.Close();
+  }
+  void ReshapeSource(ZuGePoint3d high) {
+    source_.Document();
+    source_.Reimport(block_, solids::Box({0, 0, 0}, high));
+    SaveSource();
+  }
+  ProgramRun Derive(std::vector<std::string> options = {}) const {
+    options.insert(options.begin(), {"derive", source_file_, "-o", target_file_});
+    return RunTvqo(options);
+  }
+  // Of each body in the file, rounded.
+  static std::vector<long> Volumes(const fs::path& file) {
+    NlxDocument* document = nullptr;
+    std::vector<long> volumes;
+    if (!NlxDocument::Open(file.wstring(), document).IsOk()) return volumes;
+    for (const auto& body : ZmoCast<QoxPart>(document->GetComponent())->GetBodies())
+      volumes.push_back(std::lround(solids::Volume(body->GetModelerBody())));
+    NlxDocument::CloseAll();
+    return volumes;
+  }
+
+  TestPart source_{"Block.qzk"};
+  ZmoRef<QoxBody> block_ = source_.Box({0, 0, 0}, {2, 3, 4});
+  fs::path source_file_ = source_.Path();
+  fs::path target_file_ = *source_.Folder() / "Target.qzk";
+};
+
+TEST_F(DeriveCommands, DeriveAndUpdateWorkOnFilesThatMoveTogether) {
+  const std::string source_bytes = ReadWholeFile(source_file_);
+  ASSERT_EQ(Derive({"--scale", "2", "--mirror", "yz"}).status, 0);
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(192));
+  EXPECT_EQ(ReadWholeFile(source_file_), source_bytes);
+
+  const std::string target_bytes = ReadWholeFile(target_file_);
+  EXPECT_THAT(RunTvqo({"update", target_file_}).out, HasSubstr("up to date"));
+  EXPECT_EQ(ReadWholeFile(target_file_), target_bytes);
+
+  ReshapeSource({2, 3, 5});
+  const TempFolder elsewhere;
+  for (const fs::path& file : {source_file_, target_file_})
+    fs::rename(file, elsewhere / file.filename());
+  const fs::path moved = elsewhere / "Target.qzk";
+  EXPECT_THAT(Volumes(moved), ElementsAre(192));
+  EXPECT_EQ(RunTvqo({"update", moved}).status, 0);
+  EXPECT_THAT(Volumes(moved), ElementsAre(240));
+}
+
+TEST_F(DeriveCommands, EachOptionReachesTheDeriveAndASecondRunEditsIt) {
+  source_.Box({1, 0, 0}, {3, 3, 4});
+  SaveSource();
+  const struct {
+    std::vector<std::string> options;
+    std::vector<long> volumes;
+    bool has_seams;
+    bool is_solid;
+  } cases[] = {{{}, {24, 24}, false, true},
+               {{"--single-body"}, {36}, false, true},
+               {{"--single-body", "--no-merge-faces"}, {36}, true, true},
+               {{"--single-body", "--reduced-memory"}, {36}, false, true},
+               {{"--work-surfaces"}, {24, 24}, false, false}};
+  for (const auto& [options, volumes, has_seams, is_solid] : cases) {
+    SCOPED_TRACE(testing::PrintToString(options));
+    const ProgramRun run = Derive(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Volumes(target_file_), volumes);
+    NlxDocument* document = nullptr;
+    ASSERT_TRUE(solids::Ok(NlxDocument::Open(target_file_.wstring(), document)));
+    const auto part = ZmoCast<QoxPart>(document->GetComponent());
+    EXPECT_EQ(obx::get_all_faces(part->GetBodies().at(0)->GetModelerBody()).size() > 6, has_seams);
+    EXPECT_EQ(part->GetSolidBodies().empty(), !is_solid);
+    NlxDocument::CloseAll();
+  }
+}
+
+TEST_F(DeriveCommands, ASourceThatCannotBeOpenedIsNamedAndTheGeometryStays) {
+  ASSERT_EQ(Derive().status, 0);
+  const std::string good = ReadWholeFile(source_file_), target = ReadWholeFile(target_file_);
+  const std::function<void()> mishaps[] = {
+      [&] { fs::remove(source_file_); },
+      [&] { std::ofstream(source_file_) << good.substr(0, good.size() / 2); },
+      [&] {
+        TestPart stranger("Block.qzk", source_.Folder());
+        stranger.Box({0, 0, 0}, {1, 1, 1});
+        stranger.Save();
+      }};
+  for (const auto& mishap : mishaps) {
+    fs::remove(source_file_);
+    mishap();
+    const ProgramRun run = RunTvqo({"update", target_file_});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("Block.qzk"));
+    EXPECT_EQ(ReadWholeFile(target_file_), target);
+  }
+  EXPECT_EQ(RunTvqo({"update", target_file_, "--break-link"}).status, 0);
+  EXPECT_EQ(RunTvqo({"update", target_file_}).status, 0);
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(24));
+}
+
+TEST_F(DeriveCommands, BreakingTheLinkUpdatesFirst) {
+  ASSERT_EQ(Derive({"--reduced-memory"}).status, 0);
+  ReshapeSource({2, 3, 5});
+  ASSERT_EQ(RunTvqo({"update", target_file_, "--break-link"}).status, 0);
+  ReshapeSource({2, 3, 6});
+  EXPECT_EQ(RunTvqo({"update", target_file_}).status, 0);
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(30));
+}
+
+TEST_F(DeriveCommands, WhatCannotBeDerivedIsRefusedAndNothingIsWritten) {
+  const ProgramRun flat = Derive({"--scale", "0"});
+  EXPECT_EQ(flat.status, 1);
+  EXPECT_THAT(flat.err, HasSubstr("scale"));
+  EXPECT_FALSE(fs::exists(target_file_));
+
+  ASSERT_EQ(Derive().status, 0);
+  const std::string bytes = ReadWholeFile(source_file_);
+  for (const fs::path& from : {source_file_, target_file_}) {
+    const ProgramRun run = RunTvqo({"derive", from, "-o", source_file_});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("derived from itself"));
+  }
+  EXPECT_EQ(ReadWholeFile(source_file_), bytes);
+}
+
+}  // namespace
