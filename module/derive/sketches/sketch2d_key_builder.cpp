@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/sketches/geometry_copies.h"
 #include "module/derive/sketches/sketch2d_copy.h"
 #include "module/derive/tree/component/comp_key_builder.h"
@@ -30,6 +32,12 @@ constexpr std::pair<DerivedSketchType, const wchar_t*> kTypeNames[] = {
 ZuGeMatrix3d ComputeSketchPlacement(const ZuGeMatrix3d& placement, const ZuGeMatrix3d& derive, DerivedSketchType type) {
   const ZuGeMatrix3d moved = derive * placement;
   return ZuGeMatrix3d::coordSystem(moved.origin(), moved.axis(0).normal() * (type == kFlipXaxis ? -1 : 1), moved.axis(1).normal(), moved.axis(2).normal());
+}
+
+// What an upgraded derive of an assembly has not yet been able to enter in its key builders.
+ZmoRef<QoxDAInvalidNodeRefMigr> UnresolvedSourcesOf(const ZmoRef<QoxDerivedCopier>& copier) {
+  const auto of_assembly = ZmoCast<QoxDerivedAssemblyCopier>(copier);
+  return of_assembly ? of_assembly->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly) : nullptr;
 }
 
 }  // namespace
@@ -85,15 +93,20 @@ void QoxSketch2dKeyBuilder::RemoveSketchGeom(uint32_t source_id) {
 
 ZmoRef<QoxNode> QoxSketch2dKeyBuilder::FindDerived(const ZmoRef<QoxNode>& source) const {
   const auto entry = source ? sketch_geom_.find(source.Peek()->GetNodeId()) : sketch_geom_.end();
-  return entry == sketch_geom_.end() ? nullptr : entry->second;
+  if (entry != sketch_geom_.end()) return entry->second;
+  const auto unresolved = UnresolvedSourcesOf(GetCopier());
+  return unresolved ? unresolved.Peek()->FindTrgNode(source) : nullptr;
 }
 
 ZmoRef<QoxNode> QoxSketch2dKeyBuilder::FindSource(const ZmoRef<QoxNode>& derived) const {
-  const auto component = derived ? GetSrcOccComp() : nullptr;
-  if (!component) return {};
-  for (const auto& [id, geometry] : sketch_geom_)
-    if (geometry == derived) return component.Peek()->GetFragment().Peek()->GetNode(id);
-  return {};
+  if (!derived) return {};
+  for (const auto& [id, geometry] : sketch_geom_) {
+    if (geometry != derived) continue;
+    const auto component = GetSrcOccComp();
+    return component ? component.Peek()->GetFragment().Peek()->GetNode(id) : nullptr;
+  }
+  const auto unresolved = UnresolvedSourcesOf(GetCopier());
+  return unresolved ? unresolved.Peek()->GetSrcNode(derived) : nullptr;
 }
 
 ZmoRef<QoxNode> QoxSketch2dKeyBuilder::TargetFor(const ZmoRef<>& source) const {

@@ -10,6 +10,7 @@
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
+#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/object/obj_src_key.h"
@@ -74,15 +75,17 @@ ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedAssemblyCopier::FindSrcKeyOf(
 }
 
 bool QoxDerivedAssemblyCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
-  const auto key = FindSrcKeyOf(source);
-  derived = key ? key.Peek()->GetTrgNode() : nullptr;
+  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(source);
+  const auto key = FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : source);
+  derived = key ? key.Peek()->TargetFor(source) : nullptr;
   return !derived.IsNull();
 }
 
 bool QoxDerivedAssemblyCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {
   const bool is_live = GetDerivedCollector() && GetDerivedCollector().Peek()->IsLinkLive();
-  const auto key = is_live ? FindSrcKeyOf(derived) : nullptr;
-  source = key ? key.Peek()->GetSrcNode() : nullptr;
+  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(derived);
+  const auto key = is_live ? FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : derived) : nullptr;
+  source = key ? key.Peek()->SourceFor(derived) : nullptr;
   return !source.IsNull();
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/tree/object/obj_key_builder.h"
+#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/startup/meta_type_library.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/assembly/node_ref.h"
@@ -70,11 +70,21 @@ ZmoRef<> QoxDAInvalidNodeRefMigr::FindKeyOf(const ZmoRef<QoxSourceKey>& source) 
 void QoxDAInvalidNodeRefMigr::ApplyNodeRefFixes(const ZmoRef<QoxDerivedAssemblyCopier>& copier) {
   for (const auto& [key, unused] : node_refs_) {
     const auto key_builder = ZmoCast<QoxDerivedObjKeyBuilder>(key);
-    if (const auto source = key_builder ? GetSrcNode(key) : nullptr)
-      Rebind(key_builder, AsOffered(source));
+    const auto source = key_builder ? GetSrcNode(key) : nullptr;
+    if (!source) continue;
+    Rebind(key_builder, AsOffered(source));
+    if (const auto sketch = ZmoCast<QoxSketch2dKeyBuilder>(key)) RebindGeometryOf(*sketch);
   }
   if (copier) RebindAssemblySketches(copier);
   Clear();
+}
+
+void QoxDAInvalidNodeRefMigr::RebindGeometryOf(QoxSketch2dKeyBuilder& sketch) const {
+  for (const auto& [key, unused] : node_refs_) {
+    const auto geometry = ZmoCast<QoxGeometry2>(key);
+    if (!geometry || geometry.Peek()->GetPlanarSketch() != sketch.GetTrgNode()) continue;
+    if (const auto source = GetSrcNode(key)) sketch.AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+  }
 }
 
 void QoxDAInvalidNodeRefMigr::Clear() {

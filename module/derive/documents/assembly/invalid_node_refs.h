@@ -8,6 +8,7 @@
 
 class QoxDerivedAssemblyCopier;
 class QoxNode;
+class QoxSketch2dKeyBuilder;
 class QoxSourceKey;
 
 class QoxDAInvalidNodeRefMigr : public ZmoIDed {
@@ -32,6 +33,7 @@ class QoxDAInvalidNodeRefMigr : public ZmoIDed {
 
  private:
   void Fields(ZmoFields& f);
+  void RebindGeometryOf(QoxSketch2dKeyBuilder& sketch) const;
   void Clear();
 
   std::map<ZmoRef<>, ZmoRef<QoxSourceKey>> node_refs_;
