@@ -1,0 +1,250 @@
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/occ_feature.h"
+#include "platform/kernel/operation_count.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "tests/support/test_assembly.h"
+
+namespace {
+
+using enum DerivedState;
+using solids::Box;
+using solids::Ok;
+using std::numbers::pi;
+using testing::ElementsAre;
+using Choices = std::vector<std::pair<QoxPassiveOccPath, DerivedState>>;
+
+void Take(TvxRootDANode& root, const Choices& choices) {
+  for (const auto& [path, state] : choices) root.FindBodyNode(path)->SetState(state);
+}
+
+struct Rig {
+  // Into a single body, unless `more` says otherwise.
+  void Derive(const Choices& choices = {}, const TestAssemblyDerive::Choose& more = {}) {
+    derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
+      root.SetMSB(false);
+      Take(root, choices);
+      if (more) more(root);
+    });
+  }
+  ZmoRef<QoxDerivedAssembly> Collector() const {
+    return ZmoCast<QoxDerivedAssembly>(derive->Collector());
+  }
+  ZmoRef<QoxDerivedOccFeature> Feature(size_t index) const {
+    return ZmoCast<QoxDerivedOccFeature>(Collector()->GetOccurrenceFeatures().at(index));
+  }
+  ZmoRef<QoxBody> Body() const { return target.Part()->GetStoredSolidBody(); }
+  size_t CachedBodies() const {
+    return std::ranges::count_if(target.Fragment()->GetNodesOf<QoxBody>(), [](const auto& body) {
+      return !body->IsResult() && !body->IsNull();
+    });
+  }
+
+  TestAssembly source;
+  TestPart target{"Target.qzk", source.Folder()};
+  std::optional<TestAssemblyDerive> derive;
+};
+
+TEST(DerivedAssembly, JoinsBeforeItCutsAndFollowsItsSource) {
+  for (const bool reduced_memory : {false, true}) {
+    SCOPED_TRACE(reduced_memory);
+    Rig rig;
+    const auto pin = rig.source.PlaceNew("Pin", solids::Cylinder({10, 10, -5}, 4, 20));
+    const auto block = rig.source.NewPart("Block").Box({0, 0, 0}, {40, 20, 10});
+    rig.source.Place("Block");
+    const auto second = rig.source.Place("Block", {30, 0, 0});
+    rig.Derive({{pin, kCut}}, [&](auto& root) { root.SetRMM(reduced_memory); });
+    EXPECT_TRUE(Ok(rig.target.Result()));
+    EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {14000 - 160 * pi, 7}));
+    EXPECT_THAT((std::vector{rig.Feature(0)->GetBrowserLabel(), rig.Feature(1)->GetBrowserLabel(),
+                             rig.Feature(2)->GetBrowserLabel()}),
+                ElementsAre(L"Block.qzk:1", L"Block.qzk:2", L"Pin.qzk:1"));
+    EXPECT_EQ(rig.CachedBodies(), reduced_memory ? 0u : 2u);
+
+    rig.source.Part("Block").Reimport(block, Box({0, 0, 0}, {35, 20, 10}));
+    EXPECT_TRUE(rig.Collector()->IsOutOfDate());
+    EXPECT_TRUE(HasFigures(rig.Body(), 14000 - 160 * pi));
+    EXPECT_TRUE(Ok(rig.target.Recompute()));
+    EXPECT_TRUE(HasFigures(rig.Body(), {13000 - 160 * pi, 7}));
+
+    rig.source.SaveAndReload(rig.target);
+    rig.source.Document();
+    rig.source.Instance(second)->SetPosition(ZuGeMatrix3d::translation({20, 0, 0}));
+    EXPECT_TRUE(Ok(rig.source.Recompute()));
+    EXPECT_TRUE(Ok(rig.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {11000 - 160 * pi, 7}));
+    EXPECT_EQ(rig.CachedBodies(), reduced_memory ? 0u : 2u);
+
+    EXPECT_TRUE(Ok(rig.derive->Copier()->BreakLink()));
+    EXPECT_TRUE(Ok(rig.target.Recompute()));
+    rig.source.Part("Block").Document();
+    rig.source.Part("Block").Reimport(block, Box({0, 0, 0}, {1, 1, 1}));
+    EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {11000 - 160 * pi, 7}));
+  }
+}
+
+TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
+  Rig rig;
+  rig.source.PlaceNew("Base", Box({0, 0, 0}, {30, 10, 10}));
+  const auto first = rig.source.PlaceNew("First", Box({-5, -1, -1}, {5, 11, 11}));
+  const auto second = rig.source.PlaceNew("Second", Box({20, -1, -1}, {40, 11, 11}));
+  rig.Derive({{first, kIntersect}, {second, kIntersect}});
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {1500, 12}));
+
+  rig.Feature(2)->MarkEdited();  // replayed alone, it still finds the base
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(HasFigures(rig.Body(), 1500));
+
+  rig.Feature(2)->SetDirectlySuppressed();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 500));
+
+  rig.Feature(2)->SetUnsuppressed();
+  rig.source.Instance(first)->SetPosition(ZuGeMatrix3d::translation({-20, 0, 0}));
+  EXPECT_TRUE(Ok(rig.source.Recompute()));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 1000));
+}
+
+TEST(DerivedAssembly, BoxesStandWhereTheirOccurrencesDo) {
+  Rig rig;
+  rig.source.NewPart("Rod").Cylinder({0, 0, 0}, 5, 20);
+  rig.Derive({{rig.source.Place("Rod", {100, 0, 0}), kBoundingBox},
+              {rig.source.Place("Rod", {200, 0, 0}), kBoundingBox}},
+             [](auto& root) { root.SetMSB(true); });
+  for (const auto& [index, middle] : {std::pair{0, 100.0}, {1, 200.0}}) {
+    const auto body = rig.Feature(index)->GetBody();
+    EXPECT_TRUE(IsStableSolid(rig.target, body, {2000, 6}));
+    EXPECT_EQ(solids::Middle(body->GetModelerBody()), ZuGePoint3d(middle, 0, 10));
+  }
+}
+
+TEST(DerivedAssembly, ASubAssemblyCanBeBoxedWholeOrTakenApartAgain) {
+  Rig rig;
+  TestAssembly pair("Pair.qzj", rig.source.Folder());
+  pair.NewPart("Cube").Box({0, 0, 0}, {1, 1, 1});
+  const auto near = pair.Place("Cube");
+  pair.Place("Cube", {4, 0, 0});
+  const auto placed = rig.source.Place(pair.Assembly(), ZuGeMatrix3d::translation({0, 10, 0}));
+  rig.Derive({{placed, kBoundingBox}}, [](auto& root) { root.SetScaleExpression(L"2"); });
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {40, 6}));
+  EXPECT_EQ(solids::Middle(rig.Body()->GetModelerBody()), ZuGePoint3d(5, 21, 1));
+  rig.derive->Edit([](auto&) {});
+  EXPECT_TRUE(HasFigures(rig.Body(), {40, 6}));
+
+  rig.derive->Edit([&](auto& root) { Take(root, {{placed, kJoin}}); });
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {16, 12}));
+  rig.derive->Edit([&](auto& root) { Take(root, {{placed + near, kExcluded}}); });
+  rig.derive->Edit([](auto&) {});
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {8, 6}));
+  EXPECT_EQ(rig.CachedBodies(), 1u);
+}
+
+TEST(DerivedAssembly, RemovesVoidsAfterTheLastOccurrenceEvenAnEmptyOne) {
+  Rig rig;
+  TestPart& cup = rig.source.NewPart("Cup");
+  const auto wall = cup.Box({0, 0, 0}, {20, 20, 10});
+  cup.Combine(wall, {cup.Box({5, 5, 5}, {15, 15, 10})}, QoxOperation::kCut);
+  rig.source.Place("Cup");
+  rig.source.PlaceNew("Lid", Box({0, 0, 10}, {20, 20, 12}));
+  rig.source.NewPart("Empty");
+  rig.source.Place("Empty");
+  rig.Derive();
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 4300));
+  rig.derive->Edit([](auto& root) { root.SetRemoveInternalVoids(true); });
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {4800, 6}));
+
+  rig.Feature(2)->SetDirectlySuppressed();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(HasFigures(rig.Body(), {4800, 6}));
+}
+
+TEST(DerivedAssembly, AJoinThatFailsIsNamedOrKeptApart) {
+  for (const bool keep_apart : {false, true}) {
+    Rig rig;
+    rig.source.PlaceNew("Left", Box({0, 0, 0}, {2, 1, 1}));
+    rig.source.PlaceNew("Right", Box({1, 0, 0}, {4, 1, 1}));
+    rig.Derive({}, [&](auto& root) { root.SetCopyBodyOnJoinFail(keep_apart); });
+
+    rig.Feature(1)->MarkEdited();
+    {
+      const ObxInjectedFault fault(3);  // after the copy and the move
+      (void)rig.target.Recompute();
+    }
+    EXPECT_TRUE(HasFigures(rig.Body(), 2));
+    if (keep_apart) {
+      EXPECT_TRUE(Ok(rig.target.Result()));
+      EXPECT_TRUE(rig.Collector()->IsHealthy());
+      EXPECT_TRUE(IsStableSolid(rig.target, rig.Feature(1)->GetBody(), 3));
+      rig.derive->Edit([](auto& root) { root.SetCopyBodyOnJoinFail(false); });
+    } else {
+      EXPECT_TRUE(rig.Feature(1)->IsComatose());
+      EXPECT_TRUE(rig.Collector()->IsSick());
+      const WyxResult report = rig.Collector()->Compute(nullptr);
+      EXPECT_EQ(report.Code(), 0xE03901A0);
+      EXPECT_THAT(Wyx::ToUtf8(report.Text()), testing::HasSubstr("Right.qzk:1"));
+    }
+    EXPECT_TRUE(Ok(rig.target.RecomputeAll()));
+    EXPECT_TRUE(HasFigures(rig.Body(), {4, 6}));
+    EXPECT_EQ(rig.target.Part()->GetBodies().size(), 1u);
+  }
+}
+
+TEST(DerivedAssembly, ChangesBetweenItsModes) {
+  Rig rig;
+  rig.source.NewPart("Cube").Box({0, 0, 0}, {2, 2, 2});
+  rig.source.Place("Cube");
+  rig.source.Place("Cube", {1, 0, 0});
+  rig.Derive();
+  const struct {
+    bool separate, work_surface, reduced_memory;
+    size_t solids, bodies;
+    double volume;
+  } modes[] = {{true, false, false, 2, 2, 16}, {false, true, false, 0, 1, 16},
+               {false, false, true, 1, 1, 12}, {true, false, true, 2, 2, 16},
+               {true, true, true, 0, 1, 16},   {false, false, false, 1, 1, 12}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(&mode - modes);
+    rig.derive->Edit([&](auto& root) {
+      root.SetMSB(mode.separate);
+      root.SetWorkingBodyMode(mode.work_surface);
+      root.SetRMM(mode.reduced_memory);
+    });
+    EXPECT_TRUE(Ok(rig.target.Result()));
+    rig.target.SaveAndReload();
+    EXPECT_EQ(rig.target.Part()->GetSolidBodies().size(), mode.solids);
+    EXPECT_EQ(rig.target.Part()->GetBodies().size(), mode.bodies);
+    EXPECT_EQ(rig.CachedBodies(), mode.reduced_memory ? 0u : 1u);
+    double volume = 0;
+    for (const auto& body : rig.target.Part()->GetBodies())
+      for (const ObxBODY& geometry : body->GetModelerBodies()) volume += solids::Volume(geometry);
+    EXPECT_NEAR(volume, mode.volume, 1e-9);
+  }
+}
+
+TEST(DerivedAssembly, ClicksStepThroughTheStatesThatItsOptionsAllow) {
+  Rig rig;
+  const auto cube = rig.source.PlaceNew("Cube", Box({0, 0, 0}, {1, 1, 1}));
+  const struct {
+    bool separate, follows_view;
+    std::vector<DerivedState> states;
+  } cycles[] = {{false, false, {kExcluded, kCut, kBoundingBox, kIntersect, kJoin}},
+                {true, false, {kExcluded, kBoundingBox, kJoin}},
+                {false, true, {kCut, kBoundingBox, kIntersect, kJoin}},
+                {true, true, {kBoundingBox, kJoin}}};
+  for (const auto& cycle : cycles) {
+    TvxRootDANode root;
+    ASSERT_TRUE(root.InitializeFrom(rig.source.Assembly(), rig.target.Fragment()));
+    root.SetMSB(cycle.separate);
+    root.SetAssocDV(cycle.follows_view);
+    for (const DerivedState state : cycle.states)
+      EXPECT_EQ(root.FindBodyNode(cube)->Click(), state);
+  }
+}
+
+}  // namespace
