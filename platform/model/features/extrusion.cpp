@@ -1,7 +1,6 @@
 #include "platform/model/features/extrusion.h"
 
 #include "platform/kernel/body.h"
-#include "platform/kernel/boolean.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/core/fragment.h"
@@ -10,6 +9,7 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/profiles/extrude_builder.h"
 #include "platform/model/profiles/wire_set.h"
@@ -118,11 +118,9 @@ class Computation {
       had_effect = true;
       return {};
     }
-    const ObxBooleanType type = Operation() == QoxOperation::kJoin  ? ObxBooleanType::kUnite
-                                : Operation() == QoxOperation::kCut ? ObxBooleanType::kSubtract
-                                                                    : ObxBooleanType::kIntersect;
     bool changed = false;
-    const WyxResult result = obx::boolean(*copy, target->GetModelerBody(), type, {}, &changed);
+    const WyxResult result =
+        QoxKernelModeler::PerformBoolean(Operation(), *copy, target->GetModelerBody(), &changed);
     had_effect |= changed;
     return result;
   }
@@ -176,17 +174,6 @@ ZmoRef<QoxTemplate> BuildTemplate(ZmoSegment* segment) {
 
 const QoxTemplateFactory kFactory(g_guid, kName, BuildTemplate);
 
-ZmoRef<QoxBody> NewResultBody(const ZmoRef<QoxPart>& part, QoxOperation operation) {
-  const auto fragment = part->GetFragment();
-  if (operation == QoxOperation::kSurface)
-    return Zmo::New<QoxBody>(part, fragment, Gyx::BodyType::kSurface);
-  const auto stored = part->GetStoredSolidBody();
-  const bool is_free = stored && stored->IsNull() &&
-                       fragment->GetImmediateDependencies(stored).empty() &&
-                       fragment->GetImmediateDependents(stored).empty();
-  return is_free ? stored : Zmo::New<QoxBody>(part, fragment);
-}
-
 ZmoRef<QoxBody> FirstSolid(const ZmoRef<QoxPart>& part) {
   const QoxBodies solids = part->GetSolidBodies();
   return solids.empty() ? part->GetStoredSolidBody() : solids.front();
@@ -197,6 +184,7 @@ ZmoRef<QoxBody> FirstSolid(const ZmoRef<QoxPart>& part) {
 ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ZmoRef<QoxWireSet>& profile,
                        double distance, const Options& options) {
   const auto fragment = part->GetFragment();
+  const bool is_surface = options.operation == QoxOperation::kSurface;
   QoxStates states(kResult + 1);
   states[kProfile] = profile;
   states[kDistance] = Zmo::New<QoxReal>(part, fragment, distance, kQoxCentimeter);
@@ -204,14 +192,13 @@ ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ZmoRef<QoxWireSet>& pr
   states[kTaper] = Zmo::New<QoxReal>(part, fragment, options.taper, kQoxRadian);
   states[kOperation] = Zmo::New<QoxOperationEnum>(part, fragment, options.operation);
   if (MakesABody(options.operation)) {
-    states[kResult] = NewResultBody(part, options.operation);
+    states[kResult] = part->NewBody(is_surface ? Gyx::BodyType::kSurface : Gyx::BodyType::kSolid);
   } else {
     states[kTarget] = Zmo::New<QoxMatchedBody>(
         part, fragment, QoxBodies{options.target ? options.target : FirstSolid(part)});
   }
   const auto feature = QoxFeatureUtil::AddFeature(part, g_guid, states);
-  if (options.operation == QoxOperation::kSurface)
-    Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
+  if (is_surface) Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
   return feature;
 }
 

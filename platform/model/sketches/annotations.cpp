@@ -6,13 +6,15 @@
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxPicture, "{FD1C3C3E-1CB8-4741-92B6-1D5AC83D999F}");
+ZMO_DEFINE(QoxPictureSet, "{468482FD-AC33-4EAB-8D0B-5438B7C9FB75}");
 ZMO_DEFINE(QoxFrameConstraint, "{87F4F40C-0215-4DC8-8883-A3FA7E3B8B25}");
 ZMO_DEFINE(QoxPictureFrameConstraint, "{5D011DA6-A7C1-4829-9F6D-CB87D738DC9A}");
 ZMO_DEFINE(QoxTextPointConstraint, "{739C33FD-E654-4713-B9BC-F2481F6A0E19}");
 
 namespace {
 
-QoxFrameConstraint::Lines AddFrame(const ZmoRef<QoxPlanarSketch>& sketch, const ZuGePoint2d& low, const ZuGePoint2d& high) {
+QoxFrameConstraint::Lines AddFrame(const ZmoRef<QoxPlanarSketch>& sketch, const ZuGePoint2d& low,
+                                   const ZuGePoint2d& high) {
   auto lines = QoxSketchUtil::AddRectangle(sketch, low, high);
   for (const auto& line : lines) line->SetFlag(QoxGeomFlag::kConstruction);
   return lines;
@@ -28,8 +30,12 @@ void QoxPicture::Fields(ZmoFields& f) {
   f(image_file_);
 }
 
-QoxFrameConstraint::QoxFrameConstraint(const ZmoRef<QoxPlanarSketch>& sketch, const ZmoRef<QoxState>& framed, Lines lines)
-    : QoxDirectedConstraint(sketch->GetFragment()), sketch_(sketch), framed_(framed), lines_(std::move(lines)) {
+QoxFrameConstraint::QoxFrameConstraint(const ZmoRef<QoxPlanarSketch>& sketch,
+                                       const ZmoRef<QoxState>& framed, Lines lines)
+    : QoxDirectedConstraint(sketch->GetFragment()),
+      sketch_(sketch),
+      framed_(framed),
+      lines_(std::move(lines)) {
   sketch->AddNode(framed);
   sketch->AddNode(this);
 }
@@ -53,15 +59,20 @@ void QoxFrameConstraint::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.Add(sketch_);
 }
 
-void QoxFrameConstraint::GetDependents(QoxDependencies& dependents) const { dependents.Add(framed_); }
+void QoxFrameConstraint::GetDependents(QoxDependencies& dependents) const {
+  dependents.Add(framed_);
+}
 
-ZmoRef<QoxPicture> QoxSketchUtil::AddPicture(const ZmoRef<QoxPlanarSketch>& sketch, std::wstring image_file, const ZuGePoint2d& low, const ZuGePoint2d& high) {
+ZmoRef<QoxPicture> QoxSketchUtil::AddPicture(const ZmoRef<QoxPlanarSketch>& sketch,
+                                             std::wstring image_file, const ZuGePoint2d& low,
+                                             const ZuGePoint2d& high) {
   const auto picture = Zmo::New<QoxPicture>(sketch, sketch, std::move(image_file));
   Zmo::New<QoxPictureFrameConstraint>(sketch, sketch, picture, AddFrame(sketch, low, high));
   return picture;
 }
 
-ZmoRef<QoxString> QoxSketchUtil::AddText(const ZmoRef<QoxPlanarSketch>& sketch, std::wstring text, const ZuGePoint2d& low, const ZuGePoint2d& high) {
+ZmoRef<QoxString> QoxSketchUtil::AddText(const ZmoRef<QoxPlanarSketch>& sketch, std::wstring text,
+                                         const ZuGePoint2d& low, const ZuGePoint2d& high) {
   const auto string = Zmo::New<QoxString>(sketch, sketch->GetFragment(), std::move(text));
   Zmo::New<QoxTextPointConstraint>(sketch, sketch, string, AddFrame(sketch, low, high));
   return string;

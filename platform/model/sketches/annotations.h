@@ -5,6 +5,7 @@
 
 #include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/states/state_set.h"
 
 class QoxString;
 
@@ -23,6 +24,19 @@ class QoxPicture : public QoxState {
 
   ZmoRef<QoxPlanarSketch> sketch_;
   std::wstring image_file_;
+};
+
+class QoxPictureSet : public QoxStateSet {
+  ZMO_CLASS(QoxPictureSet, QoxStateSet);
+
+ public:
+  explicit QoxPictureSet(const ZmoRef<QoxFragment>& fragment, QoxStates pictures = {})
+      : QoxStateSet(fragment, std::move(pictures)) {}
+
+  std::vector<ZmoRef<QoxPicture>> GetPictures() const { return GetMembersOf<QoxPicture>(); }
+
+ private:
+  QoxPictureSet() = default;
 };
 
 // What it frames depends on it, and it depends on the lines, their corners and the sketch.

@@ -32,14 +32,14 @@ class QoxSketch : public QoxDirectedConstraint {
   std::vector<ZmoRef<QoxSketchConstraint>> GetConstraints() const;
   std::vector<ZmoRef<QoxSketchConstraint>> GetRelatedConstraints(
       const ZmoRef<QoxGeometry>& geometry) const;
-  // All that it holds: geometry, constraints, pictures, texts and the links to what it projects.
+  // Its geometry, constraints, pictures and texts.
   std::vector<ZmoRef<QoxNode>> GetNodes() const;
 
   void AddConstraint(const ZmoRef<QoxSketchConstraint>& constraint);
   // Any other node that is to live as long as the sketch.
   void AddNode(const ZmoRef<QoxNode>& node);
-  // Destroys the geometry and the constraints on it. Points are left, unless they are listed, and
-  // so is any listed point that a remaining curve ends at or is centred on. Profiles stay.
+  // Destroys the geometry and the constraints on it, except what a remaining curve is defined by:
+  // its ends, its centre, the curve that it is offset from. Unlisted points and profiles stay.
   void DeleteGeometry(const QoxGeometries& geometries);
   // Makes derived or projected geometry the sketch's own, free to be edited.
   void ConvertRefGeomToSketchGeom(const QoxGeometries& geometries);

@@ -1,10 +1,11 @@
 #include <numbers>
 
-#include "platform/model/compute/compute_context.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/compute/compute_context.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/constraints.h"
+#include "platform/model/sketches/projection.h"
 #include "tests/module/derive/sketches/every_curve.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -19,7 +20,8 @@ using std::numbers::pi;
 class DerivedSketch : public testing::Test {
  protected:
   // Derives all the sketches of the source.
-  void Derive(const std::wstring& scale = L"1", DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone) {
+  void Derive(const std::wstring& scale = L"1",
+              DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone) {
     ASSERT_TRUE(solids::Ok(source_.Recompute()));
     derive_.emplace(target_, source_, [&](auto& root) {
       root.SetScaleExpression(scale);
@@ -33,12 +35,18 @@ class DerivedSketch : public testing::Test {
     ASSERT_TRUE(solids::Ok(target_.Recompute()));
   }
   template <class T>
-  ZmoRef<T> CopyOf(const ZmoRef<T>& original) const { return derive_->TargetOf<T>(original); }
-  testing::AssertionResult IsCopied(const ZmoRef<QoxSketch>& sketch, const ZuGeMatrix3d& transform) const {
-    return IsTrueCopy(sketch, transform, [&](const ZmoRef<>& original) { return derive_->TargetOf<QoxGeometry>(original); });
+  ZmoRef<T> CopyOf(const ZmoRef<T>& original) const {
+    return derive_->TargetOf<T>(original);
+  }
+  testing::AssertionResult IsCopied(const ZmoRef<QoxSketch>& sketch,
+                                    const ZuGeMatrix3d& transform) const {
+    return IsTrueCopy(sketch, transform, [&](const ZmoRef<>& original) {
+      return derive_->TargetOf<QoxGeometry>(original);
+    });
   }
   void AddDimension(const ZmoRef<QoxSketch>& sketch, const ZmoRef<QoxGeometry>& geometry) {
-    sketch->AddConstraint(target_.New<QoxConstraint2>(QoxConstraint2::Kind::kDistance, QoxGeometries{geometry}, target_.New<QoxReal>(1.0)));
+    sketch->AddConstraint(target_.New<QoxConstraint2>(
+        QoxConstraint2::Kind::kDistance, QoxGeometries{geometry}, target_.New<QoxReal>(1.0)));
   }
 
   TestPart source_{"Source.qzk"};
@@ -175,11 +183,13 @@ TEST_F(DerivedSketch, FollowsPointsOnCurvesAndLeavesThoseOfTheUser) {
 
 TEST_F(DerivedSketch, ReplacesASplineThatWasGivenHandles) {
   const Sketch sketch = SketchAt(source_.Part());
-  const auto spline = sketch->NewGeometry<QoxSpline2>(QoxCurve2::Points{PointAt(sketch, {0, 0}), PointAt(sketch, {1, 2}), PointAt(sketch, {3, 0})});
+  const auto spline = sketch->NewGeometry<QoxSpline2>(
+      QoxCurve2::Points{PointAt(sketch, {0, 0}), PointAt(sketch, {1, 2}), PointAt(sketch, {3, 0})});
   Derive();
   const Sketch copy = CopyOf(sketch);
   const auto first = CopyOf(spline);
-  first->SetHandles(copy->NewGeometry<QoxHandle2>(PointAt(copy, {-1, 0}), PointAt(copy, {1, 0})), {});
+  first->SetHandles(copy->NewGeometry<QoxHandle2>(PointAt(copy, {-1, 0}), PointAt(copy, {1, 0})),
+                    {});
 
   PointAt(sketch, {1, 2})->SetPosition({1, 4});
   Update();
@@ -203,8 +213,10 @@ TEST_F(DerivedSketch, LeavesIndependentSketchesWhenTheLinkIsBroken) {
   target_.SaveAndReload();
   EXPECT_EQ(point->GetPosition(), ZuGePoint2d(4, 2));
   for (const auto& copy : copies) {
-    EXPECT_FALSE(copy->IsFlagOn(QoxSketchFlag::kDerived | QoxSketchFlag::kCopiesPointUses | kQoxLinkedFlag));
-    for (const auto& geometry : copy->GetGeometries()) EXPECT_FALSE(geometry->IsGeomFlagOn(QoxGeomFlag::kDerived | QoxGeomFlag::kReference));
+    EXPECT_FALSE(
+        copy->IsFlagOn(QoxSketchFlag::kDerived | QoxSketchFlag::kCopiesPointUses | kQoxLinkedFlag));
+    for (const auto& geometry : copy->GetGeometries())
+      EXPECT_FALSE(geometry->IsGeomFlagOn(QoxGeomFlag::kDerived | QoxGeomFlag::kReference));
   }
 }
 
@@ -249,9 +261,22 @@ TEST_F(DerivedSketch, InSpaceSkipsReferenceGeometryKeepsWhatIsUsedAndFollowsBend
   tangent->DeleteAttribute(bend);
   Update();
   EXPECT_FALSE(dropped);
-  EXPECT_TRUE(kept->IsGeomFlagOn(QoxGeomFlag::kDerived) && kept->IsBounded() && IsWellLinked<QoxCurve3>(kept));
+  EXPECT_TRUE(kept->IsGeomFlagOn(QoxGeomFlag::kDerived) && kept->IsBounded() &&
+              IsWellLinked<QoxCurve3>(kept));
   EXPECT_FALSE(CopyOf(corner)->IsBendCorner());
   EXPECT_FALSE(CopyOf(tangent)->FindAttribute<QoxBendCornerAttr>());
+}
+
+TEST_F(DerivedSketch, TakesThePlaceOfSketchesThatHoldOnlyTheProjectedOrigin) {
+  const auto origin = NewWorkPoint(target_.Fragment(), {});
+  origin->SetFlag(QoxGeomFlag::kOrigin);
+  const Sketch empty = SketchAt(target_.Part()), drawn = Circle(target_.Part(), {}, 1);
+  for (const Sketch& sketch : {empty, drawn})
+    Zmo::New<QoxReferenceWorkPointId>(sketch, origin, PointAt(sketch, {}));
+  Circle(source_.Part(), {}, 1);
+  Derive();
+  EXPECT_FALSE(empty);
+  EXPECT_TRUE(drawn && origin);
 }
 
 TEST_F(DerivedSketch, IsNotTouchedByAnUpdateThatLeavesItsSourceAsItWas) {
@@ -267,7 +292,8 @@ TEST_F(DerivedSketch, IsNotTouchedByAnUpdateThatLeavesItsSourceAsItWas) {
   QoxComputeContext context;
   ASSERT_TRUE(solids::Ok(derive_->Copier()->Compute(&context)));
   for (const auto& node : target_.Fragment()->GetNodes()) {
-    const bool is_of_sketch = ZmoIs<QoxSketch>(node) || ZmoIs<QoxGeometry>(node) || ZmoIs<QoxProfile>(node);
+    const bool is_of_sketch =
+        ZmoIs<QoxSketch>(node) || ZmoIs<QoxGeometry>(node) || ZmoIs<QoxProfile>(node);
     EXPECT_FALSE(is_of_sketch && node->IsEdited()) << node->Dump_Name();
   }
 }

@@ -25,7 +25,8 @@ using std::numbers::pi;
 
 std::vector<double> LoopAreas(const Sketch& sketch) {
   std::vector<double> areas;
-  for (const QoxLoop& loop : QoxLoop::FindClosed(sketch)) areas.push_back(std::round(loop.GetArea() * 1e6) / 1e6);
+  for (const QoxLoop& loop : QoxLoop::FindClosed(sketch))
+    areas.push_back(std::round(loop.GetArea() * 1e6) / 1e6);
   std::ranges::sort(areas);
   return areas;
 }
@@ -100,7 +101,8 @@ TEST(Extrusion, MakesASurfaceOfAnOpenPath) {
   TestPart part;
   const Sketch sketch = SketchAt(part.Part());
   AddLines(sketch, {{0, 0}, {3, 0}, {3, 4}});
-  const auto surface = QoxExtrusion::Add(part.Part(), PathOf(sketch), 2, {.operation = QoxOperation::kSurface});
+  const auto surface =
+      QoxExtrusion::Add(part.Part(), PathOf(sketch), 2, {.operation = QoxOperation::kSurface});
   ASSERT_TRUE(solids::Ok(part.Recompute()));
   EXPECT_NEAR(solids::Area(BodyOf(surface)->GetModelerBody()), 14, 1e-9);
   EXPECT_TRUE(part.Part()->GetSolidBodies().empty());
@@ -111,7 +113,9 @@ TEST(Extrusion, KeepsTheNamesOfItsFacesWhenSizesAndTheFaceCountChange) {
   const Sketch sketch = Rectangle(part.Part(), {0, 0}, {10, 6});
   const auto extrusion = Extrude(sketch, 4);
   ASSERT_TRUE(solids::Ok(part.Recompute()));
-  const auto face_at = [&](ZuGePoint3d middle) { return solids::FaceAt(BodyOf(extrusion)->GetModelerBody(), middle); };
+  const auto face_at = [&](ZuGePoint3d middle) {
+    return solids::FaceAt(BodyOf(extrusion)->GetModelerBody(), middle);
+  };
   const auto faces = part.New<QoxFaceSet>(std::vector{face_at({5, 3, 4}), face_at({10, 3, 2})});
 
   sketch->DeleteGeometry({sketch->GetGeometriesOf<QoxLine2>().front()});
@@ -148,12 +152,18 @@ TEST(Sketch, FollowsWhatItProjectsAndOffsets) {
   const auto line = AddLines(sketch, {{0, 0}, {1, 0}}).front();
   const auto work_point = NewWorkPoint(part.Fragment(), {7, 1, 0});
   Zmo::New<QoxReferenceWorkPointId>(sketch, work_point, line->GetEndPoint());
-  const auto offset = sketch->NewGeometry<QoxOffsetCurve2>(line, 2, PointAt(sketch, {8, 8}), PointAt(sketch, {9, 9}));
+  const auto offset = sketch->NewGeometry<QoxOffsetCurve2>(line, 2, PointAt(sketch, {8, 8}),
+                                                           PointAt(sketch, {9, 9}));
   ASSERT_TRUE(solids::Ok(part.Recompute()));
 
   work_point->SetPoint({7, 0, 3});
   ASSERT_TRUE(solids::Ok(part.Recompute()));
   EXPECT_EQ(offset->GetEndPoint()->GetPosition3d(), ZuGePoint3d(0, -2, 3));
+
+  sketch->DeleteGeometry({line});
+  EXPECT_TRUE(line) << "The offset needs it.";
+  sketch->DeleteGeometry({line, offset});
+  EXPECT_FALSE(line);
 }
 
 TEST(Sketch, HasACheckSumThatOutlivesAReloadAndFollowsGeometryAndPlacement) {
@@ -161,7 +171,8 @@ TEST(Sketch, HasACheckSumThatOutlivesAReloadAndFollowsGeometryAndPlacement) {
   const size_t nodes_before = part.Fragment()->GetNodes().size();
   const Sketch sketch = SketchAt(part.Part());
   const auto circle = AddCircle(sketch, {1, 1}, 2);
-  sketch->NewGeometry<QoxSpline2>(QoxCurve2::Points{PointAt(sketch, {0, 0}), PointAt(sketch, {1, 2}), PointAt(sketch, {3, 0})});
+  sketch->NewGeometry<QoxSpline2>(
+      QoxCurve2::Points{PointAt(sketch, {0, 0}), PointAt(sketch, {1, 2}), PointAt(sketch, {3, 0})});
   const auto text = AddText(sketch, L"Rev A", {0, 0}, {2, 1});
   AddPicture(sketch, L"logo.png", {3, 3}, {5, 4});
   std::set<uint32_t> sums = {sketch->GetCheckSumValue()};
