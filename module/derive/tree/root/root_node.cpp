@@ -1,5 +1,6 @@
 #include "module/derive/tree/root/root_node.h"
 
+#include "module/derive/documents/derived_sketch_util.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_key_builder.h"
@@ -210,6 +211,7 @@ ZmoRef<QoxDerivedTransformConstraint> TvxRootDerCompNode::BuildConstraint(
 ZmoRef<QoxDerivedCollector> TvxRootDerCompNode::OnBuild(QoxNodeSet& nodes) {
   const ZmoRef<QoxFragment>& fragment = GetTrgFragment();
   if (!fragment || !OnBuildCompDef(nodes)) return {};
+  QoxDerivedUtil::RemoveEmptySketches(GetTrgPart());
 
   const auto transform = Zmo::New<QoxTransform>(fragment, fragment);
   nodes.Add(transform);
