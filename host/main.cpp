@@ -4,8 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/commands/demo.h"
 #include "host/commands/derive.h"
+#include "host/commands/export.h"
 #include "host/commands/features.h"
+#include "host/commands/import.h"
+#include "host/commands/show.h"
 #include "host/commands/update.h"
 #include "host/module_session.h"
 #include "platform/base/result.h"
@@ -52,7 +56,32 @@ void DeclareUpdate(CLI::App& command, UpdateOptions& options) {
   command.add_flag("--break-link", options.break_link, "Then make it independent of its sources");
 }
 
+void DeclareDemo(CLI::App& command, DemoOptions& options) {
+  command.add_option("DIR", options.folder, "Where to leave its files")->capture_default_str();
+}
+
+void DeclareImport(CLI::App& command, ImportOptions& options) {
+  command.add_option("MODEL", options.model, "The STEP file to read")->required();
+  command.add_option("-o,--output", options.output, "A part (.qzk) or an assembly (.qzj)")
+      ->required();
+}
+
+void DeclareShow(CLI::App& command, ShowOptions& options) {
+  command.add_option("DOC", options.document, "A part or an assembly")->required();
+}
+
+void DeclareExport(CLI::App& command, ExportOptions& options) {
+  command.add_option("DOC", options.document, "A part or an assembly")->required();
+  command.add_option("-o,--output", options.output, "The STEP file to write")->required();
+}
+
 void AddCommands(CLI::App& app, Action& action) {
+  AddCommand(app, action, "demo", "Derive a part from a small assembly, and update it", Demo,
+             DeclareDemo);
+  AddCommand(app, action, "import", "Make documents of a STEP file", Import, DeclareImport);
+  AddCommand(app, action, "show", "Print a document's tree and bodies", Show, DeclareShow);
+  AddCommand(app, action, "export", "Write a document's bodies to a STEP file", Export,
+             DeclareExport);
   AddCommand(app, action, "derive", "Derive a document into a part", Derive, DeclareDerive);
   AddCommand(app, action, "update", "Update a part from its sources", Update, DeclareUpdate);
   app.add_subcommand("features", "List the feature types that the module registers")

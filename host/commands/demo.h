@@ -1,0 +1,12 @@
+// tvqo demo: builds a small assembly, derives a part from it, and lets that follow a change.
+#pragma once
+
+#include <string>
+
+#include "platform/base/result.h"
+
+struct DemoOptions {
+  std::string folder = "tvqo-demo";
+};
+
+WyxResult Demo(const DemoOptions& options);

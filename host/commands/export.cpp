@@ -1,0 +1,78 @@
+#include "host/commands/export.h"
+
+#include <fmt/core.h>
+
+#include "host/document_files.h"
+#include "platform/base/text.h"
+#include "platform/kernel/step.h"
+#include "platform/model/assembly/assembly.h"
+#include "platform/model/assembly/component_instance.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+// Lists each component once, after all that it places. Those without geometry are left out.
+class ProductLister {
+ public:
+  const ObxStepProducts& Products() const { return products_; }
+
+  std::optional<size_t> List(const ZmoRef<QoxComponent>& component) {
+    if (const auto [known, is_new] = places_.try_emplace(component); !is_new) return known->second;
+    ObxStepProduct product{
+        .name = Wyx::FromFilePath(Wyx::ToFilePath(component.GetTargetFile()).stem())};
+    if (const auto assembly = ZmoCast<QoxAssembly>(component)) AddInstances(*assembly, product);
+    if (const auto part = ZmoCast<QoxPart>(component)) AddBodies(*part, product);
+    if (!product.body && product.occurrences.empty()) return {};
+    return places_[component] = Append(std::move(product));
+  }
+
+ private:
+  size_t Append(ObxStepProduct product) {
+    products_.push_back(std::move(product));
+    return products_.size() - 1;
+  }
+
+  void AddInstances(const QoxAssembly& assembly, ObxStepProduct& product) {
+    for (const auto& instance : assembly.GetInstances())
+      if (const auto placed =
+              instance->Suppressed() ? std::nullopt : List(instance->GetComponent()))
+        product.occurrences.push_back(
+            {instance->GetBrowserLabel(), *placed, instance->GetPosition()});
+  }
+
+  // Several bodies may overlap, so each becomes a product of its own.
+  void AddBodies(const QoxPart& part, ObxStepProduct& product) {
+    ObxStepProducts bodies;
+    for (const auto& body : part.GetBodies())
+      for (const ObxBODY& geometry : body->GetModelerBodies())
+        bodies.push_back({body->GetBrowserLabel(), geometry});
+    if (bodies.size() == 1) {
+      product.body = bodies.front().body;
+      return;
+    }
+    for (const ObxStepProduct& body : bodies)
+      product.occurrences.push_back({body.name, Append(body)});
+  }
+
+  ObxStepProducts products_;
+  std::map<ZmoRef<QoxComponent>, std::optional<size_t>> places_;
+};
+
+}  // namespace
+
+WyxResult Export(const ExportOptions& options) {
+  const auto output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
+  if (IsPartFile(output) || IsAssemblyFile(output))
+    return Wyx::Failure(L"The output must be a STEP file, and not a document.");
+  ZmoRef<QoxComponent> component;
+  if (const WyxResult opened = OpenComponent(options.document, component); !opened.IsOk())
+    return opened;
+
+  ProductLister lister;
+  if (!lister.List(component))
+    return Wyx::Failure(Wyx::FromUtf8(options.document) + L" has no bodies to export.");
+  const WyxResult written = obx::write_step_products(output, lister.Products());
+  if (written.Succeeded()) fmt::print("Wrote {}\n", output.string());
+  return written;
+}

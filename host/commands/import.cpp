@@ -1,0 +1,149 @@
+#include "host/commands/import.h"
+
+#include <fmt/core.h>
+
+#include <cwctype>
+#include <deque>
+
+#include "host/commands/derive_target.h"
+#include "host/document_files.h"
+#include "platform/base/text.h"
+#include "platform/kernel/step.h"
+#include "platform/model/assembly/assembly.h"
+#include "platform/model/assembly/component_instance.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/imported_body.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kLongestStem = 48;
+
+// A product's name comes from the file, and must not lead out of the folder.
+std::wstring FileStemOf(const std::wstring& name) {
+  std::wstring stem = name.substr(0, kLongestStem);
+  for (wchar_t& c : stem)
+    if (std::iswcntrl(c) || std::wstring_view(L"/\\<>:\"|?*").find(c) != std::wstring_view::npos)
+      c = L'_';
+  stem.erase(0, stem.find_first_not_of(L". -"));
+  return stem.empty() ? L"Component" : stem;
+}
+
+class Importer {
+ public:
+  explicit Importer(fs::path output) : output_(fs::absolute(output)), taken_{output_} {}
+
+  WyxResult Run(const ObxStepProducts& products) {
+    for (const ObxStepProduct& product : products) {
+      const fs::path file = &product == &products.back() ? output_ : FreeFileFor(product);
+      const WyxResult result =
+          product.IsAssembly() ? ImportAssembly(product, file) : ImportPart(product, file);
+      if (!result.Succeeded()) return result;
+    }
+    if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
+    for (const auto& component : components_)
+      fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+    return {};
+  }
+
+ private:
+  // The same model gives the same names every time, so that a second import finds its documents.
+  fs::path FreeFileFor(const ObxStepProduct& product) {
+    const std::wstring extension(product.IsAssembly() ? NlxDocument::kAssemblyExtension
+                                                      : NlxDocument::kPartExtension);
+    for (int number = 1;; ++number) {
+      const std::wstring suffix = number == 1 ? L"" : L"_" + std::to_wstring(number);
+      const fs::path file =
+          output_.parent_path() / Wyx::ToUtf8(FileStemOf(product.name) + suffix + extension);
+      if (taken_.insert(file).second) return file;
+    }
+  }
+
+  template <typename Component>
+  WyxResult OpenOrCreate(const fs::path& file, ZmoRef<Component>& component) {
+    const std::wstring path = Wyx::FromFilePath(file);
+    NlxDocument* document = nullptr;
+    if (!fs::exists(file))
+      document = &NlxDocument::New<Component>(path);
+    else if (const WyxResult opened = NlxDocument::Open(path, document); !opened.IsOk())
+      return opened;
+    component = ZmoCast<Component>(document->GetComponent());
+    if (!component)
+      return Wyx::Failure(path + L" holds another kind of document than its name says.");
+    components_.push_back(component);
+    return {};
+  }
+
+  WyxResult ImportPart(const ObxStepProduct& product, const fs::path& file) {
+    ZmoRef<QoxPart> part;
+    if (const WyxResult opened = OpenOrCreate(file, part); !opened.IsOk()) return opened;
+    const auto features = part->GetAllFeatures();
+    const auto imported =
+        std::ranges::find(features, QoxImportedBody::g_guid,
+                          [](const auto& feature) { return feature->GetTemplateGUID(); });
+    if (imported != features.end())
+      QoxImportedBody::Replace(*imported, product.body);
+    else if (features.empty())
+      QoxImportedBody::Add(part, product.body);
+    else
+      return Wyx::Failure(Wyx::FromFilePath(file) +
+                          L" has no imported body to replace. Choose another name or folder.");
+    return ComputePart(part);
+  }
+
+  // The n-th instance of a component stays the n-th, and so keeps its node id.
+  WyxResult ImportAssembly(const ObxStepProduct& product, const fs::path& file) {
+    ZmoRef<QoxAssembly> assembly;
+    if (const WyxResult opened = OpenOrCreate(file, assembly); !opened.IsOk()) return opened;
+    std::map<ZmoRef<QoxComponent>, std::deque<ZmoRef<QoxComponentInstance>>> earlier;
+    for (const auto& instance : assembly->GetInstances())
+      earlier[instance->GetComponent()].push_back(instance);
+
+    std::vector<std::pair<ZmoRef<QoxComponentInstance>, std::wstring>> names;
+    for (const ObxStepOccurrence& occurrence : product.occurrences) {
+      const auto& component = components_[occurrence.product];
+      auto& unused = earlier[component];
+      const auto instance = unused.empty() ? assembly->Place(component) : unused.front();
+      if (!instance)
+        return Wyx::Failure(Wyx::FromFilePath(file) + L" would come to contain itself.");
+      if (!unused.empty()) unused.pop_front();
+      instance->SetPosition(occurrence.placement);
+      if (!occurrence.name.empty()) names.emplace_back(instance, occurrence.name);
+    }
+    for (const auto& [component, unused] : earlier)
+      for (const auto& instance : unused) assembly->Remove(instance);
+
+    // An occurrence is chosen by its label, so no two may have the same.
+    for (const auto& [instance, name] : names) instance->SetBrowserLabel({});
+    for (const auto& [instance, name] : names)
+      instance->SetBrowserLabel(QoxBrowserUtil::MakeUniqueLabel(assembly->GetFragment(), name));
+    return QoxComputeEngine::Recompute(assembly->GetFragment());
+  }
+
+  fs::path output_;
+  std::set<fs::path> taken_;
+  std::vector<ZmoRef<QoxComponent>> components_;  // one for each product so far
+};
+
+}  // namespace
+
+WyxResult Import(const ImportOptions& options) {
+  const fs::path model = Wyx::ToFilePath(Wyx::FromUtf8(options.model));
+  const fs::path output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
+  ObxStepProducts products;
+  WyxResult read;
+  if (IsPartFile(output)) {
+    read = obx::read_step(model, products.emplace_back().body, {});
+  } else if (IsAssemblyFile(output)) {
+    read = obx::read_step_products(model, products, {});
+    if (read.Succeeded() && !products.back().IsAssembly())
+      products.push_back({.occurrences = {{.product = products.size() - 1}}});
+  } else {
+    return Wyx::Failure(L"The output must be a part (.qzk) or an assembly (.qzj).");
+  }
+  return read.Succeeded() ? Importer(output).Run(products) : read;
+}

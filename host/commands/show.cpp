@@ -1,0 +1,101 @@
+#include "host/commands/show.h"
+
+#include <fmt/core.h>
+
+#include <sstream>
+
+#include "host/commands/derive_target.h"
+#include "host/document_files.h"
+#include "platform/base/text.h"
+#include "platform/derive/collector.h"
+#include "platform/kernel/measure.h"
+#include "platform/kernel/topology.h"
+#include "platform/model/assembly/component_instance.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+constexpr int kIndent = 2;
+
+void PrintLines(int depth, const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    fmt::print("{:{}}{}\n", "", depth * kIndent, line);
+}
+
+std::string StatusOf(const ZmoRef<QoxNode>& node) {
+  std::string status;
+  if (!node->IsUnsuppressed()) status += " [suppressed]";
+  if (node->IsSick()) status += " [sick]";
+  if (node->IsComatose()) status += " [comatose]";
+  if (const auto derive = ZmoCast<QoxDerivedCollector>(node)) {
+    if (derive->IsLinkBroken())
+      status += " [link broken]";
+    else if (derive->IsLinkSuppressed())
+      status += " [link suppressed]";
+    else if (derive->IsSomethingMissing())
+      status += " [source missing]";
+    else if (derive->IsOutOfDate())
+      status += " [out of date]";
+  }
+  return status;
+}
+
+void PrintBody(const QoxBody& body, int depth) {
+  double volume = 0, area = 0;
+  size_t faces = 0;
+  for (const ObxBODY& geometry : body.GetModelerBodies()) {
+    volume += obx::get_volume(geometry);
+    area += obx::get_area(geometry);
+    faces += obx::get_all_faces(geometry).size();
+  }
+  const std::string size =
+      volume > 0 ? fmt::format("volume {:.9g} cm³", volume) : fmt::format("area {:.9g} cm²", area);
+  PrintLines(depth, fmt::format("= {}: {}, {} face{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
+                                faces, faces == 1 ? "" : "s"));
+}
+
+void PrintComponent(const ZmoRef<QoxComponent>& component, int depth);
+
+bool HasTrouble(const ZmoRef<QoxNode>& node) {
+  return !node->IsHealthy() ||
+         std::ranges::any_of(QoxBrowserUtil::GetBrowserChildren(node), HasTrouble);
+}
+
+// A node that the browser hides is shown all the same when it is in trouble.
+void PrintNode(const ZmoRef<QoxNode>& node, int depth) {
+  if (QoxBrowserUtil::IsHidden(node) && !HasTrouble(node)) return;
+  PrintLines(depth, Wyx::ToUtf8(node->GetBrowserLabel()) + StatusOf(node));
+  for (const WyxDiagnosis& diagnosis : WyxHospital::DiagnosesOf(node))
+    PrintLines(depth + 1, "! " + Wyx::ToUtf8(diagnosis.FullText()));
+  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(node)) PrintNode(child, depth + 1);
+  if (const auto instance = ZmoCast<QoxComponentInstance>(node);
+      instance && !instance->Suppressed())
+    PrintComponent(instance->GetComponent(), depth + 1);
+}
+
+void PrintComponent(const ZmoRef<QoxComponent>& component, int depth) {
+  if (!component) return;
+  for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(component->GetFragment()))
+    PrintNode(node, depth);
+  if (const auto part = ZmoCast<QoxPart>(component))
+    for (const auto& body : part->GetBodies()) PrintBody(*body, depth);
+}
+
+}  // namespace
+
+WyxResult Show(const ShowOptions& options) {
+  ZmoRef<QoxComponent> component;
+  if (const WyxResult opened = OpenComponent(options.document, component); !opened.IsOk())
+    return opened;
+  // Opening the sources is what tells a derive that they have changed.
+  const auto part = ZmoCast<QoxPart>(component);
+  const WyxResult sources = part ? CheckSources(part) : WyxResult();
+  PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
+  PrintComponent(component, 1);
+  return sources;
+}

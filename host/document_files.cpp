@@ -1,0 +1,30 @@
+#include "host/document_files.h"
+
+#include "platform/base/text.h"
+#include "platform/model/assembly/assembly.h"
+#include "platform/model/documents/component_def.h"
+
+bool IsPartFile(const std::filesystem::path& file) {
+  return Wyx::FromFilePath(file.extension()) == NlxDocument::kPartExtension;
+}
+
+bool IsAssemblyFile(const std::filesystem::path& file) {
+  return Wyx::FromFilePath(file.extension()) == NlxDocument::kAssemblyExtension;
+}
+
+WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component) {
+  NlxDocument* document = nullptr;
+  if (const WyxResult opened = NlxDocument::Open(Wyx::FromUtf8(file), document); !opened.IsOk())
+    return opened;
+  component = document->GetComponent();
+  if (!ZmoIs<QoxAssembly>(component)) return {};
+  for (const auto& definition : Nlx::DefinitionsIn(component))
+    if (const WyxResult placed = definition->CheckSource(); !placed.IsOk()) return placed;
+  return {};
+}
+
+WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components) {
+  for (const auto& component : components)
+    if (const WyxResult saved = Nlx::DocumentOf(component)->Save(); !saved.IsOk()) return saved;
+  return {};
+}
