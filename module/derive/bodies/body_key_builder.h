@@ -65,7 +65,7 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   ZmoRef<QoxBody> GetTrgBody() const;
 
   // The cached body is filled only while the feature computes.
-  bool IsLiveReducedMemory() const;
+  virtual bool IsLiveReducedMemory() const;
   // Copies the source body again, outside a compute of the copier.
   bool UpdateBody();
   // True when the source body cannot be copied as it is.

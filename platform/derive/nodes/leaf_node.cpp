@@ -7,3 +7,12 @@ bool HlxLeafDerivedNode::OnCreate(ZmoRef<QoxBaseDerivedEnt>& ent,
   if (!ent) ent = Zmo::New<QoxLeafDerivedEnt>(parent);
   return CreateKeyBuilder(ent, parent) && HlxBaseDerivedNode::OnCreate(ent, parent, what);
 }
+
+bool HlxLeafDerivedNode::OnClone(std::unique_ptr<HlxBaseDerivedNode>& clone) const {
+  if (!clone) clone = std::make_unique<HlxLeafDerivedNode>();
+  if (const HlxDerivedSrcKey* key = GetSrcInfo()) {
+    clone->SetSrcInfo(key->Clone());
+    if (!clone->GetSrcInfo()) return false;
+  }
+  return HlxBaseDerivedNode::OnClone(clone);
+}

@@ -12,6 +12,7 @@ class HlxLeafDerivedNode : public HlxBaseDerivedNode {
   virtual void SetRepairState(bool repair) { repair_ = repair; }
 
  protected:
+  bool OnClone(std::unique_ptr<HlxBaseDerivedNode>& clone) const override;
   bool OnCreate(ZmoRef<QoxBaseDerivedEnt>& ent, const ZmoRef<QoxMultiDerivedEnt>& parent,
                 HlxCreate what) const override;
 

@@ -20,6 +20,7 @@ class QoxNodeRef {
   // Opens documents if need be; null when the node cannot be reached.
   ZmoRef<QoxNode> TargetNode() const;
 
+  auto operator<=>(const QoxNodeRef&) const = default;
   void Fields(ZmoFields& f);
 
  private:

@@ -1,6 +1,6 @@
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
-#include "module/derive/bodies/surfaces/imported_surface_key_builder.h"
+#include "module/derive/imports/imported_surface_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/derive/collector_state.h"

@@ -1,4 +1,4 @@
-#include "module/derive/bodies/surfaces/imported_surface_key_builder.h"
+#include "module/derive/imports/imported_surface_key_builder.h"
 
 #include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
