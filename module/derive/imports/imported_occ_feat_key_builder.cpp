@@ -113,7 +113,7 @@ bool QoxImportedBodyOccFeatKeyBuilder::GetAssyColOverride(std::wstring& name) {
     name = above.Peek()->GetLustrelAssetName();
     is_override = true;
   }
-  SetCol(GetCol(), is_override);
+  SetCol(is_override ? name : std::wstring(), is_override);
   return is_override;
 }
 
@@ -127,7 +127,7 @@ void QoxImportedBodyOccFeatKeyBuilder::ApplyColor(const ObxBODY& body) {
 void QoxImportedBodyOccFeatKeyBuilder::OnCopyColor(const ObxBODY& source, const ObxBODY& copy,
                                                    const std::wstring& color, bool all_same) const {
   if (!IsFuture()) return QoxBodyOccFeatKeyBuilder::OnCopyColor(source, copy, color, all_same);
-  if (const BodyKey key = GetBodyKey(source))
+  if (const BodyKey key = GetBodyKey(source); key && !key.Peek()->GetLustrelAssetName().empty())
     ApplyColorToFaceColor(copy, key.Peek()->GetLustrelAssetName());
 }
 

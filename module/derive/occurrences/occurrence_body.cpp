@@ -7,6 +7,7 @@
 #include "module/startup/meta_type_library.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/marks.h"
+#include "platform/kernel/measure.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -75,7 +76,10 @@ QoxPendingBodies QoxBodyOccFeatKeyBuilder::BodiesToDerive() const {
 
 WyxResult QoxBodyOccFeatKeyBuilder::MakeBox(ScopedBody& box) const {
   const auto occurrence = GetOccKey();
-  const BBox extent = occurrence ? occurrence.Peek()->GetBBox() : BBox();
+  BBox extent = occurrence ? occurrence.Peek()->GetBBox() : BBox();
+  // An import has no component to measure.
+  if (IsFuture())
+    for (const ObxBODY& body : GetOccBodies()) extent.Extend(obx::get_entity_box(body));
   if (extent.IsEmpty()) return {};
   const WyxResult result =
       obx::make_bbox_body(extent, *box, ObxScratchPartition::GetScratchPartition());

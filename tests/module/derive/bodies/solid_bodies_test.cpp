@@ -113,6 +113,37 @@ TEST_F(DerivedSolids, KeepNoCopiesInReducedMemoryModeUntilTheLinkIsBroken) {
   EXPECT_TRUE(IsStableSolid(target, solid, {2000, 6}));
 }
 
+TEST_F(DerivedSolids, InReducedMemoryModeOutlastAMissingSource) {
+  TestDerive& derive = Derive([](auto& root) { root.SetRMM(true); });
+  target.Save();
+  target.Close();
+  source.Close();
+  target.Document();
+  derive.Collector()->SetOutOfDate();
+  EXPECT_TRUE(target.Recompute().IsError());
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
+}
+
+TEST_F(DerivedSolids, ThatTheSourceOpensAreKeptOnlyWhileInUse) {
+  TestDerive& derive = Derive();
+  const auto used = KeyOf(a)->GetTrgBody();
+  Notch(used, 10);
+  for (const auto& body : {a, b}) {
+    const ObxBODY open = solids::Box({0, 0, 0}, {1, 1, 1});
+    FqxNameUtil::SetDeleteFaceOpenSolid(open);
+    source.Reimport(body, open);
+  }
+  EXPECT_TRUE(target.Recompute().IsError());
+  EXPECT_THAT(Volumes(), ElementsAre(999));
+  ASSERT_EQ(derive.Collector()->GetPatients().size(), 1u);
+  EXPECT_TRUE(derive.Collector()->GetPatients()[0].Has(QoxDerivedObjDiagnosis::kBodyUnusable));
+
+  for (const auto& body : {a, b}) source.Reimport(body, solids::Box({0, 0, 0}, {10, 2, 2}));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_TRUE(derive.Collector()->IsHealthy());
+  EXPECT_THAT(Volumes(), ElementsAre(39, 40));
+}
+
 TEST_F(DerivedSolids, LoseTheReducedMemoryFeatureWithTheMode) {
   Derive([](auto& root) { root.SetRMM(true); }).Edit([](auto& root) { root.SetRMM(false); });
   EXPECT_FALSE(Folder()->GetRMMFeature());
