@@ -251,6 +251,11 @@ WyxResult QoxDerivedCopier::Compute(QoxComputeContext* context) {
   return {};
 }
 
+WyxResult QoxDerivedCopier::CheckReplay() const {
+  const QoxDerivedCollector* collector = collector_.Peek();
+  return collector && collector->IsLiveReducedMemory() ? collector->CheckSource() : WyxResult();
+}
+
 void QoxDerivedCopier::CopyFromSource(QoxComputeContext* context) {
   if (collector_->IsOutOfDate() && !collector_->IsFuture()) {
     if (const WyxResult problem = FollowSource(); !problem.IsOk())

@@ -109,6 +109,8 @@ class QoxDerivedCopier : public QoxDirectedConstraint {
   // Synchronizes first when the collector is out of date. A failure of an object is the
   // collector's to report, so that the other objects keep their geometry.
   WyxResult Compute(QoxComputeContext* context) override;
+  // Without copies, the features need the source.
+  WyxResult CheckReplay() const override;
   // Makes patients of the diagnoses and posts a message; answers whether it did.
   virtual bool OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& /*diagnoses*/) { return false; }
   void GetDependencies(QoxDependencies& dependencies) const override;

@@ -75,8 +75,10 @@ WyxResult QoxRecompute::Update() {
     if (pass == kMostPasses) return WyxResult(kDoesNotSettle, "Model/Engine");
   }
   if (has_changed) {
-    fragment_->edited_.clear();
-    fragment_->lost_nodes_ = false;
+    if (!is_held_) {
+      fragment_->edited_.clear();
+      fragment_->lost_nodes_ = false;
+    }
     fragment_->is_computing_ = false;
     if (const auto component = fragment_->GetContainer()) component->NoteChanged();
   }
@@ -146,13 +148,34 @@ QoxRecompute::Features QoxRecompute::ActiveFeatures() const {
   return features;
 }
 
+// Asks the constraints that feed the features whose steps would be undone.
+WyxResult QoxRecompute::CheckReplay(const Features& features, size_t first) const {
+  const QoxFragment& fragment = *fragment_.Peek();
+  const size_t reach = fragment.timeline_.ReachOf(first);
+  if (reach == fragment.timeline_.Size()) return {};
+  QoxNodeSet asked;
+  for (size_t i = reach; i < features.size(); ++i) {
+    if (features[i].Peek()->IsDirectlySuppressed()) continue;
+    for (const auto& feeder :
+         fragment.GetImmediateKindOfPredecessors<QoxDirectedConstraint>(features[i])) {
+      if (!asked.Add(feeder)) continue;
+      if (WyxResult refusal = feeder.Peek()->CheckReplay(); !refusal.IsOk()) return refusal;
+    }
+  }
+  return {};
+}
+
 void QoxRecompute::Replay(const Features& features) {
   QoxTimeline& timeline = fragment_->timeline_;
   size_t first = 0;
   while (first < std::min(features.size(), timeline.Size()) &&
          timeline.FeatureAt(first) == features[first] && !pending_.contains(features[first]))
     ++first;
-  if (first == features.size() && first == timeline.Size()) return;
+  if (is_held_ || (first == features.size() && first == timeline.Size())) return;
+  if (const WyxResult refusal = CheckReplay(features, first); !refusal.IsOk()) {
+    is_held_ = true;
+    return Note(refusal);
+  }
 
   has_computed_ = true;
   first = timeline.RollBackTo(first);

@@ -32,6 +32,7 @@ class QoxRecompute {
   void ComputeConstraint(const ZmoRef<QoxDirectedConstraint>& constraint);
 
   Features ActiveFeatures() const;
+  WyxResult CheckReplay(const Features& features, size_t first) const;
   void Replay(const Features& features);
   void ComputeFeatures(const Features& features, size_t first);
   WyxResult ComputeFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer);
@@ -47,5 +48,6 @@ class QoxRecompute {
   // The nodes that Settle has been at in this phase, and whether they are up to date.
   std::unordered_map<ZmoRef<QoxNode>, bool> settled_;
   bool has_computed_ = false;  // in this pass
+  bool is_held_ = false;       // a constraint has refused the replay
   WyxResult first_failure_;
 };

@@ -21,6 +21,12 @@ size_t QoxTimeline::RollBackTo(size_t position) {
   return steps_.size();
 }
 
+size_t QoxTimeline::ReachOf(size_t position) const {
+  for (size_t i = position; i < steps_.size(); ++i)
+    if (!steps_[i].history) return 0;
+  return position;
+}
+
 void QoxTimeline::Step::Fields(ZmoFields& f) {
   f(feature);
   f(bodies);

@@ -24,6 +24,9 @@ class QoxTimeline {
   // so reaching a step that was loaded from a file empties the bodies and leaves no step at all.
   size_t RollBackTo(size_t position);
 
+  // What that would answer.
+  size_t ReachOf(size_t position) const;
+
   void Fields(ZmoFields& f);
 
  private:

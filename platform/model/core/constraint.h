@@ -35,6 +35,9 @@ class QoxDirectedConstraint : public QoxConstraint {
 
  public:
   virtual WyxResult Compute(QoxComputeContext* /*context*/) { return {}; }
+  // An error when the features that follow it could not make their bodies again. The engine then
+  // undoes none of them, and the fragment stays behind.
+  virtual WyxResult CheckReplay() const { return {}; }
 
  protected:
   QoxDirectedConstraint() = default;

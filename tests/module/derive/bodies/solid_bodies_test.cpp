@@ -117,11 +117,21 @@ TEST_F(DerivedSolids, InReducedMemoryModeOutlastAMissingSource) {
   TestDerive& derive = Derive([](auto& root) { root.SetRMM(true); });
   target.Save();
   target.Close();
+  source.Save();
   source.Close();
-  target.Document();
+  const std::filesystem::path path = source.Path(), away = source.Path() + L".away";
+  std::filesystem::rename(path, away);
+  EXPECT_TRUE(target.RecomputeAll().IsError());
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
   derive.Collector()->SetOutOfDate();
   EXPECT_TRUE(target.Recompute().IsError());
   EXPECT_THAT(Volumes(), ElementsAre(1000, 1000));
+
+  std::filesystem::rename(away, path);
+  source.Document();
+  source.Reimport(b, solids::Box({0, 0, 0}, {1, 1, 1}));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_THAT(Volumes(), ElementsAre(1000, 1));
 }
 
 TEST_F(DerivedSolids, ThatTheSourceOpensAreKeptOnlyWhileInUse) {
@@ -129,7 +139,7 @@ TEST_F(DerivedSolids, ThatTheSourceOpensAreKeptOnlyWhileInUse) {
   const auto used = KeyOf(a)->GetTrgBody();
   Notch(used, 10);
   for (const auto& body : {a, b}) {
-    const ObxBODY open = solids::Box({0, 0, 0}, {1, 1, 1});
+    const ObxBODY open = solids::Square({0, 0, 0}, 1, 1);
     FqxNameUtil::SetDeleteFaceOpenSolid(open);
     source.Reimport(body, open);
   }
