@@ -108,6 +108,7 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
 
  private:
   void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
   DerivedState OwnState() const;
   QoxPendingBodies BodiesToDerive() const;
   WyxResult MakeBox(ScopedBody& box) const;

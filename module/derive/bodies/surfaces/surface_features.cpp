@@ -28,8 +28,8 @@ ZmoRef<QoxBody> FindSharedComposite(const QoxDerivedCopier& copier) {
   copier.GetDependents(made);
   for (const auto& node : made) {
     const auto feature = ZmoCast<QoxFeature>(node);
-    const auto output = feature ? feature.Peek()->GetOutputBody() : nullptr;
-    if (ZmoIs<QoxMultiBody>(output)) return output;
+    for (const auto& body : feature ? feature.Peek()->GetWrittenBodies() : QoxBodies())
+      if (ZmoIs<QoxMultiBody>(body)) return body;
   }
   return {};
 }
@@ -41,7 +41,9 @@ void LeaveSharedComposite(const QoxDerivedObjKeyBuilder& key_builder,
   if (!derive || !derive.Peek()->Has(CollectorFlag::kWorkSurface) || !WritesComposite(feature))
     return;
   const auto composite = feature->GetState(QoxDerivedBodyCopier::kTargetBody);
-  if (feature->GetFragment()->GetImmediateKindOfPredecessors<QoxFeature>(composite).size() > 1)
+  const QoxFragment& fragment = *feature->GetFragment().Peek();
+  if (fragment.GetImmediateKindOfPredecessors<QoxFeature>(composite).size() > 1 ||
+      fragment.GetImmediateKindOfSuccessor<QoxFeature>(composite))
     feature->SetNullState(QoxDerivedBodyCopier::kTargetBody);
 }
 
