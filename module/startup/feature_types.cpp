@@ -4,6 +4,9 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
+#include "module/features/delete_face/delete_face.h"
+#include "module/features/shell/shell.h"
+#include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -29,5 +32,8 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceCoil>(QoxCoil::g_guid));
   types.push_back(Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid));
   types.push_back(Record<QoxFeatureInterfaceDerivedOccBoolean>(QoxDerivedOccBoolean::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceDeleteFace>(QoxDeleteFace::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceShell>(QoxShell::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid));
   return types;
 }

@@ -20,6 +20,7 @@ class ObxSnapshot {
   explicit ObxSnapshot(const ObxBODY& body);
 
   const ObxBODY& Body() const { return body_; }
+  bool Existed() const { return value_ != nullptr; }
   // Whether the body is still exactly in this state.
   bool IsCurrent() const;
   // Puts the state back, reviving a body that was consumed or deleted since.

@@ -53,6 +53,11 @@ class FeatureRun {
   WyxResult Fail(uint32_t code, std::source_location where = std::source_location::current()) {
     return Fail<Diagnosis>(Error(code, where));
   }
+  // For an error whose own text says all there is to say.
+  WyxResult FailPlainly(uint32_t code, std::source_location where = std::source_location::current()) {
+    feature_->SetComatose();
+    return Error(code, where);
+  }
   template <typename Diagnosis>
   WyxResult Warn(const WyxResult& result) {
     feature_->SetSick();

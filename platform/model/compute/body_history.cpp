@@ -7,8 +7,15 @@
 QoxBodyHistory::Holding::Holding(const ZmoRef<QoxBody>& of) : body(of), entries(of.Peek()->entries_) {}
 
 void QoxBodyHistory::NoteWritten(const ZmoRef<QoxBody>& body) {
-  body->is_result_ = true;
-  if (std::ranges::count(holdings, body, &Holding::body) == 0) holdings.emplace_back(body).entries.clear();
+  const bool was_result = std::exchange(body->is_result_, true);
+  if (std::ranges::count(holdings, body, &Holding::body) > 0) return;
+  // The feature took the body on while it computed: an empty one that it filled, or one of the
+  // part's that it changed in place.
+  const auto is_new = [&](const auto& entry) {
+    const auto before = std::ranges::find(kernel_bodies, entry.body, &ObxSnapshot::Body);
+    return !was_result || (before != kernel_bodies.end() && !before->Existed());
+  };
+  std::erase_if(holdings.emplace_back(body).entries, is_new);
 }
 
 void QoxBodyHistory::Restore() const {

@@ -59,7 +59,7 @@ bool QoxFeatureInterface::RequiresParticipatingBody(const Feature&, uint32_t, bo
   return false;
 }
 
-bool QoxFeatureInterface::MatchPredecessors(const Feature&, const QoxNodeSet&,
+bool QoxFeatureInterface::MatchPredecessors(const Feature&, const QoxNodeSet&, uint32_t,
                                             PredecessorMatch&) const {
   return false;
 }

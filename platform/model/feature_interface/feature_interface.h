@@ -91,7 +91,8 @@ class QoxFeatureInterface {
   virtual void GetAdditionalNodesForStopNode(const Feature& feature, QoxNodeSet& nodes) const;
   // The input states that are numbers.
   virtual void GetFeatureInputParameters(const Feature& feature, QoxNodeSet& parameters) const;
-  virtual bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates,
+  // `version` is that of the pattern that asks.
+  virtual bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
                                  PredecessorMatch& match) const;
   virtual bool HasMergedFaceDependency(const Feature& feature, const QoxNodeSet& features) const;
   // For a feature whose faces were named in another fragment. That is only looked up if `wanted`.

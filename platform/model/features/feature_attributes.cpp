@@ -12,6 +12,8 @@ ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 
+void QoxDirectFeatureChildAttr::Fields(ZmoFields& f) { f(kind_); }
+
 QoxTaggingSchemeVersionAttribute::QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version)
     : QoxAttribute(owner), versions_{{key, version}} {}
 

@@ -41,10 +41,18 @@ class QoxDirectFeatureChildAttr : public QoxAttribute {
   ZMO_CLASS(QoxDirectFeatureChildAttr, QoxAttribute);
 
  public:
-  explicit QoxDirectFeatureChildAttr(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+  // The numbers are stored.
+  enum class Kind : uint16_t { kOther = 0, kMove = 3, kRotate = 4, kScale = 6 };
+
+  explicit QoxDirectFeatureChildAttr(const ZmoRef<QoxObject>& owner, Kind kind = Kind::kOther) : QoxAttribute(owner), kind_(kind) {}
+
+  Kind GetKind() const { return kind_; }
 
  private:
   QoxDirectFeatureChildAttr() = default;
+  void Fields(ZmoFields& f);
+
+  Kind kind_ = Kind::kOther;
 };
 
 // The versions of the schemes by which the feature named its faces, by key.

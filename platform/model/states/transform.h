@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/geometry/matrix3d.h"
-#include "platform/model/states/state.h"
+#include "platform/model/states/state_set.h"
 
 class QoxTransform : public QoxState {
   ZMO_CLASS(QoxTransform, QoxState);
@@ -23,4 +23,17 @@ class QoxTransform : public QoxState {
 
   ZuGeMatrix3d matrix_;
   bool mirror_ = false;
+};
+
+// Transforms that are applied one after another.
+class QoxTransformSet : public QoxStateSet {
+  ZMO_CLASS(QoxTransformSet, QoxStateSet);
+
+ public:
+  explicit QoxTransformSet(const ZmoRef<QoxFragment>& fragment, QoxStates transforms = {}) : QoxStateSet(fragment, std::move(transforms)) {}
+
+  std::vector<ZmoRef<QoxTransform>> GetTransforms() const { return GetMembersOf<QoxTransform>(); }
+
+ private:
+  QoxTransformSet() = default;
 };

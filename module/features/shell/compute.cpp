@@ -1,0 +1,152 @@
+#include <algorithm>
+
+#include "module/features/common/feature_run.h"
+#include "module/features/common/thickness_dimension.h"
+#include "module/features/shell/face_order.h"
+#include "module/features/shell/preview_packet.h"
+#include "module/features/shell/shell.h"
+#include "platform/kernel/errors.h"
+#include "platform/kernel/hollow.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "platform/naming/name_util.h"
+#include "platform/naming/tag_managers.h"
+
+namespace {
+
+using namespace QoxShell;
+
+constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
+constexpr uint32_t kOnlyOpenSolids = 0xE00403F6;
+constexpr uint32_t kHollowingFailed = 0xE00403BE;
+
+// For all the bodies together.
+struct Request {
+  QoxOffsetType type = QoxOffsetType::kInward;
+  double thickness = 0;
+  std::vector<ObxFACE> removed;
+  std::map<ObxFACE, double> overrides;
+  QoxBodies bodies;
+};
+
+std::optional<Request> RequestOf(const QoxShellPreviewPacket& packet) {
+  Request request{.type = static_cast<QoxOffsetType>(packet.GetShellType()),
+                  .thickness = packet.GetDefaultThickness(),
+                  .removed = packet.GetRemovalFaces(),
+                  .bodies = packet.GetBlankBodies()};
+  const std::vector<ObxFACE> faces = packet.GetOverrideFaces();
+  const std::vector<double> thicknesses = packet.GetOverrideThicknesses();
+  if (thicknesses.empty()) return request;
+  if (thicknesses.size() < faces.size()) return std::nullopt;
+  for (size_t i = 0; i < faces.size(); ++i) request.overrides[faces[i]] = thicknesses[i];
+  return request;
+}
+
+std::vector<ZmoRef<QoxThicknessOverride>> OverridesOf(const QoxStates& states) {
+  if (const auto set = states.At<QoxThicknessOverrideSet>(kOverrides)) return set->GetThicknessOverrides();
+  return {};
+}
+
+std::optional<Request> RequestOf(const QoxStates& states) {
+  const auto type = states.At<QoxShellTypeEnum>(kType);
+  const auto thickness = states.At<QoxReal>(kThickness);
+  if (!type || !thickness || !states.At<QoxReal>(kApproxTolerance) || !states.At<QoxApproxOffsetEnum>(kApproxType) ||
+      !states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType))
+    return std::nullopt;
+
+  Request request{.type = type->Get(), .thickness = thickness->GetValue()};
+  if (const auto faces = states.At<QoxFaceSet>(kRemovedFaces)) request.removed = faces->GetModelerFaces();
+  for (const auto& own : OverridesOf(states)) {
+    if (!own->GetFaceSet() || !own->GetThickness()) return std::nullopt;
+    for (const ObxFACE& face : own->GetFaceSet()->GetModelerFaces()) request.overrides[face] = own->GetThickness()->GetValue();
+  }
+  if (const auto bodies = states.At<QoxBodyStateSet>(kBodies)) request.bodies = bodies->GetBodies();
+  if (request.bodies.empty()) request.bodies = {states.At<QoxBody>(kSingleBody)};
+  return request;
+}
+
+bool HasNoLumps(const ZmoRef<QoxBody>& body) { return !body || obx::get_all_lumps(body->GetModelerBody()).empty(); }
+
+bool IsOpenSolid(const ZmoRef<QoxBody>& body) { return FqxNameUtil::IsDeleteFaceOpenSolid(body->GetModelerBody()); }
+
+// One for each override, and one of the usual thickness on each body.
+void RecordDimensions(const QoxStates& states, const Request& request) {
+  const auto dimensions = states.At<QoxFeatureDimInfoState>(kDimensions);
+  if (!dimensions) return;
+  for (const auto& own : OverridesOf(states))
+    if (const auto faces = own->GetFaceSet()->GetModelerFaces(); !faces.empty())
+      dimensions->AddFeatureDimInfo(ThicknessDimension(faces.front(), own->GetThickness(), request.type));
+
+  const auto is_usual = [&](const ObxFACE& face) { return !request.overrides.contains(face) && std::ranges::count(request.removed, face) == 0; };
+  for (const auto& body : request.bodies) {
+    const std::vector<ObxFACE> faces = obx::get_all_faces(body->GetModelerBody());
+    if (const auto face = std::ranges::find_if(faces, is_usual); face != faces.end())
+      dimensions->AddFeatureDimInfo(ThicknessDimension(*face, states.At<QoxReal>(kThickness), request.type));
+  }
+}
+
+// A shell goes on without the faces that it has lost, and is sick for it.
+bool InputsUsable(FeatureRun& run, const QoxStates& states, bool is_preview) {
+  if (run.InputsUsable()) return true;
+  bool goes_on = is_preview, has_lost_faces = false;
+  for (const auto& set : {states.At<QoxStateSet>(kRemovedFaces), states.At<QoxStateSet>(kOverrides)}) {
+    if (is_preview || !set || !set->IsComatose()) continue;
+    goes_on = true;
+    has_lost_faces = has_lost_faces || !set->IsNull();
+  }
+  if (has_lost_faces) {
+    run.Feature()->SetSick();
+  } else if (goes_on) {
+    run.Feature()->SetHealthy();
+    WyxHospital::DischargePatient(run.Feature());
+  }
+  return goes_on;
+}
+
+ObxHollowing HollowingOf(const Request& request, const ObxBODY& body) {
+  using enum QoxOffsetType;
+  const bool both_ways = request.type == kBothWays;
+  const double share = both_ways ? 0.5 : 1;
+  ObxHollowing hollowing;
+  if (both_ways || request.type == kInward) hollowing.inward = share * request.thickness;
+  if (both_ways || request.type == kOutward) hollowing.outward = share * request.thickness;
+  for (const ObxFACE& face : request.removed)
+    if (obx::get_body(face) == body) hollowing.openings.push_back(face);
+  for (const auto& [face, thickness] : request.overrides)
+    if (obx::get_body(face) == body) hollowing.overrides[face] = share * thickness;
+  return hollowing;
+}
+
+WyxResult HollowBody(FeatureRun& run, const Request& request, const ObxBODY& body) {
+  const QoxShellOperationFaceOrderOperator order(body);
+  const FqxTagManager tags(run.Identifier());
+  const WyxResult result = obx::hollow_body(body, HollowingOf(request, body), &tags);
+  if (result.Succeeded()) return result;
+  // The kernel's own results say what to change; a bare exception does not.
+  return run.Fail<QoxDiagShellComputeFailures>(result.Code() == obx::kOperationFailed ? run.Error(kHollowingFailed) : result);
+}
+
+}  // namespace
+
+WyxResult ShellComputer(QoxComputeContext* context, QoxStates& states) {
+  FeatureRun run(*context, "Main/Shelling");
+  const auto* packet = run.PreviewPacket<QoxShellPreviewPacket>();
+  std::optional<Request> request = packet ? RequestOf(*packet) : RequestOf(states);
+  if (!run.Feature() || !request) return run.FailOnInputs();
+
+  std::erase_if(request->bodies, HasNoLumps);
+  if (request->bodies.empty()) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  std::erase_if(request->bodies, IsOpenSolid);
+  if (request->bodies.empty()) return run.Error(kOnlyOpenSolids);
+
+  if (!packet) RecordDimensions(states, *request);
+  if (!InputsUsable(run, states, packet != nullptr)) return run.FailOnInputs(Wyx::kComatose);
+
+  WyxResult first_failure;
+  for (const auto& body : request->bodies) {
+    const WyxResult result = HollowBody(run, *request, body->GetModelerBody());
+    if (result.Succeeded() && !packet) run.NoteModified(body);
+    if (first_failure.Succeeded()) first_failure = result;
+  }
+  return first_failure;
+}

@@ -1,0 +1,60 @@
+// The states of features that offset faces.
+#pragma once
+
+#include "platform/model/parameters/real.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/states/enum.h"
+
+// On which side of the faces the material goes. The numbers are stored.
+enum class QoxOffsetType : int32_t { kInward = 0, kOutward = 1, kBothWays = 2 };
+
+class QoxShellTypeEnum : public QoxEnumOf<QoxOffsetType> {
+  ZMO_CLASS(QoxShellTypeEnum, QoxEnum);
+
+ public:
+  using QoxEnumOf::QoxEnumOf;
+};
+
+// These two say how an offset may stray from the exact one. The kernel's offsets are always exact,
+// which satisfies every choice.
+class QoxApproxOffsetEnum : public QoxEnumOf<int32_t> {
+  ZMO_CLASS(QoxApproxOffsetEnum, QoxEnum);
+
+ public:
+  using QoxEnumOf::QoxEnumOf;
+};
+
+class QoxApproxOffsetComputeTypeEnum : public QoxEnumOf<int32_t> {
+  ZMO_CLASS(QoxApproxOffsetComputeTypeEnum, QoxEnum);
+
+ public:
+  using QoxEnumOf::QoxEnumOf;
+};
+
+// Faces with a thickness of their own.
+class QoxThicknessOverride : public QoxStateSet {
+  ZMO_CLASS(QoxThicknessOverride, QoxStateSet);
+
+ public:
+  QoxThicknessOverride(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFaceSet>& faces, const ZmoRef<QoxReal>& thickness)
+      : QoxStateSet(fragment, {faces, thickness}) {}
+
+  ZmoRef<QoxFaceSet> GetFaceSet() const { return GetMembers().At<QoxFaceSet>(0); }
+  ZmoRef<QoxReal> GetThickness() const { return GetMembers().At<QoxReal>(1); }
+
+ private:
+  QoxThicknessOverride() = default;
+};
+
+class QoxThicknessOverrideSet : public QoxStateSet {
+  ZMO_CLASS(QoxThicknessOverrideSet, QoxStateSet);
+
+ public:
+  explicit QoxThicknessOverrideSet(const ZmoRef<QoxFragment>& fragment, QoxStates overrides = {})
+      : QoxStateSet(fragment, std::move(overrides)) {}
+
+  std::vector<ZmoRef<QoxThicknessOverride>> GetThicknessOverrides() const { return GetMembersOf<QoxThicknessOverride>(); }
+
+ private:
+  QoxThicknessOverrideSet() = default;
+};

@@ -1,0 +1,99 @@
+#include "module/features/shell/preview_packet.h"
+#include "platform/kernel/hollow.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/diagnoses/hospital.h"
+#include "tests/module/features/body_edits/edits.h"
+
+namespace {
+
+using namespace edits;
+using enum QoxOffsetType;
+
+std::vector<QoxFeatureDimInfo> DimensionsOf(const ZmoRef<QoxFeature>& shell) {
+  return shell->GetState<QoxFeatureDimInfoState>(QoxShell::kDimensions)->GetFeatureDimInfo();
+}
+
+TEST(Shell, PutsItsWallsAndTheirDimensionOnTheChosenSide) {
+  for (const auto& [type, volume, outside] : {std::tuple{kInward, 82.5, 0.0}, {kOutward, 106.5, 0.5}, {kBothWays, 94.125, 0.25}}) {
+    auto [part, body] = Block();
+    const auto shell = Shell(part, {body}, {FaceAt(body, kTop)}, 0.5, type);
+    EXPECT_TRUE(IsStableSolid(part, body, {volume, 11}));
+    const auto dimensions = DimensionsOf(shell);
+    ASSERT_EQ(dimensions.size(), 1u);
+    ASSERT_EQ(dimensions[0].points.size(), 2u);
+    EXPECT_NEAR(dimensions[0].points[0].x, -outside, 1e-9);
+    EXPECT_EQ(dimensions[0].points[1] - dimensions[0].points[0], ZuGeVector3d(0.5, 0, 0));
+  }
+}
+
+TEST(Shell, GivesAFaceItsOwnThickness) {
+  for (const auto& [type, volume] : {std::pair{kInward, 105.0}, {kBothWays, 10.5 * 6.5 * 4.5 - 9.5 * 5.5 * 3.5}}) {
+    auto [part, body] = Block();
+    const auto thick = part.New<QoxThicknessOverride>(part.New<QoxFaceSet>(std::vector{FaceAt(body, kBottom)}), part.New<QoxReal>(1.0));
+    const auto shell = Shell(part, {body}, {FaceAt(body, kTop)}, 0.5, type, {thick});
+    EXPECT_TRUE(IsStableSolid(part, body, {volume, 11}));
+    ASSERT_EQ(DimensionsOf(shell).size(), 2u);
+    EXPECT_EQ(DimensionsOf(shell)[0].parameter, thick->GetThickness());
+  }
+}
+
+TEST(Shell, HollowsEachBodyWithItsOwnOpenings) {
+  auto [part, body] = Block();
+  const auto cube = part.Box({20, 0, 0}, {23, 3, 3}), bystander = part.Box({30, 0, 0}, {32, 2, 2});
+  Shell(part, {body, cube}, {FaceAt(cube, {21.5, 1.5, 3}), FaceAt(bystander, {31, 1, 2})}, 0.5);
+  EXPECT_TRUE(IsStableSolid(part, body, {105, 12}));
+  EXPECT_TRUE(HasFigures(cube, {17, 11}));
+  EXPECT_TRUE(HasFigures(bystander, {8, 6}));
+}
+
+TEST(Shell, FailsForAnyBodyThatIsTooThinAndLeavesAllWhole) {
+  auto [part, body] = Block();
+  const auto large = part.Box({20, 0, 0}, {40, 20, 20});
+  EXPECT_TRUE(FailsWith(Shell(part, {body, large}, {FaceAt(body, kTop)}, 3), obx::kCannotHollow));
+  EXPECT_EQ(part.Result().Code(), obx::kCannotHollow);
+  EXPECT_TRUE(FailsWith(Shell(part, {body}, {}, 0.5, QoxOffsetType{7}), obx::kBadWallThickness));
+  EXPECT_TRUE(FailsWith(Shell(part, {}, {}, 0.5), 0xE00403E1));
+  EXPECT_TRUE(IsStableSolid(part, body, {240, 6}));
+  EXPECT_TRUE(HasFigures(large, {8000, 6}));
+}
+
+TEST(Shell, GoesOnSickWithoutAFaceThatIsLost) {
+  auto [part, body] = Block();
+  const auto notch = part.Combine(body, {part.Box({-1, -1, 3}, {11, 7, 5})}, QoxOperation::kCut);
+  const auto shell = Shell(part, {body}, {FaceAt(body, {5, 3, 3})}, 0.5);
+  notch->SetDirectlySuppressed();
+  (void)part.Recompute();
+  EXPECT_TRUE(shell->IsSick());
+  EXPECT_TRUE(WyxHospital::IsPatient(shell));
+  EXPECT_TRUE(HasFigures(body, {105, 12}));
+}
+
+TEST(Shell, PreviewsAPacketWithAThicknessForEachOverride) {
+  Block block;
+  QoxShellPreviewPacket packet;
+  packet.SetBlankBodies({block.body});
+  packet.SetDefaultThickness(0.5);
+  packet.SetRemovalFaces({FaceAt(block.body, kTop)});
+  packet.SetOverrideFaces({FaceAt(block.body, kBottom)});
+  packet.SetOverrideThicknesses({1});
+  const auto shell = Shell(block.part, {block.body}, {}, 1);
+  EXPECT_TRUE(QoxComputeEngine::Preview(shell, &packet, [&] { EXPECT_TRUE(HasFigures(block.body, {105, 11})); }).Succeeded());
+  packet.SetOverrideFaces({FaceAt(block.body, kBottom), FaceAt(block.body, {0, 3, 2})});
+  EXPECT_EQ(QoxComputeEngine::Preview(shell, &packet), Wyx::kInputMissing);
+  EXPECT_TRUE(HasFigures(block.body, {176, 12}));
+  EXPECT_EQ(DimensionsOf(shell).size(), 1u);
+}
+
+TEST(Shell, OneOfTheFirstReleasesComputesAfterLoading) {
+  auto [part, body] = Block();
+  const auto shell = part.Add(QoxShell::g_guid, {part.New<QoxShellTypeEnum>(kInward), part.New<QoxFaceSet>(std::vector{FaceAt(body, kTop)}), nullptr, nullptr, body});
+  EXPECT_TRUE(FailsWith(shell, Wyx::kInputMissing.code));
+  shell->SetRevision(21);
+  part.SaveAndReload();
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  EXPECT_TRUE(HasFigures(body, {240 - 9.5 * 5.5 * 3.75, 11}));
+  EXPECT_EQ(shell->GetState<QoxBodyStateSet>(QoxShell::kBodies)->GetBodies(), QoxBodies{body});
+  EXPECT_EQ(DimensionsOf(shell).size(), 1u);
+}
+
+}  // namespace
