@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -94,8 +95,17 @@ void FollowSuppression(QoxDerivedCollector& derive,
       for (const auto& body : feature.Peek()->GetWrittenBodies()) body->SetHealthy();
     return derive.SetComatose();
   }
-  // The features that are still suppressed stay so.
-  derive.QoxDirectedConstraint::SetUnsuppressed();
+  // The body features that are still suppressed stay so; all else comes back.
+  const std::unordered_set<ZmoRefBase> kept(features.begin(), features.end());
+  QoxNodes pending{&derive};
+  while (!pending.empty()) {
+    const ZmoRef<QoxNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (kept.contains(node)) continue;
+    node->QoxNode::SetUnsuppressed();
+    if (const auto folder = ZmoCast<QoxBrowserCollector>(node))
+      for (const auto& child : folder.Peek()->GetChildren()) pending.push_back(child);
+  }
   derive.SetHealthy();
   if (derive.Has(CollectorFlag::kSourceMissing)) derive.SetSick();
   QoxNodeEvent::Post(&derive, QoxNodeEvent::kHealthChanged);

@@ -1,4 +1,5 @@
 #include "platform/model/compute/recompute.h"
+#include "platform/model/browser/browser_collector.h"
 
 #include <algorithm>
 
@@ -131,7 +132,8 @@ bool QoxRecompute::Settle(const ZmoRef<QoxNode>& node, Phase phase) {
 
 void QoxRecompute::ComputeConstraint(const ZmoRef<QoxDirectedConstraint>& constraint) {
   has_computed_ = true;
-  if (constraint->IsUnsuppressed()) {
+  // A folder that is suppressed still has to notice when a child comes back.
+  if (constraint->IsUnsuppressed() || ZmoIs<QoxBrowserCollector>(constraint)) {
     QoxComputeContext context(&context_);
     Note(constraint->Compute(&context));
   }

@@ -1,18 +1,39 @@
 #include "platform/model/parameters/parameter_attributes.h"
 
-#include "platform/model/core/node.h"
+#include <utility>
+
+#include "platform/model/parameters/scalar.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxRealCommentAttribute, "{CBF6C5D4-964B-4626-90D9-B88C1C75B148}");
 ZMO_DEFINE(QoxFormatExportParamAttribute, "{13692519-B097-4F96-A1B7-9578AE4FA082}");
 
+namespace {
+
+void AnnounceChangeOf(const QoxAttribute& attribute) {
+  if (const auto parameter = ZmoCast<QoxScalar>(attribute.GetOwner()))
+    parameter.Peek()->AnnounceChange();
+}
+
+}  // namespace
+
 QoxRealCommentAttribute::QoxRealCommentAttribute(const ZmoRef<QoxNode>& owner, std::wstring comment)
-    : QoxAttribute(owner), comment_(std::move(comment)) {}
+    : QoxAttribute(owner), comment_(std::move(comment)) {
+  AnnounceChangeOf(*this);
+}
+
+void QoxRealCommentAttribute::SetString(const std::wstring& comment) {
+  if (std::exchange(comment_, comment) != comment) AnnounceChangeOf(*this);
+}
 
 void QoxRealCommentAttribute::Fields(ZmoFields& f) { f(comment_); }
 
 QoxFormatExportParamAttribute::QoxFormatExportParamAttribute(const ZmoRef<QoxNode>& owner)
     : QoxAttribute(owner) {}
+
+void QoxFormatExportParamAttribute::SetFormat(const Format& format) {
+  if (std::exchange(format_, format) != format) AnnounceChangeOf(*this);
+}
 
 void QoxFormatExportParamAttribute::Fields(ZmoFields& f) {
   f(format_.unit);

@@ -16,7 +16,7 @@ class QoxRealCommentAttribute : public QoxAttribute {
   QoxRealCommentAttribute(const ZmoRef<QoxNode>& owner, std::wstring comment);
 
   const std::wstring& GetString() const { return comment_; }
-  void SetString(std::wstring comment) { comment_ = std::move(comment); }
+  void SetString(const std::wstring& comment);
 
  private:
   QoxRealCommentAttribute() = default;
@@ -44,7 +44,7 @@ class QoxFormatExportParamAttribute : public QoxAttribute {
   explicit QoxFormatExportParamAttribute(const ZmoRef<QoxNode>& owner);
 
   const Format& GetFormat() const { return format_; }
-  void SetFormat(const Format& format) { format_ = format; }
+  void SetFormat(const Format& format);
   EDerived GetLinkedStatus() const { return linked_status_; }
   void SetLinkedStatus(EDerived status) { linked_status_ = status; }
 

@@ -1,6 +1,7 @@
 #include "platform/model/parameters/scalar.h"
 
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/component.h"
 #include "platform/model/parameters/variable_table.h"
 #include "platform/model/units/unit_parser.h"
 #include "platform/storage/define_class.h"
@@ -16,8 +17,15 @@ bool QoxScalar::SetName(const std::wstring& name) {
     variables.Remove(name_, this);
     if (!name.empty()) variables.Add(name, this);
   }
+  const bool is_rename = !name_.empty() && !name.empty();
   name_ = name;
+  if (is_rename) AnnounceChange();
   return true;
+}
+
+void QoxScalar::AnnounceChange() const {
+  const QoxFragment* fragment = GetFragment().Peek();
+  if (fragment && fragment->GetContainer()) fragment->GetContainer()->NoteChanged();
 }
 
 void QoxScalar::BeforeDestroy() {

@@ -35,6 +35,9 @@ class QoxScalar : public QoxState {
   bool IsUserParameter() const { return IsFlagOn(QoxParameterFlag::kUser); }
   bool IsFixed() const { return IsFlagOn(QoxParameterFlag::kFixed); }
 
+  // Tells the documents that derive it of a change that needs no compute here.
+  void AnnounceChange() const;
+
  protected:
   QoxScalar() = default;
   explicit QoxScalar(const ZmoRef<QoxFragment>& fragment) : QoxState(fragment) {}
