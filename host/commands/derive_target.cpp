@@ -10,6 +10,7 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/document.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
 
 WyxResult OpenPart(const std::wstring& path, ZmoRef<QoxPart>& part) {
   NlxDocument* document = nullptr;
@@ -45,6 +46,13 @@ WyxResult WithAllMessages(const std::function<WyxResult()>& work) {
   if (!result.IsWarning()) return Wyx::Failure(all);
   fmt::print(stderr, "tvqo: warning: {}\n", Wyx::ToUtf8(all));
   return {};
+}
+
+void RetryFailures(const ZmoRef<QoxPart>& part) {
+  for (const auto& feature : part->GetAllFeatures())
+    if (!feature->IsHealthy()) feature->MarkEdited();
+  for (const auto& derive : LiveDerivesOf(part))
+    if (!derive->IsHealthy() && derive->IsUnsuppressed()) derive->SetOutOfDate();
 }
 
 WyxResult ComputePart(const ZmoRef<QoxPart>& part) {

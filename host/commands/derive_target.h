@@ -24,3 +24,6 @@ WyxResult CheckSources(const ZmoRef<QoxPart>& part);
 WyxResult WithAllMessages(const std::function<WyxResult()>& work);
 // Computes the part, after saying which of its sources are themselves waiting for an update.
 WyxResult ComputePart(const ZmoRef<QoxPart>& part);
+
+// Has the next compute try again what is in error: it then succeeds, or says again why it cannot.
+void RetryFailures(const ZmoRef<QoxPart>& part);

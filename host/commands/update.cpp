@@ -31,9 +31,7 @@ WyxResult Update(const UpdateOptions& options) {
   const WyxResult sources = CheckSources(part);
   if (!sources.IsOk() && !options.break_link) return sources;
 
-  // A derive that is still in error says so again.
-  for (const auto& derive : LiveDerivesOf(part))
-    if (!derive->IsHealthy() && !options.break_link) derive->MarkEdited();
+  if (!options.break_link) RetryFailures(part);
   const bool was_behind = part->GetFragment()->IsBehind();
   WyxResult computed = sources.IsOk() ? ComputePart(part) : WyxResult();
   if (options.break_link) {

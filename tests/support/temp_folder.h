@@ -16,6 +16,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
     std::error_code ignored;
+    // The fuzzer takes the documents that the tests save as its seeds.
+    if (const char* keep = std::getenv("TVQO_KEEP_TEST_FILES"))
+      std::filesystem::copy(path_, keep / path_.filename(), ignored);
     std::filesystem::remove_all(path_, ignored);
   }
 

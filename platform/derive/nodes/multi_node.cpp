@@ -241,7 +241,8 @@ bool HlxMultiDerivedNode::Synchronize(const HlxBaseDerivedNode* other) {
   for (const Child& child : children_) {
     const HlxBaseDerivedNode* twin = multi->index_.Find(
         IndexEntry(child).first, multi->children_, IndexEntry, [&](const HlxBaseDerivedNode* node) {
-          return typeid(*node) == typeid(*child) && child->IsEqualTo(node);
+          const HlxBaseDerivedNode& own = *child;
+          return typeid(*node) == typeid(own) && own.IsEqualTo(node);
         });
     if (twin && !child->Synchronize(twin)) return false;
   }

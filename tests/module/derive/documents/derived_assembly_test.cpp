@@ -68,7 +68,10 @@ TEST_F(DerivedAssemblyDocument, AnswersThroughTheService) {
 }
 
 TEST_F(DerivedAssemblyDocument, RelabelsItsOneBodyWhenItsSourceIsRenamed) {
-  const auto derive = Derive([](auto& root) { root.SetRMM(true); });
+  const auto derive = Derive([](auto& root) {
+    root.SetMSB(false);
+    root.SetRMM(true);
+  });
   NlxDocument& renamed = source_.Document();
   ASSERT_TRUE(renamed.Save((*source_.Folder() / "Pump.qzj").wstring()).Succeeded());
 
