@@ -1,0 +1,147 @@
+// A blend is a strip that stands for the edge in which the faces on its two sides would meet.
+#include <algorithm>
+#include <numbers>
+#include <optional>
+
+#include "platform/kernel/edge_geometry.h"
+#include "platform/kernel/face_geometry.h"
+#include "platform/kernel/measure.h"
+#include "platform/kernel/proximity.h"
+#include "platform/kernel/simplify/recognizers.h"
+
+namespace ObxFeatureRecognition {
+namespace {
+
+using namespace obx;
+using namespace obx::internal;
+
+using Borders = std::vector<FaceBorder>;
+using Sizes = std::map<ObxFACE, double>;
+
+// A blend that turns further joins faces that are as good as parallel, and never meet.
+constexpr double kGreatestTurn = 170 * std::numbers::pi / 180;
+// A face that stands square to its neighbour is a wall.
+constexpr double kSteepestBevel = 85 * std::numbers::pi / 180;
+constexpr size_t kMostEdgesOfABevel = 12;
+// Keeps the equal sides of a prism from passing for one another's chamfers.
+constexpr double kClearlySmaller = 0.99;
+
+// Neighbours of one size make one feature.
+std::vector<Feature> Chains(EFeatureType type, Sizes left, const FaceGraph& graph) {
+  std::vector<Feature> chains;
+  while (!left.empty()) {
+    Feature chain{type, {left.begin()->first}, left.begin()->second};
+    left.erase(left.begin());
+    for (size_t next = 0; next < chain.faces.size(); ++next) {
+      for (const FaceBorder& border : graph.at(chain.faces[next]).All()) {
+        const auto link = left.find(border.neighbour);
+        if (link == left.end() || std::abs(link->second - chain.size) > get_fit_tolerance()) continue;
+        chain.faces.push_back(link->first);
+        left.erase(link);
+      }
+    }
+    std::ranges::sort(chain.faces);
+    chains.push_back(std::move(chain));
+  }
+  return chains;
+}
+
+// The borders along which a ball that rolls about or along `axis` touches the neighbours.
+Borders SpringLines(const ObxFACE& face, const Borders& borders) {
+  const ObxAxis axis = *get_face_axis(face);
+  Borders lines;
+  for (const FaceBorder& border : borders) {
+    const ZuGeVector3d rolling =
+        is_CylindricalFace(face) ? axis.direction : axis.direction.crossProduct(border.point - axis.point).normal();
+    if (border.neighbour && border.bend == Bend::kSmooth && AreAligned(border.direction, rolling))
+      lines.push_back(border);
+  }
+  return lines;
+}
+
+// The angle of the border's normal in the cross-section of the blend.
+double AngleInSection(const ObxFACE& face, const FaceBorder& border) {
+  const ObxAxis axis = *get_face_axis(face);
+  const bool is_straight = is_CylindricalFace(face);
+  const ZuGeVector3d x =
+      is_straight ? axis.direction.perpVector() : (border.point - axis.point).orthoProject(axis.direction).normal();
+  const ZuGeVector3d y = is_straight ? axis.direction.crossProduct(x) : axis.direction;
+  return std::atan2(border.normal.dotProduct(y), border.normal.dotProduct(x));
+}
+
+bool RoundsAnEdge(const ObxFACE& face, const Borders& borders) {
+  const Borders lines = SpringLines(face, borders);
+  return std::ranges::any_of(lines, [&](const FaceBorder& line) {
+    const double turn = std::abs(
+        std::remainder(AngleInSection(face, line) - AngleInSection(face, lines.front()), 2 * std::numbers::pi));
+    return line.neighbour != lines.front().neighbour && turn > get_fit_tolerance() && turn < kGreatestTurn;
+  });
+}
+
+std::optional<double> FilletRadius(const ObxFACE& face, const Borders& borders) {
+  if (is_CylindricalFace(face) && RoundsAnEdge(face, borders)) return get_def_cone(face)->Radius();
+  if (const auto torus = get_def_torus(face); torus && RoundsAnEdge(face, borders)) return torus->minor_radius;
+  const auto sphere = get_def_sphere(face);
+  const bool is_corner = sphere && borders.size() >= 3 && std::ranges::all_of(borders, [](const FaceBorder& border) {
+                           return border.bend == Bend::kSmooth;
+                         });
+  return is_corner ? std::optional(sphere->radius) : std::nullopt;
+}
+
+bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b) {
+  const auto [less, more] = std::minmax({get_area(a.neighbour), get_area(b.neighbour)});
+  // Little may be left of the end of a pin.
+  return get_area(face) < kClearlySmaller * (is_PlanarFace(face) ? less : more);
+}
+
+std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b) {
+  if (a.bend == Bend::kSmooth || a.bend != b.bend || a.neighbour == b.neighbour) return {};
+  const double turn_a = a.normal.angleTo(a.neighbour_normal), turn_b = b.normal.angleTo(b.neighbour_normal);
+  if (std::max(turn_a, turn_b) > kSteepestBevel) return {};
+  const auto is_side = is_PlanarFace(face) ? is_LinearEdge : is_CircularEdge;
+  if (!is_side(a.edge) || !is_side(b.edge)) return {};
+  const std::optional<ZuGePoint3d> across = find_nearest_point_on_entity(b.edge, a.point);
+  if (!across || !AreAligned(a.direction, edge_direction_at(b.edge, *across).normal())) return {};
+  const double width = (*across - a.point).orthoProject(a.direction).length();
+  if (width < get_distance_tolerance() || !IsSmallerThanItsSides(face, a, b)) return {};
+  return width * std::sin(std::max(turn_a, turn_b)) / std::sin(turn_a + turn_b);
+}
+
+std::optional<double> ChamferDistance(const ObxFACE& face, const Borders& borders) {
+  if (borders.size() > kMostEdgesOfABevel || !(is_PlanarFace(face) || is_StronglyConicalFace(face))) return {};
+  for (size_t a = 0; a < borders.size(); ++a)
+    for (size_t b = a + 1; b < borders.size(); ++b)
+      if (const auto distance = DistanceBetween(face, borders[a], borders[b])) return distance;
+  return {};
+}
+
+// The triangle in which three chamfers meet belongs to them.
+void AddCorners(Sizes& distances, const FaceGraph& graph) {
+  const auto meets_chamfer = [&](const FaceBorder& border) { return distances.contains(border.neighbour); };
+  for (const auto& [face, borders] : graph) {
+    const Borders all = borders.All();
+    if (all.size() == 3 && is_PlanarFace(face) && std::ranges::all_of(all, meets_chamfer))
+      distances.emplace(face, distances.at(all.front().neighbour));
+  }
+}
+
+Sizes Measure(const FaceGraph& graph, auto size_of) {
+  Sizes sizes;
+  for (const auto& [face, borders] : graph)
+    if (const std::optional<double> size = size_of(face, borders.All())) sizes.emplace(face, *size);
+  return sizes;
+}
+
+}  // namespace
+
+std::vector<Feature> FindFillets(const FaceGraph& graph) {
+  return Chains(EFeatureType::kFillet, Measure(graph, FilletRadius), graph);
+}
+
+std::vector<Feature> FindChamfers(const FaceGraph& graph) {
+  Sizes distances = Measure(graph, ChamferDistance);
+  AddCorners(distances, graph);
+  return Chains(EFeatureType::kChamfer, std::move(distances), graph);
+}
+
+}  // namespace ObxFeatureRecognition

@@ -1,0 +1,82 @@
+#include "platform/kernel/simplify/feature_removal.h"
+
+#include <algorithm>
+#include <set>
+#include <span>
+
+#include "platform/base/message.h"
+#include "platform/kernel/delete_faces.h"
+#include "platform/kernel/measure.h"
+#include "platform/kernel/topology.h"
+
+namespace obx {
+namespace {
+
+using ObxFeatureRecognition::EFeatureType;
+using ObxFeatureRecognition::Feature;
+using Features = std::span<const Feature>;
+
+// Of a volume: how exactly the kernel measures one with curved faces.
+constexpr double kVolumeNoise = 1e-4;
+
+bool IsDepression(const Feature& feature) {
+  return feature.type == EFeatureType::kHole || feature.type == EFeatureType::kCut;
+}
+
+std::vector<ObxFACE> RemainingFaces(const ObxBODY& copy, Features features) {
+  std::set<ObxFACE> faces;
+  for (const Feature& feature : features)
+    for (const ObxFACE& original : feature.faces)
+      if (const ObxFACE face{find_entity(copy, original.Id())}) faces.insert(face);
+  return {faces.begin(), faces.end()};
+}
+
+// Healing can close a gap in a way that is valid and yet absurd, such as by dropping half the part.
+bool IsPlausible(const ObxBODY& before, const ObxBODY& after, Features features) {
+  if (get_all_faces(after).size() >= get_all_faces(before).size()) return false;
+  const double volume = get_volume(before);
+  double may_lose = kVolumeNoise * volume;
+  for (const Feature& feature : features)
+    if (!IsDepression(feature))
+      for (const ObxFACE& face : feature.faces) may_lose += get_area(face) * feature.size;
+  return get_volume(after) > volume - may_lose;
+}
+
+bool TryToRemove(Features features, ScopedBody& body) {
+  if (RemainingFaces(*body, features).empty()) return true;
+  WyxResultMessageParent messages;
+  ScopedBody trial;
+  const bool is_healed = copy_body(*body, *trial, {}).Succeeded() &&
+                         delete_faces(*trial, RemainingFaces(*trial, features), ObxFaceDeletion::kHeal).Succeeded() &&
+                         IsPlausible(*body, *trial, features);
+  messages.AbortMessages();
+  if (is_healed) body = std::move(trial);
+  return is_healed;
+}
+
+// All at once if that works, as it mostly does; otherwise each half in the same way.
+void Remove(Features features, ObxSimplifiedBody& simplified) {
+  if (features.empty() || TryToRemove(features, simplified.body)) return;
+  if (features.size() == 1) return simplified.kept.push_back(features.front());
+  Remove(features.first(features.size() / 2), simplified);
+  Remove(features.subspan(features.size() / 2), simplified);
+}
+
+}  // namespace
+
+WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> features, ObxSimplifiedBody& simplified) {
+  simplified = {};
+  if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded()) return copied;
+
+  // Depressions take their own blends along, and a small blend usually rolls on a larger one.
+  std::ranges::stable_sort(features, {}, &Feature::size);
+  const auto blends = std::ranges::stable_partition(features, IsDepression).begin();
+  Remove({features.begin(), blends}, simplified);
+  Remove({blends, features.end()}, simplified);
+
+  std::erase_if(simplified.kept,
+                [&](const Feature& feature) { return RemainingFaces(*simplified.body, {&feature, 1}).empty(); });
+  return {};
+}
+
+}  // namespace obx
