@@ -43,6 +43,8 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The occurrence's body, placed in the source assembly; null when it has none.
   WyxResult GetSrcBody(ScopedBody& body);
 
+  void SetPendingBodies(QoxPendingBodies pending) { pending_ = std::move(pending); }
+
   // Replaces the occurrence's position.
   void SetCustomTransform(const ZuGeMatrix3d& transform) { custom_transform_ = transform; }
   ZuGeMatrix3d GetTransform() const override;
@@ -110,7 +112,7 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   void Fields(ZmoFields& f);
   WyxResult PostRestoreMigrate(ZmoMetaContext& context);
   DerivedState OwnState() const;
-  QoxPendingBodies BodiesToDerive() const;
+  WyxResult GetBodiesToDerive(QoxPendingBodies& sources);
   WyxResult MakeBox(ScopedBody& box) const;
   WyxResult UniteBodies(const QoxPendingBodies& bodies, ScopedBody& united);
   void RetryFailedBoolean();
@@ -123,5 +125,5 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   std::optional<ZuGeMatrix3d> custom_transform_;
 
   std::wstring body_color_;
-  QoxPendingBodies pending_;
+  std::optional<QoxPendingBodies> pending_;  // nothing after a load
 };

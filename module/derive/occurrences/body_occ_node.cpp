@@ -2,8 +2,8 @@
 
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
+#include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
-#include "module/derive/tree/root/root_node.h"
 #include "platform/derive/nodes/leaf_node.h"
 #include "platform/model/assembly/component_instance.h"
 
@@ -89,9 +89,14 @@ DerivedState TvxBodyOccMultiNode::OnReadStoredState(DerivedState stored) const {
   return stored == kDerived ? kMixed : stored;
 }
 
-// An occurrence that a shrinkwrap left out keeps an entity, which remembers that.
+// An occurrence that a shrinkwrap left out keeps an entity, which remembers that; so do
+// the assemblies above it.
 bool TvxBodyOccMultiNode::CanCreateChild(const ZmoRef<QoxMultiDerivedEnt>& parent) const {
-  return IsExcludedBySW() || TvxDerCompMultiNode::CanCreateChild(parent);
+  if (TvxDerCompMultiNode::CanCreateChild(parent)) return true;
+  for (TvxDerCompNodeIterator it(this); !it.IsDone(); ++it)
+    if (const auto* key = it.GetNode()->GetKeyAs<TvxBodyOccSrcKey>(); key && key->IsExcludedBySW())
+      return true;
+  return false;
 }
 
 bool TvxBodyOccMultiNode::YieldsBody() const {
@@ -121,6 +126,11 @@ bool TvxBodyOccMultiNode::Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) {
   const auto stored = ent ? ZmoCast<QoxBodyOccKeyBuilder>(ent.Peek()->GetSrcInfo()) : nullptr;
   if (!stored) return false;
   const DerivedState state = OnReadStoredState(ent.Peek()->GetState());
+  // What the user chose against a shrinkwrap holds over its updates.
+  const auto* root = FindAncestor<TvxRootDANode>();
+  const bool is_left_to_view = state == kExcluded && !stored.Peek()->IsExcludedBySW();
+  if (root && root->IsShrinkwrap() && ent.Peek()->IsKeepState() && !is_left_to_view)
+    SetKeepState(true);
   if (stored.Peek()->IsExcludedBySW())
     MarkExcludedByShrinkwrap();
   else if (state != kMixed && state != kExcluded && !Setup())

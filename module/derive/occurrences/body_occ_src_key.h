@@ -15,6 +15,12 @@ struct QoxPendingBodies {
   // They may be consumed. Otherwise they are copied, and occurrences that are given the same ones
   // share one cached body.
   bool combine_in_place = false;
+  // The part's bodies of which they are simplified copies, one for each; or none.
+  std::vector<ObxBODY> originals;
+
+  const std::vector<ObxBODY>& ColorSources() const {
+    return originals.empty() ? bodies : originals;
+  }
 };
 
 class TvxBodyOccFeatSrcKey : public TvxDerivedObjSrcKey {

@@ -67,11 +67,18 @@ std::vector<ObxBODY> QoxBodyOccFeatKeyBuilder::GetOccBodies() const {
   return bodies;
 }
 
-// Pending bodies that were combined in place are gone afterwards.
-QoxPendingBodies QoxBodyOccFeatKeyBuilder::BodiesToDerive() const {
-  const bool has_pending =
-      !pending_.bodies.empty() && std::ranges::all_of(pending_.bodies, &ObxENTITY::IsNotNULL);
-  return has_pending ? pending_ : QoxPendingBodies{GetOccBodies()};
+// Pending bodies are gone after a load, after a rollback, and once they were combined in place.
+WyxResult QoxBodyOccFeatKeyBuilder::GetBodiesToDerive(QoxPendingBodies& sources) {
+  const auto are_at_hand = [&] {
+    return pending_ && std::ranges::all_of(pending_->bodies, &ObxENTITY::IsNotNULL);
+  };
+  if (!are_at_hand() && GetDA().Peek()->Shrinkwrap().NeedsGeometry()) {
+    const WyxResult restored = GetDA()->GetDerivedAssemblyCopier()->RestorePendingBodies();
+    if (!restored.Succeeded()) return restored;
+  }
+  sources =
+      are_at_hand() && !pending_->bodies.empty() ? *pending_ : QoxPendingBodies{GetOccBodies()};
+  return {};
 }
 
 WyxResult QoxBodyOccFeatKeyBuilder::MakeBox(ScopedBody& box) const {
@@ -89,7 +96,7 @@ WyxResult QoxBodyOccFeatKeyBuilder::MakeBox(ScopedBody& box) const {
 
 WyxResult QoxBodyOccFeatKeyBuilder::UniteBodies(const QoxPendingBodies& sources,
                                                 ScopedBody& united) {
-  const BodyColors colors = GetBodyColors(sources.bodies);
+  const BodyColors colors = GetBodyColors(sources.ColorSources());
   const ObxBooleanOptions options{.merge_faces = HasFlag(CollectorFlag::kMergeFaces)};
   for (size_t i = 0; i < sources.bodies.size(); ++i) {
     ScopedBody piece(sources.combine_in_place ? sources.bodies[i] : ObxBODY());
@@ -128,8 +135,9 @@ WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBodyForCache(const QoxPendingBodies& s
 WyxResult QoxBodyOccFeatKeyBuilder::UpdtCachedBody() {
   const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(GetCopier());
   if (!copier) return Wyx::kInputMissing;
-  const QoxPendingBodies sources = BodiesToDerive();
-  const BodyColors colors = GetBodyColors(sources.bodies);
+  QoxPendingBodies sources;
+  if (const WyxResult result = GetBodiesToDerive(sources); !result.Succeeded()) return result;
+  const BodyColors colors = GetBodyColors(sources.ColorSources());
   QoxDACachedBodyKey key{.component = GetSrcOccComp()};
   if (OwnState() == DerivedState::kBoundingBox) key.state = OwnState();
   if (!sources.combine_in_place) key.bodies = sources.bodies;
@@ -159,7 +167,9 @@ WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBody(ScopedBody& body) {
   WyxResult result;
   if (IsLiveReducedMemory()) {
     result = GetDerCollector().Peek()->CheckSource();
-    if (result.Succeeded()) result = GetSrcBodyForCache(BodiesToDerive(), body);
+    QoxPendingBodies sources;
+    if (result.Succeeded()) result = GetBodiesToDerive(sources);
+    if (result.Succeeded()) result = GetSrcBodyForCache(sources, body);
     if (result.Succeeded()) ApplyColor(*body);
   } else if (cached_body_ && !cached_body_.Peek()->IsNull()) {
     result = obx::copy_body(cached_body_.Peek()->GetModelerBody(), *body,

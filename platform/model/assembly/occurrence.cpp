@@ -96,6 +96,15 @@ QoxOccurrencePath GetPath(const QoxPassiveOccPath& path, const ZmoRef<QoxCompone
   return instances;
 }
 
+QoxPassiveOccPath GetPath(const QoxOccurrencePath& path) {
+  QoxPassiveOccPath passive;
+  for (const auto& instance : path) {
+    if (!instance) return {};
+    passive.push_back(instance.Peek()->GetNodeId());
+  }
+  return passive;
+}
+
 QoxOccurrencePtr GetOccurrence(const ZmoRef<QoxComponent>& root, const QoxPassiveOccPath& path) {
   QoxOccurrencePath instances = Resolve(root, path).instances;
   if (instances.empty()) return std::nullopt;

@@ -14,6 +14,7 @@ class QoxComponentInstance;
 
 // From the root downwards.
 using QoxOccurrencePath = std::vector<ZmoRef<QoxComponentInstance>>;
+using QoxOccurrencePaths = std::vector<QoxOccurrencePath>;
 
 // A value, which is not stored: keep its passive path instead.
 class QoxOccurrence {
@@ -55,6 +56,8 @@ struct Resolution {
 Resolution Resolve(const ZmoRef<QoxComponent>& root, const QoxPassiveOccPath& path);
 // The instances of the path as it stands; empty when one of them is gone.
 QoxOccurrencePath GetPath(const QoxPassiveOccPath& path, const ZmoRef<QoxComponent>& root);
+// Empty when one of the instances is gone.
+QoxPassiveOccPath GetPath(const QoxOccurrencePath& path);
 // Nothing for the empty path, and for one that leads nowhere.
 QoxOccurrencePtr GetOccurrence(const ZmoRef<QoxComponent>& root, const QoxPassiveOccPath& path);
 // The occurrences of parts at any depth that are not suppressed, in browser order.

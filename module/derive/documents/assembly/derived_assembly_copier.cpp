@@ -131,8 +131,9 @@ bool QoxDerivedAssemblyCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet&
       assembly->Has(CollectorFlag::kWorkSurface) != options->IsWorkingBodyMode();
   TakeOptions(*options);
   if (bodies_change_kind) DropDerivedBodies();
-  return SynchronizeEntities(root, nodes,
-                             options->IsMigrationMode() ? kSkipPostSynchronize : kPostSynchronize);
+  if (options->IsShrinkwrap()) options->ApplyExportOptions();
+  if (options->IsMigrationMode()) return SynchronizeEntities(root, nodes, kSkipPostSynchronize);
+  return options->ApplyShrinkwrap(TvxRootDANode::kCheckOnce) && SynchronizeEntities(root, nodes);
 }
 
 void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDANode& root) {

@@ -43,6 +43,10 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
   const std::vector<ZmoRef<QoxMatchedFace>>& GetPreservedFaces() const { return preserved_faces_; }
   void SetPreservedFaces(std::vector<ZmoRef<QoxMatchedFace>> faces);
   void ClearPreservedFaces() { SetPreservedFaces({}); }
+  // Stores the faces that the tree preserves, one for each occurrence.
+  void SetPreserveFaces(TvxRootDANode* root);
+  // Makes the simplified bodies again, for features that compute without a synchronize.
+  WyxResult RestorePendingBodies();
 
   // The bindings that wait for the next UpdateStructure.
   ZmoRef<QoxDAInvalidNodeRefMigr> GetDAInvalidNodeRefMigr(Create create);

@@ -34,6 +34,16 @@ struct QoxShrinkwrapSettings {
     flags = on ? flags | bit : flags & ~bit;
   }
 
+  bool RemovesSmallParts() const {
+    return Has(ShrinkwrapFlag::kRemovePartBySize) || Has(ShrinkwrapFlag::kPartSizeByDiagonal);
+  }
+  bool RemovesFeatures() const {
+    return Has(ShrinkwrapFlag::kPatchExternalHole) || Has(ShrinkwrapFlag::kRemoveCut) ||
+           Has(ShrinkwrapFlag::kRemoveFillet) || Has(ShrinkwrapFlag::kRemoveChamfer);
+  }
+  // Whether it takes the host's SvxShrinkWrapUtil.
+  bool NeedsGeometry() const { return RemovesFeatures() || Has(ShrinkwrapFlag::kRemoveGeomByVis); }
+
   bool operator==(const QoxShrinkwrapSettings&) const = default;
 
   uint32_t flags = 0;

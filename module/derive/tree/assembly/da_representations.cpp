@@ -1,6 +1,7 @@
 // How a derived assembly's tree follows a design view, a positional representation and a level of
 // detail of its source.
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/shrinkwrap_util.h"
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
@@ -48,15 +49,7 @@ void FollowVisibility(TvxBodyOccSrcKey& key) {
     return;
   }
   if (!node.IsExcluded() && !node.IsKeepState()) node.SetState(kExcluded);
-  if (!key.IsAssembly()) node.SetKeepState(true);
-}
-
-// The keys of the occurrences below the top of the body branch, parents first.
-std::vector<TvxBodyOccSrcKey*> OccurrenceKeys(const TvxRootDANode& root) {
-  std::vector<TvxBodyOccSrcKey*> keys;
-  for (TvxDerCompNodeIterator it(root.GetPrimaryFolder(), true); !it.IsDone(); ++it)
-    if (auto* key = it.GetNode()->GetKeyAs<TvxBodyOccSrcKey>()) keys.push_back(key);
-  return keys;
+  if (!key.IsAssembly() && !TvxShrinkwrapUtil::IsInPreviewCompute()) node.SetKeepState(true);
 }
 
 void FollowViewWithObjects(TvxDerCompMultiNode& occurrence, const SourceView& view) {
@@ -104,7 +97,7 @@ bool TvxRootDANode::ApplyDV(const std::wstring& name, bool all_objects) {
 void TvxRootDANode::ApplyDVBodyNodeStatus() {
   const SourceView view(*this);
   if (!view) return;
-  for (TvxBodyOccSrcKey* key : OccurrenceKeys(*this)) {
+  for (TvxBodyOccSrcKey* key : GetOccurrenceKeys()) {
     view.Describe(*key);
     FollowVisibility(*key);
   }
@@ -148,7 +141,7 @@ bool TvxRootDANode::ApplyPR(WithView with) {
 
   const SourceView view(*this);
   if (with == kPositionsOnly || !view) return true;
-  for (TvxBodyOccSrcKey* key : OccurrenceKeys(*this)) {
+  for (TvxBodyOccSrcKey* key : GetOccurrenceKeys()) {
     view.Describe(*key);
     if (IsAssocDV()) FollowVisibility(*key);
   }
@@ -172,6 +165,8 @@ bool TvxRootDANode::SetLOD(const std::wstring& name) {
   if (!QoxLevelOfDetail::Exists(GetSrcRoot(), name)) return false;
   level_of_detail_ = name;
   inverse_node_refs_.clear();
+  ClearRemovePartBySizeInstanceMap();
+  face_vis_check_done_ = false;
   TakeChildren();
   NameAfterSource();
   return BuildStructure() && PrepareForEdit();

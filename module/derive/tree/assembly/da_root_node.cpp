@@ -17,6 +17,7 @@
 #include "platform/model/representations/level_of_detail.h"
 #include "platform/model/representations/positional_rep.h"
 #include "platform/model/units/unit_manager.h"
+#include "platform/services/shrink_wrap_util.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool TvxDARootSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
   return TvxDerCompRootSrcKey::OnCreate(key_builder, ent);
 }
 
-TvxRootDANode::TvxRootDANode() {
+TvxRootDANode::TvxRootDANode() : TvxShrinkwrapExclusions(*this), TvxShrinkwrapFeatures(*this) {
   shrinkwrap_.Set(ShrinkwrapFlag::kRemoveWholePartOnly, true);
   shrinkwrap_.Set(ShrinkwrapFlag::kIgnoreSurfForVis, true);
   shrinkwrap_.small_part_size_ratio = kDefaultSizeRatio;
@@ -158,6 +159,7 @@ bool TvxRootDANode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) {
 
   if (assembly->IsFlagOn(kDesignViewUnconfirmedFlag)) SetAssocDV(false, kStoreOnly);
   shrinkwrap_ = assembly->Shrinkwrap();
+  SetPreserveFaces(copier.Peek()->GetPreservedFaces());
   is_shrinkwrap_ = assembly->IsShrinkwrap();
   copy_body_on_join_fail_ = assembly->IsCopyBodyOnJoinFail();
   return true;
@@ -178,7 +180,10 @@ bool TvxRootDANode::OnInitializeStates() {
 }
 
 bool TvxRootDANode::OnPostInitialize() {
-  return ApplyPR(kWithDesignView) && TvxRootDerCompNode::OnPostInitialize();
+  if (!ApplyPR(kWithDesignView)) return false;
+  if (auto* service = SvxShrinkWrapUtil::Get(); service && is_shrinkwrap_ && GetDerivedCollector())
+    service->Reopen(*this);
+  return TvxRootDerCompNode::OnPostInitialize();
 }
 
 bool TvxRootDANode::MergePrimaryTrees() {

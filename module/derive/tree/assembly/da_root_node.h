@@ -7,6 +7,8 @@
 #include <string>
 
 #include "module/derive/documents/assembly/shrinkwrap_settings.h"
+#include "module/derive/shrinkwrap/exclusions.h"
+#include "module/derive/shrinkwrap/features.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/model/units/unit.h"
 
@@ -23,7 +25,9 @@ class TvxDARootSrcKey : public TvxDerCompRootSrcKey {
                 const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
-class TvxRootDANode : public TvxRootDerCompNode {
+class TvxRootDANode : public TvxRootDerCompNode,
+                      public TvxShrinkwrapExclusions,
+                      public TvxShrinkwrapFeatures {
  public:
   // The choices of a shrinkwrap that hold for one edit, and are not stored.
   struct EditOptions {
@@ -54,7 +58,17 @@ class TvxRootDANode : public TvxRootDerCompNode {
   QoxShrinkwrapSettings& Shrinkwrap() { return shrinkwrap_; }
   const EditOptions& Options() const { return edit_options_; }
   EditOptions& Options() { return edit_options_; }
-  void SetRemoveInternalVoids(bool on) { shrinkwrap_.Set(ShrinkwrapFlag::kRemoveInternalVoids, on); }
+  void SetRemoveInternalVoids(bool on) {
+    shrinkwrap_.Set(ShrinkwrapFlag::kRemoveInternalVoids, on);
+  }
+  // Excludes and simplifies as the options say. Once that has succeeded, later calls only make the
+  // simplified bodies again, until one asks for a new check.
+  enum Check { kCheckOnce, kCheckAgain };
+  virtual bool ApplyShrinkwrap(Check check);
+  bool GetFaceVisCheckDone() const { return face_vis_check_done_; }
+  void SetFaceVisCheckDone(bool done) { face_vis_check_done_ = done; }
+  // Gives the folders of every occurrence the states that a shrinkwrap's export options ask for.
+  void ApplyExportOptions();
   // An occurrence that cannot be joined becomes a body of its own.
   bool IsCopyBodyOnJoinFail() const { return copy_body_on_join_fail_; }
   void SetCopyBodyOnJoinFail(bool on) { copy_body_on_join_fail_ = on; }
@@ -109,8 +123,10 @@ class TvxRootDANode : public TvxRootDerCompNode {
   void NameAfterSource();
   void TakeHoleLimitsForUnits();
   bool MergePrimaryTrees();
+  void DropPendingBodies();
 
   bool is_shrinkwrap_ = false;
+  bool face_vis_check_done_ = false;
   bool copy_body_on_join_fail_ = false;
   QoxShrinkwrapSettings shrinkwrap_;
   EditOptions edit_options_;
