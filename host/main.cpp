@@ -49,6 +49,20 @@ void DeclareDerive(CLI::App& command, DeriveOptions& options) {
   command.add_flag("--no-merge-faces", options.no_merge_faces, "Keep the seams where solids meet");
   command.add_flag("--work-surfaces", options.work_surfaces, "Derive solids as work surfaces");
   command.add_flag("--reduced-memory", options.reduced_memory, "Keep no copies of source bodies");
+
+  OccurrenceChoices& choices = options.occurrences;
+  const auto add_choice = [&](const char* name, auto& occurrences, const char* description) {
+    command.add_option(name, occurrences, description)
+        ->type_name("OCCURRENCE")
+        ->allow_extra_args(false)
+        ->group("Assemblies");
+  };
+  add_choice("--cut", choices.cut, "Cut with this occurrence; implies --single-body");
+  add_choice("--intersect", choices.intersect, "Intersect with it; implies --single-body");
+  add_choice("--box", choices.box, "Take its bounding box instead");
+  add_choice("--exclude", choices.exclude, "Leave it out");
+  command.add_flag("--remove-voids", options.remove_voids, "Fill closed cavities")
+      ->group("Assemblies");
 }
 
 void DeclareUpdate(CLI::App& command, UpdateOptions& options) {

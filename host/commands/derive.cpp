@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/commands/derive_target.h"
+#include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/part/dp_root_node.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
@@ -31,25 +32,45 @@ ZmoRef<QoxDerivedCollector> DeriveOf(const ZmoRef<QoxComponent>& source,
   return {};
 }
 
-void SetOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
+void SetCommonOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
   root.SetScaleExpression(Wyx::FromUtf8(options.scale));
   root.SetMirrorPlane(options.mirror);
-  root.SetMSB(!options.single_body);
+  root.SetMSB(!options.single_body && !options.occurrences.NeedsOneBody());
   root.SetMergeFaces(!options.no_merge_faces);
   root.SetWorkingBodyMode(options.work_surfaces);
   root.SetRMM(options.reduced_memory);
 }
 
+WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
+  const WyxPath source(Wyx::FromUtf8(options.source));
+  if (!options.occurrences.IsEmpty() || options.remove_voids || !source.LevelOfDetail().empty())
+    return Wyx::Failure(source.File() + L" is a part, but some of the options are for assemblies.");
+  SetCommonOptions(root, options);
+  return {};
+}
+
+WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
+  if (options.work_surfaces && options.occurrences.NeedsOneBody())
+    return Wyx::Failure(L"Work surfaces cannot be cut or intersected.");
+  const WyxPath source(Wyx::FromUtf8(options.source));
+  if (source.LevelOfDetail() != root.GetLOD() && !root.SetLOD(source.LevelOfDetail()))
+    return Wyx::Failure(source.File() + L" has no level of detail " + source.LevelOfDetail() +
+                        L".");
+  SetCommonOptions(root, options);
+  root.SetRemoveInternalVoids(options.remove_voids);
+  return ApplyChoices(options.occurrences, root);
+}
+
+template <typename Root>
 WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& target,
                  const DeriveOptions& options) {
-  const auto refusal = [&] {
-    return Wyx::Failure(Wyx::FromUtf8(options.source) + L" cannot be derived.");
-  };
-  TvxRootDPNode root;
+  const std::wstring path = Wyx::FromUtf8(options.source);
+  const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
+  Root root;
   const auto existing = DeriveOf(source, target);
-  if (!(existing ? root.Initialize(existing) : root.InitializeFrom(source, target->GetFragment())))
+  if (!(existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment())))
     return root.GetSourceProblem().IsOk() ? refusal() : root.GetSourceProblem();
-  SetOptions(root, options);
+  if (const WyxResult set = SetOptions(root, options); !set.IsOk()) return set;
   QoxNodeSet nodes;
   if (!(existing ? root.Commit(nodes) : !root.Build(nodes).IsNull())) return refusal();
   return ComputePart(target);
@@ -58,18 +79,19 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
 }  // namespace
 
 WyxResult Derive(const DeriveOptions& options) {
+  const std::wstring file = WyxPath(Wyx::FromUtf8(options.source)).File();
   NlxDocument* source = nullptr;
-  if (const WyxResult opened = NlxDocument::Open(Wyx::FromUtf8(options.source), source);
-      !opened.IsOk())
-    return opened;
+  if (const WyxResult opened = NlxDocument::Open(file, source); !opened.IsOk()) return opened;
   ZmoRef<QoxPart> target;
   if (const WyxResult opened = OpenOrMakePart(Wyx::FromUtf8(options.target), target);
       !opened.IsOk())
     return opened;
   if (const WyxResult problem = CheckSources(target); !problem.IsOk()) return problem;
 
+  const auto define =
+      ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
   const WyxResult derived =
-      WithAllMessages([&] { return Define(source->GetComponent(), target, options); });
+      WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = Nlx::DocumentOf(target)->Save(); !saved.IsOk()) return saved;
   fmt::print("Derived {} into {}.\n", options.source, options.target);

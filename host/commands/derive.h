@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "host/commands/occurrence_choices.h"
 #include "platform/base/result.h"
 #include "platform/derive/mirror_plane.h"
 
 struct DeriveOptions {
-  std::string source;
+  std::string source;  // may end in a level of detail: "pump.qzj<Outline>"
   std::string target;
   std::string scale = "1";
   DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone;
@@ -15,6 +16,9 @@ struct DeriveOptions {
   bool no_merge_faces = false;
   bool work_surfaces = false;
   bool reduced_memory = false;
+  // For an assembly only.
+  OccurrenceChoices occurrences;
+  bool remove_voids = false;
 };
 
 // A target that exists keeps what it has; if it has a derive of this source, that takes the

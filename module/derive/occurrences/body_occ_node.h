@@ -38,7 +38,7 @@ class TvxBodyOccMultiNode : public TvxDerCompMultiNode {
   // What else an occurrence's entity holds belongs to the branch of the other objects.
   bool OnCreateChildren(const ZmoRef<QoxBaseDerivedEnt>&) override { return true; }
   bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
-  bool OnGetDerivableEnts(QoxNodes&, bool) const override { return true; }
+  bool OnGetDerivableEnts(QoxNodes&) const override { return true; }
   void OnBuildFolders(const QoxNodes*) override {}
 
  private:

@@ -198,6 +198,8 @@ ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ZmoRef<QoxWireSet>& pr
         part, fragment, QoxBodies{options.target ? options.target : FirstSolid(part)});
   }
   const auto feature = QoxFeatureUtil::AddFeature(part, g_guid, states);
+  if (const auto sketch = fragment->GetFirstTypePredecessor<QoxPlanarSketch>(profile))
+    sketch->SetInvisible();
   if (is_surface) Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
   return feature;
 }

@@ -43,7 +43,8 @@ struct Options {
   double taper = 0;
 };
 
-// At the end of the part's history. The first new body of a part is its stored solid body.
+// At the end of the part's history; its sketch is hidden. The first new body of a part is its
+// stored solid body.
 ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ZmoRef<QoxWireSet>& profile,
                        double distance, const Options& options = {});
 

@@ -4,7 +4,7 @@
 
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
-#include "tests/support/test_part.h"
+#include "tests/support/test_assembly.h"
 
 namespace {
 
@@ -140,6 +140,38 @@ TEST_F(DeriveCommands, WhatCannotBeDerivedIsRefusedAndNothingIsWritten) {
     EXPECT_THAT(run.err, HasSubstr("derived from itself"));
   }
   EXPECT_EQ(ReadWholeFile(source_file_), bytes);
+}
+
+TEST_F(DeriveCommands, OccurrencesOfAnAssemblyDoWhatTheyAreToldByName) {
+  {
+    TestAssembly pins("Pins.qzj", source_.Folder()), top("Top.qzj", source_.Folder());
+    pins.PlaceNew("Pin", solids::Cylinder({1, 1, 0}, 1, 10));
+    top.PlaceNew("Plate", solids::Box({0, 0, 0}, {20, 10, 10}));
+    top.Place(pins.Assembly(), ZuGeMatrix3d::translation({2, 2, 0}));
+    top.Place(pins.Assembly(), ZuGeMatrix3d::translation({40, 2, 0}));
+    ASSERT_TRUE(solids::Ok(pins.Recompute()) && solids::Ok(top.Recompute()));
+    pins.Save();
+    top.Save();
+    source_file_ = top.Path();
+  }
+  const std::pair<std::vector<std::string>, std::vector<long>> cases[] = {
+      {{}, {2000, 31, 31}},
+      {{"--cut", "Pins:1/Pin:1", "--exclude", "Pins:2"}, {1969}},
+      {{"--intersect", "Pins:1", "--exclude", "Pins:2"}, {31}},
+      {{"--box", "Pins:1", "--box", "Pins:2/Pin:1", "--exclude", "Plate:1"}, {40, 40}}};
+  for (const auto& [options, volumes] : cases) {
+    SCOPED_TRACE(testing::PrintToString(options));
+    const ProgramRun run = Derive(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(Volumes(target_file_), testing::UnorderedElementsAreArray(volumes));
+  }
+  EXPECT_THAT(Derive({"--cut", "Pin:1"}).err, HasSubstr("Several"));
+  EXPECT_THAT(Derive({"--cut", "Bolt:1"}).err, HasSubstr("no occurrence Bolt:1"));
+
+  fs::remove(*source_.Folder() / "Pin.qzk");
+  fs::remove(target_file_);
+  EXPECT_THAT(Derive().err, HasSubstr("Pin.qzk"));
+  EXPECT_FALSE(fs::exists(target_file_));
 }
 
 }  // namespace

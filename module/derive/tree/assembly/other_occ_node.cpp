@@ -6,6 +6,9 @@
 #include "module/derive/tree/root/root_node.h"
 #include "platform/derive/nodes/node_iterator.h"
 #include "platform/model/assembly/component_instance.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/features/feature.h"
+#include "platform/services/export.h"
 
 namespace {
 
@@ -18,6 +21,14 @@ constexpr FolderType kFoldersOfAPart[] = {kSurfaceBodies,     kSketches, k3dSket
 bool IsDerivedButNotShared(const HlxBaseDerivedNode* leaf) {
   const auto* key = leaf->GetKeyAs<TvxDerivedObjSrcKey>();
   return key && leaf->GetState() == DerivedState::kDerived && !key->IsShared();
+}
+
+bool IsSpentSketch(const ZmoRef<QoxNode>& object) {
+  const FolderType type = FolderTypeOf(object, Classify::kQuick);
+  if ((type != kSketches && type != k3dSketches) || object.Peek()->IsVisible()) return false;
+  const SvxExport* exports = SvxExport::Get();
+  return !(exports && exports->IsShared(object)) &&
+         object.Peek()->GetFragment().Peek()->GetFirstTypeSuccessor<QoxFeature>(object);
 }
 
 }  // namespace
@@ -48,6 +59,12 @@ bool TvxOtherOccMultiNode::OnInitChildren(const ZmoRef<QoxComponent>&,
                path.Child(instance.Peek()->GetNodeId())))
       return false;
   }
+  return true;
+}
+
+bool TvxOtherOccMultiNode::OnGetDerivableEnts(QoxNodes& objects) const {
+  if (!TvxDerCompMultiNode::OnGetDerivableEnts(objects)) return false;
+  std::erase_if(objects, IsSpentSketch);
   return true;
 }
 

@@ -18,5 +18,7 @@ class TvxOtherOccMultiNode : public TvxDerCompMultiNode {
   bool Initialize(const ZmoRef<QoxComponent>& component, const QoxPassiveOccPath& path) override;
   // Adds a node for each occurrence in the component.
   virtual bool OnInitChildren(const ZmoRef<QoxComponent>& component, const QoxPassiveOccPath& path);
+  // Without the sketches that only serve the features of their own part.
+  bool OnGetDerivableEnts(QoxNodes& objects) const override;
   void OnBuildFolders(const QoxNodes* objects) override;
 };

@@ -54,7 +54,7 @@ bool TvxDerCompMultiNode::Initialize(const ZmoRef<QoxComponent>&, const QoxPassi
 bool TvxDerCompMultiNode::Setup() {
   if (set_up_) return true;
   QoxNodes objects;
-  if (!OnGetDerivableEnts(objects, false)) return false;
+  if (!OnGetDerivableEnts(objects)) return false;
   OnBuildFolders(&objects);
   const DerivedState state =
       GetState() == DerivedState::kMixed ? DerivedState::kExcluded : GetState();
@@ -122,7 +122,7 @@ bool TvxDerCompMultiNode::OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
   return key != nullptr;
 }
 
-bool TvxDerCompMultiNode::OnGetDerivableEnts(QoxNodes& objects, bool) const {
+bool TvxDerCompMultiNode::OnGetDerivableEnts(QoxNodes& objects) const {
   const auto component = GetSrcComp();
   const SvxBrowserUtil* browser = SvxBrowserUtil::Of(component);
   if (!browser) return false;

@@ -47,8 +47,7 @@ class TvxDerCompMultiNode : public TvxDerFolderMultiNode {
                                std::unique_ptr<HlxBaseDerivedNode>& node) const;
   virtual bool OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
                                  std::unique_ptr<HlxDerivedSrcKey>& key) const;
-  // `include_consumed` also lists the sketches that features have consumed.
-  virtual bool OnGetDerivableEnts(QoxNodes& objects, bool include_consumed) const;
+  virtual bool OnGetDerivableEnts(QoxNodes& objects) const;
   // `objects` is null until Setup has listed them.
   virtual void OnBuildFolders(const QoxNodes* objects);
   virtual HlxMultiDerivedNode* OnGetFolderOf(const ZmoRef<QoxNode>& object) const;

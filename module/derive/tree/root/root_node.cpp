@@ -29,6 +29,13 @@ std::wstring PathOf(const ZmoRef<QoxComponent>& component) {
   return Zmo::DatabasePathLocationOf(component).value_or(WyxPathLocation()).DocPath();
 }
 
+WyxResult CheckPlacedDocuments(const ZmoRef<QoxComponent>& source) {
+  if (ZmoIs<QoxPart>(source)) return {};
+  for (const auto& placed : Nlx::DefinitionsIn(source))
+    if (const WyxResult problem = placed.Peek()->CheckSource(); !problem.IsOk()) return problem;
+  return {};
+}
+
 }  // namespace
 
 bool TvxDerCompRootSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
@@ -149,6 +156,8 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
   const auto& target = GetTrgFragment();
   if (!definition_ && target && Nlx::Uses(source_root_, target.Peek()->GetContainer()))
     source_problem_ = WyxResult::PostResultN(kDerivesFromItself, kSource, {GetSourceDisplayName()});
+  else if (!definition_)
+    source_problem_ = CheckPlacedDocuments(source_root_);
   return source_problem_.IsOk();
 }
 

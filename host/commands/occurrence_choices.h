@@ -1,0 +1,27 @@
+// Says what each occurrence of a derived assembly does, from their names on a command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/result.h"
+
+class TvxRootDANode;
+
+// An occurrence is named as its assembly shows it, "Pin:1". Where several have that name, those of
+// the assemblies above it go in front: "Hinge:2/Pin:1".
+struct OccurrenceChoices {
+  bool IsEmpty() const {
+    return cut.empty() && intersect.empty() && box.empty() && exclude.empty();
+  }
+  bool NeedsOneBody() const { return !cut.empty() || !intersect.empty(); }
+
+  std::vector<std::string> cut;
+  std::vector<std::string> intersect;
+  std::vector<std::string> box;
+  std::vector<std::string> exclude;
+};
+
+// The occurrences that are not named are joined, unless the design view hides them. The choice for
+// an assembly holds for what is in it, except where that has one of its own.
+WyxResult ApplyChoices(const OccurrenceChoices& choices, TvxRootDANode& root);
