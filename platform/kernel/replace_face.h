@@ -1,0 +1,33 @@
+// Making new faces part of a solid's boundary.
+//
+// The incoming faces, the side faces and the blank divide space into closed cells. Of those that
+// touch an incoming face, cells outside the blank are added to it and cells inside are taken away,
+// so that the incoming faces are left exposed. What is not needed of any face is dropped.
+#pragma once
+
+#include "platform/base/result.h"
+#include "platform/kernel/entity.h"
+
+// Where the side faces lie, seen from the incoming faces.
+enum class ObxReplaceLogic {
+  // Material is added on that side if any gap is closed there, and otherwise taken away.
+  kSidesInFront = 1,
+  kSidesBehind = 2,
+  // It is added on one side and taken away on the other: whichever way round closes a gap, or else
+  // changes the least.
+  kSidesBothWays = 3,
+};
+
+struct ObxReplaceFace {
+  // Changes the blank alone. Fails unless some part of every incoming face is used.
+  WyxResult compute() const;
+
+  ObxBODY blank;
+  ObxBODY incoming;  // a sheet
+  ObxBODY sides;     // a sheet; null when the incoming faces meet the blank by themselves
+  ObxReplaceLogic logic = ObxReplaceLogic::kSidesBehind;
+};
+
+namespace obx {
+inline constexpr uint32_t kFacesDoNotClose = 0xE01200A3;
+}

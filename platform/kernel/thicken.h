@@ -1,0 +1,17 @@
+// Giving a sheet a thickness.
+#pragma once
+
+#include "platform/base/result.h"
+#include "platform/kernel/entity.h"
+#include "platform/kernel/tagging.h"
+
+namespace obx {
+
+inline constexpr uint32_t kCannotThicken = 0xE01200A2;
+
+// The sheet becomes a solid, in front of its faces for a positive thickness and behind them for a
+// negative one. All its faces are new: the tag manager is told of the two that come of each face as
+// kStart and kOffset, and of the one along each free edge as kRim.
+WyxResult thicken_body(const ObxBODY& sheet, double thickness, const ObxTagManager* tags = nullptr);
+
+}  // namespace obx
