@@ -7,6 +7,7 @@
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/shell/shell.h"
 #include "module/features/transformation/transformation.h"
+#include "module/features/emboss/emboss.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -35,5 +36,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceDeleteFace>(QoxDeleteFace::g_guid));
   types.push_back(Record<QoxFeatureInterfaceShell>(QoxShell::g_guid));
   types.push_back(Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceEmboss>(QoxEmboss::g_guid));
   return types;
 }

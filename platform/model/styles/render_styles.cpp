@@ -23,9 +23,27 @@ std::optional<QoxRenderStyle> QoxRenderStyles::Find(const ZmoRef<QoxComponent>& 
 
 void QoxRenderStyles::Define(const ZmoRef<QoxComponent>& component, const std::wstring& name,
                              const QoxRenderStyle& style) {
-  auto table = component->FindAttribute<QoxRenderStyles>();
-  if (!table) table = Zmo::New<QoxRenderStyles>(component, component);
-  table->styles_.insert_or_assign(name, style);
+  TableOf(component)->styles_.insert_or_assign(name, style);
 }
 
-void QoxRenderStyles::Fields(ZmoFields& f) { f(styles_); }
+void QoxRenderStyles::SetMigratedStyleName(const ZmoRef<QoxComponent>& component,
+                                           const std::wstring& old_name, const std::wstring& name) {
+  TableOf(component)->migrated_names_.insert_or_assign(old_name, name);
+}
+
+std::optional<std::wstring> QoxRenderStyles::GetMigratedStyleName(
+    const ZmoRef<QoxComponent>& component, const std::wstring& old_name) {
+  const auto table = component ? component.Peek()->FindAttribute<QoxRenderStyles>() : nullptr;
+  if (!table || !table.Peek()->migrated_names_.contains(old_name)) return std::nullopt;
+  return table.Peek()->migrated_names_.at(old_name);
+}
+
+ZmoRef<QoxRenderStyles> QoxRenderStyles::TableOf(const ZmoRef<QoxComponent>& component) {
+  const auto table = component->FindAttribute<QoxRenderStyles>();
+  return table ? table : Zmo::New<QoxRenderStyles>(component, component);
+}
+
+void QoxRenderStyles::Fields(ZmoFields& f) {
+  f(styles_);
+  f(migrated_names_);
+}

@@ -33,9 +33,18 @@ class QoxRenderStyles : public QoxAttribute {
   static void Define(const ZmoRef<QoxComponent>& component, const std::wstring& name,
                      const QoxRenderStyle& style);
 
+  // For a style that an older release knew under another name.
+  static void SetMigratedStyleName(const ZmoRef<QoxComponent>& component,
+                                   const std::wstring& old_name, const std::wstring& name);
+  static std::optional<std::wstring> GetMigratedStyleName(const ZmoRef<QoxComponent>& component,
+                                                          const std::wstring& old_name);
+
  private:
+  static ZmoRef<QoxRenderStyles> TableOf(const ZmoRef<QoxComponent>& component);
+
   QoxRenderStyles() = default;
   void Fields(ZmoFields& f);
 
   std::map<std::wstring, QoxRenderStyle> styles_;
+  std::map<std::wstring, std::wstring> migrated_names_;
 };

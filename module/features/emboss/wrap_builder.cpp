@@ -1,0 +1,85 @@
+#include "module/features/emboss/wrap_builder.h"
+
+#include "module/features/decal/tangency.h"
+#include "platform/base/message.h"
+#include "platform/kernel/measure.h"
+#include "platform/kernel/proximity.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/wire.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/naming/name_util.h"
+
+using namespace QoxEmbossError;
+
+WyxResult QoxEmbossWrapToolBodyBuilder::BuildEmbossToolBody(const QoxWireSet& wires,
+                                                            const ObxBODY& /*blank*/,
+                                                            ObxBODY& tool) {
+  Profiles profiles;
+  if (const WyxResult copied = CopyProfiles(wires, profiles); !copied.Succeeded()) return copied;
+  if (!ObxDevelopable::Of(face_)) return WyxResult(kFaceNotDevelopable, kSource);
+  const auto sketch = wires.GetMembers().At<QoxWire2d>(0)->GetPlanarSketch();
+  if (!sketch) return Wyx::kInputMissing;
+
+  const ZuGeMatrix3d to_model = sketch->GetPlacement();
+  ObxFlatPlacement placement;
+  if (const WyxResult placed = Place(to_model, profiles, placement); !placed.Succeeded())
+    return placed;
+  const bool is_flipped =
+      obx::face_normal(face_, PointOf(placement)).dotProduct(to_model.axis(2)) < 0;
+  const auto map = ObxFlatMap::Create(
+      face_, placement,
+      is_flipped ? ObxFlatMap::Facing::kAgainstFace : ObxFlatMap::Facing::kWithFace);
+  if (!map) return Wyx::kInputMissing;
+  wrapper_.emplace(*map, to_model);
+
+  const WyxResult result = wires.BuildToolBody(*this, tool);
+  if (!result.Succeeded()) return result;
+  const ObxFACE anchored = AnchorOn(tool);
+  face_normal_ = obx::face_normal(anchored, anchor_);
+  return result;
+}
+
+WyxResult QoxEmbossWrapToolBodyBuilder::Place(const ZuGeMatrix3d& sketch, const Profiles& profiles,
+                                              ObxFlatPlacement& placement) const {
+  BBox box;
+  for (const ScopedBody& profile : profiles) box.Extend(obx::get_entity_box(*profile));
+  const ZuGePoint3d hint = sketch.inverse() * box.Center();
+  const auto touch = [&](const ZuGeVector3d& normal) {
+    return QoxDecalUtil::IsFaceTangentToSketch(face_, normal, sketch, {hint.x, hint.y}, placement,
+                                               QoxDecalUtil::Opposite::kAllowed);
+  };
+
+  if (!touch(settings_.direction)) return WyxResult(kFaceNotTangent, kSource);
+  const ZuGePoint3d point = PointOf(placement);
+  if (obx::face_normal(face_, point).dotProduct(settings_.direction) > 0)
+    return touch(-settings_.direction) ? WyxResult() : WyxResult(kFaceNotTangent, kSource);
+  return obx::point_in_face(point, face_) == ObxContainment::kOutside
+             ? WyxResult(kMissesBody, kSource)
+             : WyxResult();
+}
+
+ZuGePoint3d QoxEmbossWrapToolBodyBuilder::PointOf(const ObxFlatPlacement& placement) const {
+  return ObxDevelopable::Of(face_)->Eval(placement.face_point);
+}
+
+WyxResult QoxEmbossWrapToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) {
+  if (const WyxResult copied = CopyProfile(wire, body); !copied.Succeeded()) return copied;
+  if (!obx::is_closed_wire(body)) return WyxResult(kOpenProfile, kSource);
+
+  WyxResult wrapped;
+  {
+    WyxResultMessageParent attempt;
+    wrapped = wrapper_->WrapAndCover(body);
+    attempt.AbortMessages();
+  }
+  if (!wrapped.Succeeded())
+    return WyxResult(wrapped.Code() == obx::kCannotCoverWrapped ? kCoverFailed : kWrapFailed,
+                     kSource);
+  FqxModelerUtil::CopyTagAttrib(face_, obx::get_face(body));
+  return Thicken(body, wire->GetLoopId());
+}
+
+std::vector<QoxFeatureDimInfo> QoxEmbossWrapToolBodyBuilder::GetDimInfos(
+    const ZmoRef<QoxReal>& depth, const ZmoRef<QoxReal>&) const {
+  return DepthDimension(face_normal_, depth);
+}

@@ -1,0 +1,269 @@
+#include "module/features/emboss/emboss.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/kernel/extrude.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_dim_info.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/styles/render_styles.h"
+#include "platform/naming/face_color.h"
+#include "tests/support/sketches.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using namespace QoxEmboss;
+using enum QoxOperation;
+using sketches::Sketch;
+using std::numbers::pi;
+
+constexpr uint32_t kMissesBody = 0xE00403F8, kBeyondBody = 0xE00403FA;
+constexpr ZuGeVector3d kX = ZuGeVector3d::kXAxis, kY = ZuGeVector3d::kYAxis,
+                       kZ = ZuGeVector3d::kZAxis;
+
+struct Options {
+  QoxOperation operation = kJoin;
+  double depth = 0.2, taper = 0;
+  bool cap = false, both_sides = false;
+  bool along_normal = false;  // of the sketch
+  ObxFACE wrap;
+};
+
+ZmoRef<QoxFeature> Emboss(TestPart& part, const ZmoRef<QoxBody>& body, const Sketch& sketch,
+                          const Options& options = {}) {
+  const auto flag = [&](bool value) { return part.New<QoxBool>(value); };
+  const bool wraps = options.wrap.IsNotNULL();
+  return part.Add(
+      g_guid,
+      {part.New<QoxOperationEnum>(options.operation), sketches::ProfileOf(sketch),
+       sketch->GetNormal(), flag(!options.along_normal), flag(options.both_sides),
+       part.New<QoxReal>(options.depth), part.New<QoxReal>(options.taper), flag(options.cap),
+       flag(wraps), wraps ? part.New<QoxFaceSet>(std::vector{options.wrap}) : nullptr,
+       part.Matched({body}), part.New<QoxFeatureDimInfoState>(), flag(false),
+       part.New<QoxString>(L"Gold")});
+}
+
+ZmoRef<QoxBody> Block(TestPart& part) { return part.Box({0, 0, 0}, {10, 10, 2}); }
+ZuGePlane Level(double z) { return {{0, 0, z}, kZ}; }
+Sketch Rectangle(TestPart& part, ZuGePoint2d low, ZuGePoint2d high, const ZuGePlane& plane) {
+  return sketches::Rectangle(part.Part(), low, high, plane);
+}
+// Touches a cylinder about z at that angle, with x running round it and y up from z = 2.
+ZuGePlane Tangent(double angle, double distance) {
+  const ZuGeVector3d out = ZuGeVector3d(kX).rotateBy(angle, kZ);
+  return {ZuGePoint3d(0, 0, 2) + out * distance, kZ.crossProduct(out), kZ};
+}
+ObxFACE CurvedFace(const ZmoRef<QoxBody>& body) {
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    if (!obx::is_PlanarFace(face)) return face;
+  return {};
+}
+const std::vector<QoxFeatureDimInfo>& DimensionsOf(const ZmoRef<QoxFeature>& emboss) {
+  return emboss->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
+}
+std::vector<ZuGePoint3d> ColoredFaces(const ZmoRef<QoxBody>& body) {
+  std::vector<ZuGePoint3d> middles;
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    if (FqxFFColorUtil::GetFFColorData(FqxFFColorKind::kFeature, face))
+      middles.push_back(solids::Middle(face));
+  return middles;
+}
+
+TEST(Emboss, RaisesOrSinksAProfileAndColoursItsBottom) {
+  for (const auto& [operation, volume, bottom] :
+       {std::tuple{kJoin, 201.2, 2.2}, {kCut, 198.8, 1.8}}) {
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss =
+        Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)), {operation});
+    EXPECT_TRUE(IsStableSolid(part, block, {volume, 11}));
+    ASSERT_EQ(DimensionsOf(emboss).size(), 1u);
+    const auto& points = DimensionsOf(emboss)[0].points;
+    EXPECT_NEAR(points.at(0).distanceTo(points.at(1)), 0.2, 1e-9);
+    EXPECT_THAT(ColoredFaces(block), testing::ElementsAre(ZuGePoint3d(2, 2.5, bottom)));
+
+    emboss->GetState<QoxBool>(kNoBottomColor)->SetValue(true);
+    EXPECT_TRUE(solids::Ok(part.Recompute()));
+    EXPECT_THAT(ColoredFaces(block), testing::IsEmpty());
+  }
+}
+
+TEST(Emboss, KeepsTheIslandOfAnInnerLoopInEveryMode) {
+  enum Mode { kOffset, kCap, kWrapped };
+  for (const Mode mode : {kOffset, kCap, kWrapped}) {
+    TestPart part;
+    const auto block = Block(part);
+    const Sketch sketch = Rectangle(part, {1, 1}, {5, 5}, Level(2.2));
+    QoxSketchUtil::AddCircle(sketch, {3, 3}, 1);
+    const ObxFACE top = solids::FaceAt(block->GetModelerBody(), {5, 5, 2});
+    Emboss(part, block, sketch, {.cap = mode == kCap, .wrap = mode == kWrapped ? top : ObxFACE()});
+    EXPECT_TRUE(IsStableSolid(part, block, {200 + 0.2 * (16 - pi), 13})) << mode;
+  }
+}
+
+TEST(Emboss, FollowsACurvedFaceOnItsNearSideOnly) {
+  TestPart part;
+  const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+  Emboss(part, rod, Rectangle(part, {-1, 0}, {1, 1}, Tangent(1, 2.1)));
+  // Of a disc, between the lines one to either side of its centre, on one side.
+  const auto strip = [](double r) { return std::sqrt(r * r - 1) + r * r * std::asin(1 / r); };
+  EXPECT_TRUE(IsStableSolid(part, rod, 16 * pi + strip(2.2) - strip(2)));
+}
+
+TEST(Emboss, RunsOverTheEdgeBetweenTwoFaces) {
+  TestPart part;
+  const ObxBODY roof =
+      solids::Polyline({{-4, 0, 0}, {4, 0, 0}, {4, 0, 1}, {0, 0, 4}, {-4, 0, 1}, {-4, 0, 0}});
+  ASSERT_TRUE(solids::Ok(obx::sweep_profile_vec(roof, kY * 4, 0)));
+  const auto house = part.Import(roof);
+  Emboss(part, house, Rectangle(part, {-1, 1}, {1, 2}, Level(4)), {kCut});
+  EXPECT_TRUE(IsStableSolid(part, house, 80 - 2 * 0.2 / 0.8));
+}
+
+TEST(Emboss, CapsWithThePlaneOfTheProfile) {
+  const double taper = std::atan(0.25);
+  const struct {
+    double z;
+    Options options;
+    double volume;
+  } cases[] = {
+      {3, {.cap = true}, 204},
+      {3, {.taper = taper, .cap = true}, 205 + 1.0 / 12},
+      {3, {.taper = -taper, .cap = true}, 203 + 1.0 / 12},
+      {3, {.taper = -std::atan(0.5), .cap = true}, 200 + 7.0 / 3},  // its tip is inside the block
+      {3, {.cap = true, .both_sides = true, .along_normal = true}, 204},
+      {1.5, {.cap = true, .along_normal = true}, 198},
+  };
+  for (const auto& [z, options, volume] : cases) {
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss = Emboss(part, block, Rectangle(part, {4, 4}, {6, 6}, Level(z)), options);
+    EXPECT_TRUE(IsStableSolid(part, block, {volume, 11})) << volume;
+    EXPECT_THAT(ColoredFaces(block), testing::ElementsAre(ZuGePoint3d(5, 5, z)));
+    ASSERT_EQ(DimensionsOf(emboss).size(), 1u);
+    const auto& points = DimensionsOf(emboss)[0].points;
+    EXPECT_NEAR((points[1] - points[0]).angleTo(points[3] - points[0]), std::abs(options.taper),
+                1e-7);
+  }
+}
+
+TEST(Emboss, CapsBothWaysWhereThePlaneCutsTheBody) {
+  TestPart part;
+  const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+  Emboss(part, rod, Rectangle(part, {-1, 0}, {1, 1}, Tangent(1, 1.9)),
+         {.cap = true, .both_sides = true});
+  EXPECT_TRUE(IsStableSolid(part, rod, 16 * pi + 2 * 1.9 - (std::sqrt(3) + 4 * std::asin(0.5))));
+}
+
+TEST(Emboss, WrapsRoundACylinderAlsoAcrossItsSeam) {
+  for (const double angle : {0.0, 0.3, pi / 2, pi}) {
+    for (const auto& [operation, change] : {std::pair{kJoin, 0.63}, {kCut, -0.57}}) {
+      TestPart part;
+      const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+      const auto emboss = Emboss(part, rod, Rectangle(part, {-1.5, 0}, {1.5, 1}, Tangent(angle, 2)),
+                                 {.operation = operation, .wrap = CurvedFace(rod)});
+      EXPECT_TRUE(IsStableSolid(part, rod, {16 * pi + change, 8})) << angle << " " << change;
+      EXPECT_EQ(DimensionsOf(emboss).size(), 1u);
+    }
+  }
+}
+
+TEST(Emboss, WrapsCurvesUnmirroredFromASketchThatStandsOff) {
+  TestPart part;
+  const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+  const Sketch ring = sketches::Circle(part.Part(), {pi, 0.5}, 1, Tangent(0, 3));
+  QoxSketchUtil::AddCircle(ring, {pi, 0.5}, 0.5);
+  Emboss(part, rod, ring, {.wrap = CurvedFace(rod)});
+  EXPECT_TRUE(IsStableSolid(part, rod, {16 * pi + 0.75 * pi * 0.2 * 1.05, {}, 1e-5}));
+  EXPECT_NEAR(obx::get_entity_box(rod->GetModelerBody()).max.y, 2.2, 1e-4);
+}
+
+TEST(Emboss, WrapsRoundACone) {
+  TestPart part;
+  const double sine = 0.6, cosine = 0.8;
+  sketches::Extrude(sketches::Circle(part.Part(), {}, 6), 4, {.taper = -std::asin(sine)});
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  const auto cone = part.Part()->GetStoredSolidBody();
+  // The sketch's origin is 7.5 from the apex.
+  const ZuGePlane tangent({4.5, 0, 2}, kY, ZuGeVector3d(-sine, 0, cosine));
+  Emboss(part, cone, Rectangle(part, {-1.5, -0.5}, {1.5, 0.5}, tangent),
+         {.wrap = CurvedFace(cone)});
+
+  constexpr int kSteps = 100;
+  double added = 0;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const double radius = sine * std::hypot(3 * (i + 0.5) / kSteps - 1.5, 7 + (j + 0.5) / kSteps);
+      added += 3.0 / (kSteps * kSteps) * (0.2 + 0.02 * cosine / radius);
+    }
+  EXPECT_TRUE(IsStableSolid(part, cone, {84 * pi + added, 8}));
+}
+
+TEST(Emboss, FailsAndLeavesTheBody) {
+  const struct {
+    ZuGePoint2d high;
+    double z;
+    Options options;
+    uint32_t code;
+  } cases[] = {
+      {{10.1, 4}, 2.1, {}, kBeyondBody},
+      {{10.1, 4}, 3, {.cap = true}, kBeyondBody},
+      {{3, 4}, 2.5, {}, kMissesBody},
+      {{3, 4}, 2.1, {.along_normal = true}, kMissesBody},
+      {{3, 4}, 3, {.cap = true, .along_normal = true}, 0xE01200A3},
+      {{3, 4}, 2.1, {.taper = -pi / 2}, 0xE0040403},
+  };
+  for (const auto& [high, z, options, code] : cases) {
+    TestPart part;
+    const auto block = Block(part);
+    EXPECT_TRUE(
+        FailsWith(Emboss(part, block, Rectangle(part, {1, 1}, high, Level(z)), options), code));
+    EXPECT_TRUE(HasFigures(block, {200, 6}));
+  }
+}
+
+TEST(Emboss, RefusesWhatItCannotWrap) {
+  TestPart part;
+  const auto ball = part.Import(solids::Sphere({0, 0, 2}, 2)), rod = part.Cylinder({0, 0, 0}, 2, 4);
+  const auto wrap = [&](const ZmoRef<QoxBody>& body, double length, const ZuGePlane& plane,
+                        Options options) {
+    return Emboss(part, body, Rectangle(part, {0, 0}, {length, 1}, plane), options);
+  };
+  EXPECT_TRUE(FailsWith(wrap(ball, 1, Tangent(0, 2), {.wrap = CurvedFace(ball)}), 0xE00403FF));
+  EXPECT_TRUE(FailsWith(wrap(rod, 1, Level(5), {.wrap = CurvedFace(rod)}), 0xE00403FE));
+  EXPECT_TRUE(FailsWith(wrap(rod, 13, Tangent(0, 2), {.wrap = CurvedFace(rod)}), 0xE0390191));
+  EXPECT_TRUE(FailsWith(
+      wrap(rod, 1, Tangent(0, 2), {.operation = kCut, .depth = 3, .wrap = CurvedFace(rod)}),
+      0xE01200A2));
+  EXPECT_TRUE(wrap(rod, 1, Tangent(0, 2), {.wrap = CurvedFace(ball)})->IsComatose());
+  EXPECT_TRUE(HasFigures(rod, {16 * pi, 3}));
+}
+
+TEST(Emboss, UpgradesOldDocumentsAndRefusesTheOldest) {
+  TestPart part;
+  const auto block = Block(part);
+  const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)));
+  QoxRenderStyles::SetMigratedStyleName(part.Part(), L"Gold", L"Polished Gold");
+  emboss->SetState(kBody, block);
+  emboss->SetNullState(kNoBottomColor);
+  emboss->SetNullState(kBottomStyle);
+  emboss->SetRevision(39);
+  part.SaveAndReload();
+  EXPECT_EQ(emboss->GetState<QoxString>(kBottomStyle)->GetValue(), L"Polished Gold");
+  EXPECT_FALSE(emboss->GetState<QoxBool>(kNoBottomColor)->GetValue());
+  EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(emboss, kTaggingKey, 4), 0u);
+  EXPECT_TRUE(IsStableSolid(part, block, {201.2, 11}));
+
+  emboss->SetRevision(38);
+  part.Save();
+  part.Close();
+  NlxDocument* document = nullptr;
+  EXPECT_THAT(NlxDocument::Open(part.Path(), document).Text(), testing::HasSubstr(L"ECO.014"));
+}
+
+}  // namespace
