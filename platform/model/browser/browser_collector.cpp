@@ -33,7 +33,7 @@ void QoxBrowserCollector::AddChild(const ZmoRef<QoxNode>& child) {
 
   Zmo::New<QoxBrowserCollectorChildAttribute>(child, child, self);
   children_.push_back(child);
-  GetFragment()->DependencyChange(self);
+  GetFragment()->DependencyAdded(self, child);
 }
 
 void QoxBrowserCollector::RemoveChild(const ZmoRef<QoxNode>& child) {

@@ -13,22 +13,32 @@ void QoxDependencyGraph::Invalidate(const ZmoRef<QoxNode>& node) {
   if (is_built_) invalid_.insert(node);
 }
 
+void QoxDependencyGraph::AddDependency(const ZmoRef<QoxNode>& node,
+                                       const ZmoRef<QoxNode>& dependency) {
+  if (!is_built_) return;
+  const Edge edge(dependency, node);
+  Count(edge, +1);
+  vertices_[node].declared.push_back(edge);
+}
+
 void QoxDependencyGraph::Forget(const ZmoRef<QoxNode>& node) {
   invalid_.erase(node);
   if (const auto vertex = vertices_.find(node); vertex != vertices_.end())
     for (const Edge& edge : std::exchange(vertex->second.declared, {})) Count(edge, -1);
 }
 
-QoxNodeSet QoxDependencyGraph::Predecessors(const QoxFragment& fragment, const ZmoRef<QoxNode>& node) {
+QoxNodeSet QoxDependencyGraph::Predecessors(const QoxFragment& fragment,
+                                            const ZmoRef<QoxNode>& node) {
   return NeighboursOf(fragment, node, &Vertex::predecessors);
 }
 
-QoxNodeSet QoxDependencyGraph::Successors(const QoxFragment& fragment, const ZmoRef<QoxNode>& node) {
+QoxNodeSet QoxDependencyGraph::Successors(const QoxFragment& fragment,
+                                          const ZmoRef<QoxNode>& node) {
   return NeighboursOf(fragment, node, &Vertex::successors);
 }
 
-QoxNodeSet QoxDependencyGraph::NeighboursOf(const QoxFragment& fragment, const ZmoRef<QoxNode>& node,
-                                            Neighbours Vertex::*side) {
+QoxNodeSet QoxDependencyGraph::NeighboursOf(const QoxFragment& fragment,
+                                            const ZmoRef<QoxNode>& node, Neighbours Vertex::*side) {
   if (!std::exchange(is_built_, true))
     for (const auto& each : fragment.GetNodes()) invalid_.insert(each);
   // A node may consult the graph for its own edges; it then sees those that are read so far.

@@ -19,6 +19,8 @@ class QoxDependencyGraph {
 
   // The node's own edges are read again before the next answer.
   void Invalidate(const ZmoRef<QoxNode>& node);
+  // The node now declares this edge as well as those it did.
+  void AddDependency(const ZmoRef<QoxNode>& node, const ZmoRef<QoxNode>& dependency);
   // Drops the edges that the node declared.
   void Forget(const ZmoRef<QoxNode>& node);
 

@@ -66,6 +66,10 @@ void QoxFragment::NoteEdited(const ZmoRef<QoxNode>& node) {
 
 void QoxFragment::DependencyChange(const ZmoRef<QoxNode>& node) { graph_.Invalidate(node); }
 
+void QoxFragment::DependencyAdded(const ZmoRef<QoxNode>& node, const ZmoRef<QoxNode>& dependency) {
+  graph_.AddDependency(node, dependency);
+}
+
 QoxNodeSet QoxFragment::GetImmediateDependencies(const ZmoRef<QoxNode>& node) const {
   return graph_.Predecessors(*this, node);
 }
@@ -93,7 +97,8 @@ ZmoRef<QoxNode> QoxFragment::Search(const ZmoRef<QoxNode>& start, Walk walk,
   QoxNodeSet& reached = passed ? *passed : own_record;
   ZmoRef<QoxNode> from = start;
   for (size_t next = 0;; from = reached[next++]) {
-    for (const auto& node : walk.forward ? GetImmediateDependents(from) : GetImmediateDependencies(from)) {
+    for (const auto& node :
+         walk.forward ? GetImmediateDependents(from) : GetImmediateDependencies(from)) {
       if (wanted && wanted(node)) return node;
       if (node != start) reached.Add(node);
     }

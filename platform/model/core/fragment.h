@@ -44,6 +44,8 @@ class QoxFragment : public QoxObject {
 
   // The node's dependencies or dependents have changed.
   void DependencyChange(const ZmoRef<QoxNode>& node);
+  // The same where one dependency is all that is new, which spares reading the others again.
+  void DependencyAdded(const ZmoRef<QoxNode>& node, const ZmoRef<QoxNode>& dependency);
   QoxNodeSet GetImmediateDependencies(const ZmoRef<QoxNode>& node) const;
   QoxNodeSet GetImmediateDependents(const ZmoRef<QoxNode>& node) const;
   // At any distance, nearest first.

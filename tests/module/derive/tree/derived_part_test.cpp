@@ -3,6 +3,7 @@
 #include "module/derive/bodies/body_feature_types.h"
 #include "platform/base/message.h"
 #include "platform/derive/entities/key_builder.h"
+#include "platform/kernel/operation_count.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/derived_source_missing.h"
@@ -11,6 +12,9 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/naming/name_util.h"
+#include "platform/services/export.h"
+#include "platform/services/sheet_metal.h"
+#include "tests/module/features/body_edits/edits.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -73,6 +77,56 @@ TEST_F(DerivedPart, IsScaledAndMirroredAndFollowsItsSourceWithTheSameFaceNames) 
   EXPECT_FALSE(derive.Collector()->IsOutOfDate());
   EXPECT_TRUE(IsStableSolid(target_, body, {240, 6}));
   EXPECT_THAT(FaceNames(body), testing::UnorderedElementsAreArray(names));
+}
+
+TEST_F(DerivedPart, CarriesAShellOnItsBodyThroughUpdates) {
+  for (const bool reduced_memory : {false, true}) {
+    SCOPED_TRACE(reduced_memory);
+    SetHeight(4);
+    TestPart target("Shelled.qzk", source_.Folder());
+    const TestDerive derive(target, source_, [&](auto& root) {
+      DoubledAndMirrored(root);
+      root.SetRMM(reduced_memory);
+    });
+    const auto body = target.Part()->GetSolidBodies().at(0);
+    edits::Shell(target, {body}, {edits::FaceAt(body, {-2, 3, 8})}, 0.5);
+    ASSERT_TRUE(HasFigures(body, {192 - 3 * 5 * 7.5, 11}));
+
+    target.SaveAndReload();
+    SetHeight(5);
+    ASSERT_TRUE(Ok(target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(target, body, {240 - 3 * 5 * 9.5, 11}));
+  }
+}
+
+TEST_F(DerivedPart, LinksTheSheetMetalStylesOfItsSourceOnlyWhenAsked) {
+  struct Styles : SvxSheetMetalStyles {
+    std::vector<ZmoRef<QoxNode>> GetAllStyles() const override { return all; }
+    Copies CopyStylesFrom(const ZmoRef<QoxComponent>& source) override {
+      all = Of(source)->GetAllStyles();
+      return {};
+    }
+    void FollowDerive(QoxComputeContext*, const ZmoRef<QoxNode>& derive) override {
+      followed = derive;
+    }
+    std::vector<ZmoRef<QoxNode>> all;
+    ZmoRef<QoxNode> followed;
+  };
+  const SvxDocumentOffer offer(Styles::kId, [](auto&) { return std::make_shared<Styles>(); });
+  const auto styles_of = [](const TestPart& part) {
+    return static_cast<Styles*>(Styles::Of(part.Part()));
+  };
+  const ZmoRef<QoxNode> rule = source_.New<QoxReal>(0.2);
+  styles_of(source_)->all = {rule};
+
+  TestDerive derive(target_, source_, [](auto& root) { root.SetSyncSheetMetalStyles(false); });
+  EXPECT_TRUE(styles_of(target_)->all.empty());
+  EXPECT_FALSE(SvxExport::Get()->IsShared(rule));
+
+  derive.Edit([](auto& root) { root.SetSyncSheetMetalStyles(true); });
+  EXPECT_EQ(styles_of(target_)->all.size(), 1);
+  EXPECT_EQ(styles_of(target_)->followed, derive.Collector());
+  EXPECT_TRUE(SvxExport::Get()->IsShared(rule));
 }
 
 TEST_F(DerivedPart, FindsOnOpeningThatItsSourceChangedAndComputesNothingUntilAsked) {
@@ -219,6 +273,38 @@ TEST_F(TwoDerivedBodies, StayApartOrUniteAsTheOptionsSay) {
   });
   ASSERT_EQ(solids().size(), 2);
   for (const auto& body : solids()) EXPECT_TRUE(HasFigures(body, {8000, 6}));
+}
+
+TEST_F(TwoDerivedBodies, SurviveAFaultInAnyKernelOperationOfAnUpdate) {
+  for (const bool reduced_memory : {false, true}) {
+    TestPart target("Faulty.qzk", source_.Folder());
+    const TestDerive derive(target, source_, [&](auto& root) {
+      root.SetScaleExpression(L"2");
+      root.SetMSB(false);
+      root.SetRMM(reduced_memory);
+    });
+    const auto body = target.Part()->GetSolidBodies().at(0);
+    for (uint64_t n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << "operation " << n << ", reduced " << reduced_memory);
+      const double length = 15.0 + n;
+      source_.Reimport(second_, solids::Box({5, 0, 0}, {length, 10, 10}));
+      {
+        const ObxInjectedFault fault(n);
+        const WyxResult result = target.Recompute();
+        if (!fault.Fired()) {
+          EXPECT_GT(n, 1);
+          break;
+        }
+        // Some operations are tried again in another way.
+        EXPECT_TRUE(!result.IsOk() || HasFigures(body, {800 * length, 6}));
+        EXPECT_FALSE(body->IsNull());
+      }
+      derive.Collector()->SetOutOfDate();
+      EXPECT_TRUE(Ok(target.Recompute()));
+      EXPECT_TRUE(derive.Collector()->IsHealthy());
+      ASSERT_TRUE(HasFigures(body, {800 * length, 6}));
+    }
+  }
 }
 
 TEST_F(TwoDerivedBodies, ComeAndGoWithTheUsersChoiceAndWithTheirSource) {
