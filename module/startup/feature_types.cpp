@@ -5,9 +5,10 @@
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "module/features/delete_face/delete_face.h"
+#include "module/features/emboss/emboss.h"
+#include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
 #include "module/features/transformation/transformation.h"
-#include "module/features/emboss/emboss.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -37,5 +38,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceShell>(QoxShell::g_guid));
   types.push_back(Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid));
   types.push_back(Record<QoxFeatureInterfaceEmboss>(QoxEmboss::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceRib>(QoxRib::g_guid));
   return types;
 }

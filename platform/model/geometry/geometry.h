@@ -15,6 +15,7 @@ class QoxSketchVisitor;
 
 // Bits of the object flag word, as geometry uses them.
 namespace QoxGeomFlag {
+inline constexpr uint32_t kCenterMark = 0x1;     // a point that features may stand on
 inline constexpr uint32_t kConstruction = 0x10;  // bounds no profile
 inline constexpr uint32_t kEditableFit = 0x20;   // a spline that its user shapes
 inline constexpr uint32_t kFixed = 0x40;

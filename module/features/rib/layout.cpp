@@ -1,0 +1,148 @@
+#include "module/features/rib/layout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "module/features/common/feature_run.h"
+#include "module/features/rib/rib.h"
+#include "platform/kernel/edge_geometry.h"
+#include "platform/kernel/extrude.h"
+#include "platform/kernel/proximity.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/wall.h"
+#include "platform/kernel/wire.h"
+#include "platform/naming/tag_managers.h"
+
+namespace QoxRib {
+namespace {
+
+// A rib up to the next face is swept this much farther than the body reaches, and then trimmed.
+constexpr double kOvershoot = 1.5;
+constexpr double kSlack = 1e-5;
+constexpr double kNowhere = std::numeric_limits<double>::lowest();
+
+double Reach(const ObxENTITY& entity, const ZuGeVector3d& direction) {
+  const auto farthest = obx::get_entity_extrema(entity, direction);
+  return farthest ? farthest->asVector().dotProduct(direction) : kNowhere;
+}
+
+double ReachOfWalls(const Layout& layout, const ZuGeVector3d& direction) {
+  double reach = kNowhere;
+  for (const Wall& wall : layout.walls) reach = std::max(reach, Reach(*wall.wire, direction));
+  return reach;
+}
+
+// Half way through the first material that the ray meets, so that the whole width of the wall's end
+// is buried also where the body's face is slanted or curved.
+double DistanceIntoBody(const ObxBODY& blank, const ZuGePoint3d& start, const ZuGeVector3d& ray) {
+  if (obx::point_in_body(start, blank) == ObxContainment::kInside) return 0;
+  const std::vector<ObxRayHit> hits = obx::ray_test_entity(blank, start, ray);
+  for (size_t i = 1; i < hits.size(); ++i) {
+    const double middle = (hits[i - 1].distance + hits[i].distance) / 2;
+    if (obx::point_in_body(start + ray * middle, blank) == ObxContainment::kInside) return middle;
+  }
+  return hits.empty() ? 0 : std::max(hits.front().distance, 0.0);
+}
+
+WyxResult ExtendToBody(const FeatureRun& run, const ObxBODY& wire, const ObxBODY& blank) {
+  if (obx::is_closed_wire(wire)) return {};
+  const std::vector<ObxCOEDGE> coedges = obx::get_all_coedges(wire);
+  const ObxCOEDGE &first = coedges.front(), &last = coedges.back();
+  const FqxTagManager tags(run.Identifier());
+  return obx::extend_wire(
+      wire,
+      DistanceIntoBody(blank, obx::edge_start_position(first),
+                       -obx::edge_direction(first, 0).normal()),
+      DistanceIntoBody(blank, obx::edge_end_position(last), obx::edge_direction(last, 1).normal()),
+      &tags);
+}
+
+WyxResult AddWalls(const FeatureRun& run, const Parameters& rib, const ObxBODY& blank,
+                   Layout& layout) {
+  if (!rib.closed_wires || rib.closed_wires->IsNull()) return Wyx::kInputMissing;
+  for (const auto& member : rib.closed_wires->GetMembers()) {
+    const auto outline = ZmoCast<QoxThickWire>(member);
+    const auto wire =
+        outline && !outline->IsNull() ? ZmoCast<QoxWire2d>(outline->GetWire()) : nullptr;
+    const auto sketch = wire ? wire->GetPlanarSketch() : nullptr;
+    if (!sketch) return Wyx::kInputMissing;
+
+    layout.normal = sketch->GetPlacement().axis(2).normal();
+    const Thickness own{outline->GetThickness()->GetValue(), outline->GetSide()};
+    const Wall& wall = layout.walls.emplace_back(
+        wire, ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition())),
+        rib.imprint.value_or(own));
+    if (!*wall.wire) return Wyx::kInputMissing;
+    if (!rib.extend_profile) continue;
+    if (const WyxResult extended = ExtendToBody(run, *wall.wire, blank); !extended.Succeeded())
+      return extended;
+  }
+  return {};
+}
+
+// How far the curves must be swept until the last of their points has met the body.
+WyxResult FindRootDistance(const ObxBODY& blank, const Layout& layout, double& distance) {
+  const ZuGeVector3d direction = layout.extent.normal();
+  distance = 0;
+  for (const Wall& wall : layout.walls) {
+    ScopedBody sheet;
+    WyxResult result =
+        obx::copy_body(*wall.wire, *sheet, ObxScratchPartition::GetScratchPartition());
+    if (result.Succeeded())
+      result = obx::sweep_profile_vec_to_single_sided_sheet(*sheet, layout.extent);
+    if (result.Succeeded()) result = obx::make_body_2d(*sheet);
+    if (result.Succeeded()) result = obx::trim_tool_body(*sheet, blank, {*wall.wire});
+    if (!result.Succeeded()) return result;
+    if (!EndsOnBody(*sheet, blank, layout)) return WyxResult(kMissesBody, kSource);
+    distance = std::max(distance, Reach(*sheet, direction) - Reach(*wall.wire, direction));
+  }
+  return {};
+}
+
+WyxResult ReachForBody(const Parameters& rib, const ObxBODY& blank, Layout& layout) {
+  const double farthest = Reach(blank, rib.direction) + ReachOfWalls(layout, -rib.direction);
+  if (farthest < kSlack) return WyxResult(kMissesBody, kSource);
+  layout.extent = rib.direction * (kOvershoot * farthest);
+  const bool narrows = rib.taper < 0 || rib.posts.draft < 0;
+  if (!rib.hold_at_root && !narrows) return {};
+
+  double root = 0;
+  if (const WyxResult found = FindRootDistance(blank, layout, root); !found.Succeeded())
+    return found;
+  if (rib.hold_at_root) layout.root_distance = root;
+  // Sides that close in must not be swept on until they cross, far below where they are needed.
+  if (narrows) {
+    const double post_radius = rib.posts.centers.empty() ? 0 : rib.posts.diameter / 2;
+    const double enough = root + std::max(layout.walls.front().thickness.width, post_radius);
+    layout.extent = rib.direction * std::min(enough, layout.extent.length());
+  }
+  return {};
+}
+
+}  // namespace
+
+WyxResult LayOut(const FeatureRun& run, const Parameters& rib, const ObxBODY& blank,
+                 Layout& layout) {
+  if (rib.direction.isZeroLength()) return Wyx::kInputMissing;
+  if (const WyxResult added = AddWalls(run, rib, blank, layout); !added.Succeeded()) return added;
+  switch (rib.termination) {
+    case QoxTermination::kDistance:
+    case QoxTermination::kBothWays:
+      layout.extent = rib.direction * rib.distance;
+      if (rib.hold_at_root) layout.root_distance = layout.extent.length();
+      return {};
+    case QoxTermination::kToNext:
+      return ReachForBody(rib, blank, layout);
+    default:
+      return WyxResult(kNoFrontFace, kSource);
+  }
+}
+
+bool EndsOnBody(const ObxBODY& trimmed, const ObxBODY& blank, const Layout& layout) {
+  const ZuGeVector3d direction = layout.extent.normal();
+  const double end_of_sweep = ReachOfWalls(layout, direction) + layout.extent.length();
+  return Reach(trimmed, direction) <
+         std::min(Reach(blank, direction) + kSlack, end_of_sweep - kSlack);
+}
+
+}  // namespace QoxRib
