@@ -8,6 +8,8 @@
 #include "module/features/emboss/emboss.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
+#include "module/features/split/split.h"
+#include "module/features/split/split_body.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -39,5 +41,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid));
   types.push_back(Record<QoxFeatureInterfaceEmboss>(QoxEmboss::g_guid));
   types.push_back(Record<QoxFeatureInterfaceRib>(QoxRib::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceSplit>(QoxSplit::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid));
   return types;
 }

@@ -91,6 +91,7 @@ std::vector<TopoDS_Shape> PiecesOf(const BOPAlgo_Splitter& splitter) {
         .push_back(type == TopAbs_SOLID ? WithoutInnerFaces(lump) : lump);
   }
   std::ranges::copy(SheetPieces(CompoundOf(sheets), splitter), std::back_inserter(pieces));
+  std::ranges::stable_sort(pieces, {}, PlaceOf);
   return pieces;
 }
 
@@ -205,6 +206,13 @@ WyxResult remove_internal_voids(const ObxBODY& body) {
     change.Use(body);
     change.Replace(body, CompoundOf(lumps));
     return {};
+  });
+}
+
+WyxResult merge_faces(const ObxBODY& body) {
+  return Commit([&](Change& change) {
+    change.Replace(body, change.MergeFaces(change.Use(body)));
+    return WyxResult();
   });
 }
 

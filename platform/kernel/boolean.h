@@ -42,11 +42,15 @@ WyxResult combine_bodies(const std::vector<ObxBODY>& bodies, const ObxBODY& targ
 
 // Makes one new body of each connected piece that the tools cut the blank into, and consumes blank
 // and tools. Faces along a cut carry the attributes of the tool's face. Null tools are passed over.
+// The pieces come in the order of their middles along x, then y, then z.
 WyxResult split_body(const ObxBODY& blank, const std::vector<ObxBODY>& tools,
                      std::vector<ObxBODY>& pieces, const ObxPartition& partition);
 
 // Fills the closed cavities of a solid, and drops the lumps that lay inside them.
 WyxResult remove_internal_voids(const ObxBODY& body);
+
+// Makes one face of all neighbours on one surface that no no-merge mark divides.
+WyxResult merge_faces(const ObxBODY& body);
 
 // Marks the edges that now divide neighbours on one surface, so that later booleans keep them.
 WyxResult add_no_merge_attributes(const ObxBODY& body);

@@ -110,6 +110,10 @@ TopoDS_Shape Change::MergeFaces(const TopoDS_Shape& shape) {
                               [](const TopoDS_Shape&, const TopoDS_Shape&) { return true; });
 }
 
+TopoDS_Shape Change::MergeFaces(const TopoDS_Shape& shape, const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted) {
+  return internal::MergeFaces(shape, *lineage_, wanted);
+}
+
 void Change::Replace(const ObxBODY& body, const TopoDS_Shape& shape) {
   Operand(body);
   results_.push_back({.body = body, .shape = shape});

@@ -15,7 +15,13 @@ namespace {
 
 constexpr int kNew = INT_MAX;  // the rank of an entity that comes from nothing
 
-// Orders the pieces of one entity, whatever order the algorithm found them in.
+// A lump is known by its faces, a wire by its edges.
+TopAbs_ShapeEnum WitnessType(const TopoDS_Shape& lump) {
+  return lump.ShapeType() == TopAbs_WIRE ? TopAbs_EDGE : TopAbs_FACE;
+}
+
+}  // namespace
+
 std::array<double, 3> PlaceOf(const TopoDS_Shape& piece) {
   constexpr double kGrain = 1e-4;
   constexpr bool kUseMesh = false;
@@ -25,13 +31,6 @@ std::array<double, 3> PlaceOf(const TopoDS_Shape& piece) {
   const gp_XYZ sum = (box.CornerMin().XYZ() + box.CornerMax().XYZ()) / kGrain;
   return {std::round(sum.X()), std::round(sum.Y()), std::round(sum.Z())};
 }
-
-// A lump is known by its faces, a wire by its edges.
-TopAbs_ShapeEnum WitnessType(const TopoDS_Shape& lump) {
-  return lump.ShapeType() == TopAbs_WIRE ? TopAbs_EDGE : TopAbs_FACE;
-}
-
-}  // namespace
 
 class Lineage::Builder {
  public:

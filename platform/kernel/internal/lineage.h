@@ -5,6 +5,7 @@
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,6 +15,9 @@
 #include "platform/kernel/tagging.h"
 
 namespace obx::internal {
+
+// Orders the pieces of one entity, whatever order the algorithm found them in.
+std::array<double, 3> PlaceOf(const TopoDS_Shape& piece);
 
 // Whose entities keep their ids in a result.
 using Owner = uint64_t;

@@ -98,5 +98,5 @@ bool QoxSketchUtil3d::HasSketchedGeometry(const ZmoRef<QoxSketch3d>& sketch) {
 
 std::array<ZuGePoint3d, 4> QoxSketchUtil3d::ProjectBBoxToPlane(const BBox& box, const ZuGePlane& plane) {
   const auto [low, high] = box.TransformBy(ZuGeMatrix3d::planeToWorld(plane).inverse());
-  return {plane.evalPoint({low.x, low.y}), plane.evalPoint({high.x, low.y}), plane.evalPoint({high.x, high.y}), plane.evalPoint({low.x, high.y})};
+  return {plane.evalPoint({low.x, low.y}), plane.evalPoint({high.x, low.y}), plane.evalPoint({low.x, high.y}), plane.evalPoint({high.x, high.y})};
 }

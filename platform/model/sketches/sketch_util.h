@@ -49,8 +49,8 @@ namespace QoxSketchUtil3d {
 
 // Whether any of its geometry was drawn, and not taken over from elsewhere.
 bool HasSketchedGeometry(const ZmoRef<QoxSketch3d>& sketch);
-// The corners, counter-clockwise about the normal, of the rectangle in the plane that covers the
-// projection of a box that is not empty.
+// The corners of the rectangle in the plane that covers the projection of a box that is not empty.
+// Bits 0 and 1 of the index choose the high end of the plane's x and y axes.
 std::array<ZuGePoint3d, 4> ProjectBBoxToPlane(const BBox& box, const ZuGePlane& plane);
 
 }  // namespace QoxSketchUtil3d

@@ -2,6 +2,7 @@
 #include "platform/model/compute/engine.h"
 #include "platform/model/parameters/real.h"
 #include "tests/module/features/body_edits/edits.h"
+#include "tests/support/program.h"
 #include "tests/support/sketches.h"
 
 namespace {
@@ -60,6 +61,16 @@ TEST_F(Chain, GivesItsFirstResultAgainAfterSuppressionAndAPreview) {
   EXPECT_TRUE(QoxComputeEngine::Preview(shell, nullptr, [&] { EXPECT_TRUE(Spans(body, {0, 0, 0}, {14, 6, 3})); }).Succeeded());
   EXPECT_EQ(obx::get_all_entities(body->GetModelerBody()), entities);
   EXPECT_TRUE(Spans(body, {0, 0, 10}, {14, 6, 13}));
+}
+
+TEST_F(Chain, IsRecomputedAlikeByAnotherProcess) {
+  Height()->EditValue(5);
+  part.Save();
+  part.Close();
+  const ProgramRun update = RunTvqo({"update", Wyx::ToUtf8(part.Path())});
+  EXPECT_EQ(update.status, 0) << update.err;
+  (void)part.Document();
+  EXPECT_TRUE(HasFigures(body, kStepped));
 }
 
 }  // namespace

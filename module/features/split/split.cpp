@@ -1,0 +1,134 @@
+#include "module/features/split/split.h"
+
+#include "module/features/common/outside_references.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/feature_interface/predecessors.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/profiles/wire_set.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/states/split_enums.h"
+#include "platform/model/templates/template_factory.h"
+
+namespace {
+
+using namespace QoxSplit;
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x60040031;
+constexpr uint32_t kMethodName = 0x6039007F;
+constexpr uint32_t kToolKindName = 0x60390080;
+constexpr uint32_t kFacesName = 0x60390081;
+constexpr uint32_t kWiresName = 0x60390082;
+constexpr uint32_t kPlaneName = 0x60390083;
+constexpr uint32_t kAllFacesName = 0x60390084;
+constexpr uint32_t kSideName = 0x60390085;
+constexpr uint32_t kResultsName = 0x60390086;
+constexpr uint32_t kIcon = 2074;
+
+constexpr uint32_t kRevisionWithSurfaces = 9;
+constexpr uint32_t kRevisionWithFaceScheme1 = 57;
+constexpr uint32_t kRevisionWithFaceScheme2 = 60;
+constexpr uint32_t kRevisionWithFaceScheme3 = 83;
+constexpr uint32_t kRevisionWithMultipleBodies = 107;
+constexpr uint32_t kRevisionWithBodyScheme1 = 126;
+
+constexpr uint32_t kFirstPatternVersionWithMatching = 12;
+
+constexpr FeatureTraits kTraits{
+    .type_number = 533,
+    .object_type = 0x5007400,
+    .name = kName,
+    .kind_code = 11,
+    .upgrade = QoxSplitStateUpgrade,
+    .flag9 = true,
+    .feature_body = FeatureBodyType::kInPlace,
+    .flag21 = true,
+    .flag29 = true,
+};
+
+QoxTemplateFactory factory(g_guid, kName, QoxSplitTemplateBuilder);
+
+bool MakesTwoBodies(const ZmoRef<QoxFeature>& feature) {
+  const auto method = feature->GetState<QoxSplitMethodEnum>(kMethod);
+  return method && method->Get() == QoxSplitMethod::kBody;
+}
+
+void AppendBlank(const ZmoRef<QoxFeature>& feature, QoxBodies& bodies) {
+  if (const auto blank = feature->GetState<QoxMatchedBody>(kBlank); blank && blank->GetBody()) bodies.push_back(blank->GetBody());
+}
+
+QoxBodies ResultsOf(const ZmoRef<QoxFeature>& feature) {
+  const auto results = feature->GetState<QoxBodyStateSet>(kResults);
+  return results && MakesTwoBodies(feature) ? results->GetBodies() : QoxBodies();
+}
+
+void KeepFirstScheme(QoxInstance* instance, uint32_t key, uint32_t version) {
+  if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>()) QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, key, version);
+}
+
+}  // namespace
+
+ZmoRef<QoxTemplate> QoxSplitTemplateBuilder(ZmoSegment* segment) {
+  const std::vector args{
+      QoxInputArg<QoxSplitMethodEnum>(kMethodName),
+      QoxInputArg<QoxBool>(kAllFacesName),
+      QoxInputArg<QoxFaceSet>(kFacesName),
+      QoxInputArg<QoxSplitToolEnum>(kToolKindName),
+      QoxInputArg<QoxWireSet>(kWiresName),
+      QoxInputArg<QoxPlane>(kPlaneName),
+      QoxInputArg<QoxBool>(kSideName),
+      QoxRewrittenArg<QoxMatchedBody>(),
+      QoxInputArg<QoxBody>(),
+      QoxResultArg<QoxBodyStateSet>(kResultsName),
+  };
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = SplitComputer, .icon = kIcon, .args = args});
+}
+
+bool QoxSplitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (!instance->HasSharedTemplate() || revision >= kRevisionWithBodyScheme1) return false;
+  const bool changes = revision < kRevisionWithMultipleBodies || !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>();
+  if (revision < kRevisionWithSurfaces) instance->SetNullState(kSurface);
+  if (revision < kRevisionWithFaceScheme3)
+    KeepFirstScheme(instance, kFaceTaggingKey, revision < kRevisionWithFaceScheme1 ? 0 : revision < kRevisionWithFaceScheme2 ? 1 : 2);
+  if (revision < kRevisionWithMultipleBodies) {
+    QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBlank);
+    instance->SetNullState(kResults);
+  }
+  KeepFirstScheme(instance, kBodyTaggingKey, 0);
+  return changes;
+}
+
+QoxFeatureInterfaceSplit::QoxFeatureInterfaceSplit() : QoxFeatureInterface(kTraits) {}
+
+bool QoxFeatureInterfaceSplit::IsNonIntersectOperation(const Feature& feature) const {
+  const auto kind = feature->GetState<QoxSplitToolEnum>(kToolKind);
+  return !MakesTwoBodies(feature) && !(kind && kind->Get() == QoxSplitToolKind::kSurface);
+}
+
+void QoxFeatureInterfaceSplit::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+  if (!feature->GetState(kMethod)) return;
+  if (!MakesTwoBodies(feature)) AppendBlank(feature, bodies);
+  for (const auto& body : ResultsOf(feature)) bodies.push_back(body);
+}
+
+void QoxFeatureInterfaceSplit::GetInputBodies(const Feature& feature, Bodies& bodies) const { GetConsumedBodies(feature, bodies); }
+
+void QoxFeatureInterfaceSplit::GetConsumedBodies(const Feature& feature, Bodies& bodies) const {
+  if (MakesTwoBodies(feature)) AppendBlank(feature, bodies);
+}
+
+void QoxFeatureInterfaceSplit::GetExtraDependents(const Feature& feature, QoxDependencies* dependents) const {
+  dependents->AddAll(ResultsOf(feature));
+}
+
+bool QoxFeatureInterfaceSplit::MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version, PredecessorMatch& match) const {
+  if (version < kFirstPatternVersionWithMatching) return false;
+  auto ids = GetPredecessorBrepIds(feature);
+  std::erase_if(ids, ZmoIs<QoxFaceId>);
+  return MatchFirstMadeOutside(feature, ids, candidates, match);
+}

@@ -1,0 +1,45 @@
+// The bodies that cut for a split, made from what the user chose. Each builder leaves exactly one
+// new body in `tool`, and none after anything but plain success.
+#pragma once
+
+#include <vector>
+
+#include "platform/geometry/bbox.h"
+#include "platform/kernel/body.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/profiles/wire_set.h"
+
+namespace SplitUtil {
+
+inline constexpr const char* kSource = "Main/SplitUtil";
+inline constexpr uint32_t kNoWireBody = 0xE00403BD;
+
+// By how much a tool reaches beyond the blank, so that its rim stays clear of the blank's faces.
+inline constexpr ZuGeVector3d kBoxMargin{1e-4, 1e-4, 1e-4};
+
+struct ToolOptions {
+  ObxPartition partition;
+  FqxFeatureIdentifier feature;
+  bool reverse = false;    // its two sides swap
+  bool two_sided = false;  // it is only its faces, and does not stand for what lies behind them
+  bool no_naming = false;  // as for a preview
+};
+
+// One flat face that covers the box, facing as the plane or the face does.
+WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromPlanarFace(const ZmoRef<QoxNode>& naming_node, const ObxFACE& face, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
+// A copy.
+WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const ToolOptions& options, ObxBODY& tool);
+// A copy of the set's only wire, which has no sides.
+WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options, ObxBODY& tool);
+// The path, prolonged to the box and swept through it. It faces to the left of the path, seen from
+// above the sketch.
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
+
+// Grows the box by those of the entities.
+void GetSplitBlankBBox(BBox& box, const std::vector<ObxENTITY>& entities);
+// Sets it to that of the body.
+void GetSplitBlankBBox(BBox& box, const ObxBODY& body);
+
+}  // namespace SplitUtil
