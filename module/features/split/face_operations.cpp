@@ -6,7 +6,6 @@
 #include "module/features/split/tool_bodies.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/face_geometry.h"
-#include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/split_faces.h"
 #include "platform/kernel/topology.h"
@@ -22,13 +21,8 @@ constexpr uint32_t kWireDividesNothing = 0xE01201E1;
 constexpr double kWireTolerance = 0.01;
 constexpr double kOnToolTolerance = 10 * obx::get_fit_tolerance();
 
-double ToleranceFor(QoxSplitToolKind kind) { return kind == QoxSplitToolKind::kWire3d ? kWireTolerance : 0; }
-
-// The origin when the boxes are apart.
-ZuGePoint3d CenterOfOverlap(const BBox& a, const BBox& b) {
-  if (!a.Overlaps(b)) return {};
-  const auto middle = [&](int axis) { return (std::max(a.min[axis], b.min[axis]) + std::min(a.max[axis], b.max[axis])) / 2; };
-  return {middle(0), middle(1), middle(2)};
+double ToleranceFor(QoxSplitToolKind kind) {
+  return kind == QoxSplitToolKind::kWire3d ? kWireTolerance : 0;
 }
 
 // How well `direction` agrees with the tool's normal at a point of the tool. On an edge, the face
@@ -46,25 +40,29 @@ double Agreement(const ObxBODY& tool, const ZuGePoint3d& point, const ZuGeVector
 
 }  // namespace
 
-WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, ScopedBody tool, const ObxBODY& blank,
-                          const std::vector<ObxFACE>& faces, QoxSplitToolKind kind) {
+WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, ScopedBody tool,
+                          const ObxBODY& blank, const std::vector<ObxFACE>& faces,
+                          QoxSplitToolKind kind) {
   const bool is_wire = kind == QoxSplitToolKind::kWire3d;
   if (!is_wire && obx::get_all_faces(*tool).empty()) return WyxResult(kToolHasNoFaces, kSource);
   const size_t count = obx::get_all_faces(blank).size();
   const FqxTagMgrSplit tags(feature);
   const WyxResult result = obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), &tags});
-  if (result.Succeeded() && is_wire && obx::get_all_faces(blank).size() <= count) return WyxResult(kWireDividesNothing, kSource);
+  if (result.Succeeded() && is_wire && obx::get_all_faces(blank).size() <= count)
+    return WyxResult(kWireDividesNothing, kSource);
   return result;
 }
 
-WyxResult SplitFaceSetByTool(const ObxTagManager* tags, ScopedBody tool, const ObxBODY& blank, const std::vector<ObxFACE>& faces,
-                             QoxSplitToolKind kind, std::vector<ObxEDGE>& edges, std::vector<ObxFACE>& affected) {
+WyxResult SplitFaceSetByTool(const ObxTagManager* tags, ScopedBody tool, const ObxBODY& blank,
+                             const std::vector<ObxFACE>& faces, QoxSplitToolKind kind,
+                             std::vector<ObxEDGE>& edges, std::vector<ObxFACE>& affected) {
   if (faces.empty()) return Wyx::kInputMissing;
   std::set<ObxFACE> passed_over(affected.begin(), affected.end());
   for (const ObxFACE& face : obx::get_all_faces(blank))
     if (std::ranges::count(faces, face) == 0) passed_over.insert(face);
 
-  const WyxResult result = obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), tags}, &edges);
+  const WyxResult result =
+      obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), tags}, &edges);
   for (const ObxEDGE& edge : edges)
     for (const ObxFACE& face : obx::get_ordered_faces_on_edge(edge))
       if (passed_over.insert(face).second) affected.push_back(face);
@@ -73,25 +71,30 @@ WyxResult SplitFaceSetByTool(const ObxTagManager* tags, ScopedBody tool, const O
 
 bool IsToolDividingSpace(const ObxBODY& tool, QoxSplitToolKind kind) {
   using enum QoxSplitToolKind;
-  if (kind == kSurface) return obx::get_all_faces(tool).size() == 1 && obx::get_all_edges(tool).empty();
+  if (kind == kSurface)
+    return obx::get_all_faces(tool).size() == 1 && obx::get_all_edges(tool).empty();
   return kind == kSketch || kind == kWorkPlane;
 }
 
-std::optional<bool> GetFaceSideOfTool(const ObxFACE& face, const ObxBODY& tool, bool divides_space) {
+std::optional<bool> GetFaceSideOfTool(const ObxFACE& face, const ObxBODY& tool,
+                                      bool divides_space) {
   if (!face || !tool) return std::nullopt;
-  const auto on_face = obx::find_nearest_point_on_entity(face, CenterOfOverlap(obx::get_entity_box(face), obx::get_entity_box(tool)));
+  // Not on its boundary, where a face that merely ends at the tool would seem to lie on it.
+  const auto on_face = obx::get_point_in_face(face);
   const auto on_tool = on_face ? obx::find_nearest_point_on_entity(tool, *on_face) : std::nullopt;
   if (!on_tool) return std::nullopt;
   const bool touches = on_face->distanceTo(*on_tool) <= kOnToolTolerance;
   if (!touches && !divides_space) return std::nullopt;
 
-  const ZuGeVector3d toward_tool = touches ? obx::face_normal(face, *on_face) : (*on_tool - *on_face).normal();
+  const ZuGeVector3d toward_tool =
+      touches ? obx::face_normal(face, *on_face) : (*on_tool - *on_face).normal();
   const double agreement = Agreement(tool, *on_tool, toward_tool);
   if (std::abs(agreement) <= obx::get_distance_tolerance()) return std::nullopt;
   return agreement > 0;
 }
 
-std::optional<bool> GetPieceSideOfTool(const ObxBODY& piece, const ObxBODY& tool, bool divides_space) {
+std::optional<bool> GetPieceSideOfTool(const ObxBODY& piece, const ObxBODY& tool,
+                                       bool divides_space) {
   std::vector<ObxFACE> faces = FqxSplitNameUtil::FindFacesWithToolBodyAttrib(piece);
   if (faces.empty() && divides_space) faces = obx::get_all_faces(piece);
   for (const ObxFACE& face : faces)
@@ -99,7 +102,8 @@ std::optional<bool> GetPieceSideOfTool(const ObxBODY& piece, const ObxBODY& tool
   return std::nullopt;
 }
 
-bool GroupSplitPiecesBySide(const ObxBODY& tool, std::vector<ObxBODY>& pieces, QoxSplitToolKind kind) {
+bool GroupSplitPiecesBySide(const ObxBODY& tool, std::vector<ObxBODY>& pieces,
+                            QoxSplitToolKind kind) {
   if (pieces.empty() || !tool) return false;
   std::vector<ObxBODY> back, front;
   for (const ObxBODY& piece : pieces) {

@@ -28,24 +28,38 @@ struct Tool {
 
 struct Block {
   Tool Plane(ZuGePoint3d origin, ZuGeVector3d normal = ZuGeVector3d::kZAxis) {
-    return {QoxSplitToolKind::kWorkPlane, QoxSplit::kPlane, QoxSketchUtil::NewWorkPlane(part.Fragment(), {origin, normal})};
+    return {QoxSplitToolKind::kWorkPlane, QoxSplit::kPlane,
+            QoxSketchUtil::NewWorkPlane(part.Fragment(), {origin, normal})};
   }
-  Tool Path(const sketches::Sketch& sketch) { return {QoxSplitToolKind::kSketch, QoxSplit::kWires, sketches::PathOf(sketch)}; }
+  Tool Path(const sketches::Sketch& sketch) {
+    return {QoxSplitToolKind::kSketch, QoxSplit::kWires, sketches::PathOf(sketch)};
+  }
   Tool Lines(const std::vector<ZuGePoint2d>& corners) {
     const auto sketch = sketches::SketchAt(part.Part(), 7);
     QoxSketchUtil::AddLines(sketch, corners);
     return Path(sketch);
   }
-  Tool Surface(const ObxBODY& sheet) { return {QoxSplitToolKind::kSurface, QoxSplit::kSurface, part.Import(sheet)}; }
+  Tool Surface(const ObxBODY& sheet) {
+    return {QoxSplitToolKind::kSurface, QoxSplit::kSurface, part.Import(sheet)};
+  }
   Tool Wire(const std::vector<ZuGePoint3d>& corners) {
     const auto sketch = QoxSketchUtil::NewSketch3d(part.Fragment());
     QoxSketchUtil::AddLines(sketch, corners);
-    return {QoxSplitToolKind::kWire3d, QoxSplit::kWires, QoxProfileUtil::NewPath(sketch)->GetWireSet()};
+    return {QoxSplitToolKind::kWire3d, QoxSplit::kWires,
+            QoxProfileUtil::NewPath(sketch)->GetWireSet()};
   }
 
-  ZmoRef<QoxFeature> Split(QoxSplitMethod method, const Tool& tool, bool side = false, const std::vector<ObxFACE>& faces = {}) {
-    QoxStates states{part.New<QoxSplitMethodEnum>(method), part.New<QoxBool>(faces.empty()), part.New<QoxFaceSet>(faces),
-                     part.New<QoxSplitToolEnum>(tool.kind), nullptr, nullptr, part.New<QoxBool>(side), part.Matched({body}), nullptr};
+  ZmoRef<QoxFeature> Split(QoxSplitMethod method, const Tool& tool, bool side = false,
+                           const std::vector<ObxFACE>& faces = {}) {
+    QoxStates states{part.New<QoxSplitMethodEnum>(method),
+                     part.New<QoxBool>(faces.empty()),
+                     part.New<QoxFaceSet>(faces),
+                     part.New<QoxSplitToolEnum>(tool.kind),
+                     nullptr,
+                     nullptr,
+                     part.New<QoxBool>(side),
+                     part.Matched({body}),
+                     nullptr};
     states[tool.index] = tool.state;
     if (method == kBody) states.push_back(NewResults(2));
     return part.Add(QoxSplit::g_guid, states);
@@ -57,21 +71,25 @@ struct Block {
       part.New<QoxSplitToolConstraint>(tool.state, split_tool);
       set->Add(split_tool);
     }
-    return part.Add(QoxSplitBody::g_guid, {set, part.Matched({body}), part.New<QoxSplitVolumeData>(), NewResults(count)});
+    return part.Add(QoxSplitBody::g_guid,
+                    {set, part.Matched({body}), part.New<QoxSplitVolumeData>(), NewResults(count)});
   }
   ZmoRef<QoxState> NewResults(size_t count) {
     results.clear();
     while (results.size() < count) results.push_back(part.New<QoxBody>());
     return part.New<QoxBodyStateSet>(results);
   }
-  ObxFACE FaceAt(ZuGePoint3d middle) const { return solids::FaceAt(body->GetModelerBody(), middle); }
+  ObxFACE FaceAt(ZuGePoint3d middle) const {
+    return solids::FaceAt(body->GetModelerBody(), middle);
+  }
 
   TestPart part;
   ZmoRef<QoxBody> body = part.Box({0, 0, 0}, {10, 6, 4});
   QoxBodies results;
 };
 
-// `first` is what the first result body gets, and what a cut takes away, while the side flag is off.
+// `first` is what the first result body gets, and what a cut takes away, while the side flag is
+// off.
 struct ToolCase {
   const char* what;
   Tool (*make)(Block&);
@@ -80,10 +98,26 @@ struct ToolCase {
 };
 
 const ToolCase kTools[] = {
-    {"work plane", [](Block& block) { return block.Plane({0, 0, 1}); }, 180, 6, 10},
-    {"short line", [](Block& block) { return block.Lines({{2, 2}, {2, 3}}); }, 48, 6, 10},
-    {"corner", [](Block& block) { return block.Lines({{3, 1}, {3, 2}, {1, 2}}); }, 24, 6, 10},
-    {"circle", [](Block& block) { return block.Path(sketches::Circle(block.part.Part(), {5, 3}, 1)); }, 4 * pi, 3, 8},
+    {"work plane",
+     [](Block& block) {
+       return block.Plane({0, 0, 1});
+     },
+     180, 6, 10},
+    {"short line",
+     [](Block& block) {
+       return block.Lines({{2, 2}, {2, 3}});
+     },
+     48, 6, 10},
+    {"corner",
+     [](Block& block) {
+       return block.Lines({{3, 1}, {3, 2}, {1, 2}});
+     },
+     24, 6, 10},
+    {"circle",
+     [](Block& block) {
+       return block.Path(sketches::Circle(block.part.Part(), {5, 3}, 1));
+     },
+     4 * pi, 3, 8},
     {"arc",
      [](Block& block) {
        const auto sketch = sketches::SketchAt(block.part.Part());
@@ -91,7 +125,11 @@ const ToolCase kTools[] = {
        return block.Path(sketch);
      },
      16 + 2 * pi, 6, 10},
-    {"surface", [](Block& block) { return block.Surface(solids::Square({-1, -1, 1}, 20, 20)); }, 60, 6, 10},
+    {"surface",
+     [](Block& block) {
+       return block.Surface(solids::Square({-1, -1, 1}, 20, 20));
+     },
+     60, 6, 10},
 };
 
 TEST(Split, MakesTwoBodiesThatTheSideFlagSwaps) {
@@ -131,7 +169,8 @@ TEST(Split, DividesAllFaces) {
 
 TEST(Split, DividesOnlyTheChosenFacesAndLaterBooleansKeepThem) {
   Block block;
-  block.Split(kFaces, block.Plane({2, 0, 0}, ZuGeVector3d::kXAxis), false, {block.FaceAt({5, 3, 4})});
+  block.Split(kFaces, block.Plane({2, 0, 0}, ZuGeVector3d::kXAxis), false,
+              {block.FaceAt({5, 3, 4})});
   EXPECT_TRUE(HasFigures(block.body, {240, 7}));
   block.Split(kFaces, block.Wire({{0, 0, 1}, {5, 0, 2}, {10, 0, 1}}));
   EXPECT_TRUE(HasFigures(block.body, {240, 8}));
@@ -159,6 +198,7 @@ TEST(Split, GathersThePiecesOfOneSideAndHonoursTheOrientationOfItsBodies) {
   EXPECT_TRUE(split->IsComatose());
   EXPECT_TRUE(block.results[0]->IsNull() && block.results[1]->IsNull());
   Zmo::New<QoxSplitBodyOrientationAttrib>(split, block.results[1], true);
+  EXPECT_TRUE(block.part.RecomputeAll().Succeeded());
   EXPECT_TRUE(IsStableSolid(block.part, block.results[1], 48));
 }
 
@@ -175,9 +215,11 @@ TEST(Split, CutsASheet) {
 TEST(Split, SaysWhyItCannotAndLeavesTheBody) {
   Block block;
   EXPECT_TRUE(FailsWith(block.Split(kBody, block.Plane({0, 0, 9})), 0xE0390199));
-  EXPECT_TRUE(FailsWith(block.Split(kCutAway, block.Surface(solids::Square({-1, -1, 1}, 5, 20))), 0xE0120248));
+  EXPECT_TRUE(FailsWith(block.Split(kCutAway, block.Surface(solids::Square({-1, -1, 1}, 5, 20))),
+                        0xE0120248));
   EXPECT_TRUE(FailsWith(block.Split(kFaces, block.Wire({{0, 0, 1}, {5, 0, 2}})), 0xE01201E1));
-  EXPECT_TRUE(FailsWith(block.Split(kBody, block.Lines({{1, 1}, {5, 1}, {5, 3}, {3, 3}, {3, 2}})), 0xE00403CA));
+  EXPECT_TRUE(FailsWith(block.Split(kBody, block.Lines({{1, 1}, {5, 1}, {5, 3}, {3, 3}, {3, 2}})),
+                        0xE00403CA));
   EXPECT_TRUE(FailsWith(block.Split(kNone, block.Plane({0, 0, 1})), Wyx::kInputMissing.code));
   for (const QoxSplitMethod method : {kFaces, kCutAway}) {
     const auto missing = block.Split(method, block.Plane({0, 0, 9}));
@@ -187,7 +229,8 @@ TEST(Split, SaysWhyItCannotAndLeavesTheBody) {
 }
 
 TEST(Split, AnOldOneKeepsItsTaggingSchemeAndComputes) {
-  for (const auto& [revision, key, version] : {std::tuple{56u, 160u, 0u}, {58u, 160u, 1u}, {82u, 160u, 2u}, {100u, 510u, 0u}}) {
+  for (const auto& [revision, key, version] :
+       {std::tuple{56u, 160u, 0u}, {58u, 160u, 1u}, {82u, 160u, 2u}, {100u, 510u, 0u}}) {
     Block block;
     const auto split = block.Split(kCutAway, block.Plane({0, 0, 1}));
     split->SetState(QoxSplit::kBlank, block.body);
@@ -204,11 +247,15 @@ TEST(Split, ReportsTheEdgesAndFacesOfADividedFaceSet) {
   const ObxBODY blank = solids::Box({0, 0, 0}, {2, 2, 2});
   ScopedBody tool;
   const ObxFACE top = solids::FaceAt(solids::Box({0, 0, 0}, {1, 1, 1}), {0.5, 0.5, 1});
-  ASSERT_TRUE(SplitUtil::GetSplitToolBodyFromPlanarFace(block.body, top, obx::get_entity_box(blank), {.no_naming = true}, *tool).Succeeded());
+  ASSERT_TRUE(SplitUtil::GetSplitToolBodyFromPlanarFace(block.body, top, obx::get_entity_box(blank),
+                                                        {.no_naming = true}, *tool)
+                  .Succeeded());
   std::vector<ObxEDGE> edges;
   std::vector<ObxFACE> affected;
   const std::vector faces{solids::FaceAt(blank, {0, 1, 1}), solids::FaceAt(blank, {1, 0, 1})};
-  ASSERT_TRUE(SplitUtil::SplitFaceSetByTool(nullptr, std::move(tool), blank, faces, QoxSplitToolKind::kWorkPlane, edges, affected).Succeeded());
+  ASSERT_TRUE(SplitUtil::SplitFaceSetByTool(nullptr, std::move(tool), blank, faces,
+                                            QoxSplitToolKind::kWorkPlane, edges, affected)
+                  .Succeeded());
   EXPECT_TRUE(solids::IsSolid(blank, 8, 8));
   EXPECT_EQ(edges.size(), 2u);
   EXPECT_EQ(affected.size(), 4u);
@@ -219,7 +266,8 @@ TEST(SplitBody, KeepsEachPieceInItsOwnBodyWhenTheBlankOrAToolChanges) {
   const Tool second = block.Plane({5, 0, 0}, ZuGeVector3d::kXAxis);
   block.SplitBody({block.Plane({2, 0, 0}, ZuGeVector3d::kXAxis), second}, 3);
   const auto expect = [&](const std::vector<double>& volumes) {
-    for (size_t i = 0; i < volumes.size(); ++i) EXPECT_TRUE(IsStableSolid(block.part, block.results[i], {volumes[i], 6}));
+    for (size_t i = 0; i < volumes.size(); ++i)
+      EXPECT_TRUE(IsStableSolid(block.part, block.results[i], {volumes[i], 6}));
   };
   expect({48, 72, 120});
   block.part.Reimport(block.body, solids::Box({-8, 0, 0}, {10, 6, 5}));
@@ -244,7 +292,8 @@ TEST(SplitBody, NeedsOneLiveBodyForEachPiece) {
 
 TEST(SplitBody, ItsToolSetHoldsOnlySplitTools) {
   Block block;
-  const auto set = block.part.New<QoxSplitToolStateSet>(), copy = block.part.New<QoxSplitToolStateSet>();
+  const auto set = block.part.New<QoxSplitToolStateSet>(),
+             copy = block.part.New<QoxSplitToolStateSet>();
   const auto tool = block.part.New<QoxSplitTool>(block.body);
   for (const auto& state : QoxStates{tool, block.body, tool}) set->Add(state);
   EXPECT_EQ(set->GetSize(), 2u);
