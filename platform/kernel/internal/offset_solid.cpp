@@ -1,5 +1,6 @@
 #include "platform/kernel/internal/offset_solid.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
@@ -21,9 +22,28 @@ using Distances = std::function<double(const TopoDS_Face&)>;
 constexpr double kOffsetTolerance = 1e-6;
 constexpr double kDistanceTolerance = 1e-4;
 
-// Intersecting every face with every other lets thin parts vanish, but is slower and copes with
-// fewer kinds of surface.
+// Intersecting every face with every other lets thin parts vanish, but copes only with planes.
 enum class Trimming { kByNeighbours, kByAllFaces };
+
+// The algorithm may never return from a torus that crosses its own axis, or comes to.
+bool IsSpindleTorus(const TopoDS_Face& face, double distance) {
+  const BRepAdaptor_Surface surface(face);
+  if (surface.GetType() != GeomAbs_Torus) return false;
+  const gp_Torus torus = surface.Torus();
+  const bool is_convex = torus.Direct() == (face.Orientation() != TopAbs_REVERSED);
+  const double tube = torus.MinorRadius() + (is_convex ? distance : -distance);
+  return tube <= 0 || std::max(tube, torus.MinorRadius()) > torus.MajorRadius();
+}
+
+bool CanTry(const TopoDS_Solid& solid, const Distances& distance_of, Trimming trimming) {
+  for (TopExp_Explorer each(solid, TopAbs_FACE); each.More(); each.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(each.Current());
+    if (IsSpindleTorus(face, distance_of(face))) return false;
+    if (trimming == Trimming::kByAllFaces && BRepAdaptor_Surface(face).GetType() != GeomAbs_Plane)
+      return false;
+  }
+  return true;
+}
 
 std::optional<OffsetSolid> RunOffset(const TopoDS_Solid& solid, double usual,
                                      const Distances& distance_of, Trimming trimming) {
@@ -74,6 +94,7 @@ bool IsSound(const OffsetSolid& offset, const Distances& distance_of) {
 std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
                                        const Distances& distance_of) {
   for (const Trimming trimming : {Trimming::kByNeighbours, Trimming::kByAllFaces}) {
+    if (!CanTry(solid, distance_of, trimming)) continue;
     const auto offset = GuardedOr(std::optional<OffsetSolid>(), [&] {
       const auto attempt = RunOffset(solid, usual, distance_of, trimming);
       return attempt && IsSound(*attempt, distance_of) ? attempt : std::nullopt;

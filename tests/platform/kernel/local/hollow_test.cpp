@@ -18,11 +18,18 @@ ObxBODY With(ObxBooleanType type, const ObxBODY& blank, const ObxBODY& tool) {
   EXPECT_TRUE(Ok(obx::boolean(tool, blank, type)));
   return blank;
 }
-ObxBODY Less(const ObxBODY& blank, const ObxBODY& tool) { return With(ObxBooleanType::kSubtract, blank, tool); }
-ObxBODY Plus(const ObxBODY& blank, const ObxBODY& tool) { return With(ObxBooleanType::kUnite, blank, tool); }
+ObxBODY Less(const ObxBODY& blank, const ObxBODY& tool) {
+  return With(ObxBooleanType::kSubtract, blank, tool);
+}
+ObxBODY Plus(const ObxBODY& blank, const ObxBODY& tool) {
+  return With(ObxBooleanType::kUnite, blank, tool);
+}
 
 // A slot shape: its flat sides run smoothly into its round ends.
-ObxBODY Stadium() { return Plus(Plus(Box({0, -2, 0}, {6, 2, 4}), Cylinder({0, 0, 0}, 2, 4)), Cylinder({6, 0, 0}, 2, 4)); }
+ObxBODY Stadium() {
+  return Plus(Plus(Box({0, -2, 0}, {6, 2, 4}), Cylinder({0, 0, 0}, 2, 4)),
+              Cylinder({6, 0, 0}, 2, 4));
+}
 
 TEST(Hollow, GivesTheWallsOfCurvedSteppedAndCompoundBodies) {
   struct Case {
@@ -31,22 +38,50 @@ TEST(Hollow, GivesTheWallsOfCurvedSteppedAndCompoundBodies) {
     std::vector<ZuGePoint3d> openings;
     double inward, outward, volume;
   };
-  const auto stadium = [](double radius, double height) { return (12 * radius + pi * radius * radius) * height; };
+  const auto stadium = [](double radius, double height) {
+    return (12 * radius + pi * radius * radius) * height;
+  };
   const Case cases[] = {
       {"cup", Cylinder({}, 2, 4), {{0, 0, 4}}, 0.5, 0, pi * (16 - 2.25 * 3.5)},
       {"ball", Sphere({}, 3), {}, 0, 1, 4 * pi / 3 * (64 - 27)},
       {"two open sides", Block(), {{5, 3, 4}, {10, 3, 2}}, 0.5, 0, 240 - 9.5 * 5 * 3.5},
-      {"bore", Less(Block(), Cylinder({5, 3, -1}, 1, 6)), {{5, 3, 4}}, 0.5, 0, 240 - 4 * pi - (45 - 2.25 * pi) * 3.5},
-      {"thin arm stays full", Less(Block(), Box({5, 0.6, -1}, {11, 7, 5})), {{5, 3, 4}}, 0.5, 0, 132 - 70},
-      {"void", Less(Block(), Box({4, 2, 1.5}, {5, 3, 2.5})), {}, 0.25, 0, 239 - (9.5 * 5.5 * 3.5 - 3.375)},
+      {"bore",
+       Less(Block(), Cylinder({5, 3, -1}, 1, 6)),
+       {{5, 3, 4}},
+       0.5,
+       0,
+       240 - 4 * pi - (45 - 2.25 * pi) * 3.5},
+      {"thin arm stays full",
+       Less(Block(), Box({5, 0.6, -1}, {11, 7, 5})),
+       {{5, 3, 4}},
+       0.5,
+       0,
+       132 - 70},
+      {"void",
+       Less(Block(), Box({4, 2, 1.5}, {5, 3, 2.5})),
+       {},
+       0.25,
+       0,
+       239 - (9.5 * 5.5 * 3.5 - 3.375)},
       {"two lumps", Plus(Block(), Box({20, 0, 0}, {23, 3, 3})), {{5, 3, 4}}, 0.5, 0, 82.5 + 27 - 8},
-      {"tangent opening", Stadium(), {{3, 2, 2}}, 0.5, 0, stadium(2, 4) - stadium(1.5, 3) - 6 * 3 * 0.5},
-      {"tangent, outward", Stadium(), {{3, 2, 2}}, 0, 0.5, stadium(2.5, 5) - stadium(2, 4) - 6 * 4 * 0.5},
+      {"tangent opening",
+       Stadium(),
+       {{3, 2, 2}},
+       0.5,
+       0,
+       stadium(2, 4) - stadium(1.5, 3) - 6 * 3 * 0.5},
+      {"tangent, outward",
+       Stadium(),
+       {{3, 2, 2}},
+       0,
+       0.5,
+       stadium(2.5, 5) - stadium(2, 4) - 6 * 4 * 0.5},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     ObxHollowing hollowing{.inward = test.inward, .outward = test.outward};
-    for (const ZuGePoint3d& middle : test.openings) hollowing.openings.push_back(FaceAt(test.body, middle));
+    for (const ZuGePoint3d& middle : test.openings)
+      hollowing.openings.push_back(FaceAt(test.body, middle));
     EXPECT_TRUE(Ok(obx::hollow_body(test.body, hollowing)));
     EXPECT_TRUE(IsValid(test.body));
     EXPECT_NEAR(Volume(test.body), test.volume, 1e-6);
@@ -59,12 +94,20 @@ TEST(Hollow, RefusesWallsThatLeaveNoCavity) {
     for (const double thickness : {3.0, 3.5, 5.5, 20.0}) {
       SCOPED_TRACE(thickness);
       EXPECT_EQ(obx::hollow_body(body, {.inward = thickness}).Code(), obx::kCannotHollow);
-      EXPECT_EQ(obx::hollow_body(body, {.inward = thickness, .openings = {FaceAt(body, {5, 3, 4})}}).Code(), obx::kCannotHollow);
+      EXPECT_EQ(obx::hollow_body(body, {.inward = thickness, .openings = {FaceAt(body, {5, 3, 4})}})
+                    .Code(),
+                obx::kCannotHollow);
     }
     EXPECT_EQ(obx::hollow_body(body, {.inward = -1}).Code(), obx::kBadWallThickness);
-    EXPECT_EQ(obx::hollow_body(body, {.inward = 1, .openings = obx::get_all_faces(body)}).Code(), obx::kNoWallsLeft);
+    EXPECT_EQ(obx::hollow_body(body, {.inward = 1, .openings = obx::get_all_faces(body)}).Code(),
+              obx::kNoWallsLeft);
     EXPECT_EQ(obx::get_all_entities(body), entities);
   }
+}
+
+TEST(Hollow, RefusesATorusThatCrossesItsAxis) {
+  EXPECT_EQ(obx::hollow_body(SampleModel("step/screw.step"), {.inward = 0.02}).Code(),
+            obx::kCannotHollow);
 }
 
 TEST(Hollow, NamesEachNewFaceAfterTheOneItComesFrom) {
@@ -89,14 +132,16 @@ TEST(Hollow, NamesEachNewFaceAfterTheOneItComesFrom) {
 TEST(DeleteFaces, HealsANotchAndKeepsTheHandlesOfTheGrownFaces) {
   const ObxBODY body = Less(Block(), Box({8, -1, 3}, {11, 7, 5}));
   const ObxFACE top = FaceAt(body, {4, 3, 4});
-  ASSERT_TRUE(Ok(obx::delete_faces(body, {FaceAt(body, {9, 3, 3}), FaceAt(body, {8, 3, 3.5})}, ObxFaceDeletion::kHeal)));
+  ASSERT_TRUE(Ok(obx::delete_faces(body, {FaceAt(body, {9, 3, 3}), FaceAt(body, {8, 3, 3.5})},
+                                   ObxFaceDeletion::kHeal)));
   EXPECT_TRUE(IsSolid(body, 240, 6));
   EXPECT_EQ(FaceAt(body, {5, 3, 4}), top);
 }
 
 TEST(DeleteFaces, TakesAwayAVoidOrALumpByOneOfItsFaces) {
   const ObxBODY body = Plus(Less(Block(), Box({1, 1, 1}, {2, 2, 2})), Box({20, 0, 0}, {22, 2, 2}));
-  ASSERT_TRUE(Ok(obx::delete_faces(body, {FaceAt(body, {1.5, 1.5, 2})}, ObxFaceDeletion::kWholeLumps)));
+  ASSERT_TRUE(
+      Ok(obx::delete_faces(body, {FaceAt(body, {1.5, 1.5, 2})}, ObxFaceDeletion::kWholeLumps)));
   EXPECT_TRUE(IsSolid(body, 248, 12));
   ASSERT_TRUE(Ok(obx::delete_faces(body, {FaceAt(body, {5, 3, 4})}, ObxFaceDeletion::kWholeLumps)));
   EXPECT_TRUE(IsSolid(body, 8, 6));
