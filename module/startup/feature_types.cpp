@@ -4,12 +4,14 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
+#include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/shell/shell.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -43,5 +45,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
   types.push_back(Record<QoxFeatureInterfaceRib>(QoxRib::g_guid));
   types.push_back(Record<QoxFeatureInterfaceSplit>(QoxSplit::g_guid));
   types.push_back(Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid));
+  types.push_back(Record<QoxFeatureInterfaceDecal>(QoxDecal::g_guid));
   return types;
 }

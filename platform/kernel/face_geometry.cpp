@@ -1,7 +1,9 @@
 #include "platform/kernel/face_geometry.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <Precision.hxx>
 #include <cmath>
+#include <numbers>
 
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/face_sample.h"
@@ -16,6 +18,15 @@ BRepAdaptor_Surface SurfaceOf(const ObxFACE& face) { return {ShapeOf(face), /*R=
 
 bool LiesOn(const ObxFACE& face, GeomAbs_SurfaceType type) {
   return face && SurfaceOf(face).GetType() == type;
+}
+
+// Toward the middle of a face that goes only part of the way round, so that its angles never wrap.
+ZuGeVector3d ReferenceOf(const BRepAdaptor_Surface& surface, const gp_Ax3& axes) {
+  const double first = surface.FirstUParameter(), last = surface.LastUParameter();
+  const double angle =
+      last - first < 2 * std::numbers::pi - Precision::Confusion() ? (first + last) / 2 : 0;
+  return VectorFrom(axes.XDirection()) * std::cos(angle) +
+         VectorFrom(axes.YDirection()) * std::sin(angle);
 }
 
 }  // namespace
@@ -56,7 +67,7 @@ std::optional<ObxConeDef> get_def_cone(const ObxFACE& face) {
                     .axis = axis,
                     .sine = radius < 0 ? -sine : sine,
                     .cosine = cosine,
-                    .major_axis = VectorFrom(axes.XDirection()) * radius};
+                    .major_axis = ReferenceOf(surface, axes) * radius};
 }
 
 std::optional<ObxSphereDef> get_def_sphere(const ObxFACE& face) {

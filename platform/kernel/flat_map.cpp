@@ -19,7 +19,9 @@ ZuGeVector2d VectorOf(Complex z) { return {z.real(), z.imag()}; }
 
 // An unrolled cone is polar about its apex, and so the exponential of its parameters. These two
 // lead from a step in the parameters to the unrolled step, in radii, and back.
-Complex Unroll(Complex step, double sine) { return sine == 0 ? step : (std::exp(sine * step) - 1.0) / sine; }
+Complex Unroll(Complex step, double sine) {
+  return sine == 0 ? step : (std::exp(sine * step) - 1.0) / sine;
+}
 
 Complex RollUp(Complex step, double sine) {
   if (sine == 0) return step;
@@ -55,18 +57,26 @@ ZuGePoint3d ObxDevelopable::Eval(const ZuGePoint2d& uv) const {
   return cone_->root + (Radial(uv.y) + Generator(uv.y) * slant) * cone_->Radius();
 }
 
+ZuGeVector3d ObxDevelopable::EvalDirection(const ZuGeVector2d& direction,
+                                           const ZuGePoint2d& uv) const {
+  if (!cone_) return plane_.evalVector(direction);
+  return Generator(uv.y) * direction.x + cone_->axis.crossProduct(Radial(uv.y)) * direction.y;
+}
+
 ZuGePoint2d ObxDevelopable::ParamOf(const ZuGePoint3d& point) const {
   if (!cone_) return plane_.paramOf(point);
   const ZuGeVector3d offset = point - cone_->root, at_zero = cone_->major_axis.normal();
-  double angle = std::atan2(offset.dotProduct(cone_->axis.crossProduct(at_zero)), offset.dotProduct(at_zero));
+  double angle =
+      std::atan2(offset.dotProduct(cone_->axis.crossProduct(at_zero)), offset.dotProduct(at_zero));
   if (angle < -std::numbers::pi + obx::get_normal_tolerance()) angle = std::numbers::pi;
   const double slant = (offset / cone_->Radius() - Radial(angle)).dotProduct(Generator(angle));
   return {RollUp(slant, cone_->sine).real(), angle};
 }
 
-ZuGeVector2d ObxDevelopable::ParamDirectionOf(const ZuGeVector3d& direction, const ZuGePoint2d& uv) const {
-  const ZuGeVector3d first = cone_ ? Generator(uv.y) : plane_.xAxis();
-  const ZuGeVector3d second = cone_ ? cone_->axis.crossProduct(Radial(uv.y)) : plane_.yAxis();
+ZuGeVector2d ObxDevelopable::ParamDirectionOf(const ZuGeVector3d& direction,
+                                              const ZuGePoint2d& uv) const {
+  const ZuGeVector3d first = EvalDirection(ZuGeVector2d::kXAxis, uv);
+  const ZuGeVector3d second = EvalDirection(ZuGeVector2d::kYAxis, uv);
   return ZuGeVector2d(direction.dotProduct(first), direction.dotProduct(second)).normal();
 }
 
@@ -74,10 +84,12 @@ double ObxDevelopable::ScaleAt(const ZuGePoint2d& uv) const {
   return cone_ ? cone_->Radius() * std::exp(cone_->sine * uv.x) : 1;
 }
 
-std::optional<ObxFlatMap> ObxFlatMap::Create(const ObxFACE& face, const ObxFlatPlacement& placement, Facing facing) {
+std::optional<ObxFlatMap> ObxFlatMap::Create(const ObxFACE& face, const ObxFlatPlacement& placement,
+                                             Facing facing) {
   const auto surface = ObxDevelopable::Of(face);
   if (!surface || placement.face_direction.isZeroLength()) return std::nullopt;
-  if (!(surface->ScaleAt(placement.face_point) > obx::get_distance_tolerance())) return std::nullopt;
+  if (!(surface->ScaleAt(placement.face_point) > obx::get_distance_tolerance()))
+    return std::nullopt;
   return ObxFlatMap(*surface, placement, surface->IsRightHanded() != (facing == Facing::kWithFace));
 }
 

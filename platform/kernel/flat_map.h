@@ -24,6 +24,7 @@ class ObxDevelopable {
   bool IsRightHanded() const { return IsPlane() != is_face_reversed_; }
 
   ZuGePoint3d Eval(const ZuGePoint2d& uv) const;
+  ZuGeVector3d EvalDirection(const ZuGeVector2d& direction, const ZuGePoint2d& uv) const;
   // Of the nearest point of the surface; the angle is in (-pi, pi].
   ZuGePoint2d ParamOf(const ZuGePoint3d& point) const;
   // The unit direction in which the parameters change as one moves along `direction`.
@@ -55,7 +56,8 @@ class ObxFlatMap {
   enum class Facing { kWithFace, kAgainstFace };
 
   // Nothing for a face that cannot be unrolled, or a placement without a direction.
-  static std::optional<ObxFlatMap> Create(const ObxFACE& face, const ObxFlatPlacement& placement, Facing facing = Facing::kWithFace);
+  static std::optional<ObxFlatMap> Create(const ObxFACE& face, const ObxFlatPlacement& placement,
+                                          Facing facing = Facing::kWithFace);
 
   const ObxDevelopable& Surface() const { return surface_; }
   const ObxFlatPlacement& Placement() const { return placement_; }

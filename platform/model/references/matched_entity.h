@@ -44,6 +44,8 @@ class QoxMatchedEdge : public QoxMatchedEntity {
   QoxMatchedEdge() = default;
 };
 
+using QoxFace = QoxMatchedFace;
+
 using QoxFaceLists = std::vector<std::vector<ObxFACE>>;
 using QoxEdgeLists = std::vector<std::vector<ObxEDGE>>;
 

@@ -21,7 +21,7 @@ class QoxStateSet : public QoxState {
     return found;
   }
   void SetMembers(QoxStates members);
-  void Add(const ZmoRef<QoxState>& member);
+  virtual void Add(const ZmoRef<QoxState>& member);
 
   bool IsNull() const override { return members_.empty(); }
   void GetDependencies(QoxDependencies& dependencies) const override;

@@ -204,6 +204,49 @@ TEST(Emboss, WrapsRoundACone) {
   EXPECT_TRUE(IsStableSolid(part, cone, {84 * pi + added, 8}));
 }
 
+TEST(Emboss, WrapsInsideABore) {
+  TestPart part;
+  const auto block = part.Box({-4, -4, 0}, {4, 4, 4});
+  part.Combine(block, {part.Cylinder({0, 0, -1}, 2, 6)}, kCut);
+  Emboss(part, block, Rectangle(part, {-1.5, 0}, {1.5, 1}, Tangent(0, 2)),
+         {.along_normal = true, .wrap = CurvedFace(block)});
+  EXPECT_TRUE(IsStableSolid(part, block, {256 - 16 * pi + 0.57, 12}));
+}
+
+TEST(Emboss, FollowsASphere) {
+  TestPart part;
+  const auto ball = part.Import(solids::Sphere({0, 0, 2}, 2));
+  Emboss(part, ball, sketches::Circle(part.Part(), {}, 1, Tangent(2, 2)), {kCut});
+  // Of a ball, within 1 of an axis, on one side.
+  const auto core = [](double r) { return 2 * pi / 3 * (r * r * r - std::pow(r * r - 1, 1.5)); };
+  EXPECT_TRUE(IsStableSolid(part, ball, {32 * pi / 3 - core(2) + core(1.8), 3, 1e-5}));
+}
+
+TEST(Emboss, NamesItsFacesSoThatReferencesOutliveAnEdit) {
+  for (const int mode : {0, 1, 2}) {
+    TestPart part;
+    const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+    const Sketch sketch = Rectangle(part, {-0.8, 0}, {-0.2, 1}, Tangent(0, 2.1));
+    QoxSketchUtil::AddCircle(sketch, {0.5, 0.5}, 0.3);
+    const auto emboss = Emboss(part, rod, sketch,
+                               {.cap = mode == 1, .wrap = mode == 2 ? CurvedFace(rod) : ObxFACE()});
+    ASSERT_TRUE(solids::Ok(part.Result())) << mode;
+    const std::vector<ObxFACE> faces = obx::get_all_faces(rod->GetModelerBody());
+    ASSERT_EQ(faces.size(), 10u) << mode;
+    std::vector<std::pair<ZmoRef<QoxFace>, ZuGePoint3d>> picks;
+    for (const ObxFACE& face : faces)
+      picks.emplace_back(part.New<QoxFace>(face), solids::Middle(face));
+
+    emboss->GetState<QoxReal>(kDepth)->EditValue(0.22);
+    emboss->GetState<QoxReal>(kTaper)->EditValue(0.02);
+    EXPECT_TRUE(solids::Ok(part.Recompute()));
+    for (const auto& [pick, middle] : picks) {
+      ASSERT_EQ(pick->GetFace().size(), 1u) << mode;
+      EXPECT_LT(solids::Middle(pick->GetFace()[0]).distanceTo(middle), 0.05) << mode;
+    }
+  }
+}
+
 TEST(Emboss, FailsAndLeavesTheBody) {
   const struct {
     ZuGePoint2d high;

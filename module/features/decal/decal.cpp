@@ -1,0 +1,60 @@
+#include "module/features/decal/decal.h"
+
+#include "module/features/decal/decal_feature.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/templates/template_factory.h"
+
+namespace {
+
+using namespace QoxDecal;
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x60040081;
+constexpr uint32_t kPicturesName = 0x6039013C;
+constexpr uint32_t kFaceName = 0x6039013D;
+constexpr uint32_t kWrapName = 0x6039013E;
+constexpr uint32_t kTextsName = 0x60390151;
+constexpr uint32_t kIcon = 2070;
+
+constexpr uint32_t kRevisionWithTexts = 68;
+
+constexpr FeatureTraits kTraits{
+    .type_number = 515,
+    .object_type = 0x5010400,
+    .name = kName,
+    .upgrade = QoxDecalStateUpgrade,
+    .non_intersect_operation = false,
+};
+
+QoxTemplateFactory factory(g_guid, kName, QoxDecalTemplateBuilder);
+
+}  // namespace
+
+ZmoRef<QoxTemplate> QoxDecalTemplateBuilder(ZmoSegment* segment) {
+  const std::vector args{
+      QoxInputArg<QoxPictureSet>(kPicturesName), QoxInputArg<QoxFace>(kFaceName),
+      QoxInputArg<QoxBool>(kWrapName),           QoxRewrittenArg<QoxMatchedBody>(),
+      QoxInputArg<QoxTextStringSet>(kTextsName),
+  };
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment,
+      QoxTemplateInfo{
+          .guid = g_guid, .name = kName, .compute = QoxDecalComputer, .icon = kIcon, .args = args});
+}
+
+bool QoxDecalStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (revision >= kRevisionWithTexts || !instance->HasSharedTemplate()) return false;
+  instance->SetState(kTexts,
+                     Zmo::New<QoxTextStringSet>(instance->GetFragment(), instance->GetFragment()));
+  return true;
+}
+
+QoxFeatureInterfaceDecal::QoxFeatureInterfaceDecal() : QoxFeatureInterface(kTraits) {}
+
+void QoxFeatureInterfaceDecal::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+  if (const auto matched = feature->GetState<QoxMatchedBody>(kBody))
+    for (const auto& body : matched->GetBodies()) bodies.push_back(body);
+}
