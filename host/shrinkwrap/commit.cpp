@@ -1,0 +1,31 @@
+#include "host/shrinkwrap/commit.h"
+
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/tree/assembly/da_root_node.h"
+
+namespace {
+
+void JudgeAfresh(TvxRootDANode& root) {
+  const TvxIgnoreDesignView ignoring(root);
+  root.RollBackToOriginalState();
+  root.ClearRemovePartBySizeInstanceMap();
+  root.RemovePartBySize();
+  root.SetFaceVisCheckDone(false);
+}
+
+}  // namespace
+
+bool CommitShrinkwrap(TvxRootDANode& root) {
+  // Only the general option is stored.
+  if (root.IsWorkingBodyMode() && root.Options().remove_whole_part_only_for_composite)
+    root.Shrinkwrap().Set(ShrinkwrapFlag::kRemoveWholePartOnly, true);
+  JudgeAfresh(root);
+
+  QoxNodeSet nodes;
+  if (!(root.GetDA() ? root.Commit(nodes) : !root.Build(nodes).IsNull())) return false;
+  root.GetDA()->SetIsShrinkwrap(root.IsShrinkwrap());
+  root.GetDA()->GetDerivedAssemblyCopier()->SetPreserveFaces(&root);
+  root.ClearHighLightFeature(false, true);
+  return true;
+}

@@ -1,0 +1,139 @@
+#include "host/shrinkwrap/simplifier.h"
+
+#include <algorithm>
+
+#include "module/derive/shrinkwrap/shrinkwrap_util.h"
+#include "module/derive/tree/assembly/da_root_node.h"
+#include "platform/base/message.h"
+#include "platform/base/resources.h"
+#include "platform/kernel/delete_faces.h"
+#include "platform/kernel/simplify/feature_removal.h"
+#include "platform/kernel/tolerances.h"
+#include "platform/kernel/topology.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+using ObxFeatureRecognition::EFeatureType;
+using Feature = Simplifier::Feature;
+using Faces = Simplifier::Faces;
+using Settings = QoxShrinkwrapSettings;
+using enum ShrinkwrapFlag;
+
+constexpr uint32_t kFeaturesStay = 0xA0390231;
+
+constexpr struct Kind {
+  EFeatureType type;
+  ShrinkwrapFlag removes, removes_all;
+  double Settings::*greatest;
+  double Settings::*least;
+  uint32_t description;
+} kKinds[] = {
+    {EFeatureType::kHole, kPatchExternalHole, kPatchAllExternalHole, &Settings::max_hole_perimeter, &Settings::min_hole_perimeter, 0x60390232},
+    {EFeatureType::kCut, kRemoveCut, kRemoveAllCut, &Settings::max_cut_loop_perimeter, nullptr, 0x60390233},
+    {EFeatureType::kFillet, kRemoveFillet, kRemoveAllFillet, &Settings::max_fillet_radius, nullptr, 0x60390234},
+    {EFeatureType::kChamfer, kRemoveChamfer, kRemoveAllChamfer, &Settings::max_chamfer_distance, nullptr, 0x60390235},
+};
+
+const Kind& KindOf(const Feature& feature) { return *std::ranges::find(kKinds, feature.type, &Kind::type); }
+
+bool IsWithinLimits(const Feature& feature, const Settings& settings) {
+  constexpr double kTolerance = obx::get_distance_tolerance();
+  const Kind& kind = KindOf(feature);
+  if (!settings.Has(kind.removes)) return false;
+  return settings.Has(kind.removes_all) || (feature.size <= settings.*kind.greatest + kTolerance &&
+                                            (!kind.least || feature.size >= settings.*kind.least - kTolerance));
+}
+
+auto IsIn(const Faces& faces) {
+  return [&faces](const ObxFACE& face) { return faces.contains(face); };
+}
+
+// Leaves the faces that have no path to a face outside the set: whole voids and whole lumps.
+void KeepClosedShells(Faces& faces) {
+  std::vector<ObxFACE> pending(faces.begin(), faces.end());
+  while (!pending.empty()) {
+    const ObxFACE face = pending.back();
+    pending.pop_back();
+    const std::vector<ObxFACE> neighbours = obx::get_adjacent_faces(face);
+    if (!std::ranges::all_of(neighbours, IsIn(faces)) && faces.erase(face) != 0)
+      pending.insert(pending.end(), neighbours.begin(), neighbours.end());
+  }
+}
+
+}  // namespace
+
+Simplifier::Simplifier(const TvxRootDANode& root, Faces hidden_faces)
+    : root_(root), hidden_faces_(std::move(hidden_faces)) {
+  for (const auto& [face, record] : root.GetPreserveFace2FeatureInfoMap())
+    for (const QoxOccurrencePath& path : record->GetOccPaths()) preserved_[QoxOccurrenceUtil::GetPath(path)].insert(face);
+}
+
+Faces Simplifier::PreservedFacesOf(const JoinedPart& joined, const ObxBODY& solid) const {
+  const auto entry = preserved_.find(joined.key->GetSrcPath());
+  Faces faces = entry == preserved_.end() ? Faces() : entry->second;
+  std::erase_if(faces, [&](const ObxFACE& face) { return obx::get_body(face) != solid; });
+  return faces;
+}
+
+std::vector<Feature> Simplifier::FeaturesToRemove(const JoinedPart& joined, const ObxBODY& solid) {
+  const bool closes_hidden = !hidden_faces_.empty() && !root_.IsWorkingBodyMode();
+  const auto [entry, is_new] = removable_.try_emplace(solid);
+  if (is_new && (closes_hidden || root_.Shrinkwrap().RemovesFeatures())) {
+    entry->second = ObxFeatureRecognition::Recognize(solid);
+    std::erase_if(entry->second, [&](const Feature& feature) {
+      return !IsWithinLimits(feature, root_.Shrinkwrap()) &&
+             !(closes_hidden && std::ranges::all_of(feature.faces, IsIn(hidden_faces_)));
+    });
+  }
+  std::vector<Feature> features = entry->second;
+  const Faces preserved = PreservedFacesOf(joined, solid);
+  std::erase_if(features, [&](const Feature& feature) { return std::ranges::any_of(feature.faces, IsIn(preserved)); });
+  return features;
+}
+
+WyxResult Simplifier::Simplify(const JoinedPart& joined, QoxPendingBodies& simplified) {
+  simplified = {.originals = joined.solids};
+  for (const ObxBODY& solid : joined.solids) {
+    ObxBODY& copy = copies_[{solid, PreservedFacesOf(joined, solid)}];
+    if (!copy)
+      if (const WyxResult made = MakeCopy(joined, solid, copy); !made.Succeeded()) return made;
+    simplified.bodies.push_back(copy);
+  }
+  return {};
+}
+
+WyxResult Simplifier::MakeCopy(const JoinedPart& joined, const ObxBODY& solid, ObxBODY& copy) {
+  ObxSimplifiedBody made;
+  WyxResult result = obx::copy_without_features(solid, FeaturesToRemove(joined, solid), made);
+  if (result.Succeeded()) result = RemoveHiddenFaces(solid, PreservedFacesOf(joined, solid), *made.body);
+  if (!result.Succeeded()) return result;
+  ReportKept(joined, made.kept);
+  copy = made.body.Release();
+  return {};
+}
+
+WyxResult Simplifier::RemoveHiddenFaces(const ObxBODY& solid, const Faces& preserved, const ObxBODY& copy) const {
+  Faces doomed;
+  for (const ObxFACE& original : obx::get_all_faces(solid))
+    if (hidden_faces_.contains(original) && !preserved.contains(original))
+      if (const ObxFACE face{obx::find_entity(copy, original.Id())}) doomed.insert(face);
+  const bool stays_solid = !root_.IsWorkingBodyMode();
+  if (stays_solid) KeepClosedShells(doomed);
+  if (doomed.empty() || doomed.size() == obx::get_all_faces(copy).size()) return {};
+  return obx::delete_faces(copy, {doomed.begin(), doomed.end()},
+                           stays_solid ? ObxFaceDeletion::kWholeLumps : ObxFaceDeletion::kLeaveOpen);
+}
+
+void Simplifier::ReportKept(const JoinedPart& joined, const std::vector<Feature>& kept) const {
+  if (kept.empty()) return;
+  const auto message = WyxMessage::Post(kFeaturesStay, {Nlx::DocumentOf(joined.part)->Location().DisplayName()});
+  std::map<std::pair<uint32_t, std::wstring>, int> counts;
+  for (const Feature& feature : kept)
+    ++counts[{KindOf(feature).description,
+              TvxShrinkwrapUtil::Convert2String(feature.size, root_.GetTrgFragment(), root_.GetDistanceUnit(),
+                                                TvxShrinkwrapUtil::kDocumentPrecision)}];
+  for (const auto& [what, count] : counts)
+    message->AddDetail(Wyx::LoadWyxMessage(what.first, {what.second, std::to_wstring(count)}));
+}
