@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/commands/derive_target.h"
+#include "host/shrinkwrap/commit.h"
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/part/dp_root_node.h"
 #include "platform/base/text.h"
@@ -43,7 +44,7 @@ void SetCommonOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
 
 WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
   const WyxPath source(Wyx::FromUtf8(options.source));
-  if (!options.occurrences.IsEmpty() || options.remove_voids || !source.LevelOfDetail().empty())
+  if (!options.occurrences.IsEmpty() || options.remove_voids || !options.shrinkwrap.IsEmpty() || !source.LevelOfDetail().empty())
     return Wyx::Failure(source.File() + L" is a part, but some of the options are for assemblies.");
   SetCommonOptions(root, options);
   return {};
@@ -58,8 +59,16 @@ WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
                         L".");
   SetCommonOptions(root, options);
   root.SetRemoveInternalVoids(options.remove_voids);
+  if (const WyxResult set = ApplyShrinkwrapOptions(options.shrinkwrap, root); !set.IsOk()) return set;
   return ApplyChoices(options.occurrences, root);
 }
+
+bool Commit(TvxRootDPNode& root) {
+  QoxNodeSet nodes;
+  return root.GetDerivedCollector() ? root.Commit(nodes) : !root.Build(nodes).IsNull();
+}
+
+bool Commit(TvxRootDANode& root) { return CommitShrinkwrap(root); }
 
 template <typename Root>
 WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& target,
@@ -71,9 +80,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
   if (!(existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment())))
     return root.GetSourceProblem().IsOk() ? refusal() : root.GetSourceProblem();
   if (const WyxResult set = SetOptions(root, options); !set.IsOk()) return set;
-  QoxNodeSet nodes;
-  if (!(existing ? root.Commit(nodes) : !root.Build(nodes).IsNull())) return refusal();
-  return ComputePart(target);
+  return Commit(root) ? ComputePart(target) : refusal();
 }
 
 }  // namespace

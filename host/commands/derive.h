@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/commands/occurrence_choices.h"
+#include "host/commands/shrinkwrap_options.h"
 #include "platform/base/result.h"
 #include "platform/derive/mirror_plane.h"
 
@@ -19,6 +20,7 @@ struct DeriveOptions {
   // For an assembly only.
   OccurrenceChoices occurrences;
   bool remove_voids = false;
+  ShrinkwrapOptions shrinkwrap;
 };
 
 // A target that exists keeps what it has; if it has a derive of this source, that takes the

@@ -38,12 +38,13 @@ WyxResult WithAllMessages(const std::function<WyxResult()>& work) {
   WyxResultMessageParent scope;
   const WyxResult result = work();
   WyxSequentialSet<std::wstring> texts;
-  for (const auto& message : scope.TakeMessages()) texts.Add(message->FullText());
-  if (result.Succeeded()) return result;
+  for (const auto& message : scope.TakeMessages())
+    if (!result.Succeeded() || WyxResult(WyxStatus{message->Code()}).IsWarning()) texts.Add(message->FullText());
+  if (result.Succeeded() && texts.empty()) return result;
 
   std::wstring all = texts.empty() ? result.Text() : L"";
   for (const std::wstring& text : texts) all += (all.empty() ? L"" : L"\n") + text;
-  if (!result.IsWarning()) return Wyx::Failure(all);
+  if (!result.IsWarning() && !result.Succeeded()) return Wyx::Failure(all);
   fmt::print(stderr, "tvqo: warning: {}\n", Wyx::ToUtf8(all));
   return {};
 }

@@ -78,13 +78,13 @@ void TvxShrinkwrapExclusions::RemovePartBySize() {
   ApplyRemovePartBySize(kRecord);
 }
 
-void TvxShrinkwrapExclusions::ApplyRemovePartBySize(Record record) {
+void TvxShrinkwrapExclusions::ApplyRemovePartBySize(Recording record) {
   if (record == kForget) RollBackToOriginalState();
   const QoxShrinkwrapSettings& settings = root_.Shrinkwrap();
   if (settings.Has(ShrinkwrapFlag::kPartSizeByDiagonal) || settings.small_part_size_ratio < 1) RemovePartsBySize(record);
 }
 
-void TvxShrinkwrapExclusions::RemovePartsBySize(Record record) {
+void TvxShrinkwrapExclusions::RemovePartsBySize(Recording record) {
   if (!root_.Shrinkwrap().RemovesSmallParts()) return;
   const double threshold = GetVisSmallPartSize();
   for (TvxBodyOccSrcKey* key : GetOccurrenceKeys()) {

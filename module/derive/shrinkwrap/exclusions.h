@@ -37,8 +37,8 @@ class TvxShrinkwrapExclusions {
   double GetVisSmallPartSize() const;
   // Excludes the small parts that are joined or boxed, and records all small ones.
   void RemovePartBySize();
-  enum Record { kForget, kRecord };
-  void RemovePartsBySize(Record record);
+  enum Recording { kForget, kRecord };
+  void RemovePartsBySize(Recording record);
   const TvxSrcKeysByPath& GetSrcKeyCacheForRemovePartBySize() const { return small_parts_; }
   void ReconstructSrcKeyCacheForRemovePartBySize();
   void ClearRemovePartBySizeInstanceMap() { small_parts_.clear(); }
@@ -63,7 +63,7 @@ class TvxShrinkwrapExclusions {
   explicit TvxShrinkwrapExclusions(TvxRootDANode& root) : root_(root) {}
 
   // What is not recorded cannot be undone later, so it starts afresh.
-  void ApplyRemovePartBySize(Record record);
+  void ApplyRemovePartBySize(Recording record);
 
  private:
   TvxRootDANode& root_;

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/measure.h"
 #include "platform/kernel/simplify/recognizers.h"
 #include "platform/kernel/tolerances.h"
 
@@ -39,11 +40,26 @@ bool WindsAround(const BorderLoop& loop, const ObxAxis& axis) {
   return std::abs(angle) > std::numbers::pi;
 }
 
+bool WallsFaceInward(const BorderLoop& loop) {
+  constexpr double kLeastLean = 0.05;
+  BBox extent;
+  for (const FaceBorder& border : loop) extent.Extend(get_entity_box(border.edge));
+  return std::ranges::all_of(loop, [&](const FaceBorder& border) {
+    return border.neighbour_normal.dotProduct((extent.Center() - border.point).normal()) > kLeastLean;
+  });
+}
+
 // The rims of a face that closes on itself are no inner loops, though only one can come first.
 std::vector<const BorderLoop*> InnerLoopsOf(const ObxFACE& face, const FaceBorders& borders) {
   if (borders.loops.size() < 2) return {};
   const std::optional<ObxAxis> axis = get_face_axis(face);
   std::vector<const BorderLoop*> inner;
+  // On a sphere either side of a loop could pass for its inside.
+  if (get_def_sphere(face)) {
+    for (const BorderLoop& loop : borders.loops)
+      if (WallsFaceInward(loop)) inner.push_back(&loop);
+    return inner;
+  }
   for (const BorderLoop& loop : borders.loops)
     if (!axis || !WindsAround(loop, *axis)) inner.push_back(&loop);
   if (inner.size() == borders.loops.size()) inner.erase(inner.begin());

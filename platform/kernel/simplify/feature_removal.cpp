@@ -1,11 +1,13 @@
 #include "platform/kernel/simplify/feature_removal.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <span>
 
 #include "platform/base/message.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
 
@@ -21,6 +23,15 @@ constexpr double kVolumeNoise = 1e-4;
 
 bool IsDepression(const Feature& feature) {
   return feature.type == EFeatureType::kHole || feature.type == EFeatureType::kCut;
+}
+
+// Sharpening a blend means extending the faces around it until they meet. With a free-form face
+// among them that can take many minutes, and then mostly fails.
+bool IsWorthTrying(const Feature& feature) {
+  const auto is_analytic = [](const ObxFACE& face) { return is_PlanarFace(face) || get_face_axis(face); };
+  return IsDepression(feature) || std::ranges::all_of(feature.faces, [&](const ObxFACE& face) {
+           return std::ranges::all_of(get_adjacent_faces(face), is_analytic);
+         });
 }
 
 std::vector<ObxFACE> RemainingFaces(const ObxBODY& copy, Features features) {
@@ -67,6 +78,9 @@ void Remove(Features features, ObxSimplifiedBody& simplified) {
 WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> features, ObxSimplifiedBody& simplified) {
   simplified = {};
   if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded()) return copied;
+
+  std::ranges::remove_copy_if(features, std::back_inserter(simplified.kept), IsWorthTrying);
+  std::erase_if(features, std::not_fn(IsWorthTrying));
 
   // Depressions take their own blends along, and a small blend usually rolls on a larger one.
   std::ranges::stable_sort(features, {}, &Feature::size);

@@ -9,7 +9,7 @@
 
 struct ObxSimplifiedBody {
   ScopedBody body;
-  // The features whose neighbours cannot close the gap; the body still has them.
+  // The features whose neighbours cannot close the gap, or are free-form; the body still has them.
   std::vector<ObxFeatureRecognition::Feature> kept;
 };
 

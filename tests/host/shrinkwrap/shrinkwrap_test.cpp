@@ -3,9 +3,11 @@
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "platform/base/message.h"
+#include "platform/kernel/delete_faces.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "tests/support/featured_solids.h"
 #include "tests/support/test_assembly.h"
 
@@ -277,6 +279,36 @@ TEST_F(Shrinkwrap, HiddenFacesLeaveSolidsClosedAndWorkSurfacesOpen) {
   EXPECT_EQ(FaceCount(), 10u);
 }
 
+TEST_F(Shrinkwrap, SurfacesHideNothingUnlessAskedTo) {
+  source_.PlaceNew("Core", Box({4, 4, 4}, {6, 6, 6}));
+  source_.PlaceNew("Floor", Box({-1, -1, -1}, {11, 11, 0}));
+  TestPart& skin = source_.NewPart("Skin");
+  const ObxBODY sheet = Box({0, 0, 0}, {10, 10, 10});
+  ASSERT_TRUE(Ok(obx::delete_faces(sheet, {FaceAt(sheet, {5, 5, 0})}, ObxFaceDeletion::kLeaveOpen)));
+  ASSERT_EQ(skin.Import(sheet)->GetType(), Gyx::BodyType::kSurface);
+  source_.Place("Skin");
+  Wrap(With({kRemoveGeomByVis, kRemoveWholePartOnly, kIgnoreSurfForVis}));
+  EXPECT_EQ(target_.Part()->GetSolidBodies().size(), 2u);
+  Wrap(With({kRemoveGeomByVis, kRemoveWholePartOnly}));
+  EXPECT_EQ(target_.Part()->GetSolidBodies().size(), 1u);
+}
+
+TEST_F(Shrinkwrap, ExportsWorkGeometryOnlyWhenAskedAndThenOverUpdates) {
+  source_.PlaceNew("Plate", DrilledPlate());
+  const auto point = QoxSketchUtil::NewWorkPoint(source_.Part("Plate").Fragment(), {1, 2, 3});
+  const auto is_derived = [&] { return !derive_->GetDerivedAssemblyCopier()->FindSrcKeyOf(point).IsNull(); };
+  for (const bool exports : {false, true}) {
+    Wrap([&](TvxRootDANode& root) {
+      root.Options().export_work_geometry = exports;
+      ASSERT_TRUE(root.ApplyDV(root.GetDV(), true));
+    });
+    EXPECT_EQ(is_derived(), exports);
+    Reload();
+    Change("Plate", DrilledPlate(exports ? 2 : 3));
+    EXPECT_EQ(is_derived(), exports);
+  }
+}
+
 TEST_F(Shrinkwrap, RealPartsStayValidAndLoseFaces) {
   for (const char* name : {"Pump_TopCover", "CrankArm"}) {
     const ObxBODY model = SampleModel(std::string("occ/") + name + ".brep");
@@ -288,7 +320,6 @@ TEST_F(Shrinkwrap, RealPartsStayValidAndLoseFaces) {
     ASSERT_EQ(solids.size(), 1u) << name;
     EXPECT_TRUE(IsValid(solids[0])) << name;
     EXPECT_LT(FaceCount(), faces_before) << name;
-    std::cerr << "DBG " << name << " " << faces_before << " -> " << FaceCount() << " vol " << Volume(SampleModel(std::string("occ/") + name + ".brep")) << " -> " << Volume(solids[0]) << "\n";
     source_.Assembly()->Remove(source_.Instance(path));
   }
 }

@@ -43,6 +43,7 @@ TEST(Recognition, FindsEachFeatureWithItsSizeAndNothingElse) {
       {"counterbore", Less(block(), {Cylinder({5, 5, 3}, 2, 2), Cylinder({5, 5, -1}, 1, 6)}), {Sized(kHole, 3, 4 * pi), Sized(kHole, 1, 2 * pi)}},
       {"slot, whose ends are no fillets", Less(block(), {slot()}), {Sized(kCut, 4, 8 + 2 * pi)}},
       {"bevelled all round", Plus(Prism(4, 5, 0, 3), Prism(4, 5, 3, 0.25, -pi / 4)), {Sized(kChamfer, 4, 0.25)}},
+      {"drilled ball", Less(Sphere({0, 0, 0}, 3), {Cylinder({0, 0, -4}, 1, 8)}), {Sized(kHole, 1, 2 * pi)}},
       {"boss", Plus(block(), Cylinder({5, 5, 3}, 1, 3)), {}},
       {"pin", Cylinder({0, 0, 0}, 1, 5), {}},
       {"hexagonal bar", Prism(6, 2, 0, 9), {}},
