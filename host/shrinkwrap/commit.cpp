@@ -27,5 +27,5 @@ bool CommitShrinkwrap(TvxRootDANode& root) {
   root.GetDA()->SetIsShrinkwrap(root.IsShrinkwrap());
   root.GetDA()->GetDerivedAssemblyCopier()->SetPreserveFaces(&root);
   root.ClearHighLightFeature(false, true);
-  return true;
+  return !root.Options().link_broken || root.GetDA()->GetDerivedCopier()->BreakLink().IsOk();
 }

@@ -24,6 +24,30 @@ class TvxShrinkwrapFeatures {
   using Limit = double QoxShrinkwrapSettings::*;
   std::wstring GetLimitStr(Limit limit) const;
   void SetLimit(Limit limit, const std::wstring& text);
+  std::wstring GetMaxHolePerimeterStr() const { return GetLimitStr(&Settings::max_hole_perimeter); }
+  std::wstring GetMinHolePerimeterStr() const { return GetLimitStr(&Settings::min_hole_perimeter); }
+  std::wstring GetMaxFilletRadiusStr() const { return GetLimitStr(&Settings::max_fillet_radius); }
+  std::wstring GetMaxChamferDistanceStr() const {
+    return GetLimitStr(&Settings::max_chamfer_distance);
+  }
+  std::wstring GetMaxCutLoopPerimeterStr() const {
+    return GetLimitStr(&Settings::max_cut_loop_perimeter);
+  }
+  void SetMaxHolePerimeter(const std::wstring& text) {
+    SetLimit(&Settings::max_hole_perimeter, text);
+  }
+  void SetMinHolePerimeter(const std::wstring& text) {
+    SetLimit(&Settings::min_hole_perimeter, text);
+  }
+  void SetMaxFilletRadius(const std::wstring& text) {
+    SetLimit(&Settings::max_fillet_radius, text);
+  }
+  void SetMaxChamferDistance(const std::wstring& text) {
+    SetLimit(&Settings::max_chamfer_distance, text);
+  }
+  void SetMaxCutLoopPerimeter(const std::wstring& text) {
+    SetLimit(&Settings::max_cut_loop_perimeter, text);
+  }
 
   // The faces of one feature share its record.
   const std::map<ObxFACE, Record>& GetPreserveFace2FeatureInfoMap() const { return preserved_; }
@@ -32,11 +56,11 @@ class TvxShrinkwrapFeatures {
   // From the copier's stored faces. Those that the source no longer has are passed over.
   void SetPreserveFaces(const std::vector<ZmoRef<QoxMatchedFace>>& faces);
   // A face that is preserved keeps its record; releasing one releases its whole feature.
-  void UpdatePreservedFacesMap(const Faces& faces, const ZmoRef<QoxBody>& leaf_body, const QoxOccurrencePaths& paths,
-                               Choice choice);
+  void UpdatePreservedFacesMap(const Faces& faces, const ZmoRef<QoxBody>& leaf_body,
+                               const QoxOccurrencePaths& paths, Choice choice);
   // The same, and the host marks the faces.
-  void PreserveFeature(const Faces& faces, const ZmoRef<QoxBody>& leaf_body, const QoxOccurrencePaths& paths,
-                       Choice choice = kPreserve);
+  void PreserveFeature(const Faces& faces, const ZmoRef<QoxBody>& leaf_body,
+                       const QoxOccurrencePaths& paths, Choice choice = kPreserve);
   bool HighlightPreserveFeatures();
   void ClearPreservedFaces() { preserved_.clear(); }
   void SyncPreserveFacesPassiveEnts();
@@ -60,6 +84,7 @@ class TvxShrinkwrapFeatures {
   explicit TvxShrinkwrapFeatures(TvxRootDANode& root) : root_(root) {}
 
  private:
+  using Settings = QoxShrinkwrapSettings;
   using Type = ObxFeatureRecognition::EFeatureType;
 
   static int Count(Type type);

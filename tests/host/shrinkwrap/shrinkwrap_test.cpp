@@ -15,7 +15,6 @@ namespace {
 
 using namespace solids;
 using enum ShrinkwrapFlag;
-using Settings = QoxShrinkwrapSettings;
 using std::numbers::pi;
 
 class Shrinkwrap : public testing::Test {
@@ -26,7 +25,8 @@ class Shrinkwrap : public testing::Test {
   void Wrap(const Choose& choose) {
     TvxRootDANode root;
     root.SetShrinkwrap(true);
-    ASSERT_TRUE(derive_ ? root.Initialize(derive_) : root.InitializeFrom(source_.Assembly(), target_.Fragment()));
+    ASSERT_TRUE(derive_ ? root.Initialize(derive_)
+                        : root.InitializeFrom(source_.Assembly(), target_.Fragment()));
     choose(root);
     ASSERT_TRUE(CommitShrinkwrap(root));
     derive_ = root.GetDA();
@@ -52,7 +52,8 @@ class Shrinkwrap : public testing::Test {
   size_t FaceCount() const {
     size_t count = 0;
     for (const auto& body : target_.Part()->GetBodies())
-      for (const ObxBODY& geometry : body->GetModelerBodies()) count += obx::get_all_faces(geometry).size();
+      for (const ObxBODY& geometry : body->GetModelerBodies())
+        count += obx::get_all_faces(geometry).size();
     return count;
   }
   testing::AssertionResult Has(double volume, size_t faces) const {
@@ -61,7 +62,8 @@ class Shrinkwrap : public testing::Test {
       if (!IsValid(solid)) return testing::AssertionFailure() << "a solid is not valid";
       total += Volume(solid);
     }
-    if (std::abs(total - volume) < 1e-6 * volume && FaceCount() == faces) return testing::AssertionSuccess();
+    if (std::abs(total - volume) < 1e-6 * volume && FaceCount() == faces)
+      return testing::AssertionSuccess();
     return testing::AssertionFailure() << "volume " << total << ", " << FaceCount() << " faces";
   }
 
@@ -78,7 +80,7 @@ class Shrinkwrap : public testing::Test {
   }
   static void PatchSmallHoles(TvxRootDANode& root) {
     root.Shrinkwrap().Set(kPatchExternalHole, true);
-    root.SetLimit(&Settings::max_hole_perimeter, L"50 mm");
+    root.SetMaxHolePerimeter(L"50 mm");
   }
   void PreserveSmallHole(TvxRootDANode& root, const QoxPassiveOccPath& path) {
     const auto body = source_.Part("Plate").Part()->GetSolidBodies().front();
@@ -159,7 +161,9 @@ TEST_F(Shrinkwrap, APreservedHoleStaysInItsOwnOccurrenceOverUpdates) {
   source_.Place("Plate", {0, 0, 5});
   Change("Plate", DrilledPlate(2));
   EXPECT_TRUE(Has(2 * (100 - 4.25 * pi) + 2 * (100 - 4 * pi), 15));
-  Wrap([&](TvxRootDANode& root) { root.RemoveExcludedPreserveFeatures({QoxOccurrenceUtil::GetPath(first, source_.Assembly())}); });
+  Wrap([&](TvxRootDANode& root) {
+    root.RemoveExcludedPreserveFeatures({QoxOccurrenceUtil::GetPath(first, source_.Assembly())});
+  });
   EXPECT_TRUE(Has(4 * (100 - 4 * pi), 14));
   EXPECT_TRUE(derive_->GetDerivedAssemblyCopier()->GetPreservedFaces().empty());
 }
@@ -211,6 +215,17 @@ TEST_F(Shrinkwrap, StaysSimplifiedWhenItComputesWithoutItsSourceChanging) {
   }
 }
 
+TEST_F(Shrinkwrap, CanBeCutOffFromItsSourceAtOnce) {
+  source_.PlaceNew("Plate", DrilledPlate());
+  Wrap([](TvxRootDANode& root) {
+    PatchSmallHoles(root);
+    root.Options().link_broken = true;
+  });
+  Change("Plate", DrilledPlate(2));
+  Reload();
+  EXPECT_TRUE(Has(100 - 4 * pi, 7));
+}
+
 TEST_F(Shrinkwrap, SimplifiesAPartOnceHoweverOftenItOccurs) {
   source_.NewPart("Plate").Import(DrilledPlate());
   for (int i = 0; i < 5; ++i) source_.Place("Plate", {0, 0, 2.0 * i});
@@ -227,7 +242,8 @@ TEST_F(Shrinkwrap, SimplifiesAPartOnceHoweverOftenItOccurs) {
   }
   ASSERT_TRUE(root.ApplyShrinkwrap(TvxRootDANode::kCheckOnce));
   std::set<ObxBODY> bodies;
-  for (const auto* key : root.GetOccurrenceKeys()) bodies.insert(key->GetBodyOccFeatKey()->GetPendingBodies().bodies.at(0));
+  for (const auto* key : root.GetOccurrenceKeys())
+    bodies.insert(key->GetBodyOccFeatKey()->GetPendingBodies().bodies.at(0));
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_TRUE(IsSolid(*bodies.begin(), 100 - 4 * pi, 7));
 }
@@ -284,7 +300,8 @@ TEST_F(Shrinkwrap, SurfacesHideNothingUnlessAskedTo) {
   source_.PlaceNew("Floor", Box({-1, -1, -1}, {11, 11, 0}));
   TestPart& skin = source_.NewPart("Skin");
   const ObxBODY sheet = Box({0, 0, 0}, {10, 10, 10});
-  ASSERT_TRUE(Ok(obx::delete_faces(sheet, {FaceAt(sheet, {5, 5, 0})}, ObxFaceDeletion::kLeaveOpen)));
+  ASSERT_TRUE(
+      Ok(obx::delete_faces(sheet, {FaceAt(sheet, {5, 5, 0})}, ObxFaceDeletion::kLeaveOpen)));
   ASSERT_EQ(skin.Import(sheet)->GetType(), Gyx::BodyType::kSurface);
   source_.Place("Skin");
   Wrap(With({kRemoveGeomByVis, kRemoveWholePartOnly, kIgnoreSurfForVis}));
@@ -296,7 +313,9 @@ TEST_F(Shrinkwrap, SurfacesHideNothingUnlessAskedTo) {
 TEST_F(Shrinkwrap, ExportsWorkGeometryOnlyWhenAskedAndThenOverUpdates) {
   source_.PlaceNew("Plate", DrilledPlate());
   const auto point = QoxSketchUtil::NewWorkPoint(source_.Part("Plate").Fragment(), {1, 2, 3});
-  const auto is_derived = [&] { return !derive_->GetDerivedAssemblyCopier()->FindSrcKeyOf(point).IsNull(); };
+  const auto is_derived = [&] {
+    return !derive_->GetDerivedAssemblyCopier()->FindSrcKeyOf(point).IsNull();
+  };
   for (const bool exports : {false, true}) {
     Wrap([&](TvxRootDANode& root) {
       root.Options().export_work_geometry = exports;
@@ -314,8 +333,9 @@ TEST_F(Shrinkwrap, RealPartsStayValidAndLoseFaces) {
     const ObxBODY model = SampleModel(std::string("occ/") + name + ".brep");
     const size_t faces_before = obx::get_all_faces(model).size();
     const auto path = source_.PlaceNew(name, model);
-    Wrap(With({kRemoveGeomByVis, kRemovePartBySize, kRemoveInternalVoids, kPatchExternalHole, kPatchAllExternalHole, kRemoveCut,
-               kRemoveAllCut, kRemoveFillet, kRemoveAllFillet, kRemoveChamfer, kRemoveAllChamfer}));
+    Wrap(With({kRemoveGeomByVis, kRemovePartBySize, kRemoveInternalVoids, kPatchExternalHole,
+               kPatchAllExternalHole, kRemoveCut, kRemoveAllCut, kRemoveFillet, kRemoveAllFillet,
+               kRemoveChamfer, kRemoveAllChamfer}));
     const auto solids = target_.Part()->GetSolidModelerBodies();
     ASSERT_EQ(solids.size(), 1u) << name;
     EXPECT_TRUE(IsValid(solids[0])) << name;
@@ -327,7 +347,8 @@ TEST_F(Shrinkwrap, RealPartsStayValidAndLoseFaces) {
 TEST_F(Shrinkwrap, ShowsAndReadsLengthsInTheUnitsOfTheDocument) {
   using namespace TvxShrinkwrapUtil;
   constexpr auto kMillimeter = QoxUnitComplex::Length(QoxLengthUnit::kMillimeter);
-  for (const auto& [value, text] : {std::pair{1.0, L"10 mm"}, {1.25, L"12.5 mm"}, {10.0, L"100 mm"}})
+  for (const auto& [value, text] :
+       {std::pair{1.0, L"10 mm"}, {1.25, L"12.5 mm"}, {10.0, L"100 mm"}})
     EXPECT_EQ(Convert2String(value, target_.Fragment(), kMillimeter, kTrimmed), text);
   EXPECT_EQ(Convert2Double(L"abc", target_.Fragment(), kMillimeter), 1.0);
   EXPECT_NEAR(GetDoubleWithPrecision(1.23456789, target_.Fragment(), kMillimeter), 1.2346, 1e-12);
