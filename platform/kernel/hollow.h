@@ -25,9 +25,10 @@ inline constexpr uint32_t kCannotHollow = 0xE0120061;
 inline constexpr uint32_t kOnlySolidsAreHollowed = 0xE0120062;
 inline constexpr uint32_t kNoWallsLeft = 0xE0120063;
 
-// Hollows every lump, with exact offsets and sharp corners. The faces that stay in place keep their
-// handles. The tag manager is told of each moved face as kOffset (index 0 inward, 1 outward), and
-// of the end of the walls around an opening as kRim, made from the opened face.
+// Hollows every lump, with exact offsets, and sharp corners where the faces allow. The faces that
+// stay in place keep their handles. The tag manager is told of each moved face as kOffset (index 0
+// inward, 1 outward), and of the end of the walls around an opening as kRim, made from the opened
+// face.
 WyxResult hollow_body(const ObxBODY& body, const ObxHollowing& hollowing,
                       const ObxTagManager* tags = nullptr);
 

@@ -22,8 +22,12 @@ using Distances = std::function<double(const TopoDS_Face&)>;
 constexpr double kOffsetTolerance = 1e-6;
 constexpr double kDistanceTolerance = 1e-4;
 
-// Intersecting every face with every other lets thin parts vanish, but copes only with planes.
-enum class Trimming { kByNeighbours, kByAllFaces };
+// The ways of making the moved faces meet, in the order in which they are tried.
+enum class Trimming {
+  kByNeighbours,
+  kByAllFaces,  // lets thin parts vanish, but copes only with planes
+  kRounded,     // bridges the gaps between faces that cannot be extended
+};
 
 // The algorithm may never return from a torus that crosses its own axis, or comes to.
 bool IsSpindleTorus(const TopoDS_Face& face, double distance) {
@@ -50,7 +54,8 @@ std::optional<OffsetSolid> RunOffset(const TopoDS_Solid& solid, double usual,
   BRepBuilderAPI_Copy copy(solid);  // the algorithm alters the edges that it is given
   BRepOffset_MakeOffset offset;
   offset.Initialize(copy.Shape(), usual, kOffsetTolerance, BRepOffset_Skin,
-                    trimming == Trimming::kByAllFaces, /*SelfInter=*/false, GeomAbs_Intersection);
+                    trimming == Trimming::kByAllFaces, /*SelfInter=*/false,
+                    trimming == Trimming::kRounded ? GeomAbs_Arc : GeomAbs_Intersection);
   for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
     if (const double distance = distance_of(TopoDS::Face(face.Current())); distance != usual)
       offset.SetOffsetOnFace(TopoDS::Face(copy.ModifiedShape(face.Current())), distance);
@@ -93,7 +98,8 @@ bool IsSound(const OffsetSolid& offset, const Distances& distance_of) {
 
 std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
                                        const Distances& distance_of) {
-  for (const Trimming trimming : {Trimming::kByNeighbours, Trimming::kByAllFaces}) {
+  for (const Trimming trimming :
+       {Trimming::kByNeighbours, Trimming::kByAllFaces, Trimming::kRounded}) {
     if (!CanTry(solid, distance_of, trimming)) continue;
     const auto offset = GuardedOr(std::optional<OffsetSolid>(), [&] {
       const auto attempt = RunOffset(solid, usual, distance_of, trimming);

@@ -1,4 +1,5 @@
-// Moving each face of a solid along its normal, with the corners kept sharp.
+// Moving each face of a solid along its normal. Corners stay sharp, unless the faces cannot be
+// extended to meet.
 #pragma once
 
 #include <TopoDS_Face.hxx>
@@ -20,7 +21,8 @@ struct OffsetSolid {
 
 // `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
 // most faces, and not zero. Nothing when no sound solid has its faces at those distances.
-std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
-                                       const std::function<double(const TopoDS_Face&)>& distance_of);
+std::optional<OffsetSolid> OffsetFaces(
+    const TopoDS_Solid& solid, double usual,
+    const std::function<double(const TopoDS_Face&)>& distance_of);
 
 }  // namespace obx::internal

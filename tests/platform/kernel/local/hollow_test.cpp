@@ -105,6 +105,14 @@ TEST(Hollow, RefusesWallsThatLeaveNoCavity) {
   }
 }
 
+TEST(Hollow, CopesWithFacesThatCannotBeExtendedToMeet) {
+  constexpr double kThickness = 0.3;
+  const ObxBODY body = SampleModel("occ/Pump_Nut.brep");
+  EXPECT_TRUE(Ok(obx::hollow_body(body, {.inward = kThickness})));
+  // A thin wall holds its thickness times the area of one of its sides.
+  EXPECT_NEAR(Volume(body), Area(body) / 2 * kThickness, 0.01 * Volume(body));
+}
+
 TEST(Hollow, RefusesATorusThatCrossesItsAxis) {
   EXPECT_EQ(obx::hollow_body(SampleModel("step/screw.step"), {.inward = 0.02}).Code(),
             obx::kCannotHollow);
