@@ -7,7 +7,9 @@
 #include "platform/kernel/operation_count.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/representations/level_of_detail.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/services/mass_prop.h"
 #include "tests/support/featured_solids.h"
 #include "tests/support/test_assembly.h"
 
@@ -325,6 +327,22 @@ TEST_F(Shrinkwrap, ExportsWorkGeometryOnlyWhenAskedAndThenOverUpdates) {
     Reload();
     Change("Plate", DrilledPlate(exports ? 2 : 3));
     EXPECT_EQ(is_derived(), exports);
+  }
+}
+
+TEST_F(Shrinkwrap, WorkSurfacesTakeTheVolumeOfTheirSource) {
+  QoxLevelOfDetail::FindOrAdd(source_.Assembly(), L"Outline")
+      ->SetSuppressed(PlaceThreeCubes(), true);
+  for (const auto& [of_master, volume] : {std::pair{false, 8 * 1008.0}, {true, 8 * 1009.0}}) {
+    Wrap([&](TvxRootDANode& root) {
+      ASSERT_TRUE(root.SetLOD(L"Outline"));
+      root.SetWorkingBodyMode(true);
+      root.SetScaleExpression(L"2");
+      root.Shrinkwrap().Set(kCopyMasterLODMassProps, of_master);
+    });
+    source_.SaveAndReload(target_);
+    const auto taken = SvxMassProp::Get()->GetMassProps(target_.Part()->GetBodies().at(0));
+    EXPECT_NEAR(taken.value_or(ObxMassPropState()).volume, volume, 1e-6);
   }
 }
 

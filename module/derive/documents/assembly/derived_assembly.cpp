@@ -1,6 +1,7 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "module/derive/bodies/body_collector.h"
@@ -13,6 +14,8 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/startup/meta_type_library.h"
 #include "platform/model/documents/component.h"
+#include "platform/model/states/transform.h"
+#include "platform/services/mass_prop.h"
 #include "platform/storage/database.h"
 
 TVQO_DEFINE(QoxDerivedAssembly, "{27ECB60F-30C3-11D4-8519-00C04F6B9CE8}", .revision = 17);
@@ -135,8 +138,24 @@ WyxResult QoxDerivedAssembly::Compute(QoxComputeContext* context) {
     return QoxDerivedUtil::KeepAsDiagnosis(*this, result);
   }
   const WyxResult failed_features = ReportFailedFeatures();
+  if (failed_features.Succeeded() && Has(CollectorFlag::kWorkSurface) && IsLinkLive())
+    TakeMassProps();
   return QoxDerivedUtil::KeepAsDiagnosis(*this,
                                          failed_features.Succeeded() ? result : failed_features);
+}
+
+void QoxDerivedAssembly::TakeMassProps() const {
+  const SvxMassProp* service = SvxMassProp::Get();
+  const auto copier = GetDerivedAssemblyCopier();
+  if (!service || !copier) return;
+  const auto source = shrinkwrap_.Has(ShrinkwrapFlag::kCopyMasterLODMassProps)
+                          ? SvxMassProp::Source::kMasterLevelOfDetail
+                          : SvxMassProp::Source::kLinkedLevelOfDetail;
+  const double scale =
+      std::cbrt(std::abs(copier.Peek()->GetTransform().Peek()->GetTransform().det()));
+  for (const auto& feature : GetOccurrenceFeatures())
+    if (const auto surfaces = feature.Peek()->GetState<QoxMultiBody>(QoxDerivedOccBoolean::kBody))
+      return service->TakeFromSource(surfaces, copier.Peek()->GetSourceInstance(), source, scale);
 }
 
 WyxResult QoxDerivedAssembly::ReportFailedFeatures() {

@@ -63,6 +63,7 @@ class QoxDerivedAssembly : public QoxDerivedCollector {
   WyxResult PostRestore(ZmoMetaContext& context);
 
   WyxResult ReportFailedFeatures();
+  void TakeMassProps() const;
 
   QoxShrinkwrapSettings shrinkwrap_;
 };
