@@ -35,18 +35,23 @@ void AddCommand(CLI::App& app, Action& action, const char* name, const char* des
 
 void DeclareShrinkwrap(CLI::App& command, ShrinkwrapOptions& options) {
   constexpr char kGroup[] = "Shrinkwrap of an assembly (MAX is a length, such as \"12 mm\")";
-  command.add_option("--remove-small-parts", options.small_part_ratio, "Leave out parts smaller than this share of the whole")
+  command
+      .add_option("--remove-small-parts", options.small_part_ratio,
+                  "Leave out parts smaller than this share of the whole")
       ->type_name("RATIO")
       ->check(CLI::Range(0.0, 1.0))
       ->group(kGroup);
-  command.add_flag("--remove-hidden", options.remove_hidden, "Leave out parts that cannot be seen")->group(kGroup);
+  command.add_flag("--remove-hidden", options.remove_hidden, "Leave out parts that cannot be seen")
+      ->group(kGroup);
   const auto add_limit = [&](const char* name, auto& limit, const char* description) {
     command.add_option(name, limit, description)->type_name("MAX")->group(kGroup);
   };
   add_limit("--patch-holes", options.max_hole_perimeter, "Close holes up to this perimeter");
-  add_limit("--remove-cuts", options.max_cut_perimeter, "Fill pockets and slots up to this perimeter");
+  add_limit("--remove-cuts", options.max_cut_perimeter,
+            "Fill pockets and slots up to this perimeter");
   add_limit("--remove-fillets", options.max_fillet_radius, "Sharpen fillets up to this radius");
-  add_limit("--remove-chamfers", options.max_chamfer_distance, "Sharpen chamfers up to this distance");
+  add_limit("--remove-chamfers", options.max_chamfer_distance,
+            "Sharpen chamfers up to this distance");
 }
 
 void DeclareDerive(CLI::App& command, DeriveOptions& options) {

@@ -44,7 +44,8 @@ void SetCommonOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
 
 WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
   const WyxPath source(Wyx::FromUtf8(options.source));
-  if (!options.occurrences.IsEmpty() || options.remove_voids || !options.shrinkwrap.IsEmpty() || !source.LevelOfDetail().empty())
+  if (!options.occurrences.IsEmpty() || options.remove_voids || !options.shrinkwrap.IsEmpty() ||
+      !source.LevelOfDetail().empty())
     return Wyx::Failure(source.File() + L" is a part, but some of the options are for assemblies.");
   SetCommonOptions(root, options);
   return {};
@@ -59,7 +60,8 @@ WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
                         L".");
   SetCommonOptions(root, options);
   root.SetRemoveInternalVoids(options.remove_voids);
-  if (const WyxResult set = ApplyShrinkwrapOptions(options.shrinkwrap, root); !set.IsOk()) return set;
+  if (const WyxResult set = ApplyShrinkwrapOptions(options.shrinkwrap, root); !set.IsOk())
+    return set;
   return ApplyChoices(options.occurrences, root);
 }
 

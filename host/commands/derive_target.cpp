@@ -39,7 +39,8 @@ WyxResult WithAllMessages(const std::function<WyxResult()>& work) {
   const WyxResult result = work();
   WyxSequentialSet<std::wstring> texts;
   for (const auto& message : scope.TakeMessages())
-    if (!result.Succeeded() || WyxResult(WyxStatus{message->Code()}).IsWarning()) texts.Add(message->FullText());
+    if (!result.Succeeded() || WyxResult(WyxStatus{message->Code()}).IsWarning())
+      texts.Add(message->FullText());
   if (result.Succeeded() && texts.empty()) return result;
 
   std::wstring all = texts.empty() ? result.Text() : L"";

@@ -14,17 +14,24 @@ constexpr struct {
   ShrinkwrapFlag removes, removes_all;
   TvxRootDANode::Limit limit;
 } kLimits[] = {
-    {&ShrinkwrapOptions::max_hole_perimeter, kPatchExternalHole, kPatchAllExternalHole, &Settings::max_hole_perimeter},
-    {&ShrinkwrapOptions::max_cut_perimeter, kRemoveCut, kRemoveAllCut, &Settings::max_cut_loop_perimeter},
-    {&ShrinkwrapOptions::max_fillet_radius, kRemoveFillet, kRemoveAllFillet, &Settings::max_fillet_radius},
-    {&ShrinkwrapOptions::max_chamfer_distance, kRemoveChamfer, kRemoveAllChamfer, &Settings::max_chamfer_distance},
+    {&ShrinkwrapOptions::max_hole_perimeter, kPatchExternalHole, kPatchAllExternalHole,
+     &Settings::max_hole_perimeter},
+    {&ShrinkwrapOptions::max_cut_perimeter, kRemoveCut, kRemoveAllCut,
+     &Settings::max_cut_loop_perimeter},
+    {&ShrinkwrapOptions::max_fillet_radius, kRemoveFillet, kRemoveAllFillet,
+     &Settings::max_fillet_radius},
+    {&ShrinkwrapOptions::max_chamfer_distance, kRemoveChamfer, kRemoveAllChamfer,
+     &Settings::max_chamfer_distance},
 };
 
 // The root would take such a text for 1.
 WyxResult CheckLength(const std::wstring& text, const TvxRootDANode& root) {
-  const QoxEvaluation length = QoxUnitUtil::Evaluate(text, root.GetTrgFragment(), root.GetDistanceUnit());
-  if (!length) return Wyx::Failure(L"\"" + text + L"\" is not a length, such as \"12 mm\". " + length.error);
-  return length.value > 0 ? WyxResult() : Wyx::Failure(L"The limit \"" + text + L"\" must be greater than zero.");
+  const QoxEvaluation length =
+      QoxUnitUtil::Evaluate(text, root.GetTrgFragment(), root.GetDistanceUnit());
+  if (!length)
+    return Wyx::Failure(L"\"" + text + L"\" is not a length, such as \"12 mm\". " + length.error);
+  return length.value > 0 ? WyxResult()
+                          : Wyx::Failure(L"The limit \"" + text + L"\" must be greater than zero.");
 }
 
 }  // namespace
@@ -35,7 +42,8 @@ WyxResult ApplyShrinkwrapOptions(const ShrinkwrapOptions& options, TvxRootDANode
   settings.Set(kRemoveGeomByVis, options.remove_hidden);
   settings.Set(kRemovePartBySize, options.small_part_ratio.has_value());
   settings.Set(kPartSizeByDiagonal, false);
-  settings.small_part_size_ratio = options.small_part_ratio.value_or(settings.small_part_size_ratio);
+  settings.small_part_size_ratio =
+      options.small_part_ratio.value_or(settings.small_part_size_ratio);
   if (options.max_hole_perimeter) settings.min_hole_perimeter = 0;
 
   for (const auto& [option, removes, removes_all, limit] : kLimits) {

@@ -41,7 +41,8 @@ std::vector<ObxSceneBody> SceneOf(const std::vector<JoinedPart>& parts, const Tv
   std::vector<ObxSceneBody> scene;
   for (const JoinedPart& joined : parts) {
     const bool blocks_view = !tools.MayOpen(*joined.key);
-    for (const ObxBODY& solid : joined.solids) scene.push_back({solid, joined.key->GetPos(), blocks_view});
+    for (const ObxBODY& solid : joined.solids)
+      scene.push_back({solid, joined.key->GetPos(), blocks_view});
   }
   if (root.Shrinkwrap().Has(ShrinkwrapFlag::kIgnoreSurfForVis)) return scene;
   for (const JoinedPart& joined : parts)
@@ -68,7 +69,8 @@ double SeenShareOf(std::span<const ObxExposure> solids) {
 WyxResult FindHiddenGeometry(const TvxRootDANode& root, HiddenGeometry& hidden) {
   const std::vector<JoinedPart> parts = JoinedPartsOf(root);
   std::vector<ObxExposure> exposures;
-  if (const WyxResult measured = obx::measure_exposure(SceneOf(parts, root), exposures); !measured.Succeeded())
+  if (const WyxResult measured = obx::measure_exposure(SceneOf(parts, root), exposures);
+      !measured.Succeeded())
     return measured;
 
   const double limit = root.Shrinkwrap().visibility_percent / 100;
@@ -84,7 +86,8 @@ WyxResult FindHiddenGeometry(const TvxRootDANode& root, HiddenGeometry& hidden) 
     }
     // A hidden part that the user keeps stays whole.
     for (const ObxExposure& solid : solids)
-      for (const ObxFaceExposure& face : solid) (is_hidden || face.seen_share > limit ? shown : hidden.faces).insert(face.face);
+      for (const ObxFaceExposure& face : solid)
+        (is_hidden || face.seen_share > limit ? shown : hidden.faces).insert(face.face);
   }
   for (const ObxFACE& face : shown) hidden.faces.erase(face);
   return {};

@@ -15,7 +15,9 @@ std::vector<JoinedPart> JoinedPartsOf(const TvxRootDANode& root) {
 
   std::vector<JoinedPart> joined;
   for (TvxBodyOccSrcKey* key : root.GetOccurrenceKeys()) {
-    const auto part = key->GetParent()->GetState() == DerivedState::kJoin ? ZmoCast<QoxPart>(key->GetSrcComp()) : nullptr;
+    const auto part = key->GetParent()->GetState() == DerivedState::kJoin
+                          ? ZmoCast<QoxPart>(key->GetSrcComp())
+                          : nullptr;
     if (!part) continue;
     joined.push_back({key, part});
     for (const auto& body : part.Peek()->GetSolidBodies()) {

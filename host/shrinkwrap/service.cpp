@@ -29,14 +29,16 @@ void RestoreExportOptions(TvxRootDANode& root) {
   options.export_kuplets = DerivesAnyOf(root, FolderType::kKuplets);
   options.export_parameters = DerivesAnyOf(root, FolderType::kParameters);
   options.export_work_geometry = DerivesAnyOf(root, FolderType::kWorkGeometry);
-  options.export_sketches = DerivesAnyOf(root, FolderType::kSketches) || DerivesAnyOf(root, FolderType::k3dSketches);
+  options.export_sketches =
+      DerivesAnyOf(root, FolderType::kSketches) || DerivesAnyOf(root, FolderType::k3dSketches);
 }
 
 // Why a part was left out is not stored, and the source may have changed since. What is no longer
 // small passes for hidden until the next check, if there will be one.
 void RestoreReasonsForExclusion(TvxRootDANode& root) {
   std::vector<TvxBodyOccSrcKey*> excluded = root.GetOccurrenceKeys();
-  std::erase_if(excluded, [](const auto* key) { return !key->IsExcludedBySW() || key->IsKeepState(); });
+  std::erase_if(excluded,
+                [](const auto* key) { return !key->IsExcludedBySW() || key->IsKeepState(); });
   const TvxIgnoreDesignView ignoring(root);
   root.RollBackToOriginalState();
   root.RemovePartBySize();
@@ -53,7 +55,8 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     TvxRootDANode& root = AssemblyRoot(any_root);
     root.RollBackToOriginalStateForVisibility();
     HiddenGeometry hidden;
-    if (root.Shrinkwrap().Has(ShrinkwrapFlag::kRemoveGeomByVis) && !FindHiddenGeometry(root, hidden).Succeeded())
+    if (root.Shrinkwrap().Has(ShrinkwrapFlag::kRemoveGeomByVis) &&
+        !FindHiddenGeometry(root, hidden).Succeeded())
       return false;
     for (TvxBodyOccSrcKey* key : hidden.parts) key->SetExcluedByVisibility(true);
     return Simplify(root, std::move(hidden.faces));
@@ -82,10 +85,12 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     return entry == counts_.end() ? 0 : entry->second;
   }
 
-  bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces, const ObxFACE& face) const override {
+  bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces,
+                        const ObxFACE& face) const override {
     faces.clear();
     for (const Feature& feature : ObxFeatureRecognition::Recognize(body))
-      if (std::ranges::binary_search(feature.faces, face) && (faces.empty() || feature.faces.size() < faces.size()))
+      if (std::ranges::binary_search(feature.faces, face) &&
+          (faces.empty() || feature.faces.size() < faces.size()))
         faces = feature.faces;
     return !faces.empty();
   }
@@ -94,7 +99,8 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     TvxRootDANode& root = AssemblyRoot(any_root);
     for (const auto& record : root.GetPreservedFeatures()) {
       QoxOccurrencePaths paths = record->GetOccPaths();
-      for (const QoxOccurrencePath& excluded : root.GetExcludedOccPaths()) std::erase(paths, excluded);
+      for (const QoxOccurrencePath& excluded : root.GetExcludedOccPaths())
+        std::erase(paths, excluded);
       record->SetOccPaths(paths);
       if (paths.empty()) Release(root, record);
     }
@@ -102,7 +108,8 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
 
   void UpdateValidator(HlxRootDerivedNode& root) override {
     for (const auto& record : AssemblyRoot(root).GetPreservedFeatures())
-      if (std::ranges::all_of(record->GetFeatureFaces(), &ObxENTITY::IsNULL)) Release(AssemblyRoot(root), record);
+      if (std::ranges::all_of(record->GetFeatureFaces(), &ObxENTITY::IsNULL))
+        Release(AssemblyRoot(root), record);
   }
 
   void Highlight(const std::vector<ObxFACE>& faces, bool on) override {
@@ -126,14 +133,16 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     std::vector<ObxFACE> own;
     for (const auto& [face, holder] : root.GetPreserveFace2FeatureInfoMap())
       if (holder == record) own.push_back(face);
-    root.PreserveFeature(own, record->GetLeafBody(), record->GetOccPaths(), TvxRootDANode::kRelease);
+    root.PreserveFeature(own, record->GetLeafBody(), record->GetOccPaths(),
+                         TvxRootDANode::kRelease);
   }
 
   void CountFeatures(const std::vector<JoinedPart>& parts, Simplifier& simplifier) {
     counts_.clear();
     for (const JoinedPart& joined : parts)
       for (const ObxBODY& solid : joined.solids)
-        for (const Feature& feature : simplifier.FeaturesToRemove(joined, solid)) ++counts_[feature.type];
+        for (const Feature& feature : simplifier.FeaturesToRemove(joined, solid))
+          ++counts_[feature.type];
   }
 
   bool Simplify(const TvxRootDANode& root, Simplifier::Faces hidden_faces) {
@@ -144,7 +153,8 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     for (const JoinedPart& joined : parts) {
       QoxPendingBodies simplified;
       if (!simplifier.Simplify(joined, simplified).Succeeded()) return false;
-      if (TvxBodyOccFeatSrcKey* bodies = joined.key->GetBodyOccFeatKey()) bodies->SetPendingBodies(std::move(simplified));
+      if (TvxBodyOccFeatSrcKey* bodies = joined.key->GetBodyOccFeatKey())
+        bodies->SetPendingBodies(std::move(simplified));
     }
     return true;
   }

@@ -30,20 +30,27 @@ constexpr struct Kind {
   double Settings::*least;
   uint32_t description;
 } kKinds[] = {
-    {EFeatureType::kHole, kPatchExternalHole, kPatchAllExternalHole, &Settings::max_hole_perimeter, &Settings::min_hole_perimeter, 0x60390232},
-    {EFeatureType::kCut, kRemoveCut, kRemoveAllCut, &Settings::max_cut_loop_perimeter, nullptr, 0x60390233},
-    {EFeatureType::kFillet, kRemoveFillet, kRemoveAllFillet, &Settings::max_fillet_radius, nullptr, 0x60390234},
-    {EFeatureType::kChamfer, kRemoveChamfer, kRemoveAllChamfer, &Settings::max_chamfer_distance, nullptr, 0x60390235},
+    {EFeatureType::kHole, kPatchExternalHole, kPatchAllExternalHole, &Settings::max_hole_perimeter,
+     &Settings::min_hole_perimeter, 0x60390232},
+    {EFeatureType::kCut, kRemoveCut, kRemoveAllCut, &Settings::max_cut_loop_perimeter, nullptr,
+     0x60390233},
+    {EFeatureType::kFillet, kRemoveFillet, kRemoveAllFillet, &Settings::max_fillet_radius, nullptr,
+     0x60390234},
+    {EFeatureType::kChamfer, kRemoveChamfer, kRemoveAllChamfer, &Settings::max_chamfer_distance,
+     nullptr, 0x60390235},
 };
 
-const Kind& KindOf(const Feature& feature) { return *std::ranges::find(kKinds, feature.type, &Kind::type); }
+const Kind& KindOf(const Feature& feature) {
+  return *std::ranges::find(kKinds, feature.type, &Kind::type);
+}
 
 bool IsWithinLimits(const Feature& feature, const Settings& settings) {
   constexpr double kTolerance = obx::get_distance_tolerance();
   const Kind& kind = KindOf(feature);
   if (!settings.Has(kind.removes)) return false;
-  return settings.Has(kind.removes_all) || (feature.size <= settings.*kind.greatest + kTolerance &&
-                                            (!kind.least || feature.size >= settings.*kind.least - kTolerance));
+  return settings.Has(kind.removes_all) ||
+         (feature.size <= settings.*kind.greatest + kTolerance &&
+          (!kind.least || feature.size >= settings.*kind.least - kTolerance));
 }
 
 auto IsIn(const Faces& faces) {
@@ -67,7 +74,8 @@ void KeepClosedShells(Faces& faces) {
 Simplifier::Simplifier(const TvxRootDANode& root, Faces hidden_faces)
     : root_(root), hidden_faces_(std::move(hidden_faces)) {
   for (const auto& [face, record] : root.GetPreserveFace2FeatureInfoMap())
-    for (const QoxOccurrencePath& path : record->GetOccPaths()) preserved_[QoxOccurrenceUtil::GetPath(path)].insert(face);
+    for (const QoxOccurrencePath& path : record->GetOccPaths())
+      preserved_[QoxOccurrenceUtil::GetPath(path)].insert(face);
 }
 
 Faces Simplifier::PreservedFacesOf(const JoinedPart& joined, const ObxBODY& solid) const {
@@ -89,7 +97,9 @@ std::vector<Feature> Simplifier::FeaturesToRemove(const JoinedPart& joined, cons
   }
   std::vector<Feature> features = entry->second;
   const Faces preserved = PreservedFacesOf(joined, solid);
-  std::erase_if(features, [&](const Feature& feature) { return std::ranges::any_of(feature.faces, IsIn(preserved)); });
+  std::erase_if(features, [&](const Feature& feature) {
+    return std::ranges::any_of(feature.faces, IsIn(preserved));
+  });
   return features;
 }
 
@@ -107,14 +117,16 @@ WyxResult Simplifier::Simplify(const JoinedPart& joined, QoxPendingBodies& simpl
 WyxResult Simplifier::MakeCopy(const JoinedPart& joined, const ObxBODY& solid, ObxBODY& copy) {
   ObxSimplifiedBody made;
   WyxResult result = obx::copy_without_features(solid, FeaturesToRemove(joined, solid), made);
-  if (result.Succeeded()) result = RemoveHiddenFaces(solid, PreservedFacesOf(joined, solid), *made.body);
+  if (result.Succeeded())
+    result = RemoveHiddenFaces(solid, PreservedFacesOf(joined, solid), *made.body);
   if (!result.Succeeded()) return result;
   ReportKept(joined, made.kept);
   copy = made.body.Release();
   return {};
 }
 
-WyxResult Simplifier::RemoveHiddenFaces(const ObxBODY& solid, const Faces& preserved, const ObxBODY& copy) const {
+WyxResult Simplifier::RemoveHiddenFaces(const ObxBODY& solid, const Faces& preserved,
+                                        const ObxBODY& copy) const {
   Faces doomed;
   for (const ObxFACE& original : obx::get_all_faces(solid))
     if (hidden_faces_.contains(original) && !preserved.contains(original))
@@ -122,17 +134,20 @@ WyxResult Simplifier::RemoveHiddenFaces(const ObxBODY& solid, const Faces& prese
   const bool stays_solid = !root_.IsWorkingBodyMode();
   if (stays_solid) KeepClosedShells(doomed);
   if (doomed.empty() || doomed.size() == obx::get_all_faces(copy).size()) return {};
-  return obx::delete_faces(copy, {doomed.begin(), doomed.end()},
-                           stays_solid ? ObxFaceDeletion::kWholeLumps : ObxFaceDeletion::kLeaveOpen);
+  return obx::delete_faces(
+      copy, {doomed.begin(), doomed.end()},
+      stays_solid ? ObxFaceDeletion::kWholeLumps : ObxFaceDeletion::kLeaveOpen);
 }
 
 void Simplifier::ReportKept(const JoinedPart& joined, const std::vector<Feature>& kept) const {
   if (kept.empty()) return;
-  const auto message = WyxMessage::Post(kFeaturesStay, {Nlx::DocumentOf(joined.part)->Location().DisplayName()});
+  const auto message =
+      WyxMessage::Post(kFeaturesStay, {Nlx::DocumentOf(joined.part)->Location().DisplayName()});
   std::map<std::pair<uint32_t, std::wstring>, int> counts;
   for (const Feature& feature : kept)
     ++counts[{KindOf(feature).description,
-              TvxShrinkwrapUtil::Convert2String(feature.size, root_.GetTrgFragment(), root_.GetDistanceUnit(),
+              TvxShrinkwrapUtil::Convert2String(feature.size, root_.GetTrgFragment(),
+                                                root_.GetDistanceUnit(),
                                                 TvxShrinkwrapUtil::kDocumentPrecision)}];
   for (const auto& [what, count] : counts)
     message->AddDetail(Wyx::LoadWyxMessage(what.first, {what.second, std::to_wstring(count)}));

@@ -26,7 +26,8 @@ class Simplifier {
  private:
   Faces PreservedFacesOf(const JoinedPart& joined, const ObxBODY& solid) const;
   WyxResult MakeCopy(const JoinedPart& joined, const ObxBODY& solid, ObxBODY& copy);
-  WyxResult RemoveHiddenFaces(const ObxBODY& solid, const Faces& preserved, const ObxBODY& copy) const;
+  WyxResult RemoveHiddenFaces(const ObxBODY& solid, const Faces& preserved,
+                              const ObxBODY& copy) const;
   void ReportKept(const JoinedPart& joined, const std::vector<Feature>& kept) const;
 
   const TvxRootDANode& root_;

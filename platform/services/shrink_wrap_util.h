@@ -26,7 +26,8 @@ class SvxShrinkWrapUtil : public SvxStaticService<SvxShrinkWrapUtil> {
   // Over all occurrences, at the latest detection or simplification.
   virtual int GetFeatureCount(ObxFeatureRecognition::EFeatureType type) const = 0;
   // The faces of the smallest feature that holds the face; false when none does.
-  virtual bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces, const ObxFACE& face) const = 0;
+  virtual bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces,
+                                const ObxFACE& face) const = 0;
 
   // Drops the preserved features of the root's excluded occurrence paths.
   virtual void RemoveExcludedPreserveFeatures(HlxRootDerivedNode& root) = 0;

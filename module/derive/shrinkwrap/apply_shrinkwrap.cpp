@@ -32,13 +32,15 @@ bool TvxRootDANode::ApplyShrinkwrap(Check check) {
 
   const TvxIgnoreDesignView ignoring(*this);
   if (!is_shrinkwrap_) ApplyRemovePartBySize(kForget);
-  face_vis_check_done_ = !shrinkwrap_.NeedsGeometry() || (service ? service->Shrinkwrap(*this) : RefuseWithoutService());
+  face_vis_check_done_ = !shrinkwrap_.NeedsGeometry() ||
+                         (service ? service->Shrinkwrap(*this) : RefuseWithoutService());
   return face_vis_check_done_;
 }
 
 void TvxRootDANode::DropPendingBodies() {
   for (const TvxBodyOccSrcKey* key : GetOccurrenceKeys())
-    if (TvxBodyOccFeatSrcKey* bodies = key->GetBodyOccFeatKey(); bodies && !bodies->GetPendingBodies().originals.empty())
+    if (TvxBodyOccFeatSrcKey* bodies = key->GetBodyOccFeatKey();
+        bodies && !bodies->GetPendingBodies().originals.empty())
       bodies->SetPendingBodies({});
 }
 
@@ -55,7 +57,8 @@ void TvxRootDANode::ApplyExportOptions() {
   const TvxIgnoreDesignView ignoring(*this);
   for (TvxDerCompNodeIterator it(GetPrimaryOthersFolder()); !it.IsDone(); ++it) {
     for (const auto& [type, is_exported, comes_whole] : folders) {
-      TvxDerFolderMultiNode* folder = static_cast<TvxDerCompMultiNode*>(it.GetNode())->GetFolderNode(type);
+      TvxDerFolderMultiNode* folder =
+          static_cast<TvxDerCompMultiNode*>(it.GetNode())->GetFolderNode(type);
       if (folder && (!is_exported || comes_whole))
         folder->SetState(is_exported ? DerivedState::kDerived : DerivedState::kExcluded);
     }
@@ -72,9 +75,12 @@ void QoxDerivedAssemblyCopier::SetPreserveFaces(TvxRootDANode* root) {
     for (const uint32_t id : record->GetFeatureFaceIDs()) {
       const ObxFACE face(TvxShrinkwrapUtil::Activate(record->GetModelerBody(), id));
       for (const QoxPassiveOccPath& path : record->GetPassiveOccPaths()) {
-        if (!face || !record->GetLeafBody() || !QoxOccurrenceUtil::GetOccurrence(root->GetSrcRoot(), path)) continue;
+        if (!face || !record->GetLeafBody() ||
+            !QoxOccurrenceUtil::GetOccurrence(root->GetSrcRoot(), path))
+          continue;
         faces.push_back(Zmo::New<QoxMatchedFace>(fragment, fragment));
-        faces.back()->Add(Zmo::New<QoxBoundedFaceId>(fragment, fragment, record->GetLeafBody(), face, path));
+        faces.back()->Add(
+            Zmo::New<QoxBoundedFaceId>(fragment, fragment, record->GetLeafBody(), face, path));
       }
     }
   }
@@ -85,7 +91,8 @@ WyxResult QoxDerivedAssemblyCopier::RestorePendingBodies() {
   const std::unique_ptr<HlxRootDerivedNode> reopened = Edit();
   auto* root = dynamic_cast<TvxRootDANode*>(reopened.get());
   if (!root || !root->ApplyShrinkwrap(TvxRootDANode::kCheckAgain))
-    return WyxResult::PostResultN(Hlx::kCannotSynchronize, Hlx::kSource, {GetDerivedAssembly()->GetLabel()});
+    return WyxResult::PostResultN(Hlx::kCannotSynchronize, Hlx::kSource,
+                                  {GetDerivedAssembly()->GetLabel()});
   for (QoxBaseDerivedEntIterator it(GetRootEnt()); !it.IsDone(); ++it) {
     const auto key_builder = ZmoCast<QoxBodyOccFeatKeyBuilder>(it.GetKey());
     if (!key_builder) continue;

@@ -38,7 +38,9 @@ bool CanBeRemovedBySize(const TvxBodyOccSrcKey& key) {
   return key.GetParent()->GetParent()->GetState() != kBoundingBox;
 }
 
-bool CanBeRolledBack(const TvxBodyOccSrcKey& key) { return key.IsExcludedBySW() && !key.IsKeepState(); }
+bool CanBeRolledBack(const TvxBodyOccSrcKey& key) {
+  return key.IsExcludedBySW() && !key.IsKeepState();
+}
 
 void BringBack(TvxBodyOccSrcKey& key) {
   if (!key.IsVisible())
@@ -53,11 +55,14 @@ void Toggle(auto& map, const QoxPassiveOccPath& path, auto value) {
 
 }  // namespace
 
-TvxIgnoreDesignView::TvxIgnoreDesignView(TvxRootDANode& root) : root_(root), was_associative_(root.IsAssocDV()) {
+TvxIgnoreDesignView::TvxIgnoreDesignView(TvxRootDANode& root)
+    : root_(root), was_associative_(root.IsAssocDV()) {
   root_.SetAssocDV(false, TvxRootDANode::kStoreOnly);
 }
 
-TvxIgnoreDesignView::~TvxIgnoreDesignView() { root_.SetAssocDV(was_associative_, TvxRootDANode::kStoreOnly); }
+TvxIgnoreDesignView::~TvxIgnoreDesignView() {
+  root_.SetAssocDV(was_associative_, TvxRootDANode::kStoreOnly);
+}
 
 std::vector<TvxBodyOccSrcKey*> TvxShrinkwrapExclusions::GetOccurrenceKeys() const {
   std::vector<TvxBodyOccSrcKey*> keys;
@@ -81,7 +86,8 @@ void TvxShrinkwrapExclusions::RemovePartBySize() {
 void TvxShrinkwrapExclusions::ApplyRemovePartBySize(Recording record) {
   if (record == kForget) RollBackToOriginalState();
   const QoxShrinkwrapSettings& settings = root_.Shrinkwrap();
-  if (settings.Has(ShrinkwrapFlag::kPartSizeByDiagonal) || settings.small_part_size_ratio < 1) RemovePartsBySize(record);
+  if (settings.Has(ShrinkwrapFlag::kPartSizeByDiagonal) || settings.small_part_size_ratio < 1)
+    RemovePartsBySize(record);
 }
 
 void TvxShrinkwrapExclusions::RemovePartsBySize(Recording record) {
@@ -96,14 +102,17 @@ void TvxShrinkwrapExclusions::RemovePartsBySize(Recording record) {
 
 void TvxShrinkwrapExclusions::ReconstructSrcKeyCacheForRemovePartBySize() {
   for (TvxBodyOccSrcKey* key : GetOccurrenceKeys())
-    if (CanBeRolledBack(*key) && key->IsExcluedBySize()) small_parts_.insert_or_assign(key->GetSrcPath(), key);
+    if (CanBeRolledBack(*key) && key->IsExcluedBySize())
+      small_parts_.insert_or_assign(key->GetSrcPath(), key);
 }
 
-void TvxShrinkwrapExclusions::UpdateRemovePartBySizeInstMap(const QoxPassiveOccPath& path, HlxDerivedSrcKey* key) {
+void TvxShrinkwrapExclusions::UpdateRemovePartBySizeInstMap(const QoxPassiveOccPath& path,
+                                                            HlxDerivedSrcKey* key) {
   Toggle(small_parts_, path, key);
 }
 
-void TvxShrinkwrapExclusions::UpdateManuallyIncExcInstMap(const QoxPassiveOccPath& path, bool include) {
+void TvxShrinkwrapExclusions::UpdateManuallyIncExcInstMap(const QoxPassiveOccPath& path,
+                                                          bool include) {
   Toggle(manual_choices_, path, include);
 }
 
@@ -151,7 +160,8 @@ void TvxShrinkwrapExclusions::RestoreDVOriginalVisibility() {
     if (const auto small = small_parts_.find(key->GetSrcPath()); small != small_parts_.end()) {
       if (const auto* recorded = dynamic_cast<const TvxBodyOccSrcKey*>(small->second))
         key->SetVisible(recorded->IsVisible());
-    } else if (const auto choice = manual_choices_.find(key->GetSrcPath()); choice != manual_choices_.end()) {
+    } else if (const auto choice = manual_choices_.find(key->GetSrcPath());
+               choice != manual_choices_.end()) {
       key->SetVisible(!choice->second);
     } else {
       continue;
@@ -166,7 +176,8 @@ namespace TvxShrinkwrapUtil {
 bool IsSmallerThanSizeThreshold(const TvxBodyOccMultiNode* node, const TvxRootDANode* root) {
   if (!node || !root) return false;
   const double threshold = root->GetVisSmallPartSize();
-  return HoldsThroughout(*node, [&](const TvxBodyOccSrcKey& key) { return IsSmallerThan(threshold, key); });
+  return HoldsThroughout(
+      *node, [&](const TvxBodyOccSrcKey& key) { return IsSmallerThan(threshold, key); });
 }
 
 bool IsValidateToExclude(const TvxBodyOccMultiNode* node, const TvxRootDANode* root) {
@@ -187,7 +198,8 @@ int GetKeepStateCount(const TvxSrcKeysByPath& keys) {
 
 void ResetSrcKeyOccPathMap(const TvxSrcKeysByPath& keys) {
   for (const auto& [path, any_key] : keys)
-    if (auto* key = dynamic_cast<TvxBodyOccSrcKey*>(any_key); key && key->IsExcludedBySW()) BringBack(*key);
+    if (auto* key = dynamic_cast<TvxBodyOccSrcKey*>(any_key); key && key->IsExcludedBySW())
+      BringBack(*key);
 }
 
 void UnhighlightExcludedPreserveFeatures(TvxRootDANode* root, const TvxSrcKeysByPath& keys) {

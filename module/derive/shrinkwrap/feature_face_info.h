@@ -1,4 +1,5 @@
-// One feature that a shrinkwrap is to leave alone: its faces, and the occurrences in which it stays.
+// One feature that a shrinkwrap is to leave alone: its faces, and the occurrences in which it
+// stays.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ class QoxBody;
 class TvxFRFeatureFaceInfo {
  public:
   TvxFRFeatureFaceInfo() = default;
-  TvxFRFeatureFaceInfo(std::vector<ObxFACE> faces, ZmoRef<QoxBody> leaf_body, QoxOccurrencePaths paths)
+  TvxFRFeatureFaceInfo(std::vector<ObxFACE> faces, ZmoRef<QoxBody> leaf_body,
+                       QoxOccurrencePaths paths)
       : leaf_body_(std::move(leaf_body)), paths_(std::move(paths)), faces_(std::move(faces)) {}
 
   const std::vector<ObxFACE>& GetFeatureFaces() const { return faces_; }
@@ -21,7 +23,8 @@ class TvxFRFeatureFaceInfo {
   void SetOccPaths(QoxOccurrencePaths paths) { paths_ = std::move(paths); }
   void AddOccPath(QoxOccurrencePath path) { paths_.push_back(std::move(path)); }
 
-  // Fills in the forms of the faces and paths that can be stored, and the body in which the ids hold.
+  // Fills in the forms of the faces and paths that can be stored, and the body in which the ids
+  // hold.
   void SyncPassiveEnts();
   const std::vector<QoxPassiveOccPath>& GetPassiveOccPaths() const { return passive_paths_; }
   const std::vector<uint32_t>& GetFeatureFaceIDs() const { return face_ids_; }

@@ -9,12 +9,13 @@
 #include "platform/services/shrink_wrap_util.h"
 
 std::wstring TvxShrinkwrapFeatures::GetLimitStr(Limit limit) const {
-  return TvxShrinkwrapUtil::Convert2String(root_.Shrinkwrap().*limit, root_.GetTrgFragment(), root_.GetDistanceUnit(),
-                                           TvxShrinkwrapUtil::kTrimmed);
+  return TvxShrinkwrapUtil::Convert2String(root_.Shrinkwrap().*limit, root_.GetTrgFragment(),
+                                           root_.GetDistanceUnit(), TvxShrinkwrapUtil::kTrimmed);
 }
 
 void TvxShrinkwrapFeatures::SetLimit(Limit limit, const std::wstring& text) {
-  root_.Shrinkwrap().*limit = TvxShrinkwrapUtil::Convert2Double(text, root_.GetTrgFragment(), root_.GetDistanceUnit());
+  root_.Shrinkwrap().*limit =
+      TvxShrinkwrapUtil::Convert2Double(text, root_.GetTrgFragment(), root_.GetDistanceUnit());
 }
 
 std::vector<TvxShrinkwrapFeatures::Record> TvxShrinkwrapFeatures::GetPreservedFeatures() const {
@@ -30,10 +31,15 @@ void TvxShrinkwrapFeatures::SetPreserveFaces(const std::vector<ZmoRef<QoxMatched
     const auto id = stored ? ZmoCast<QoxBoundedFaceId>(stored.Peek()->GetBrepId()) : nullptr;
     const auto body = id ? id.Peek()->GetLeafBody(source) : nullptr;
     Faces found;
-    if (!body || !TvxShrinkwrapUtil::GetCandidateFacesByNMMatch(id, body.Peek()->GetModelerBody(), found)) continue;
+    if (!body ||
+        !TvxShrinkwrapUtil::GetCandidateFacesByNMMatch(id, body.Peek()->GetModelerBody(), found))
+      continue;
     Record& record = preserved_[found.front()];
-    if (!record) record = std::make_shared<TvxFRFeatureFaceInfo>(Faces{found.front()}, body, QoxOccurrencePaths());
-    record->AddOccPath(QoxOccurrenceUtil::Resolve(source, id.Peek()->GetOccurrencePath()).instances);
+    if (!record)
+      record =
+          std::make_shared<TvxFRFeatureFaceInfo>(Faces{found.front()}, body, QoxOccurrencePaths());
+    record->AddOccPath(
+        QoxOccurrenceUtil::Resolve(source, id.Peek()->GetOccurrencePath()).instances);
   }
 }
 
@@ -44,8 +50,10 @@ void TvxShrinkwrapFeatures::Release(const ObxFACE& face) {
   std::erase_if(preserved_, [&](const auto& other) { return other.second == record; });
 }
 
-void TvxShrinkwrapFeatures::UpdatePreservedFacesMap(const Faces& faces, const ZmoRef<QoxBody>& leaf_body,
-                                                    const QoxOccurrencePaths& paths, Choice choice) {
+void TvxShrinkwrapFeatures::UpdatePreservedFacesMap(const Faces& faces,
+                                                    const ZmoRef<QoxBody>& leaf_body,
+                                                    const QoxOccurrencePaths& paths,
+                                                    Choice choice) {
   const auto record = std::make_shared<TvxFRFeatureFaceInfo>(faces, leaf_body, paths);
   for (const ObxFACE& face : record->GetFeatureFaces()) {
     if (choice == kRelease)
@@ -83,7 +91,8 @@ bool TvxShrinkwrapFeatures::DetectFeatures() {
   return service && service->DetectFeatures(root_);
 }
 
-bool TvxShrinkwrapFeatures::FindFeatureFaces(const ObxBODY& body, Faces& faces, const ObxFACE& face) const {
+bool TvxShrinkwrapFeatures::FindFeatureFaces(const ObxBODY& body, Faces& faces,
+                                             const ObxFACE& face) const {
   const auto* service = SvxShrinkWrapUtil::Get();
   return service && service->FindFeatureFaces(body, faces, face);
 }

@@ -34,27 +34,33 @@ std::wstring TrimZeros(std::wstring text) {
 
 }  // namespace
 
-TvxShrinkwrapPreviewComputeStackObject::TvxShrinkwrapPreviewComputeStackObject() { g_in_preview_compute = true; }
+TvxShrinkwrapPreviewComputeStackObject::TvxShrinkwrapPreviewComputeStackObject() {
+  g_in_preview_compute = true;
+}
 
-TvxShrinkwrapPreviewComputeStackObject::~TvxShrinkwrapPreviewComputeStackObject() { g_in_preview_compute = false; }
+TvxShrinkwrapPreviewComputeStackObject::~TvxShrinkwrapPreviewComputeStackObject() {
+  g_in_preview_compute = false;
+}
 
 namespace TvxShrinkwrapUtil {
 
 bool IsInPreviewCompute() { return g_in_preview_compute; }
 
-std::wstring Convert2String(double value, const ZmoRef<QoxFragment>& fragment, const QoxUnitComplex& unit,
-                            Digits digits) {
+std::wstring Convert2String(double value, const ZmoRef<QoxFragment>& fragment,
+                            const QoxUnitComplex& unit, Digits digits) {
   const QoxUnitSystem system = QoxUnitManager::UnitsOf(fragment);
   return digits == kTrimmed ? TrimZeros(QoxUnitUtil::Format(value, unit, system, kAllDecimals))
                             : QoxUnitUtil::Format(value, unit, system, system.length_precision);
 }
 
-double Convert2Double(const std::wstring& text, const ZmoRef<QoxFragment>& fragment, const QoxUnitComplex& unit) {
+double Convert2Double(const std::wstring& text, const ZmoRef<QoxFragment>& fragment,
+                      const QoxUnitComplex& unit) {
   const QoxEvaluation length = QoxUnitUtil::Evaluate(text, fragment, unit);
   return length ? length.value : 1.0;
 }
 
-double GetDoubleWithPrecision(double value, const ZmoRef<QoxFragment>& fragment, const QoxUnitComplex& unit) {
+double GetDoubleWithPrecision(double value, const ZmoRef<QoxFragment>& fragment,
+                              const QoxUnitComplex& unit) {
   return Convert2Double(Convert2String(value, fragment, unit, kDocumentPrecision), fragment, unit);
 }
 
@@ -64,10 +70,12 @@ bool IsHoleLoop(const ObxLOOP& loop) {
   if (!face || !std::ranges::all_of(edges, obx::is_CircularEdge)) return false;
   const ZuGeVector3d normal = obx::face_normal(face, ZuGePoint3d::kOrigin);
   const auto is_bore = [&](const ObxFACE& wall) {
-    return obx::is_CylindricalFace(wall) && obx::get_face_axis(wall)->direction.isParallelTo(normal);
+    return obx::is_CylindricalFace(wall) &&
+           obx::get_face_axis(wall)->direction.isParallelTo(normal);
   };
-  return std::ranges::any_of(
-      edges, [&](const ObxEDGE& edge) { return std::ranges::any_of(obx::get_ordered_faces_on_edge(edge), is_bore); });
+  return std::ranges::any_of(edges, [&](const ObxEDGE& edge) {
+    return std::ranges::any_of(obx::get_ordered_faces_on_edge(edge), is_bore);
+  });
 }
 
 double GetLoopPerimeter(const ObxLOOP& loop) {
@@ -78,7 +86,8 @@ double GetLoopPerimeter(const ObxLOOP& loop) {
 
 uint32_t GetPassivatedId(const ObxENTITY& entity) { return entity ? entity.Id() : kNoPassivatedId; }
 
-void GetPassiveIDs(const std::vector<ObxFACE>& faces, const ObxBODY& body, std::vector<uint32_t>& ids) {
+void GetPassiveIDs(const std::vector<ObxFACE>& faces, const ObxBODY& body,
+                   std::vector<uint32_t>& ids) {
   if (!body) return;
   ids.clear();
   for (const ObxFACE& face : faces)
@@ -87,7 +96,8 @@ void GetPassiveIDs(const std::vector<ObxFACE>& faces, const ObxBODY& body, std::
 
 ObxENTITY Activate(const ObxBODY& body, uint32_t id) { return obx::find_entity(body, id); }
 
-bool GetCandidateFacesByNMMatch(const ZmoRef<QoxBoundedFaceId>& id, const ObxBODY& body, std::vector<ObxFACE>& faces) {
+bool GetCandidateFacesByNMMatch(const ZmoRef<QoxBoundedFaceId>& id, const ObxBODY& body,
+                                std::vector<ObxFACE>& faces) {
   if (!id || !body) return false;
   faces = FqxMatchingManager({body}).MatchFaceName(id.Peek()->GetName());
   return !faces.empty();
@@ -95,7 +105,8 @@ bool GetCandidateFacesByNMMatch(const ZmoRef<QoxBoundedFaceId>& id, const ObxBOD
 
 ZmoRef<QoxBody> GetLeafBody(const ZmoRef<QoxComponent>& component, const QoxOccurrencePath& path,
                             const ObxENTITY& entity) {
-  const auto part = ZmoCast<QoxPart>(path.empty() ? component : QoxOccurrence(component, path).GetComponent());
+  const auto part =
+      ZmoCast<QoxPart>(path.empty() ? component : QoxOccurrence(component, path).GetComponent());
   return part ? part.Peek()->GetBody(entity) : nullptr;
 }
 
@@ -103,11 +114,13 @@ ZmoRef<QoxBody> GetDirectBody(const ZmoRef<QoxAssembly>& assembly, const QoxOccu
                               const ObxENTITY& entity) {
   const QoxOccurrence occurrence(assembly, path);
   if (path.empty() || !occurrence.IsValid()) return {};
-  return QoxOccurrenceUtil::GetPath(occurrence.GetPassivePath(), assembly) == path ? GetLeafBody(assembly, path, entity)
-                                                                                   : nullptr;
+  return QoxOccurrenceUtil::GetPath(occurrence.GetPassivePath(), assembly) == path
+             ? GetLeafBody(assembly, path, entity)
+             : nullptr;
 }
 
-bool IsEntityVisible(const TvxRootDANode* root, const ZmoRef<QoxBody>& body, const QoxPassiveOccPath& path) {
+bool IsEntityVisible(const TvxRootDANode* root, const ZmoRef<QoxBody>& body,
+                     const QoxPassiveOccPath& path) {
   const SvxDesignViewUtil* views = SvxAssemblyDesignViewUtil::Get();
   return root && body && views && root->GetSrcRoot() &&
          views->IsVisible(root->GetSrcRoot(), path, body, root->GetDVName());

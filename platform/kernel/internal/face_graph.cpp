@@ -18,7 +18,8 @@ FaceBorder BorderAt(const ObxFACE& face, const ObxCOEDGE& coedge) {
   if (!border.neighbour) return border;
   border.neighbour_normal = face_normal(border.neighbour, border.point);
   if (AreAligned(border.normal, border.neighbour_normal)) return border;
-  const double turn = border.normal.crossProduct(border.neighbour_normal).dotProduct(border.direction);
+  const double turn =
+      border.normal.crossProduct(border.neighbour_normal).dotProduct(border.direction);
   border.bend = turn > 0 ? Bend::kConvex : Bend::kConcave;
   return border;
 }
@@ -37,7 +38,8 @@ FaceGraph GraphOfFaces(const ObxBODY& body) {
     auto& loops = graph[face].loops;
     for (const ObxLOOP& loop : get_all_loops(face)) {
       BorderLoop& borders = loops.emplace_back();
-      for (const ObxCOEDGE& coedge : get_all_coedges(loop)) borders.push_back(BorderAt(face, coedge));
+      for (const ObxCOEDGE& coedge : get_all_coedges(loop))
+        borders.push_back(BorderAt(face, coedge));
     }
   }
   return graph;

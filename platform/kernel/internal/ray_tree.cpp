@@ -26,15 +26,18 @@ void RayTree::Add(const std::vector<BBox>& boxes, Items begin, Items end) {
   if (end - begin == 1) return;
 
   const ZuGeVector3d spread = centers.Diagonal();
-  const int axis = std::ranges::max({0, 1, 2}, {}, [&](int candidate) { return spread[candidate]; });
+  const int axis =
+      std::ranges::max({0, 1, 2}, {}, [&](int candidate) { return spread[candidate]; });
   const Items middle = begin + (end - begin) / 2;
-  std::ranges::nth_element(begin, middle, end, {}, [&](size_t item) { return (boxes[item].Center() - centers.min)[axis]; });
+  std::ranges::nth_element(begin, middle, end, {},
+                           [&](size_t item) { return (boxes[item].Center() - centers.min)[axis]; });
   Add(boxes, begin, middle);
   Add(boxes, middle, end);
   nodes_[at].size = nodes_.size() - at;
 }
 
-bool RayTree::PassesThrough(const ZuGePoint3d& origin, const ZuGeVector3d& inverse, const BBox& box) {
+bool RayTree::PassesThrough(const ZuGePoint3d& origin, const ZuGeVector3d& inverse,
+                            const BBox& box) {
   const ZuGeVector3d to_min = box.min - origin, to_max = box.max - origin;
   double enters = 0, leaves = DBL_MAX;
   for (int axis = 0; axis < 3; ++axis) {

@@ -40,7 +40,8 @@ class RayTree {
   };
   using Items = std::vector<size_t>::iterator;
 
-  static bool PassesThrough(const ZuGePoint3d& origin, const ZuGeVector3d& inverse, const BBox& box);
+  static bool PassesThrough(const ZuGePoint3d& origin, const ZuGeVector3d& inverse,
+                            const BBox& box);
   void Add(const std::vector<BBox>& boxes, Items begin, Items end);
 
   std::vector<Node> nodes_;

@@ -35,7 +35,8 @@ std::vector<Feature> Chains(EFeatureType type, Sizes left, const FaceGraph& grap
     for (size_t next = 0; next < chain.faces.size(); ++next) {
       for (const FaceBorder& border : graph.at(chain.faces[next]).All()) {
         const auto link = left.find(border.neighbour);
-        if (link == left.end() || std::abs(link->second - chain.size) > get_fit_tolerance()) continue;
+        if (link == left.end() || std::abs(link->second - chain.size) > get_fit_tolerance())
+          continue;
         chain.faces.push_back(link->first);
         left.erase(link);
       }
@@ -52,7 +53,8 @@ Borders SpringLines(const ObxFACE& face, const Borders& borders) {
   Borders lines;
   for (const FaceBorder& border : borders) {
     const ZuGeVector3d rolling =
-        is_CylindricalFace(face) ? axis.direction : axis.direction.crossProduct(border.point - axis.point).normal();
+        is_CylindricalFace(face) ? axis.direction
+                                 : axis.direction.crossProduct(border.point - axis.point).normal();
     if (border.neighbour && border.bend == Bend::kSmooth && AreAligned(border.direction, rolling))
       lines.push_back(border);
   }
@@ -63,8 +65,9 @@ Borders SpringLines(const ObxFACE& face, const Borders& borders) {
 double AngleInSection(const ObxFACE& face, const FaceBorder& border) {
   const ObxAxis axis = *get_face_axis(face);
   const bool is_straight = is_CylindricalFace(face);
-  const ZuGeVector3d x =
-      is_straight ? axis.direction.perpVector() : (border.point - axis.point).orthoProject(axis.direction).normal();
+  const ZuGeVector3d x = is_straight
+                             ? axis.direction.perpVector()
+                             : (border.point - axis.point).orthoProject(axis.direction).normal();
   const ZuGeVector3d y = is_straight ? axis.direction.crossProduct(x) : axis.direction;
   return std::atan2(border.normal.dotProduct(y), border.normal.dotProduct(x));
 }
@@ -72,19 +75,22 @@ double AngleInSection(const ObxFACE& face, const FaceBorder& border) {
 bool RoundsAnEdge(const ObxFACE& face, const Borders& borders) {
   const Borders lines = SpringLines(face, borders);
   return std::ranges::any_of(lines, [&](const FaceBorder& line) {
-    const double turn = std::abs(
-        std::remainder(AngleInSection(face, line) - AngleInSection(face, lines.front()), 2 * std::numbers::pi));
-    return line.neighbour != lines.front().neighbour && turn > get_fit_tolerance() && turn < kGreatestTurn;
+    const double turn = std::abs(std::remainder(
+        AngleInSection(face, line) - AngleInSection(face, lines.front()), 2 * std::numbers::pi));
+    return line.neighbour != lines.front().neighbour && turn > get_fit_tolerance() &&
+           turn < kGreatestTurn;
   });
 }
 
 std::optional<double> FilletRadius(const ObxFACE& face, const Borders& borders) {
   if (is_CylindricalFace(face) && RoundsAnEdge(face, borders)) return get_def_cone(face)->Radius();
-  if (const auto torus = get_def_torus(face); torus && RoundsAnEdge(face, borders)) return torus->minor_radius;
+  if (const auto torus = get_def_torus(face); torus && RoundsAnEdge(face, borders))
+    return torus->minor_radius;
   const auto sphere = get_def_sphere(face);
-  const bool is_corner = sphere && borders.size() >= 3 && std::ranges::all_of(borders, [](const FaceBorder& border) {
-                           return border.bend == Bend::kSmooth;
-                         });
+  const bool is_corner =
+      sphere && borders.size() >= 3 && std::ranges::all_of(borders, [](const FaceBorder& border) {
+        return border.bend == Bend::kSmooth;
+      });
   return is_corner ? std::optional(sphere->radius) : std::nullopt;
 }
 
@@ -94,9 +100,11 @@ bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceB
   return get_area(face) < kClearlySmaller * (is_PlanarFace(face) ? less : more);
 }
 
-std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b) {
+std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a,
+                                      const FaceBorder& b) {
   if (a.bend == Bend::kSmooth || a.bend != b.bend || a.neighbour == b.neighbour) return {};
-  const double turn_a = a.normal.angleTo(a.neighbour_normal), turn_b = b.normal.angleTo(b.neighbour_normal);
+  const double turn_a = a.normal.angleTo(a.neighbour_normal),
+               turn_b = b.normal.angleTo(b.neighbour_normal);
   if (std::max(turn_a, turn_b) > kSteepestBevel) return {};
   const auto is_side = is_PlanarFace(face) ? is_LinearEdge : is_CircularEdge;
   if (!is_side(a.edge) || !is_side(b.edge)) return {};
@@ -108,7 +116,8 @@ std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, 
 }
 
 std::optional<double> ChamferDistance(const ObxFACE& face, const Borders& borders) {
-  if (borders.size() > kMostEdgesOfABevel || !(is_PlanarFace(face) || is_StronglyConicalFace(face))) return {};
+  if (borders.size() > kMostEdgesOfABevel || !(is_PlanarFace(face) || is_StronglyConicalFace(face)))
+    return {};
   for (size_t a = 0; a < borders.size(); ++a)
     for (size_t b = a + 1; b < borders.size(); ++b)
       if (const auto distance = DistanceBetween(face, borders[a], borders[b])) return distance;
@@ -117,7 +126,9 @@ std::optional<double> ChamferDistance(const ObxFACE& face, const Borders& border
 
 // The triangle in which three chamfers meet belongs to them.
 void AddCorners(Sizes& distances, const FaceGraph& graph) {
-  const auto meets_chamfer = [&](const FaceBorder& border) { return distances.contains(border.neighbour); };
+  const auto meets_chamfer = [&](const FaceBorder& border) {
+    return distances.contains(border.neighbour);
+  };
   for (const auto& [face, borders] : graph) {
     const Borders all = borders.All();
     if (all.size() == 3 && is_PlanarFace(face) && std::ranges::all_of(all, meets_chamfer))

@@ -29,12 +29,14 @@ bool WindsAround(const BorderLoop& loop, const ObxAxis& axis) {
   double angle = 0;
   for (const FaceBorder& border : loop) {
     const auto radial = [&](int step) {
-      return (edge_position(border.edge, double(step) / kSteps) - axis.point).orthoProject(axis.direction);
+      return (edge_position(border.edge, double(step) / kSteps) - axis.point)
+          .orthoProject(axis.direction);
     };
     const double sense = edge_mid_direction(border.edge).dotProduct(border.direction) > 0 ? 1 : -1;
     for (int step = 0; step < kSteps; ++step) {
       const ZuGeVector3d from = radial(step), to = radial(step + 1);
-      angle += sense * std::atan2(from.crossProduct(to).dotProduct(axis.direction), from.dotProduct(to));
+      angle +=
+          sense * std::atan2(from.crossProduct(to).dotProduct(axis.direction), from.dotProduct(to));
     }
   }
   return std::abs(angle) > std::numbers::pi;
@@ -45,7 +47,8 @@ bool WallsFaceInward(const BorderLoop& loop) {
   BBox extent;
   for (const FaceBorder& border : loop) extent.Extend(get_entity_box(border.edge));
   return std::ranges::all_of(loop, [&](const FaceBorder& border) {
-    return border.neighbour_normal.dotProduct((extent.Center() - border.point).normal()) > kLeastLean;
+    return border.neighbour_normal.dotProduct((extent.Center() - border.point).normal()) >
+           kLeastLean;
   });
 }
 
@@ -82,7 +85,8 @@ std::vector<Mouth> MouthsOf(const FaceGraph& graph) {
 
 // The search goes in through further mouths, but never out. Empty when it finds a way round to the
 // face of the mouth.
-Faces FacesBehind(const Mouth& mouth, const FaceGraph& graph, const std::map<ObxEDGE, ObxFACE>& exits) {
+Faces FacesBehind(const Mouth& mouth, const FaceGraph& graph,
+                  const std::map<ObxEDGE, ObxFACE>& exits) {
   Faces reached;
   std::vector<ObxFACE> pending;
   for (const FaceBorder& border : *mouth.loop) pending.push_back(border.neighbour);
@@ -149,7 +153,8 @@ std::vector<Feature> FindDepressions(const FaceGraph& graph) {
   std::map<Faces, double> perimeters;
   for (const Mouth& mouth : mouths) {
     const Faces faces = FacesBehind(mouth, graph, exits);
-    if (IsSunk(faces, mouth, graph)) perimeters[faces] = std::max(perimeters[faces], PerimeterOf(*mouth.loop));
+    if (IsSunk(faces, mouth, graph))
+      perimeters[faces] = std::max(perimeters[faces], PerimeterOf(*mouth.loop));
   }
 
   std::vector<Feature> features;

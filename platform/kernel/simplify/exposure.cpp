@@ -33,7 +33,8 @@ constexpr double kLift = 10 * get_distance_tolerance();
 // The n-th of a sequence of points that fills the unit square evenly however early it is cut off.
 std::pair<double, double> EvenPoint(size_t n) {
   constexpr double kPlasticNumber = 1.324717957244746;
-  return {std::fmod(0.5 + n / kPlasticNumber, 1), std::fmod(0.5 + n / (kPlasticNumber * kPlasticNumber), 1)};
+  return {std::fmod(0.5 + n / kPlasticNumber, 1),
+          std::fmod(0.5 + n / (kPlasticNumber * kPlasticNumber), 1)};
 }
 
 struct Facet {
@@ -57,8 +58,10 @@ bool Facet::IsHitBy(const Ray& ray) const {
   const double determinant = side1.dotProduct(across);
   if (determinant == 0) return false;
   const ZuGeVector3d offset = ray.origin - corner, turned = offset.crossProduct(side1);
-  const double u = offset.dotProduct(across) / determinant, v = ray.direction.dotProduct(turned) / determinant;
-  return u >= -kOverlap && v >= -kOverlap && u + v <= 1 + kOverlap && side2.dotProduct(turned) / determinant > 0;
+  const double u = offset.dotProduct(across) / determinant,
+               v = ray.direction.dotProduct(turned) / determinant;
+  return u >= -kOverlap && v >= -kOverlap && u + v <= 1 + kOverlap &&
+         side2.dotProduct(turned) / determinant > 0;
 }
 
 std::vector<Facet> FacetsOf(const TopoDS_Face& face, bool is_reversed) {
@@ -66,8 +69,11 @@ std::vector<Facet> FacetsOf(const TopoDS_Face& face, bool is_reversed) {
   const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
   std::vector<Facet> facets;
   for (int i = 1; mesh && i <= mesh->NbTriangles(); ++i) {
-    const auto corner = [&](int k) { return PointFrom(mesh->Node(mesh->Triangle(i)(k)).Transformed(location)); };
-    const Facet facet{corner(1), corner(is_reversed ? 3 : 2) - corner(1), corner(is_reversed ? 2 : 3) - corner(1)};
+    const auto corner = [&](int k) {
+      return PointFrom(mesh->Node(mesh->Triangle(i)(k)).Transformed(location));
+    };
+    const Facet facet{corner(1), corner(is_reversed ? 3 : 2) - corner(1),
+                      corner(is_reversed ? 2 : 3) - corner(1)};
     if (facet.AreaVector().length() > 0) facets.push_back(facet);
   }
   return facets;
@@ -90,7 +96,9 @@ std::vector<Ray> SpreadOver(const std::vector<Facet>& facets, int count) {
     for (covered += area; (points.size() + 0.5) * share < covered;) {
       const auto [a, b] = EvenPoint(points.size());
       const double reach = std::sqrt(a);
-      points.push_back({facet.corner + facet.side1 * (reach * b) + facet.side2 * (reach * (1 - b)) + normal * kLift, normal});
+      points.push_back({facet.corner + facet.side1 * (reach * b) + facet.side2 * (reach * (1 - b)) +
+                            normal * kLift,
+                        normal});
     }
   }
   return points;
@@ -116,13 +124,17 @@ struct FacetedBody {
 FacetedBody::FacetedBody(const ObxBODY& body) {
   if (get_all_faces(body).empty()) return;
   BRepBuilderAPI_Copy copy(ShapeOf(body));  // faceting writes into the shape
-  BRepMesh_IncrementalMesh(copy.Shape(), kFacetGap * get_entity_box(body).Diagonal().length(), false, kFacetAngle);
+  BRepMesh_IncrementalMesh(copy.Shape(), kFacetGap * get_entity_box(body).Diagonal().length(),
+                           false, kFacetAngle);
   const double total_area = get_area(body);
   for (const ObxFACE& face : get_all_faces(body)) {
     const TopoDS_Face shape = ShapeOf(face);
-    const auto own = FacetsOf(TopoDS::Face(copy.ModifiedShape(shape)), shape.Orientation() == TopAbs_REVERSED);
+    const auto own =
+        FacetsOf(TopoDS::Face(copy.ModifiedShape(shape)), shape.Orientation() == TopAbs_REVERSED);
     const double area = AreaOf(own);
-    faces.push_back({face, area, SpreadOver(own, std::max<int>(kLeastPointsOnFace, kPointsOnBody * area / total_area))});
+    faces.push_back(
+        {face, area,
+         SpreadOver(own, std::max<int>(kLeastPointsOnFace, kPointsOnBody * area / total_area))});
     facets.insert(facets.end(), own.begin(), own.end());
   }
   std::vector<BBox> boxes;
@@ -130,7 +142,9 @@ FacetedBody::FacetedBody(const ObxBODY& body) {
   tree = RayTree(boxes);
 }
 
-Ray operator*(const ZuGeMatrix3d& matrix, const Ray& ray) { return {matrix * ray.origin, matrix * ray.direction}; }
+Ray operator*(const ZuGeMatrix3d& matrix, const Ray& ray) {
+  return {matrix * ray.origin, matrix * ray.direction};
+}
 
 class Scene {
  public:
@@ -163,7 +177,8 @@ Scene::Scene(const std::vector<ObxSceneBody>& bodies) {
 }
 
 bool Scene::Escapes(const Ray& ray) const {
-  return !tree_.AnyHit(ray, [&](size_t at) { return obstacles_[at].body->IsHitBy(obstacles_[at].to_body * ray); });
+  return !tree_.AnyHit(
+      ray, [&](size_t at) { return obstacles_[at].body->IsHitBy(obstacles_[at].to_body * ray); });
 }
 
 // Each point looks in other directions, so that between them they find small openings.
@@ -193,11 +208,13 @@ ObxExposure Scene::ExposureOf(const ObxSceneBody& body) const {
 
 }  // namespace
 
-WyxResult measure_exposure(const std::vector<ObxSceneBody>& bodies, std::vector<ObxExposure>& exposures) {
+WyxResult measure_exposure(const std::vector<ObxSceneBody>& bodies,
+                           std::vector<ObxExposure>& exposures) {
   exposures.clear();
   return Guarded([&]() -> WyxResult {
     const Scene scene(bodies);
-    for (const ObxSceneBody& body : bodies) exposures.push_back(body.is_measured ? scene.ExposureOf(body) : ObxExposure());
+    for (const ObxSceneBody& body : bodies)
+      exposures.push_back(body.is_measured ? scene.ExposureOf(body) : ObxExposure());
     return {};
   });
 }

@@ -28,6 +28,7 @@ using ObxExposure = std::vector<ObxFaceExposure>;
 namespace obx {
 
 // One exposure for each body of the scene; it is empty for a body that is not measured.
-WyxResult measure_exposure(const std::vector<ObxSceneBody>& scene, std::vector<ObxExposure>& exposures);
+WyxResult measure_exposure(const std::vector<ObxSceneBody>& scene,
+                           std::vector<ObxExposure>& exposures);
 
 }  // namespace obx

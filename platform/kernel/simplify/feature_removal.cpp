@@ -28,7 +28,9 @@ bool IsDepression(const Feature& feature) {
 // Sharpening a blend means extending the faces around it until they meet. With a free-form face
 // among them that can take many minutes, and then mostly fails.
 bool IsWorthTrying(const Feature& feature) {
-  const auto is_analytic = [](const ObxFACE& face) { return is_PlanarFace(face) || get_face_axis(face); };
+  const auto is_analytic = [](const ObxFACE& face) {
+    return is_PlanarFace(face) || get_face_axis(face);
+  };
   return IsDepression(feature) || std::ranges::all_of(feature.faces, [&](const ObxFACE& face) {
            return std::ranges::all_of(get_adjacent_faces(face), is_analytic);
          });
@@ -57,9 +59,10 @@ bool TryToRemove(Features features, ScopedBody& body) {
   if (RemainingFaces(*body, features).empty()) return true;
   WyxResultMessageParent messages;
   ScopedBody trial;
-  const bool is_healed = copy_body(*body, *trial, {}).Succeeded() &&
-                         delete_faces(*trial, RemainingFaces(*trial, features), ObxFaceDeletion::kHeal).Succeeded() &&
-                         IsPlausible(*body, *trial, features);
+  const bool is_healed =
+      copy_body(*body, *trial, {}).Succeeded() &&
+      delete_faces(*trial, RemainingFaces(*trial, features), ObxFaceDeletion::kHeal).Succeeded() &&
+      IsPlausible(*body, *trial, features);
   messages.AbortMessages();
   if (is_healed) body = std::move(trial);
   return is_healed;
@@ -75,9 +78,11 @@ void Remove(Features features, ObxSimplifiedBody& simplified) {
 
 }  // namespace
 
-WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> features, ObxSimplifiedBody& simplified) {
+WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> features,
+                                ObxSimplifiedBody& simplified) {
   simplified = {};
-  if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded()) return copied;
+  if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded())
+    return copied;
 
   std::ranges::remove_copy_if(features, std::back_inserter(simplified.kept), IsWorthTrying);
   std::erase_if(features, std::not_fn(IsWorthTrying));
@@ -88,8 +93,9 @@ WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> featur
   Remove({features.begin(), blends}, simplified);
   Remove({blends, features.end()}, simplified);
 
-  std::erase_if(simplified.kept,
-                [&](const Feature& feature) { return RemainingFaces(*simplified.body, {&feature, 1}).empty(); });
+  std::erase_if(simplified.kept, [&](const Feature& feature) {
+    return RemainingFaces(*simplified.body, {&feature, 1}).empty();
+  });
   return {};
 }
 

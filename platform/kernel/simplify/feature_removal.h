@@ -17,7 +17,8 @@ namespace obx {
 
 // `body` stays as it is. The result lies in the scratch partition, is valid if `body` is, and
 // never has more faces; those that remain keep their ids and attributes.
-WyxResult copy_without_features(const ObxBODY& body, std::vector<ObxFeatureRecognition::Feature> features,
+WyxResult copy_without_features(const ObxBODY& body,
+                                std::vector<ObxFeatureRecognition::Feature> features,
                                 ObxSimplifiedBody& simplified);
 
 }  // namespace obx

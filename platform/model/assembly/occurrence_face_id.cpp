@@ -9,8 +9,9 @@
 
 ZMO_DEFINE(QoxBoundedFaceId, "{A6E0D3F1-27C8-4B95-9D4E-61F7B08C2A53}");
 
-QoxBoundedFaceId::QoxBoundedFaceId(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxBody>& leaf_body,
-                                   const ObxFACE& face, QoxPassiveOccPath path)
+QoxBoundedFaceId::QoxBoundedFaceId(const ZmoRef<QoxFragment>& fragment,
+                                   const ZmoRef<QoxBody>& leaf_body, const ObxFACE& face,
+                                   QoxPassiveOccPath path)
     : QoxFaceId(fragment, nullptr, FqxNameMakingManager().MakeFaceName(face)),
       path_(std::move(path)),
       body_id_(leaf_body.Peek()->GetNodeId()) {}

@@ -12,8 +12,8 @@ class QoxBoundedFaceId : public QoxFaceId {
 
  public:
   // `face` lies on `leaf_body`, a body of the part at `path`.
-  QoxBoundedFaceId(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxBody>& leaf_body, const ObxFACE& face,
-                   QoxPassiveOccPath path);
+  QoxBoundedFaceId(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxBody>& leaf_body,
+                   const ObxFACE& face, QoxPassiveOccPath path);
 
   const QoxPassiveOccPath& GetOccurrencePath() const { return path_; }
   // Null when the occurrence or its body is gone from `root`.

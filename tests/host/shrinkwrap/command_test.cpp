@@ -21,7 +21,8 @@ class ShrinkwrapCommand : public testing::Test {
     EXPECT_TRUE(Ok(NlxDocument::Open(Wyx::FromUtf8(target_), document)));
     if (!document) return 0;
     double volume = 0;
-    for (const ObxBODY& solid : ZmoCast<QoxPart>(document->GetComponent())->GetSolidModelerBodies()) volume += Volume(solid);
+    for (const ObxBODY& solid : ZmoCast<QoxPart>(document->GetComponent())->GetSolidModelerBodies())
+      volume += Volume(solid);
     NlxDocument::Close(*document);
     return volume;
   }
@@ -38,8 +39,9 @@ TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
   source_.Place("Plate", {0, 0, 12});
   source_.NewPart("Block").Import(FeaturedBlock());
   source_.Place("Block", {0, 0, 15});
-  const ProgramRun run = Derive({"--remove-hidden", "--remove-small-parts", "0.05", "--patch-holes", "50 mm", "--remove-cuts", "4 in",
-                                 "--remove-fillets", "1", "--remove-chamfers", "5 mm"});
+  const ProgramRun run =
+      Derive({"--remove-hidden", "--remove-small-parts", "0.05", "--patch-holes", "50 mm",
+              "--remove-cuts", "4 in", "--remove-fillets", "1", "--remove-chamfers", "5 mm"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NEAR(SavedVolume(), 488 + (100 - 4 * pi) + kBlockVolume, 1e-6);
@@ -51,7 +53,10 @@ TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
   EXPECT_NEAR(SavedVolume(), 488 + 2 * (100 - 4 * pi) + kBlockVolume, 1e-6);
 
   ASSERT_EQ(Derive({}).status, 0);
-  EXPECT_NEAR(SavedVolume(), 488 + 64 + 0.125 + 2 * (100 - 4.25 * pi) + kBlockVolume - kFilletVolume - kChamferVolume - kPocketVolume, 1e-6);
+  EXPECT_NEAR(SavedVolume(),
+              488 + 64 + 0.125 + 2 * (100 - 4.25 * pi) + kBlockVolume - kFilletVolume -
+                  kChamferVolume - kPocketVolume,
+              1e-6);
 }
 
 TEST_F(ShrinkwrapCommand, RefusesALimitThatIsNoLength) {
