@@ -45,6 +45,11 @@ bool IsInShape(std::string_view file, size_t offset) {
   return offset - start < count;
 }
 
+// As references, ids and counts are.
+bool IsSmallNumberAt(std::string_view file, size_t offset) {
+  return file[offset] != 0 && file.substr(offset + 1, 3) == std::string_view("\0\0\0", 3);
+}
+
 }  // namespace
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
@@ -54,24 +59,23 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
                                           unsigned seed) {
   constexpr size_t kWindow = 8;
+  constexpr int kAttempts = 200;
   constexpr unsigned kOneUnguidedIn = 50;
   std::minstd_rand random(seed);
   if (size <= kDocumentIdentityEnd + kWindow || random() % kOneUnguidedIn == 0)
     return LLVMFuzzerMutate(data, size, max_size);
 
   const std::string_view file(reinterpret_cast<const char*>(data), size);
+  const bool aims_at_number = random() % 3 != 0;
   std::uniform_int_distribution<size_t> offsets(kDocumentIdentityEnd, size - kWindow);
   size_t offset = offsets(random);
-  for (int attempt = 0; attempt < 20 && IsInShape(file, offset); ++attempt)
-    offset = offsets(random);
-  // References and counts are small numbers, and the telling ones are near those that stand there.
-  if (random() % 2 == 0) {
-    for (size_t end = std::min(offset + kWindow * 4, size - 1); offset < end && data[offset] == 0;)
-      ++offset;
-    data[offset] = random() % 4 == 0 ? 0 : data[offset] + random() % 17 - 8;
-  } else {
+  for (int attempt = 0; attempt < kAttempts; ++attempt, offset = offsets(random))
+    if ((!aims_at_number || IsSmallNumberAt(file, offset)) && !IsInShape(file, offset)) break;
+
+  if (aims_at_number)
+    data[offset] = random() % 2 == 0 ? 0 : data[offset] + random() % 17 - 8;
+  else
     LLVMFuzzerMutate(data + offset, kWindow, kWindow);
-  }
   return size;
 }
 

@@ -23,14 +23,18 @@ namespace {
 
 using enum FolderType;
 
-constexpr FolderType kBrowserOrder[] = {kSolidBodies, kSketches, k3dSketches, kWorkGeometry, kSurfaceBodies, kCompositeFeatures};
+constexpr FolderType kBrowserOrder[] = {kSolidBodies,  kSketches,      k3dSketches,
+                                        kWorkGeometry, kSurfaceBodies, kCompositeFeatures};
 constexpr FolderType kNeverShown[] = {kRoot, kComponent, kKuplets, kParameters};
 constexpr FolderType kNotShownAsWorkSurface[] = {kSurfaceBodies, kCompositeFeatures};
 
 constexpr std::pair<DerivedState, const wchar_t*> kStateNames[] = {
-    {DerivedState::kMixed, L"StateMixed"},     {DerivedState::kExcluded, L"StateExcluded"},
-    {DerivedState::kInvisible, L"StateInvisible"}, {DerivedState::kJoin, L"StateJoin"},
-    {DerivedState::kCut, L"StateCut"},         {DerivedState::kBoundingBox, L"StateBBox"},
+    {DerivedState::kMixed, L"StateMixed"},
+    {DerivedState::kExcluded, L"StateExcluded"},
+    {DerivedState::kInvisible, L"StateInvisible"},
+    {DerivedState::kJoin, L"StateJoin"},
+    {DerivedState::kCut, L"StateCut"},
+    {DerivedState::kBoundingBox, L"StateBBox"},
     {DerivedState::kIntersect, L"StateIntersect"}};
 
 std::wstring StateNameOf(const ZmoRef<QoxBaseDerivedEnt>& ent) {
@@ -40,7 +44,8 @@ std::wstring StateNameOf(const ZmoRef<QoxBaseDerivedEnt>& ent) {
 }
 
 const FolderType* PriorityOf(const ZmoRef<QoxNode>& node) {
-  const FolderType type = ZmoIs<QoxDerivedOccFeature>(node) ? kSolidBodies : FolderTypeOf(node, Classify::kThorough);
+  const FolderType type =
+      ZmoIs<QoxDerivedOccFeature>(node) ? kSolidBodies : FolderTypeOf(node, Classify::kThorough);
   const FolderType* place = std::ranges::find(kBrowserOrder, type);
   return place == std::end(kBrowserOrder) ? nullptr : place;
 }
@@ -49,7 +54,8 @@ bool ComesFirstInBrowser(const ZmoRef<QoxNode>& a, const ZmoRef<QoxNode>& b) {
   const FolderType* priority_a = PriorityOf(a);
   const FolderType* priority_b = PriorityOf(b);
   if (priority_a && priority_b && priority_a != priority_b) return priority_a < priority_b;
-  return std::tuple(a.Peek()->GetChronoId(), a.Peek()->GetNodeId(), a) < std::tuple(b.Peek()->GetChronoId(), b.Peek()->GetNodeId(), b);
+  return std::tuple(a.Peek()->GetChronoId(), a.Peek()->GetNodeId(), a) <
+         std::tuple(b.Peek()->GetChronoId(), b.Peek()->GetNodeId(), b);
 }
 
 // Among siblings. An occurrence that is gone comes first.
@@ -96,31 +102,41 @@ BBox QoxBodyOccKeyBuilder::GetBBox() const {
 }
 
 bool QoxBodyOccKeyBuilder::IsBrowserVisible() const {
+  if (!GetDerCollector()) return false;
   const QoxDerivedCollector& derive = *GetDerCollector().Peek();
   const bool as_work_surface = derive.Has(CollectorFlag::kWorkSurface);
-  const bool shows_one_body = as_work_surface || (derive.Has(CollectorFlag::kReducedMemory) && !GetCopier().Peek()->IsMSB());
+  const bool shows_one_body = as_work_surface || (derive.Has(CollectorFlag::kReducedMemory) &&
+                                                  !GetCopier().Peek()->IsMSB());
   const auto bodies = GetBodyOccFeatKey();
   if (bodies && (!shows_one_body || !bodies.Peek()->IsFailedBooleanStateReset())) return true;
   return std::ranges::any_of(GetChildKeysOf<QoxDerivedFolderKeyBuilder>(), [&](const auto& folder) {
     const FolderType type = folder.Peek()->GetFolder();
-    return std::ranges::count(kNeverShown, type) == 0 && !(as_work_surface && std::ranges::count(kNotShownAsWorkSurface, type));
+    return std::ranges::count(kNeverShown, type) == 0 &&
+           !(as_work_surface && std::ranges::count(kNotShownAsWorkSurface, type));
   });
 }
 
-QoxDerivedFolderKeyBuilder::ObjKey QoxBodyOccKeyBuilder::FindSrcKeyOf(const ZmoRef<>& object, FolderType type) const {
-  if (const auto feature = ZmoCast<QoxDerivedOccFeature>(object)) return feature.Peek()->GetKeyBuilder();
+QoxDerivedFolderKeyBuilder::ObjKey QoxBodyOccKeyBuilder::FindSrcKeyOf(const ZmoRef<>& object,
+                                                                      FolderType type) const {
+  if (const auto feature = ZmoCast<QoxDerivedOccFeature>(object))
+    return feature.Peek()->GetKeyBuilder();
   // A source body belongs to the first occurrence of its part.
-  if (const auto body = ZmoCast<QoxBody>(object); body && !body.Peek()->IsFlagOn(kQoxWorkSurfaceFlag) && SideOf(object) == DerivedSide::kSource) {
+  if (const auto body = ZmoCast<QoxBody>(object); body &&
+                                                  !body.Peek()->IsFlagOn(kQoxWorkSurfaceFlag) &&
+                                                  SideOf(object) == DerivedSide::kSource) {
     for (QoxBaseDerivedEntIterator it(GetParent()); !it.IsDone(); ++it) {
       const auto bodies = ZmoCast<QoxBodyOccFeatKeyBuilder>(it.GetKey());
-      if (bodies && bodies.Peek()->GetSrcOccComp() == body.Peek()->GetFragment().Peek()->GetContainer()) return bodies;
+      if (bodies &&
+          bodies.Peek()->GetSrcOccComp() == body.Peek()->GetFragment().Peek()->GetContainer())
+        return bodies;
     }
   }
   // This searches the occurrences below as well.
   return QoxDerivedCompKeyBuilder::FindSrcKeyOf(object, type);
 }
 
-bool QoxBodyOccKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) {
+bool QoxBodyOccKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts& children,
+                                             QoxDerivedEnts& order) {
   QoxDerivedEnts own_objects;
   std::vector<std::pair<uint32_t, ZmoRef<QoxBaseDerivedEnt>>> occurrences;
   for (const auto& child : children) {
@@ -155,14 +171,18 @@ void QoxBodyOccKeyBuilder::UpdateCollector() {
     collector_->SetBrowserLabel(label);
   }
   QoxNodeEvent::Post(collector_, QoxNodeEvent::kEdited);
-  if (IsBrowserVisible()) QoxBrowserUtil::UnHideBrowserChild(derive, collector_);
-  else QoxBrowserUtil::HideBrowserChild(derive, collector_);
+  if (IsBrowserVisible())
+    QoxBrowserUtil::UnHideBrowserChild(derive, collector_);
+  else
+    QoxBrowserUtil::HideBrowserChild(derive, collector_);
   GetTrgFragment()->DependencyChange(collector_);
 }
 
 WyxResult QoxBodyOccKeyBuilder::OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
-  if (IsEmpty()) DropCollector();
-  else UpdateCollector();
+  if (IsEmpty())
+    DropCollector();
+  else
+    UpdateCollector();
   return QoxDerivedCompKeyBuilder::OnCompute(context, nodes);
 }
 
@@ -178,7 +198,8 @@ void QoxBodyOccKeyBuilder::ArrangeBrowserChildren() {
     QoxBrowserUtil::HideBrowserChild(collector_, bodies->GetFeature());
   if (!GetDerCollector()->Has(CollectorFlag::kWorkSurface)) return;
   for (const auto& child : children)
-    if (ZmoIs<QoxFeature>(child) && !ZmoIs<QoxDerivedOccFeature>(child)) QoxBrowserUtil::HideBrowserChild(collector_, child);
+    if (ZmoIs<QoxFeature>(child) && !ZmoIs<QoxDerivedOccFeature>(child))
+      QoxBrowserUtil::HideBrowserChild(collector_, child);
 }
 
 WyxResult QoxBodyOccKeyBuilder::OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
@@ -194,7 +215,9 @@ bool QoxBodyOccKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node, Qox
 // What a shrinkwrap left out is remembered for as long as the source has it.
 DestroyVerdict QoxBodyOccKeyBuilder::CanDestroy(const HlxRootDerivedNode* root) const {
   if (excluded_by_shrinkwrap_) {
-    const auto* top = root && root->GetChildCount() > 0 ? root->GetChildren().front()->GetKeyAs<TvxBodyOccSrcKey>() : nullptr;
+    const auto* top = root && root->GetChildCount() > 0
+                          ? root->GetChildren().front()->GetKeyAs<TvxBodyOccSrcKey>()
+                          : nullptr;
     if (!top || top->FindCompKeyOf(GetSrcPath())) return DestroyVerdict::kKeep;
   }
   return QoxDerivedCompKeyBuilder::CanDestroy(root);
@@ -215,8 +238,9 @@ bool QoxBodyOccKeyBuilder::OnMakeIndependent(bool force) {
   return is_independent;
 }
 
-bool QoxBodyOccKeyBuilder::OnNotifGetNewBrowserParent(const ObjKey& object, const ZmoRef<QoxNode>&, ZmoRef<QoxNode>& parent,
-                                                      QoxBrowserUtil::EInsertionLocationType& location) {
+bool QoxBodyOccKeyBuilder::OnNotifGetNewBrowserParent(
+    const ObjKey& object, const ZmoRef<QoxNode>&, ZmoRef<QoxNode>& parent,
+    QoxBrowserUtil::EInsertionLocationType& location) {
   if (!parent && object.Peek()->StandsUnderCollector()) {
     parent = collector_;
     location = QoxBrowserUtil::kLastChild;
@@ -224,7 +248,8 @@ bool QoxBodyOccKeyBuilder::OnNotifGetNewBrowserParent(const ObjKey& object, cons
   return true;
 }
 
-bool QoxBodyOccKeyBuilder::OnNotifCanVerifySharedState(const ObjKey& object, const ZmoRef<QoxNode>&) const {
+bool QoxBodyOccKeyBuilder::OnNotifCanVerifySharedState(const ObjKey& object,
+                                                       const ZmoRef<QoxNode>&) const {
   if (object.Peek()->GetSrcOcc()) return false;
   const auto assembly = ZmoCast<QoxDerivedAssembly>(GetDerCollector());
   return assembly && !assembly.Peek()->HasOccDerived();
@@ -242,7 +267,9 @@ void QoxBodyOccKeyBuilder::Dump_Attributes(ZmoDumpAttrs& attributes) const {
   if (collector_) attributes.AddAttr("%FN7OccLabel", Quoted(collector_.Peek()->GetBrowserLabel()));
   const DerivedState state = GetParent() ? GetParent().Peek()->GetState() : DerivedState::kMixed;
   if (state >= DerivedState::kJoin)
-    attributes.AddAttr("%FN6OccState", state == DerivedState::kIntersect ? L"eStateIntersect" : StateNameOf(GetParent()));
+    attributes.AddAttr("%FN6OccState", state == DerivedState::kIntersect
+                                           ? L"eStateIntersect"
+                                           : StateNameOf(GetParent()));
   attributes.AddAttrBool("ExclBySW", excluded_by_shrinkwrap_);
 }
 

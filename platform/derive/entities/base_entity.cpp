@@ -20,14 +20,12 @@ void QoxBaseDerivedEnt::Fields(ZmoFields& f) {
     f.Fail(L"A derived object is in an unknown state.");
 }
 
+// A damaged file may give two entities one key builder. The second loses it, and its parent then
+// refuses the file.
 void QoxBaseDerivedEnt::FixPtrs(ZmoMetaContext&) {
+  if (key_builder_ && key_builder_->GetParent() && key_builder_->GetParent().Peek() != this)
+    key_builder_ = nullptr;
   if (key_builder_) key_builder_->SetParent(this);
-}
-
-WyxResult QoxBaseDerivedEnt::PostRestore(ZmoMetaContext&) {
-  if (key_builder_ && key_builder_->GetParent().Peek() != this)
-    return Wyx::Failure(L"Two derived objects share one link to their source.");
-  return {};
 }
 
 WyxResult QoxBaseDerivedEnt::PostClone(const QoxBaseDerivedEnt&, ZmoCloneCommander&) {

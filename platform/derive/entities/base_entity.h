@@ -83,7 +83,6 @@ class QoxBaseDerivedEnt : public ZmoIDed {
 
   void Fields(ZmoFields& f);
   void FixPtrs(ZmoMetaContext& context);
-  WyxResult PostRestore(ZmoMetaContext& context);
   WyxResult PostClone(const QoxBaseDerivedEnt& source, ZmoCloneCommander& commander);
 
   DerivedState state_ = DerivedState::kExcluded;

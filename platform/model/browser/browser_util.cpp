@@ -53,8 +53,9 @@ size_t IndexIn(const Nodes& siblings, const Node& node) {
 // Whether the node stands where it is to go, and nowhere else. Updates ask for the same moves
 // again and again, and a change of order makes the engine look at every feature.
 bool IsAlreadyAt(const Node& node, const Node& parent, EInsertionLocationType location) {
-  if (GetBrowserParents(node) != Nodes{parent}) return false;
-  const Nodes& siblings = QoxBrowserInfoAttribute::Of(parent)->GetChildren();
+  const auto* info = QoxBrowserInfoAttribute::Of(parent);
+  if (!info || GetBrowserParents(node) != Nodes{parent}) return false;
+  const Nodes& siblings = info->GetChildren();
   return !siblings.empty() &&
          (location == kFirstChild ? siblings.front() : siblings.back()) == node;
 }

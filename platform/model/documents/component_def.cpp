@@ -105,6 +105,10 @@ void QoxComponentDef::Fields(ZmoFields& f) {
 
 void QoxComponentDef::FixPtrs(ZmoMetaContext&) { AllDefinitions().insert(this); }
 
+WyxResult QoxComponentDef::PostRestore(ZmoMetaContext&) {
+  return instance_ ? WyxResult() : Wyx::Failure(L"A link to another document has no target.");
+}
+
 WyxResult QoxComponentDef::PostClone(const QoxComponentDef&, ZmoCloneCommander&) {
   AllDefinitions().insert(this);
   return {};

@@ -42,6 +42,7 @@ class QoxComponentDef : public QoxState {
  private:
   void Fields(ZmoFields& f);
   void FixPtrs(ZmoMetaContext& context);
+  WyxResult PostRestore(ZmoMetaContext& context);
   WyxResult PostClone(const QoxComponentDef& source, ZmoCloneCommander& commander);
 
   ZmoRef<NlxInstance> instance_;

@@ -31,6 +31,7 @@ class QoxStateSet : public QoxState {
 
  private:
   void Fields(ZmoFields& f);
+  WyxResult PostRestore(ZmoMetaContext& context);
 
   QoxStates members_;
 };

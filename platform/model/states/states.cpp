@@ -42,6 +42,16 @@ void QoxStateSet::Add(const ZmoRef<QoxState>& member) {
   MarkEdited();
 }
 
-void QoxStateSet::GetDependencies(QoxDependencies& dependencies) const { dependencies.AddAll(members_); }
+void QoxStateSet::GetDependencies(QoxDependencies& dependencies) const {
+  dependencies.AddAll(members_);
+}
+
+WyxResult QoxStateSet::PostRestore(ZmoMetaContext&) {
+  WyxSequentialSet<ZmoRef<QoxStateSet>> inner;
+  inner.AddAll(GetMembersOf<QoxStateSet>());
+  for (size_t next = 0; next < inner.size(); ++next)
+    inner.AddAll(inner[next].Peek()->GetMembersOf<QoxStateSet>());
+  return inner.Contains(this) ? Wyx::Failure(L"A selection is a member of itself.") : WyxResult();
+}
 
 void QoxStateSet::Fields(ZmoFields& f) { f(static_cast<QoxStates::vector&>(members_)); }

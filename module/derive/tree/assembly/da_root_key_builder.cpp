@@ -36,6 +36,7 @@ bool ShowsOneBody(const QoxDerivedAssembly& assembly) {
 }
 
 void ArrangeBrowser(const ZmoRef<QoxDerivedAssembly>& assembly) {
+  if (!assembly->GetDerivedCopier()) return;
   const QoxDerivedCopier& copier = *assembly->GetDerivedCopier().Peek();
   QoxNodes children = assembly->GetChildren();
   std::erase_if(children, [&](const ZmoRef<QoxNode>& child) {
