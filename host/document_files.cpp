@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 #include "platform/model/assembly/assembly.h"
+#include "platform/model/assembly/nesting.h"
 #include "platform/model/documents/component_def.h"
 
 bool IsPartFile(const std::filesystem::path& file) {
@@ -20,7 +21,7 @@ WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component
   if (!ZmoIs<QoxAssembly>(component)) return {};
   for (const auto& definition : Nlx::DefinitionsIn(component))
     if (const WyxResult placed = definition->CheckSource(); !placed.IsOk()) return placed;
-  return {};
+  return Nlx::CheckNesting(component);
 }
 
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components) {

@@ -5,6 +5,7 @@
 #include "platform/base/message.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
+#include "platform/model/assembly/nesting.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -28,8 +29,11 @@ std::vector<ZmoRef<QoxDerivedCollector>> LiveDerivesOf(const ZmoRef<QoxPart>& pa
 WyxResult CheckSources(const ZmoRef<QoxPart>& part) {
   return WithAllMessages([&] {
     WyxResult problem;
-    for (const auto& derive : LiveDerivesOf(part))
-      if (const WyxResult result = derive->CheckSource(); !result.IsOk()) problem = result;
+    for (const auto& derive : LiveDerivesOf(part)) {
+      WyxResult result = derive->CheckSource();
+      if (result.IsOk()) result = Nlx::CheckNesting(derive->GetCompDef()->GetComponent());
+      if (!result.IsOk()) problem = result;
+    }
     return problem;
   });
 }

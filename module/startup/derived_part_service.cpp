@@ -102,6 +102,10 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
   bool IsDerivedAssemblyCopier(const Object& object) const override {
     return ZmoIs<QoxDerivedAssemblyCopier>(object);
   }
+  bool IsSubstituteDerivedAssembly(const Object& object) const override {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(object);
+    return assembly && assembly.Peek()->IsSubstitute();
+  }
   bool IsFlaggedDerivedAssembly(const Object& object) const override {
     return IsDerivedAssembly(object) &&
            ZmoCast<QoxDerivedCollector>(object).Peek()->Has(CollectorFlag::kReducedMemory);

@@ -45,6 +45,8 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual bool IsDerivedPartCopier(const Object& object) const = 0;
   virtual bool IsDerivedAssembly(const Object& object) const = 0;
   virtual bool IsDerivedAssemblyCopier(const Object& object) const = 0;
+  // One whose part stands in for its source.
+  virtual bool IsSubstituteDerivedAssembly(const Object& object) const = 0;
   // A derived assembly in reduced-memory mode.
   virtual bool IsFlaggedDerivedAssembly(const Object& object) const = 0;
   virtual bool IsDerivedOccFeature(const Object& object) const = 0;

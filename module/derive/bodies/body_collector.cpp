@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/occurrences/occ_feature.h"
 #include "module/startup/meta_type_library.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/node_event.h"
@@ -17,9 +18,9 @@ struct BodyState {
   size_t index;
 };
 
-constexpr WyxGUID kOccurrenceBooleanType{"{2F785911-2DAF-11D4-8518-00C04F6B9CE8}"};
 constexpr BodyState kBodyStates[] = {
-    {QoxDerivedBodyCopier::g_guid, QoxDerivedBodyCopier::kTargetBody}, {kOccurrenceBooleanType, 0}};
+    {QoxDerivedBodyCopier::g_guid, QoxDerivedBodyCopier::kTargetBody},
+    {QoxDerivedOccBoolean::g_guid, QoxDerivedOccBoolean::kBody}};
 
 ZmoRef<QoxBody> BodyStateOf(const QoxFeature& feature) {
   for (const auto& [type, index] : kBodyStates)

@@ -142,6 +142,35 @@ TEST_F(DeriveCommands, WhatCannotBeDerivedIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(ReadWholeFile(source_file_), bytes);
 }
 
+TEST_F(DeriveCommands, AnAssemblyThatOldFilesPutInsideItselfIsRefused) {
+  TestAssembly outer("Outer.qzj", source_.Folder()), inner("Inner.qzj", source_.Folder());
+  const fs::path outer_file = outer.Path(), backup = *source_.Folder() / "backup";
+  outer.Place(source_.Part());
+  const auto placed = outer.Place(inner.Assembly());
+  inner.Save();
+  outer.Save();
+  ASSERT_EQ(RunTvqo({"derive", outer_file, "-o", target_file_}).status, 0);
+  fs::copy_file(outer_file, backup);
+  outer.Assembly()->Remove(outer.Instance(placed));
+  inner.Place(outer.Assembly());
+  ASSERT_TRUE(solids::Ok(inner.Recompute()));
+  inner.Save();
+  NlxDocument::CloseAll();
+  fs::rename(backup, outer_file);
+
+  const fs::path other = *source_.Folder() / "Other";
+  const std::vector<std::string> commands[] = {
+      {"show", outer_file},
+      {"export", outer_file, "-o", other.string() + ".step"},
+      {"derive", outer_file, "-o", other.string() + ".qzk"},
+      {"update", target_file_}};
+  for (const auto& command : commands) {
+    const ProgramRun run = RunTvqo(command);
+    EXPECT_EQ(run.status, 1) << command.front();
+    EXPECT_THAT(run.err, HasSubstr("Outer.qzj is placed inside itself")) << command.front();
+  }
+}
+
 TEST_F(DeriveCommands, OccurrencesOfAnAssemblyDoWhatTheyAreToldByName) {
   {
     TestAssembly pins("Pins.qzj", source_.Folder()), top("Top.qzj", source_.Folder());

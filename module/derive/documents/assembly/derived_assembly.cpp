@@ -14,6 +14,7 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/startup/meta_type_library.h"
 #include "platform/model/documents/component.h"
+#include "platform/model/representations/substitute.h"
 #include "platform/model/states/transform.h"
 #include "platform/services/mass_prop.h"
 #include "platform/storage/database.h"
@@ -68,6 +69,12 @@ bool QoxDerivedAssembly::IsShrinkwrap() const { return IsFlagOn(kIsShrinkwrap); 
 
 void QoxDerivedAssembly::SetIsShrinkwrap(bool is) {
   is ? SetFlag(kIsShrinkwrap) : UnsetFlag(kIsShrinkwrap);
+}
+
+bool QoxDerivedAssembly::IsSubstitute() const {
+  const QoxDerivedCopier* copier = GetDerivedCopier().Peek();
+  return copier && copier->GetCompDef() &&
+         QoxSubstituteAttribute::IsSubstitute(QoxDerivedAssyUtil::GetPart(this));
 }
 
 bool QoxDerivedAssembly::IsAssyRestructure() const { return IsFlagOn(kRestructurePending); }

@@ -31,6 +31,8 @@ class QoxDerivedAssembly : public QoxDerivedCollector {
   const std::wstring& GetRenamePrefix() const { return shrinkwrap_.rename_prefix; }
   bool IsShrinkwrap() const;
   void SetIsShrinkwrap(bool is);
+  // Its part stands in for the source.
+  bool IsSubstitute() const;
   bool IsCopyBodyOnJoinFail() const { return Has(CollectorFlag::kCopyBodyOnJoinFail); }
   void SetCopyBodyOnJoinFail(bool on) { Set(CollectorFlag::kCopyBodyOnJoinFail, on); }
   // Occurrences may have moved between the source's assemblies. Setting it asks for an update.

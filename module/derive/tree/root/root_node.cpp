@@ -11,6 +11,7 @@
 #include "platform/derive/messages.h"
 #include "platform/derive/nodes/node_iterator.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/assembly/nesting.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/documents/component_def.h"
@@ -158,6 +159,7 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
     source_problem_ = WyxResult::PostResultN(kDerivesFromItself, kSource, {GetSourceDisplayName()});
   else if (!definition_)
     source_problem_ = CheckPlacedDocuments(source_root_);
+  if (source_problem_.IsOk()) source_problem_ = Nlx::CheckNesting(GetSrcRoot());
   return source_problem_.IsOk();
 }
 

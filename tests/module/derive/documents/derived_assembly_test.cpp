@@ -11,6 +11,7 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/representations/substitute.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/derived_part_service.h"
@@ -59,6 +60,11 @@ TEST_F(DerivedAssemblyDocument, AnswersThroughTheService) {
   EXPECT_EQ(service.GetSourceBrepComponent(features[1]), block.Part());
   EXPECT_EQ(service.GetMirrorPlaneAndScale(features[1]).value().scale, 3);
   EXPECT_TRUE(service.CollectOccurrenceNodes(features[1]).empty());
+
+  EXPECT_FALSE(service.IsSubstituteDerivedAssembly(derive));
+  QoxSubstituteAttribute::SetSubstitute(target_.Part(), true);
+  target_.SaveAndReload();
+  EXPECT_TRUE(service.IsSubstituteDerivedAssembly(derive));
 
   const auto folder = derive->GetOccurrenceDataCollectors().at(1);
   EXPECT_EQ(QoxDerivedUtil::GetOccurrenceLabel(folder->GetOcc(), nullptr), L"Block.qzk:2");
