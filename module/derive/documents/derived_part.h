@@ -15,6 +15,7 @@ class QoxDerivedPart : public QoxDerivedCollector {
  public:
   QoxDerivedPart(const ZmoRef<QoxFragment>& fragment, std::wstring label);
 
+  static constexpr uint32_t GetObjectType() { return 0x500A700; }
   ZmoRef<QoxDerivedPartCopier> GetDerivedPartCopier() const;
   // The key builder of the source part; null without a copier.
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;

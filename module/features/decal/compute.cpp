@@ -26,7 +26,7 @@ struct Decal {
 
 // Both answer false when the face cannot carry the decal.
 bool Project(const Decal& decal) {
-  if (obx::plane_normal(decal.face).isPerpendicularTo(decal.sketch->GetNormal()->GetVector()))
+  if (obx::plane_normal(decal.face).isPerpendicularTo(decal.sketch->GetPlacement().axis(2)))
     return false;
   std::set<ObxFACE> faces{decal.face};
   if (decal.feature->IfExtendToAdjacentFaces())
@@ -40,7 +40,7 @@ std::optional<QoxDecalFacePlacement> FindWrapPlacement(const ZmoRef<QoxPlanarSke
                                                        const DecalFrame& frame,
                                                        const ObxFACE& face) {
   QoxDecalFacePlacement placement{{}, face};
-  if (sketch && QoxDecalUtil::IsFaceTangentToSketch(face, sketch->GetNormal()->GetVector(),
+  if (sketch && QoxDecalUtil::IsFaceTangentToSketch(face, sketch->GetPlacement().axis(2),
                                                     sketch->GetPlacement(),
                                                     QoxDecalUtil::GetHintPoint(frame), placement))
     return placement;

@@ -10,7 +10,8 @@ class QoxSplitTool : public QoxState {
   ZMO_CLASS(QoxSplitTool, QoxState);
 
  public:
-  QoxSplitTool(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxState>& entity) : QoxState(fragment), entity_(entity) {}
+  QoxSplitTool(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxState>& entity)
+      : QoxState(fragment), entity_(entity) {}
 
   ZmoRef<QoxState> GetEntity() const { return entity_; }
   // Gives another split tool this one's entity. Any other state is left alone.
@@ -29,7 +30,8 @@ class QoxSplitToolConstraint : public QoxDirectedConstraint {
   ZMO_CLASS(QoxSplitToolConstraint, QoxDirectedConstraint);
 
  public:
-  QoxSplitToolConstraint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxState>& entity, const ZmoRef<QoxSplitTool>& tool)
+  QoxSplitToolConstraint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxState>& entity,
+                         const ZmoRef<QoxSplitTool>& tool)
       : QoxDirectedConstraint(fragment), entity_(entity), tool_(tool) {}
 
   void GetDependencies(QoxDependencies& dependencies) const override;
@@ -52,7 +54,7 @@ class QoxSplitToolStateSet : public QoxStateSet {
   explicit QoxSplitToolStateSet(const ZmoRef<QoxFragment>& fragment) : QoxStateSet(fragment) {}
 
   // Ignores a state that is no split tool.
-  void Add(const ZmoRef<QoxState>& state);
+  void Add(const ZmoRef<QoxState>& state) override;
   // Removes its first entry; false when it has none.
   bool RemoveSplitTool(const ZmoRef<QoxSplitTool>& tool);
   void Clear() override { SetMembers({}); }
@@ -83,7 +85,8 @@ class QoxSplitBodyOrientationAttrib : public QoxAttribute {
   ZMO_CLASS(QoxSplitBodyOrientationAttrib, QoxAttribute);
 
  public:
-  QoxSplitBodyOrientationAttrib(const ZmoRef<QoxNode>& body, bool behind) : QoxAttribute(body), behind_(behind) {}
+  QoxSplitBodyOrientationAttrib(const ZmoRef<QoxNode>& body, bool behind)
+      : QoxAttribute(body), behind_(behind) {}
 
   bool IsBehindTool() const { return behind_; }
 

@@ -154,7 +154,7 @@ WyxResult QoxDerivedAssembly::Compute(QoxComputeContext* context) {
 void QoxDerivedAssembly::TakeMassProps() const {
   const SvxMassProp* service = SvxMassProp::Get();
   const auto copier = GetDerivedAssemblyCopier();
-  if (!service || !copier) return;
+  if (!service || !copier || !copier.Peek()->GetTransform()) return;
   const auto source = shrinkwrap_.Has(ShrinkwrapFlag::kCopyMasterLODMassProps)
                           ? SvxMassProp::Source::kMasterLevelOfDetail
                           : SvxMassProp::Source::kLinkedLevelOfDetail;
