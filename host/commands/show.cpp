@@ -14,6 +14,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
 
@@ -27,8 +28,14 @@ void PrintLines(int depth, const std::string& text) {
     fmt::print("{:{}}{}\n", "", depth * kIndent, line);
 }
 
+bool IsBeyondTheStop(const ZmoRef<QoxNode>& node) {
+  const auto part = ZmoCast<QoxPart>(node->GetFragment()->GetContainer());
+  return part && part->GetStopNode()->IsBeyond(node);
+}
+
 std::string StatusOf(const ZmoRef<QoxNode>& node) {
   std::string status;
+  if (IsBeyondTheStop(node)) status += " [beyond the stop]";
   if (!node->IsUnsuppressed()) status += " [suppressed]";
   if (node->IsSick()) status += " [sick]";
   if (node->IsComatose()) status += " [comatose]";

@@ -57,7 +57,9 @@ bool QoxCombineStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* 
   *status = 0;
   if (!instance->HasSharedTemplate() || revision >= kRevisionWithTaggingScheme) return false;
   if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
-    QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, kTaggingKey, kFirstTaggingVersion);
+    Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey,
+                                               kFirstTaggingVersion, NamingVersion_R15(),
+                                               MatchingVersion_R15());
   return true;
 }
 

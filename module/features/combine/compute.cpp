@@ -36,6 +36,15 @@ bool IsCombinableBody(const ZmoRef<QoxBody>& body) {
   return !body->IsNull() && body->GetType() == Gyx::BodyType::kSolid;
 }
 
+// A tool that is only suppressed takes no part now, but will when it is restored.
+void DropUselessTools(QoxBodyStateSet& tools, const QoxBodies& participating) {
+  QoxBodies kept = tools.GetBodies();
+  std::erase_if(kept, [&](const auto& tool) {
+    return tool->IsUnsuppressed() && std::ranges::count(participating, tool) == 0;
+  });
+  tools.SetBodies(kept);
+}
+
 ZmoRef<QoxBody> SoleCombinableBody(const QoxMatchedBody& matched) {
   const QoxBodies bodies = matched.GetBodies();
   return bodies.size() == 1 && IsCombinableBody(bodies.front()) ? bodies.front() : nullptr;
@@ -83,7 +92,7 @@ WyxResult QoxCombineComputer(QoxComputeContext* context, QoxStates& states) {
   if (std::ranges::count(tools, base) > 0) return run.Fail(kBaseIsATool);
   std::erase_if(tools, std::not_fn(IsCombinableBody));
   if (tools.empty()) {
-    combine.tools->SetBodies({});
+    DropUselessTools(*combine.tools, {});
     return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
   }
 
@@ -92,6 +101,6 @@ WyxResult QoxCombineComputer(QoxComputeContext* context, QoxStates& states) {
       !united.Succeeded())
     return run.Fail(united);
   const WyxResult result = ApplyToBase(run, combine.operation->Get(), *tool, base);
-  if (result.Succeeded()) combine.tools->SetBodies(tools);
+  if (result.Succeeded()) DropUselessTools(*combine.tools, tools);
   return result;
 }

@@ -5,10 +5,9 @@
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
-#include "platform/naming/name_util.h"
-#include "platform/naming/tag_managers.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ ObxFaceDeletion DeletionOf(bool heal, bool delete_lumps) {
 Request RequestOf(const QoxDeleteFacePreviewPacket& packet) {
   WyxSequentialSet<ObxFACE> faces;
   for (const auto& group : packet.GetFaces()) faces.AddAll(group);
-  return {faces.Elements(), DeletionOf(packet.Heal(), packet.DeleteLump()), packet.GetBlankBodies()};
+  return {faces.Elements(), DeletionOf(packet.Heal(), packet.DeleteLump()),
+          packet.GetBlankBodies()};
 }
 
 std::optional<Request> RequestOf(const QoxStates& states) {
@@ -40,7 +40,8 @@ std::optional<Request> RequestOf(const QoxStates& states) {
   const auto delete_lumps = states.At<QoxBool>(kDeleteLumps);
   const auto matched = states.At<QoxMatchedBody>(kBody);
   if (!heal || !delete_lumps || !matched) return std::nullopt;
-  return Request{faces ? faces->GetModelerFaces() : std::vector<ObxFACE>(), DeletionOf(heal->GetValue(), delete_lumps->GetValue()), matched->GetBodies()};
+  return Request{faces ? faces->GetModelerFaces() : std::vector<ObxFACE>(),
+                 DeletionOf(heal->GetValue(), delete_lumps->GetValue()), matched->GetBodies()};
 }
 
 // An earlier feature may have taken the faces into another solid of the part.
@@ -50,15 +51,6 @@ ZmoRef<QoxBody> FindTarget(const FeatureRun& run, QoxBodies candidates, const Ob
   for (const auto& body : candidates)
     if (body && body->GetModelerBody() == geometry) return body;
   return {};
-}
-
-WyxResult DeleteFaces(const FeatureRun& run, const Request& request, const ZmoRef<QoxBody>& target) {
-  const ObxBODY geometry = target->GetModelerBody();
-  const FqxTagManager tags(run.Identifier());
-  const WyxResult result = obx::delete_faces(geometry, request.faces, request.how, &tags);
-  if (result.Succeeded() && target->GetType() == Gyx::BodyType::kSolid)
-    FqxNameUtil::SetDeleteFaceOpenSolid(geometry, obx::has_sheet_lumps(geometry));
-  return result;
 }
 
 }  // namespace
@@ -80,7 +72,8 @@ WyxResult QoxDeleteFaceComputer(QoxComputeContext* context, QoxStates& states) {
   if (!target) return run.FailOnInputs();
   if (!packet && run.Part()) states.At<QoxMatchedBody>(kBody)->SetBody(target);
 
-  const WyxResult result = DeleteFaces(run, *request, target);
+  const WyxResult result =
+      QoxKernelModeler::DeleteFaces(run.Identifier(), geometry, request->faces, request->how);
   if (result.Succeeded() && !packet) run.NoteModified(target);
   return result;
 }

@@ -9,8 +9,8 @@
 #include "platform/kernel/hollow.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/naming/name_util.h"
-#include "platform/naming/tag_managers.h"
 
 namespace {
 
@@ -43,31 +43,39 @@ std::optional<Request> RequestOf(const QoxShellPreviewPacket& packet) {
 }
 
 std::vector<ZmoRef<QoxThicknessOverride>> OverridesOf(const QoxStates& states) {
-  if (const auto set = states.At<QoxThicknessOverrideSet>(kOverrides)) return set->GetThicknessOverrides();
+  if (const auto set = states.At<QoxThicknessOverrideSet>(kOverrides))
+    return set->GetThicknessOverrides();
   return {};
 }
 
 std::optional<Request> RequestOf(const QoxStates& states) {
   const auto type = states.At<QoxShellTypeEnum>(kType);
   const auto thickness = states.At<QoxReal>(kThickness);
-  if (!type || !thickness || !states.At<QoxReal>(kApproxTolerance) || !states.At<QoxApproxOffsetEnum>(kApproxType) ||
+  if (!type || !thickness || !states.At<QoxReal>(kApproxTolerance) ||
+      !states.At<QoxApproxOffsetEnum>(kApproxType) ||
       !states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType))
     return std::nullopt;
 
   Request request{.type = type->Get(), .thickness = thickness->GetValue()};
-  if (const auto faces = states.At<QoxFaceSet>(kRemovedFaces)) request.removed = faces->GetModelerFaces();
+  if (const auto faces = states.At<QoxFaceSet>(kRemovedFaces))
+    request.removed = faces->GetModelerFaces();
   for (const auto& own : OverridesOf(states)) {
     if (!own->GetFaceSet() || !own->GetThickness()) return std::nullopt;
-    for (const ObxFACE& face : own->GetFaceSet()->GetModelerFaces()) request.overrides[face] = own->GetThickness()->GetValue();
+    for (const ObxFACE& face : own->GetFaceSet()->GetModelerFaces())
+      request.overrides[face] = own->GetThickness()->GetValue();
   }
   if (const auto bodies = states.At<QoxBodyStateSet>(kBodies)) request.bodies = bodies->GetBodies();
   if (request.bodies.empty()) request.bodies = {states.At<QoxBody>(kSingleBody)};
   return request;
 }
 
-bool HasNoLumps(const ZmoRef<QoxBody>& body) { return !body || obx::get_all_lumps(body->GetModelerBody()).empty(); }
+bool HasNoLumps(const ZmoRef<QoxBody>& body) {
+  return !body || obx::get_all_lumps(body->GetModelerBody()).empty();
+}
 
-bool IsOpenSolid(const ZmoRef<QoxBody>& body) { return FqxNameUtil::IsDeleteFaceOpenSolid(body->GetModelerBody()); }
+bool IsOpenSolid(const ZmoRef<QoxBody>& body) {
+  return FqxNameUtil::IsDeleteFaceOpenSolid(body->GetModelerBody());
+}
 
 // One for each override, and one of the usual thickness on each body.
 void RecordDimensions(const QoxStates& states, const Request& request) {
@@ -75,13 +83,17 @@ void RecordDimensions(const QoxStates& states, const Request& request) {
   if (!dimensions) return;
   for (const auto& own : OverridesOf(states))
     if (const auto faces = own->GetFaceSet()->GetModelerFaces(); !faces.empty())
-      dimensions->AddFeatureDimInfo(ThicknessDimension(faces.front(), own->GetThickness(), request.type));
+      dimensions->AddFeatureDimInfo(
+          ThicknessDimension(faces.front(), own->GetThickness(), request.type));
 
-  const auto is_usual = [&](const ObxFACE& face) { return !request.overrides.contains(face) && std::ranges::count(request.removed, face) == 0; };
+  const auto is_usual = [&](const ObxFACE& face) {
+    return !request.overrides.contains(face) && std::ranges::count(request.removed, face) == 0;
+  };
   for (const auto& body : request.bodies) {
     const std::vector<ObxFACE> faces = obx::get_all_faces(body->GetModelerBody());
     if (const auto face = std::ranges::find_if(faces, is_usual); face != faces.end())
-      dimensions->AddFeatureDimInfo(ThicknessDimension(*face, states.At<QoxReal>(kThickness), request.type));
+      dimensions->AddFeatureDimInfo(
+          ThicknessDimension(*face, states.At<QoxReal>(kThickness), request.type));
   }
 }
 
@@ -89,7 +101,8 @@ void RecordDimensions(const QoxStates& states, const Request& request) {
 bool InputsUsable(FeatureRun& run, const QoxStates& states, bool is_preview) {
   if (run.InputsUsable()) return true;
   bool goes_on = is_preview, has_lost_faces = false;
-  for (const auto& set : {states.At<QoxStateSet>(kRemovedFaces), states.At<QoxStateSet>(kOverrides)}) {
+  for (const auto& set :
+       {states.At<QoxStateSet>(kRemovedFaces), states.At<QoxStateSet>(kOverrides)}) {
     if (is_preview || !set || !set->IsComatose()) continue;
     goes_on = true;
     has_lost_faces = has_lost_faces || !set->IsNull();
@@ -119,11 +132,12 @@ ObxHollowing HollowingOf(const Request& request, const ObxBODY& body) {
 
 WyxResult HollowBody(FeatureRun& run, const Request& request, const ObxBODY& body) {
   const QoxShellOperationFaceOrderOperator order(body);
-  const FqxTagManager tags(run.Identifier());
-  const WyxResult result = obx::hollow_body(body, HollowingOf(request, body), &tags);
+  const WyxResult result =
+      QoxKernelModeler::HollowBody(run.Identifier(), body, HollowingOf(request, body));
   if (result.Succeeded()) return result;
   // The kernel's own results say what to change; a bare exception does not.
-  return run.Fail<QoxDiagShellComputeFailures>(result.Code() == obx::kOperationFailed ? run.Error(kHollowingFailed) : result);
+  return run.Fail<QoxDiagShellComputeFailures>(
+      result.Code() == obx::kOperationFailed ? run.Error(kHollowingFailed) : result);
 }
 
 }  // namespace
@@ -135,7 +149,8 @@ WyxResult ShellComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.Feature() || !request) return run.FailOnInputs();
 
   std::erase_if(request->bodies, HasNoLumps);
-  if (request->bodies.empty()) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  if (request->bodies.empty())
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
   std::erase_if(request->bodies, IsOpenSolid);
   if (request->bodies.empty()) return run.Error(kOnlyOpenSolids);
 

@@ -14,13 +14,16 @@ constexpr uint32_t kBirthdayWithStretching = 2000;
 
 ZuGeMatrix3d ProductOf(const QoxTransformSet& transforms) {
   ZuGeMatrix3d product;
-  for (const auto& transform : transforms.GetTransforms()) product = transform->GetTransform() * product;
+  for (const auto& transform : transforms.GetTransforms())
+    product = transform->GetTransform() * product;
   return product;
 }
 
 // True when any of its kernel bodies moved.
 bool MoveBody(const FeatureRun& run, const QoxBody& body, const ZuGeMatrix3d& matrix) {
-  const auto transform = run.Feature()->GetBirthday() >= kBirthdayWithStretching ? obx::transform_body_non_uniform_scale : obx::transform_body;
+  const auto transform = run.Feature()->GetBirthday() >= kBirthdayWithStretching
+                             ? obx::transform_body_non_uniform_scale
+                             : obx::transform_body;
   bool moved = false, refused = false;
   for (const ObxBODY& geometry : body.GetModelerBodies()) {
     if (!geometry) continue;
@@ -29,7 +32,8 @@ bool MoveBody(const FeatureRun& run, const QoxBody& body, const ZuGeMatrix3d& ma
       continue;
     }
     moved = true;
-    if (!run.PreviewPacket<QoxTransformationPreviewPacket>()) FqxNameUtil::AddAttributesForMovedBody(run.Identifier(), geometry);
+    if (!run.PreviewPacket<QoxTransformationPreviewPacket>())
+      FqxNameUtil::AddAttributesForMovedBody(run.Identifier(), geometry);
   }
   if (run.Part() && (moved || !refused)) run.Part()->NoteTransformedBody(body.GetNodeId(), matrix);
   return moved;
@@ -38,7 +42,8 @@ bool MoveBody(const FeatureRun& run, const QoxBody& body, const ZuGeMatrix3d& ma
 void RecordDimensions(const QoxTransformSet& transforms, QoxFeatureDimInfoState& dimensions) {
   const auto all = transforms.GetTransforms();
   if (const auto composer = all.empty() ? nullptr : QoxDirectUtil::GetDirectComposer(all.front()))
-    for (QoxFeatureDimInfo& dimension : composer->GetDimInfo()) dimensions.AddFeatureDimInfo(std::move(dimension));
+    for (QoxFeatureDimInfo& dimension : composer->GetDimInfo())
+      dimensions.AddFeatureDimInfo(std::move(dimension));
 }
 
 }  // namespace
@@ -50,13 +55,16 @@ WyxResult QoxTransformationComputer(QoxComputeContext* context, QoxStates& state
   const auto transforms = packet ? nullptr : states.At<QoxTransformSet>(kTransforms);
   if (!run.Feature()) return run.FailOnInputs();
 
-  const QoxBodies bodies = packet ? packet->GetBodies() : chosen ? chosen->GetBodies() : QoxBodies();
+  const QoxBodies bodies = packet   ? packet->GetBodies()
+                           : chosen ? chosen->GetBodies()
+                                    : QoxBodies();
   if (bodies.empty()) return run.FailPlainly(kNoBodies);
   if (!packet && !transforms) return run.FailOnInputs();
 
   // A doubtful body moves as well as any other.
   run.Feature()->PropagateHealthToSelf();
   if (run.Feature()->IsSick() && transforms && !transforms->IsSick()) run.Feature()->SetHealthy();
+  if (run.Feature()->IsComatose() && !run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
 
   const ZuGeMatrix3d matrix = packet ? packet->GetTransform() : ProductOf(*transforms);
   bool moved = false;

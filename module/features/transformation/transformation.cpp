@@ -40,10 +40,10 @@ struct Appearance {
 
 constexpr Appearance kDirectMove{QoxMoveFace::g_guidDirectMove, 0x60040105};
 constexpr Appearance kDirectRotate{QoxMoveFace::g_guidDirectRotate, 0x60040106};
-constexpr Appearance kDirectScale{WyxGUID{"{2470D04B-6F2A-46F7-89E9-E22ECA716CE9}"}, 0x60040109};
-constexpr Appearance kOtherDirectEdit{WyxGUID{"{5BCB6FFF-9A8C-4CC0-B45B-93AE534C8405}"}, 0x60040112};
-constexpr Appearance kSnapToWalls{WyxGUID{"{F3B4248B-6E67-494C-9CAA-DA98E60F9909}"}, 0x6004010A};
-constexpr Appearance kRotateToWalls{WyxGUID{"{51721783-D1B2-488D-A051-1AC8E7C9A979}"}, 0x6004010B};
+constexpr Appearance kDirectSnapToBed{g_guidDirectSnapToBed, 0x60040109};
+constexpr Appearance kDirectScale{g_guidDirectScaleBody, 0x60040112};
+constexpr Appearance kSnapToWalls{g_guidDirectSetPosition, 0x6004010A};
+constexpr Appearance kRotateToWalls{g_guidDirectSetOrientation, 0x6004010B};
 
 QoxTemplateFactory factory(g_guid, kName, QoxTransformationTemplateBuilder);
 
@@ -55,10 +55,10 @@ Appearance AppearanceOf(const QoxInstance& instance) {
         return kDirectMove;
       case kRotate:
         return kDirectRotate;
-      case kScale:
-        return kDirectScale;
+      case kSnapToBed:
+        return kDirectSnapToBed;
       default:
-        return kOtherDirectEdit;
+        return kDirectScale;
     }
   }
   if (instance.FindAttribute<QoxSnapToWallsFeatureAttribute>()) return kSnapToWalls;
@@ -79,8 +79,12 @@ ZmoRef<QoxTemplate> QoxTransformationTemplateBuilder(ZmoSegment* segment) {
       QoxInputArg<QoxTransformSet>(kTransformsName),
       QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = QoxTransformationComputer, .browser_rep = BrowserRep, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = kName,
+                                                        .compute = QoxTransformationComputer,
+                                                        .browser_rep = BrowserRep,
+                                                        .args = args});
 }
 
 bool QoxTransformationStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
@@ -90,11 +94,16 @@ bool QoxTransformationStateUpgrade(QoxInstance* instance, uint32_t revision, uin
   return true;
 }
 
-QoxFeatureInterfaceTransformation::QoxFeatureInterfaceTransformation() : QoxFeatureInterface(kTraits) {}
+QoxFeatureInterfaceTransformation::QoxFeatureInterfaceTransformation()
+    : QoxFeatureInterface(kTraits) {}
 
-void QoxFeatureInterfaceTransformation::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+void QoxFeatureInterfaceTransformation::GetTargetBodies(const Feature& feature,
+                                                        Bodies& bodies) const {
   if (const auto moved = feature->GetState<QoxBodyStateSet>(kBodies))
     for (const auto& body : moved->GetBodies()) bodies.push_back(body);
 }
 
-bool QoxFeatureInterfaceTransformation::RequiresParticipatingBody(const Feature&, uint32_t, bool&) const { return false; }
+bool QoxFeatureInterfaceTransformation::RequiresParticipatingBody(const Feature&, uint32_t,
+                                                                  bool&) const {
+  return false;
+}

@@ -4,6 +4,8 @@
 
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/core/stop_node.h"
+#include "platform/model/documents/part.h"
 #include "platform/storage/clone_commander.h"
 #include "platform/storage/define_class.h"
 
@@ -54,6 +56,8 @@ void QoxNode::Dump_Attributes(ZmoDumpAttrs& attributes) const { attributes.AddAt
 
 void QoxNode::BeforeDestroy() {
   if (fragment_) {
+    const QoxPart* part = ZmoCast<QoxPart>(fragment_.Peek()->GetContainer()).Peek();
+    if (part && part->GetStopNode()) part->GetStopNode()->StepPast(this);
     QoxBrowserUtil::RemoveFromBrowser(this);
     fragment_->Remove(*this);
   }

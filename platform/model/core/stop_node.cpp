@@ -15,4 +15,11 @@ bool QoxStopNode::IsBeyond(const ZmoRef<QoxNode>& node) const {
   return stop && QoxBrowserUtil::PositionOf(node) >= stop;
 }
 
+void QoxStopNode::StepPast(const ZmoRef<QoxNode>& node) {
+  if (node != first_beyond_) return;
+  const auto nodes = QoxBrowserUtil::GetAllBrowserNodesInOrderNoDups(GetFragment());
+  const size_t next = QoxBrowserUtil::PositionOf(node).value_or(nodes.size()) + 1;
+  MoveBefore(next < nodes.size() ? nodes[next] : nullptr);
+}
+
 void QoxStopNode::Fields(ZmoFields& f) { f(first_beyond_); }

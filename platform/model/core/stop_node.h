@@ -13,6 +13,8 @@ class QoxStopNode : public QoxNode {
   void MoveBefore(const ZmoRef<QoxNode>& node);
   const ZmoRef<QoxNode>& FirstBeyond() const { return first_beyond_; }
   bool IsBeyond(const ZmoRef<QoxNode>& node) const;
+  // For a node that is about to be deleted: what follows it stays beyond the stop.
+  void StepPast(const ZmoRef<QoxNode>& node);
 
  private:
   QoxStopNode() = default;

@@ -39,6 +39,8 @@ class Computation {
         states_(states) {}
 
   WyxResult Run() {
+    const auto cache = feature_->FindAttribute<QoxToolBodyCacheAttribute>();
+    if (cache) cache->ClearData();
     feature_->PropagateHealthToSelf();
     const auto sketch = Sketch();
     if (feature_->IsComatose() || !sketch || !HasValues()) return FailOnInputs();
@@ -51,11 +53,7 @@ class Computation {
     WyxResult result = states_.At<QoxWireSet>(kProfile)->BuildToolBody(builder, *tool);
     if (result.Succeeded() && Operation() == QoxOperation::kSurface)
       result = obx::make_body_2d(*tool);
-    if (const auto cache = feature_->FindAttribute<QoxToolBodyCacheAttribute>();
-        cache && result.Succeeded()) {
-      cache->ClearData();
-      result = cache->PushData(*tool, Operation());
-    }
+    if (cache && result.Succeeded()) result = cache->PushData(*tool, Operation());
     if (!result.Succeeded()) return Fail(result);
 
     if (auto* accumulator = context_.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>()) {
@@ -122,6 +120,9 @@ class Computation {
     const WyxResult result =
         QoxKernelModeler::PerformBoolean(Operation(), *copy, target->GetModelerBody(), &changed);
     had_effect |= changed;
+    if (const auto part = ZmoCast<QoxPart>(tag_.GetCurrentComponent());
+        part && changed && result.Succeeded())
+      part->NoteModifiedBody(target->GetNodeId());
     return result;
   }
 

@@ -7,23 +7,32 @@
 ZMO_DEFINE(QoxSurfaceFeatureAttr, "{AFB6DC78-D804-41F2-93CE-9219A03DF606}");
 ZMO_DEFINE(QoxRMMFeatureAttribute, "{9F3B6D82-47C5-4A1E-B0D9-6E85A2C41F73}");
 ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
-ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}");
+ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}",
+           .revision = 1);
 ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 
 void QoxDirectFeatureChildAttr::Fields(ZmoFields& f) { f(kind_); }
 
-QoxTaggingSchemeVersionAttribute::QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version)
-    : QoxAttribute(owner), versions_{{key, version}} {}
+QoxTaggingSchemeVersionAttribute::QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner,
+                                                                   uint32_t key, uint32_t version,
+                                                                   uint32_t naming_version,
+                                                                   uint32_t matching_version)
+    : QoxAttribute(owner),
+      versions_{{key, version}},
+      naming_version_(naming_version),
+      matching_version_(matching_version) {}
 
-uint32_t QoxTaggingSchemeVersionAttribute::VersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t otherwise) {
+uint32_t QoxTaggingSchemeVersionAttribute::VersionOf(const ZmoRef<QoxObject>& feature, uint32_t key,
+                                                     uint32_t otherwise) {
   const auto versions = feature.Peek()->FindAttribute<QoxTaggingSchemeVersionAttribute>();
   const uint32_t version = versions ? versions.Peek()->GetVersionNumber(key) : kUnknownVersion;
   return version == kUnknownVersion ? otherwise : version;
 }
 
-void QoxTaggingSchemeVersionAttribute::SetVersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t version) {
+void QoxTaggingSchemeVersionAttribute::SetVersionOf(const ZmoRef<QoxObject>& feature, uint32_t key,
+                                                    uint32_t version) {
   if (const auto versions = feature->FindAttribute<QoxTaggingSchemeVersionAttribute>())
     versions->SetVersionNumber(key, version);
   else
@@ -35,7 +44,11 @@ uint32_t QoxTaggingSchemeVersionAttribute::GetVersionNumber(uint32_t key) const 
   return found == versions_.end() ? kUnknownVersion : found->second;
 }
 
-void QoxTaggingSchemeVersionAttribute::Fields(ZmoFields& f) { f(versions_); }
+void QoxTaggingSchemeVersionAttribute::Fields(ZmoFields& f) {
+  f(versions_);
+  f(naming_version_, Since{1});
+  f(matching_version_, Since{1});
+}
 
 WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation operation) {
   ObxBODY copy;

@@ -6,6 +6,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/versions.h"
 
 // The feature makes a surface.
 class QoxSurfaceFeatureAttr : public QoxAttribute {
@@ -42,9 +43,10 @@ class QoxDirectFeatureChildAttr : public QoxAttribute {
 
  public:
   // The numbers are stored.
-  enum class Kind : uint16_t { kOther = 0, kMove = 3, kRotate = 4, kScale = 6 };
+  enum class Kind : uint16_t { kOther = 0, kMove = 3, kRotate = 4, kSnapToBed = 6 };
 
-  explicit QoxDirectFeatureChildAttr(const ZmoRef<QoxObject>& owner, Kind kind = Kind::kOther) : QoxAttribute(owner), kind_(kind) {}
+  explicit QoxDirectFeatureChildAttr(const ZmoRef<QoxObject>& owner, Kind kind = Kind::kOther)
+      : QoxAttribute(owner), kind_(kind) {}
 
   Kind GetKind() const { return kind_; }
 
@@ -55,14 +57,17 @@ class QoxDirectFeatureChildAttr : public QoxAttribute {
   Kind kind_ = Kind::kOther;
 };
 
-// The versions of the schemes by which the feature named its faces, by key.
+// The versions of the schemes by which the feature named its faces: its own, by key, and those of
+// the naming library.
 class QoxTaggingSchemeVersionAttribute : public QoxAttribute {
   ZMO_CLASS(QoxTaggingSchemeVersionAttribute, QoxAttribute);
 
  public:
   static constexpr uint32_t kUnknownVersion = 0xEFFF;
 
-  QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version);
+  QoxTaggingSchemeVersionAttribute(const ZmoRef<QoxObject>& owner, uint32_t key, uint32_t version,
+                                   uint32_t naming_version = NamingVersion_LATEST(),
+                                   uint32_t matching_version = MatchingVersion_LATEST());
   // The feature's version for the key; `otherwise` when it has none.
   static uint32_t VersionOf(const ZmoRef<QoxObject>& feature, uint32_t key, uint32_t otherwise);
   // On the feature's attribute, which is made if need be.
@@ -70,12 +75,18 @@ class QoxTaggingSchemeVersionAttribute : public QoxAttribute {
 
   uint32_t GetVersionNumber(uint32_t key) const;
   void SetVersionNumber(uint32_t key, uint32_t version) { versions_[key] = version; }
+  uint32_t GetNamingVersionNumber() const { return naming_version_; }
+  void SetNamingVersionNumber(uint32_t version) { naming_version_ = version; }
+  uint32_t GetMatchingVersionNumber() const { return matching_version_; }
+  void SetMatchingVersionNumber(uint32_t version) { matching_version_ = version; }
 
  private:
   QoxTaggingSchemeVersionAttribute() = default;
   void Fields(ZmoFields& f);
 
   std::map<uint32_t, uint32_t> versions_;
+  uint32_t naming_version_ = NamingVersion_LATEST();
+  uint32_t matching_version_ = MatchingVersion_LATEST();
 };
 
 // Asks the feature to leave its tool bodies here, so that they can be applied again elsewhere.

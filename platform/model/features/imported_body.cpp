@@ -40,17 +40,33 @@ ZmoRef<QoxTemplate> BuildTemplate(ZmoSegment* segment) {
 
 QoxTemplateFactory factory(g_guid, kName, BuildTemplate);
 
+Gyx::BodyType TypeOf(const ObxBODY& geometry) {
+  return obx::get_volume(geometry) > 0 ? Gyx::BodyType::kSolid : Gyx::BodyType::kSurface;
+}
+
+void SetType(QoxBody& body, Gyx::BodyType type) {
+  body.SetType(type);
+  type == Gyx::BodyType::kSurface ? body.SetFlag(kQoxWorkSurfaceFlag)
+                                  : body.UnsetFlag(kQoxWorkSurfaceFlag);
+}
+
 }  // namespace
 
 ZmoRef<QoxFeature> Add(const ZmoRef<QoxPart>& part, const ObxBODY& geometry) {
-  const auto type = obx::get_volume(geometry) > 0 ? Gyx::BodyType::kSolid : Gyx::BodyType::kSurface;
+  const auto type = TypeOf(geometry);
   const auto kept = Zmo::New<QoxBody>(part, part->GetFragment(), type);
   kept->SetModelerBody(geometry);
   return QoxFeatureUtil::AddFeature(part, g_guid, {kept, part->NewBody(type)});
 }
 
 void Replace(const ZmoRef<QoxFeature>& feature, const ObxBODY& geometry) {
-  if (const auto kept = feature->GetState<QoxBody>(kGeometry)) kept->SetModelerBody(geometry);
+  const auto kept = feature->GetState<QoxBody>(kGeometry);
+  if (!kept) return;
+  kept->SetModelerBody(geometry);
+  if (!geometry) return;
+  const Gyx::BodyType type = TypeOf(geometry);
+  for (const auto& body : {kept, feature->GetState<QoxBody>(kResult)})
+    if (body) SetType(*body, type);
 }
 
 ObxBODY GeometryOf(const ZmoRef<QoxFeature>& feature) {

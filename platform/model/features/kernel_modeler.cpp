@@ -1,5 +1,11 @@
 #include "platform/model/features/kernel_modeler.h"
 
+#include "platform/kernel/delete_faces.h"
+#include "platform/kernel/hollow.h"
+#include "platform/kernel/topology.h"
+#include "platform/naming/name_util.h"
+#include "platform/naming/tag_managers.h"
+
 namespace {
 
 constexpr uint32_t kNotABoolean = 0xE0010014;
@@ -19,4 +25,20 @@ WyxResult QoxKernelModeler::PerformBoolean(QoxOperation operation, const ObxBODY
     default:
       return WyxResult(kNotABoolean, "Model/KernelModeler");
   }
+}
+
+WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                                       const ObxHollowing& hollowing) {
+  const FqxTagManager tags(feature);
+  return obx::hollow_body(body, hollowing, &tags);
+}
+
+WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                                        const std::vector<ObxFACE>& faces, ObxFaceDeletion how) {
+  const bool is_solid = !obx::has_sheet_lumps(body) || FqxNameUtil::IsDeleteFaceOpenSolid(body);
+  const FqxTagManager tags(feature);
+  const WyxResult result = obx::delete_faces(body, faces, how, &tags);
+  if (result.Succeeded() && is_solid)
+    FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
+  return result;
 }

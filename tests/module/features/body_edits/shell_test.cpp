@@ -14,7 +14,8 @@ std::vector<QoxFeatureDimInfo> DimensionsOf(const ZmoRef<QoxFeature>& shell) {
 }
 
 TEST(Shell, PutsItsWallsAndTheirDimensionOnTheChosenSide) {
-  for (const auto& [type, volume, outside] : {std::tuple{kInward, 82.5, 0.0}, {kOutward, 106.5, 0.5}, {kBothWays, 94.125, 0.25}}) {
+  for (const auto& [type, volume, outside] :
+       {std::tuple{kInward, 82.5, 0.0}, {kOutward, 106.5, 0.5}, {kBothWays, 94.125, 0.25}}) {
     auto [part, body] = Block();
     const auto shell = Shell(part, {body}, {FaceAt(body, kTop)}, 0.5, type);
     EXPECT_TRUE(IsStableSolid(part, body, {volume, 11}));
@@ -27,9 +28,11 @@ TEST(Shell, PutsItsWallsAndTheirDimensionOnTheChosenSide) {
 }
 
 TEST(Shell, GivesAFaceItsOwnThickness) {
-  for (const auto& [type, volume] : {std::pair{kInward, 105.0}, {kBothWays, 10.5 * 6.5 * 4.5 - 9.5 * 5.5 * 3.5}}) {
+  for (const auto& [type, volume] :
+       {std::pair{kInward, 105.0}, {kBothWays, 10.5 * 6.5 * 4.5 - 9.5 * 5.5 * 3.5}}) {
     auto [part, body] = Block();
-    const auto thick = part.New<QoxThicknessOverride>(part.New<QoxFaceSet>(std::vector{FaceAt(body, kBottom)}), part.New<QoxReal>(1.0));
+    const auto thick = part.New<QoxThicknessOverride>(
+        part.New<QoxFaceSet>(std::vector{FaceAt(body, kBottom)}), part.New<QoxReal>(1.0));
     const auto shell = Shell(part, {body}, {FaceAt(body, kTop)}, 0.5, type, {thick});
     EXPECT_TRUE(IsStableSolid(part, body, {volume, 11}));
     ASSERT_EQ(DimensionsOf(shell).size(), 2u);
@@ -77,7 +80,9 @@ TEST(Shell, PreviewsAPacketWithAThicknessForEachOverride) {
   packet.SetOverrideFaces({FaceAt(block.body, kBottom)});
   packet.SetOverrideThicknesses({1});
   const auto shell = Shell(block.part, {block.body}, {}, 1);
-  EXPECT_TRUE(QoxComputeEngine::Preview(shell, &packet, [&] { EXPECT_TRUE(HasFigures(block.body, {105, 11})); }).Succeeded());
+  EXPECT_TRUE(QoxComputeEngine::Preview(shell, &packet, [&] {
+                EXPECT_TRUE(HasFigures(block.body, {105, 11}));
+              }).Succeeded());
   packet.SetOverrideFaces({FaceAt(block.body, kBottom), FaceAt(block.body, {0, 3, 2})});
   EXPECT_EQ(QoxComputeEngine::Preview(shell, &packet), Wyx::kInputMissing);
   EXPECT_TRUE(HasFigures(block.body, {176, 12}));
@@ -86,7 +91,10 @@ TEST(Shell, PreviewsAPacketWithAThicknessForEachOverride) {
 
 TEST(Shell, OneOfTheFirstReleasesComputesAfterLoading) {
   auto [part, body] = Block();
-  const auto shell = part.Add(QoxShell::g_guid, {part.New<QoxShellTypeEnum>(kInward), part.New<QoxFaceSet>(std::vector{FaceAt(body, kTop)}), nullptr, nullptr, body});
+  const auto shell =
+      part.Add(QoxShell::g_guid,
+               {part.New<QoxShellTypeEnum>(kInward),
+                part.New<QoxFaceSet>(std::vector{FaceAt(body, kTop)}), nullptr, nullptr, body});
   EXPECT_TRUE(FailsWith(shell, Wyx::kInputMissing.code));
   shell->SetRevision(21);
   part.SaveAndReload();
@@ -94,6 +102,21 @@ TEST(Shell, OneOfTheFirstReleasesComputesAfterLoading) {
   EXPECT_TRUE(HasFigures(body, {240 - 9.5 * 5.5 * 3.75, 11}));
   EXPECT_EQ(shell->GetState<QoxBodyStateSet>(QoxShell::kBodies)->GetBodies(), QoxBodies{body});
   EXPECT_EQ(DimensionsOf(shell).size(), 1u);
+}
+
+TEST(Shell, DrawsItsDimensionThroughACurvedWall) {
+  for (const bool is_ball : {false, true}) {
+    TestPart part;
+    const auto body =
+        part.Import(is_ball ? solids::Sphere({}, 2) : solids::Cylinder({0, 0, -3}, 2, 6));
+    const auto ends = is_ball ? std::vector<ObxFACE>()
+                              : std::vector{FaceAt(body, {0, 0, -3}), FaceAt(body, {0, 0, 3})};
+    const auto shell = Shell(part, {body}, ends, 0.5);
+    ASSERT_TRUE(shell->IsHealthy());
+    const Points points = DimensionsOf(shell).at(0).points;
+    EXPECT_NEAR(std::hypot(points.at(0).x, points.at(0).y), 2, 1e-9);
+    EXPECT_NEAR(std::hypot(points.at(1).x, points.at(1).y), 1.5, 1e-9);
+  }
 }
 
 }  // namespace

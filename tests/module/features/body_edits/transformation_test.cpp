@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "platform/model/compute/engine.h"
+#include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/direct_edit.h"
 #include "platform/model/features/feature_attributes.h"
 #include "tests/module/features/body_edits/edits.h"
@@ -13,12 +14,14 @@ using std::numbers::pi;
 
 TEST(Transformation, AppliesItsFirstTransformFirst) {
   auto [part, body] = Block();
-  const auto matrices = {ZuGeMatrix3d::translation({1, 0, 0}), ZuGeMatrix3d::rotation(pi / 2, ZuGeVector3d::kZAxis)};
+  const auto matrices = {ZuGeMatrix3d::translation({1, 0, 0}),
+                         ZuGeMatrix3d::rotation(pi / 2, ZuGeVector3d::kZAxis)};
   Move(part, {body}, matrices);
   EXPECT_TRUE(Spans(body, {-6, 1, 0}, {0, 11, 4}));
   EXPECT_TRUE(IsStableSolid(part, body, {240, 6}));
   EXPECT_TRUE(Spans(body, {-6, 1, 0}, {0, 11, 4}));
-  EXPECT_EQ(part.Part()->GetBodyChanges().moved.at(body->GetNodeId()).origin(), ZuGePoint3d(0, 1, 0));
+  EXPECT_EQ(part.Part()->GetBodyChanges().moved.at(body->GetNodeId()).origin(),
+            ZuGePoint3d(0, 1, 0));
 }
 
 TEST(Transformation, StretchesOnlyFromTheBirthdayThatAllowsIt) {
@@ -49,13 +52,15 @@ TEST(Transformation, FollowsAndDimensionsTheParameterOfADirectEdit) {
   auto [part, body] = Block();
   const auto feature = Move(part, {body}, {{}});
   const auto distance = part.New<QoxReal>(2.0);
-  part.New<QoxMoveComposer>(QoxDirectComposer::Motion{{1, 1, 1}, {0, 0, 5}, distance}, feature->GetState<QoxTransformSet>(kTransforms)->GetTransforms()[0]);
+  part.New<QoxMoveComposer>(QoxDirectComposer::Motion{{1, 1, 1}, {0, 0, 5}, distance},
+                            feature->GetState<QoxTransformSet>(kTransforms)->GetTransforms()[0]);
   ASSERT_TRUE(part.Recompute().Succeeded());
   part.SaveAndReload();
   distance->EditValue(3);
   ASSERT_TRUE(part.Recompute().Succeeded());
   EXPECT_TRUE(Spans(body, {0, 0, 3}, {10, 6, 7}));
-  const auto dimensions = feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
+  const auto dimensions =
+      feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
   ASSERT_EQ(dimensions.size(), 1u);
   EXPECT_EQ(dimensions[0].points, (Points{{1, 1, 1}, {1, 1, 4}}));
 
@@ -72,7 +77,9 @@ TEST(Transformation, PreviewsThePacketAndUpgradesWithoutDimensions) {
   QoxTransformationPreviewPacket packet;
   packet.SetBodies({block.body});
   packet.SetTransform(ZuGeMatrix3d::translation({0, 0, 9}));
-  EXPECT_TRUE(QoxComputeEngine::Preview(feature, &packet, [&] { EXPECT_TRUE(Spans(block.body, {0, 0, 9}, {10, 6, 13})); }).Succeeded());
+  EXPECT_TRUE(QoxComputeEngine::Preview(feature, &packet, [&] {
+                EXPECT_TRUE(Spans(block.body, {0, 0, 9}, {10, 6, 13}));
+              }).Succeeded());
   EXPECT_TRUE(Spans(block.body, {1, 0, 0}, {11, 6, 4}));
 
   for (const uint32_t revision : {140, 139}) {
@@ -81,6 +88,31 @@ TEST(Transformation, PreviewsThePacketAndUpgradesWithoutDimensions) {
     block.part.SaveAndReload();
     EXPECT_EQ(feature->GetState(kDimensions).IsNull(), revision == 140);
   }
+}
+
+TEST(Transformation, SaysSoWhenOneOfItsBodiesHasFailed) {
+  auto [part, body] = Block();
+  const auto other = part.Box({20, 0, 0}, {21, 1, 1});
+  const auto feature = Move(part, {body, other}, {ZuGeMatrix3d::translation({1, 0, 0})});
+  part.Reimport(other, {});
+  EXPECT_TRUE(feature->IsComatose());
+  EXPECT_TRUE(WyxHospital::IsPatient(feature));
+  EXPECT_TRUE(Spans(body, {0, 0, 0}, {10, 6, 4}));
+  EXPECT_TRUE(part.Part()->GetBodyChanges().moved.empty());
+}
+
+TEST(Transformation, TurnsByTheAngleOfADirectEdit) {
+  auto [part, body] = Block();
+  const auto feature = Move(part, {body}, {{}});
+  part.New<QoxRotateComposer>(
+      QoxDirectComposer::Motion{{10, 0, 0}, {0, 0, 2}, part.New<QoxReal>(pi / 2)},
+      feature->GetState<QoxTransformSet>(kTransforms)->GetTransforms()[0]);
+  ASSERT_TRUE(part.Recompute().Succeeded());
+  EXPECT_TRUE(Spans(body, {4, -10, 0}, {10, 0, 4}));
+  const auto dimension =
+      feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo().at(0);
+  const Points& at = dimension.points;
+  EXPECT_EQ((at.at(1) - at.at(0)).crossProduct(at.at(2) - at.at(0)), ZuGeVector3d::kZAxis);
 }
 
 }  // namespace

@@ -94,7 +94,23 @@ TEST(Combine, AnOldOneKeepsItsFirstTaggingScheme) {
     EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(combine, QoxCombine::kTaggingKey, 1),
               version);
     EXPECT_TRUE(IsStableSolid(part, base, 96));
+    if (const auto scheme = combine->FindAttribute<QoxTaggingSchemeVersionAttribute>()) {
+      EXPECT_EQ(scheme->GetNamingVersionNumber(), NamingVersion_R15());
+      EXPECT_EQ(scheme->GetMatchingVersionNumber(), MatchingVersion_R15());
+    }
   }
+}
+
+TEST(Combine, TakesASuppressedToolBackWhenItIsRestored) {
+  auto [part, base, tools] = Bodies();
+  const auto maker = part.MakerOf(tools[1]);
+  part.Combine(base, tools, kCut);
+  maker->SetDirectlySuppressed();
+  ASSERT_TRUE(part.Recompute().Succeeded());
+  EXPECT_TRUE(IsStableSolid(part, base, 48));
+  maker->SetUnsuppressed();
+  ASSERT_TRUE(part.Recompute().Succeeded());
+  EXPECT_TRUE(HasFigures(base, 44));
 }
 
 }  // namespace

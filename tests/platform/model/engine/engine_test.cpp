@@ -117,4 +117,24 @@ TEST_F(History, APreviewAndAnAbortedEditLeaveTheDocumentAsItWas) {
   }
 }
 
+TEST_F(History, DeletingWhatFollowsTheStopLeavesTheRestBeyondIt) {
+  part.Part()->GetStopNode()->MoveBefore(cut);
+  QoxFeatureUtil::DeleteNodes({cut});
+  EXPECT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_TRUE(IsStableSolid(part, base, {64, 6}));
+  part.Save();
+  EXPECT_NE(RunTvqo({"show", Wyx::ToUtf8(part.Path())}).out.find("Combine2 [beyond the stop]"),
+            std::string::npos);
+}
+
+TEST(ImportedBody, IsASolidOrASurfaceAsItsLatestGeometryIs) {
+  TestPart part;
+  const auto body = part.Import(solids::Square({}, 1, 1));
+  part.Reimport(body, solids::Box({0, 0, 0}, {4, 4, 4}));
+  part.Combine(body, {part.Box({0, 0, 0}, {1, 4, 4})}, kCut);
+  EXPECT_TRUE(IsStableSolid(part, body, 48));
+  part.Reimport(body, solids::Square({}, 1, 1));
+  EXPECT_EQ(std::ranges::count(part.Part()->GetSolidBodies(), body), 0);
+}
+
 }  // namespace
