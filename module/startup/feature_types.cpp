@@ -11,7 +11,6 @@
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
-#include "module/features/shell/shell.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -27,24 +26,22 @@ QoxFeatExtLib::FeatureInterfaceInfo Record(const WyxGUID& guid) {
 }  // namespace
 
 std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
-  std::vector<QoxFeatExtLib::FeatureInterfaceInfo> types;
-  types.push_back(Record<QoxFeatureInterfaceBodyInitializer>(QoxBodyInitializer::g_guid));
-  types.push_back(
-      Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceDerivedBodyCopier>(QoxDerivedBodyCopier::g_guid));
-  types.push_back(
-      Record<QoxFeatureInterfaceSurfaceBodyInitializer>(QoxSurfaceBodyInitializer::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceWorkBodyInitializer>(QoxWorkBodyInitializer::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceCoil>(QoxCoil::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceDerivedOccBoolean>(QoxDerivedOccBoolean::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceDeleteFace>(QoxDeleteFace::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceShell>(QoxShell::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceEmboss>(QoxEmboss::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceRib>(QoxRib::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceSplit>(QoxSplit::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid));
-  types.push_back(Record<QoxFeatureInterfaceDecal>(QoxDecal::g_guid));
-  return types;
+  return {
+      Record<QoxFeatureInterfaceCoil>(QoxCoil::g_guid),
+      Record<QoxFeatureInterfaceDecal>(QoxDecal::g_guid),
+      Record<QoxFeatureInterfaceDeleteFace>(QoxDeleteFace::g_guid),
+      Record<QoxFeatureInterfaceDerivedOccBoolean>(QoxDerivedOccBoolean::g_guid),
+      Record<QoxFeatureInterfaceBodyInitializer>(QoxBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceDerivedBodyCopier>(QoxDerivedBodyCopier::g_guid),
+      Record<QoxFeatureInterfaceWorkBodyInitializer>(QoxWorkBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceSurfaceBodyInitializer>(QoxSurfaceBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceEmboss>(QoxEmboss::g_guid),
+      Record<QoxFeatureInterfaceRib>(QoxRib::g_guid),
+      Record<QoxFeatureInterfaceShell>(QoxShell::g_guid),
+      Record<QoxFeatureInterfaceSplit>(QoxSplit::g_guid),
+      Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
+      Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
+      Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
+  };
 }

@@ -48,6 +48,7 @@ constexpr FeatureTraits kTraits{
     .name = kName,
     .kind_code = 32,
     .upgrade = QoxEmbossStateUpgrade,
+    .flag16 = false,
     .body_index = kBody,
 };
 

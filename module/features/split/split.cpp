@@ -57,7 +57,8 @@ bool MakesTwoBodies(const ZmoRef<QoxFeature>& feature) {
 }
 
 void AppendBlank(const ZmoRef<QoxFeature>& feature, QoxBodies& bodies) {
-  if (const auto blank = feature->GetState<QoxMatchedBody>(kBlank); blank && blank->GetBody()) bodies.push_back(blank->GetBody());
+  if (const auto blank = feature->GetState<QoxMatchedBody>(kBlank); blank && blank->GetBody())
+    bodies.push_back(blank->GetBody());
 }
 
 QoxBodies ResultsOf(const ZmoRef<QoxFeature>& feature) {
@@ -66,7 +67,8 @@ QoxBodies ResultsOf(const ZmoRef<QoxFeature>& feature) {
 }
 
 void KeepFirstScheme(QoxInstance* instance, uint32_t key, uint32_t version) {
-  if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>()) QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, key, version);
+  if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+    QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, key, version);
 }
 
 }  // namespace
@@ -85,16 +87,22 @@ ZmoRef<QoxTemplate> QoxSplitTemplateBuilder(ZmoSegment* segment) {
       QoxResultArg<QoxBodyStateSet>(kResultsName),
   };
   return Zmo::New<QoxPrimitiveTemplate>(
-      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = SplitComputer, .icon = kIcon, .args = args});
+      segment,
+      QoxTemplateInfo{
+          .guid = g_guid, .name = kName, .compute = SplitComputer, .icon = kIcon, .args = args});
 }
 
 bool QoxSplitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
   if (!instance->HasSharedTemplate() || revision >= kRevisionWithBodyScheme1) return false;
-  const bool changes = revision < kRevisionWithMultipleBodies || !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>();
+  const bool changes = revision < kRevisionWithMultipleBodies ||
+                       !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>();
   if (revision < kRevisionWithSurfaces) instance->SetNullState(kSurface);
   if (revision < kRevisionWithFaceScheme3)
-    KeepFirstScheme(instance, kFaceTaggingKey, revision < kRevisionWithFaceScheme1 ? 0 : revision < kRevisionWithFaceScheme2 ? 1 : 2);
+    KeepFirstScheme(instance, kFaceTaggingKey,
+                    revision < kRevisionWithFaceScheme1   ? 0
+                    : revision < kRevisionWithFaceScheme2 ? 1
+                                                          : 2);
   if (revision < kRevisionWithMultipleBodies) {
     QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBlank);
     instance->SetNullState(kResults);
@@ -107,7 +115,8 @@ QoxFeatureInterfaceSplit::QoxFeatureInterfaceSplit() : QoxFeatureInterface(kTrai
 
 bool QoxFeatureInterfaceSplit::IsNonIntersectOperation(const Feature& feature) const {
   const auto kind = feature->GetState<QoxSplitToolEnum>(kToolKind);
-  return !MakesTwoBodies(feature) && !(kind && kind->Get() == QoxSplitToolKind::kSurface);
+  return feature->GetState<QoxSplitMethodEnum>(kMethod) && !MakesTwoBodies(feature) &&
+         !(kind && kind->Get() == QoxSplitToolKind::kSurface);
 }
 
 void QoxFeatureInterfaceSplit::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
@@ -116,17 +125,22 @@ void QoxFeatureInterfaceSplit::GetTargetBodies(const Feature& feature, Bodies& b
   for (const auto& body : ResultsOf(feature)) bodies.push_back(body);
 }
 
-void QoxFeatureInterfaceSplit::GetInputBodies(const Feature& feature, Bodies& bodies) const { GetConsumedBodies(feature, bodies); }
+void QoxFeatureInterfaceSplit::GetInputBodies(const Feature& feature, Bodies& bodies) const {
+  GetConsumedBodies(feature, bodies);
+}
 
 void QoxFeatureInterfaceSplit::GetConsumedBodies(const Feature& feature, Bodies& bodies) const {
   if (MakesTwoBodies(feature)) AppendBlank(feature, bodies);
 }
 
-void QoxFeatureInterfaceSplit::GetExtraDependents(const Feature& feature, QoxDependencies* dependents) const {
+void QoxFeatureInterfaceSplit::GetExtraDependents(const Feature& feature,
+                                                  QoxDependencies* dependents) const {
   dependents->AddAll(ResultsOf(feature));
 }
 
-bool QoxFeatureInterfaceSplit::MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version, PredecessorMatch& match) const {
+bool QoxFeatureInterfaceSplit::MatchPredecessors(const Feature& feature,
+                                                 const QoxNodeSet& candidates, uint32_t version,
+                                                 PredecessorMatch& match) const {
   if (version < kFirstPatternVersionWithMatching) return false;
   auto ids = GetPredecessorBrepIds(feature);
   std::erase_if(ids, ZmoIs<QoxFaceId>);

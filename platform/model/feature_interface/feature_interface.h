@@ -45,11 +45,6 @@ class QoxFeatureInterface {
   QoxFeatureInterface(const QoxFeatureInterface&) = delete;
   virtual ~QoxFeatureInterface() = default;
 
-  // The bodies that were there before the feature: its input bodies, less those that it makes.
-  virtual void GetFeatureInputBodies(const Feature& feature, Bodies& bodies) const;
-  // Whether there are any such; they are added to `bodies` unless that is null.
-  virtual bool HasInputBodies(const Feature& feature, QoxNodeSet* bodies) const;
-
   // Identity.
   virtual uint32_t GetFeatureTypeNumber() const;
   virtual uint32_t GetObjectTypeCode() const;
@@ -79,6 +74,10 @@ class QoxFeatureInterface {
   virtual void GetTargetBodies(const Feature& feature, Bodies& bodies) const = 0;
   virtual void GetInputBodies(const Feature& feature, Bodies& bodies) const;
   virtual void GetConsumedBodies(const Feature& feature, Bodies& bodies) const;
+  // The bodies that were there before the feature: its input bodies, less those that it makes.
+  virtual void GetFeatureInputBodies(const Feature& feature, Bodies& bodies) const;
+  // Whether there are any such; they are added to `bodies` unless that is null.
+  virtual bool HasInputBodies(const Feature& feature, QoxNodeSet* bodies) const;
   // Whether a result state is a set of bodies, and which.
   virtual bool HasOutputBodySet(const Feature& feature, uint32_t& index) const;
   virtual TypeOfBody TypeOfOutputBody(const Feature& feature) const;
@@ -92,8 +91,8 @@ class QoxFeatureInterface {
   // The input states that are numbers.
   virtual void GetFeatureInputParameters(const Feature& feature, QoxNodeSet& parameters) const;
   // `version` is that of the pattern that asks.
-  virtual bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
-                                 PredecessorMatch& match) const;
+  virtual bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates,
+                                 uint32_t version, PredecessorMatch& match) const;
   virtual bool HasMergedFaceDependency(const Feature& feature, const QoxNodeSet& features) const;
   // For a feature whose faces were named in another fragment. That is only looked up if `wanted`.
   virtual bool HasNestedFragmentForNaming(const Feature& feature, ZmoRef<QoxFragment>& fragment,
