@@ -31,9 +31,7 @@ void BuildRibDimInfo(const QoxStates& states, const Parameters& rib, const Layou
   if (!records) return;
   const Wall& wall = layout.walls.front();
   const ObxCOEDGE curve = obx::get_all_coedges(*wall.wire).front();
-  const ZuGeVector3d left =
-      rib.normal_to_plane ? layout.normal.crossProduct(obx::edge_mid_direction(curve)).normal()
-                          : layout.normal;
+  const ZuGeVector3d left = LeftOf(rib, layout, obx::edge_mid_direction(curve));
   const ZuGePoint3d top = obx::edge_mid_position(curve) + left * wall.thickness.Left();
   const ZuGePoint3d bottom = top + layout.extent;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "module/features/common/feature_run.h"
 #include "module/features/rib/rib.h"
@@ -18,6 +19,8 @@ namespace {
 
 // A rib up to the next face is swept this much farther than the body reaches, and then trimmed.
 constexpr double kOvershoot = 1.5;
+// A side that goes on for more widths than this has passed what its curve met.
+constexpr double kSteepestSlant = 5;
 constexpr double kSlack = 1e-5;
 constexpr double kNowhere = std::numeric_limits<double>::lowest();
 
@@ -32,28 +35,50 @@ double ReachOfWalls(const Layout& layout, const ZuGeVector3d& direction) {
   return reach;
 }
 
-// Half way through the first material that the ray meets, so that the whole width of the wall's end
-// is buried also where the body's face is slanted or curved.
-double DistanceIntoBody(const ObxBODY& blank, const ZuGePoint3d& start, const ZuGeVector3d& ray) {
+// Half way through the first material that the ray meets, or that it grazes, as it does from a
+// sketch that is level with the body's rim. Nothing when it meets none.
+std::optional<double> DistanceIntoBody(const ObxBODY& blank, const ZuGePoint3d& start,
+                                       const ZuGeVector3d& ray) {
   if (obx::point_in_body(start, blank) == ObxContainment::kInside) return 0;
   const std::vector<ObxRayHit> hits = obx::ray_test_entity(blank, start, ray);
   for (size_t i = 1; i < hits.size(); ++i) {
     const double middle = (hits[i - 1].distance + hits[i].distance) / 2;
-    if (obx::point_in_body(start + ray * middle, blank) == ObxContainment::kInside) return middle;
+    if (obx::point_in_body(start + ray * middle, blank) != ObxContainment::kOutside) return middle;
   }
-  return hits.empty() ? 0 : std::max(hits.front().distance, 0.0);
+  if (hits.empty()) return std::nullopt;
+  return std::max(hits.front().distance, 0.0);
 }
 
-WyxResult ExtendToBody(const FeatureRun& run, const ObxBODY& wire, const ObxBODY& blank) {
-  if (obx::is_closed_wire(wire)) return {};
-  const std::vector<ObxCOEDGE> coedges = obx::get_all_coedges(wire);
-  const ObxCOEDGE &first = coedges.front(), &last = coedges.back();
+// How far an end goes on until its whole width is in the body, also where the body's face is
+// slanted or curved. What then stands out beyond a thin body is trimmed off later.
+double ExtensionOf(const Parameters& rib, const Thickness& thickness, const ObxBODY& blank,
+                   const ZuGePoint3d& end, const ZuGeVector3d& ray, const ZuGeVector3d& left) {
+  const auto of_curve = DistanceIntoBody(blank, end, ray);
+  if (!of_curve) return 0;
+  double distance = *of_curve;
+  for (const double aside : {thickness.Left(), -thickness.Right()}) {
+    const auto of_side = DistanceIntoBody(blank, end + left * aside, ray);
+    if (of_side && *of_side < *of_curve + kSteepestSlant * thickness.width)
+      distance = std::max(distance, *of_side);
+  }
+  // A taper draws the end back as far as it draws a side in: by half the width at most.
+  const bool draws_back = rib.taper < 0 || (rib.taper > 0 && rib.hold_at_root);
+  return distance + (draws_back ? thickness.width / 2 : 0);
+}
+
+WyxResult ExtendToBody(const FeatureRun& run, const Parameters& rib, const Layout& layout,
+                       const Wall& wall, const ObxBODY& blank) {
+  if (obx::is_closed_wire(*wall.wire)) return {};
+  const std::vector<ObxCOEDGE> coedges = obx::get_all_coedges(*wall.wire);
+  const ZuGeVector3d at_start = obx::edge_direction(coedges.front(), 0).normal();
+  const ZuGeVector3d at_end = obx::edge_direction(coedges.back(), 1).normal();
   const FqxTagManager tags(run.Identifier());
   return obx::extend_wire(
-      wire,
-      DistanceIntoBody(blank, obx::edge_start_position(first),
-                       -obx::edge_direction(first, 0).normal()),
-      DistanceIntoBody(blank, obx::edge_end_position(last), obx::edge_direction(last, 1).normal()),
+      *wall.wire,
+      ExtensionOf(rib, wall.thickness, blank, obx::edge_start_position(coedges.front()), -at_start,
+                  LeftOf(rib, layout, at_start)),
+      ExtensionOf(rib, wall.thickness, blank, obx::edge_end_position(coedges.back()), at_end,
+                  LeftOf(rib, layout, at_end)),
       &tags);
 }
 
@@ -71,10 +96,12 @@ WyxResult AddWalls(const FeatureRun& run, const Parameters& rib, const ObxBODY& 
     const Thickness own{outline->GetThickness()->GetValue(), outline->GetSide()};
     const Wall& wall = layout.walls.emplace_back(
         wire, ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition())),
+        ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition())),
         rib.imprint.value_or(own));
     if (!*wall.wire) return Wyx::kInputMissing;
     if (!rib.extend_profile) continue;
-    if (const WyxResult extended = ExtendToBody(run, *wall.wire, blank); !extended.Succeeded())
+    if (const WyxResult extended = ExtendToBody(run, rib, layout, wall, blank);
+        !extended.Succeeded())
       return extended;
   }
   return {};
@@ -91,7 +118,7 @@ WyxResult FindRootDistance(const ObxBODY& blank, const Layout& layout, double& d
     if (result.Succeeded())
       result = obx::sweep_profile_vec_to_single_sided_sheet(*sheet, layout.extent);
     if (result.Succeeded()) result = obx::make_body_2d(*sheet);
-    if (result.Succeeded()) result = obx::trim_tool_body(*sheet, blank, {*wall.wire});
+    if (result.Succeeded()) result = obx::trim_tool_body(*sheet, blank, {*wall.drawn});
     if (!result.Succeeded()) return result;
     if (!EndsOnBody(*sheet, blank, layout)) return WyxResult(kMissesBody, kSource);
     distance = std::max(distance, Reach(*sheet, direction) - Reach(*wall.wire, direction));
@@ -120,6 +147,10 @@ WyxResult ReachForBody(const Parameters& rib, const ObxBODY& blank, Layout& layo
 }
 
 }  // namespace
+
+ZuGeVector3d LeftOf(const Parameters& rib, const Layout& layout, const ZuGeVector3d& tangent) {
+  return rib.normal_to_plane ? layout.normal.crossProduct(tangent).normal() : layout.normal;
+}
 
 WyxResult LayOut(const FeatureRun& run, const Parameters& rib, const ObxBODY& blank,
                  Layout& layout) {

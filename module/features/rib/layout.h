@@ -13,6 +13,7 @@ namespace QoxRib {
 // One wire of the profile.
 struct Wall {
   ZmoRef<QoxWire> source;
+  ScopedBody drawn;
   ScopedBody wire;  // extended into the body where that was asked for
   Thickness thickness;
 };
@@ -24,6 +25,9 @@ struct Layout {
   // From the sketch to where the sizes hold: 0 unless they are held at the root.
   double root_distance = 0;
 };
+
+// A unit vector across the wall, to its left, where it runs along `tangent`.
+ZuGeVector3d LeftOf(const Parameters& rib, const Layout& layout, const ZuGeVector3d& tangent);
 
 WyxResult LayOut(const FeatureRun& run, const Parameters& rib, const ObxBODY& blank,
                  Layout& layout);

@@ -79,8 +79,12 @@ struct Column {
   FqxGenTag tag;
 };
 
+ZuGeCircArc3d RimOf(const Column& column) {
+  return {column.top, column.sweep.normal(), column.diameter / 2};
+}
+
 WyxResult Build(const FeatureRun& run, const Column& column, ScopedBody& body) {
-  const ZuGeCircArc3d circle(column.top, column.sweep.normal(), column.diameter / 2);
+  const ZuGeCircArc3d circle = RimOf(column);
   std::vector<ObxEDGE> edges;
   if (const WyxResult made = obx::build_wire({&circle}, *body, run.Partition(), &edges);
       !made.Succeeded())
@@ -107,10 +111,15 @@ WyxResult AddPost(const FeatureRun& run, const Parameters& rib, const Layout& la
 
   FqxGenTag tag = QoxWire::GenTagOf(point);
   ScopedBody post;
-  WyxResult result =
-      Build(run, {position + lift, diameter, layout.extent - lift, posts.draft, tag}, post);
+  const Column column{position + lift, diameter, layout.extent - lift, posts.draft, tag};
+  WyxResult result = Build(run, column, post);
   if (result.Succeeded()) result = tool.Add(std::move(post));
   if (!result.Succeeded() || posts.offset >= 0) return result;
+
+  // The clearance may take away all that joined a sunken post to the sketch.
+  const ZuGeCircArc3d rim = RimOf(column);
+  result = obx::build_wire({&rim}, *tool.front.emplace_back(), run.Partition());
+  if (!result.Succeeded()) return result;
 
   tag.SetPathNumber(kClearancePath);
   return Build(run, {position + lift, diameter, -lift, 0, tag}, clearances.emplace_back());

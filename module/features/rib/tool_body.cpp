@@ -1,6 +1,8 @@
 #include "module/features/rib/tool_body.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "module/features/common/feature_run.h"
 #include "module/features/rib/rib.h"
@@ -37,12 +39,28 @@ class WallBuilder {
   }
 
   // A size that holds at the root is less at the sketch, by what the taper adds on the way.
-  WyxResult Outline(std::vector<ScopedBody>& outlines) const {
+  obx::WallSection TopSection() const {
     const double inset = layout_.root_distance * std::tan(rib_.taper);
-    const obx::WallSection section{.normal = layout_.normal,
-                                   .left = wall_.thickness.Left() - inset,
-                                   .right = wall_.thickness.Right() - inset,
-                                   .end_inset = inset};
+    return {.normal = layout_.normal,
+            .left = wall_.thickness.Left() - inset,
+            .right = wall_.thickness.Right() - inset,
+            .end_inset = inset};
+  }
+
+  // Only as far as the curves were drawn: an extension may come out on the far side of the body.
+  WyxResult AddFront(ToolBody& tool) const {
+    obx::WallSection section = TopSection();
+    section.end_inset = 0;
+    std::vector<ScopedBody> outlines;
+    const WyxResult result =
+        obx::thicken_wire(*wall_.drawn, section, nullptr, outlines, run_.Partition());
+    std::ranges::move(outlines, std::back_inserter(tool.front));
+    return result;
+  }
+
+  WyxResult Outline(std::vector<ScopedBody>& outlines) const {
+    const obx::WallSection section = TopSection();
+    const double inset = section.end_inset;
     if (inset > 0 && section.left + section.right <= 0) return WyxResult(kTapersToNothing, kSource);
 
     const FqxTagManager tags(run_.Identifier());
@@ -60,20 +78,18 @@ class WallBuilder {
 
     const FqxTagMgrSweep tags(run_.Identifier(), wall_.source->GetLoopId(), side_);
     ScopedBody solid;
-    for (ScopedBody& outline : outlines) {
+    for (ScopedBody& piece : outlines) {
       const bool is_hole = static_cast<bool>(*solid);
-      ScopedBody piece;
-      WyxResult result = Copy(*outline, piece);
-      if (result.Succeeded())
-        result = obx::sweep_profile_vec(*piece, extent_, is_hole ? -rib_.taper : rib_.taper, &tags);
+      WyxResult result =
+          obx::sweep_profile_vec(*piece, extent_, is_hole ? -rib_.taper : rib_.taper, &tags);
       if (result.Succeeded() && is_hole) result = obx::subtract(*piece, *solid);
       if (result.Code() == obx::kCannotTaper && rib_.taper < 0)
         return WyxResult(kTapersToNothing, kSource);
       if (!result.Succeeded()) return result;
       if (!is_hole) solid = std::move(piece);
-      tool.front.push_back(std::move(outline));
     }
-    return tool.Add(std::move(solid));
+    const WyxResult added = tool.Add(std::move(solid));
+    return added.Succeeded() ? AddFront(tool) : added;
   }
 
   // Each curve sweeps out an area of the sketch's plane, which is thickened across the plane.
@@ -92,7 +108,7 @@ class WallBuilder {
         result = obx::sweep_profile_vec(*area, layout_.normal * wall_.thickness.width, 0, &tags);
       if (result.Succeeded()) result = tool.Add(std::move(area));
     }
-    return result.Succeeded() ? Copy(*wall_.wire, tool.front.emplace_back()) : result;
+    return result.Succeeded() ? Copy(*wall_.drawn, tool.front.emplace_back()) : result;
   }
 
   const FeatureRun& run_;

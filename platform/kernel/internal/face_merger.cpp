@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -53,13 +54,37 @@ struct Plan {
   bool has_work = false;
 };
 
+bool HasSeam(const TopoDS_Face& face) {
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+    if (BRepTools::IsReallyClosed(TopoDS::Edge(edge.Current()), face)) return true;
+  return false;
+}
+
+// The angle that a strip covers; nothing for a face that closes on itself.
+double OpenAngleOf(const TopoDS_Face& face) {
+  if (HasSeam(face)) return 0;
+  const BRepAdaptor_Surface surface(face);
+  return surface.LastUParameter() - surface.FirstUParameter();
+}
+
+// Whether the faces meet across the seam of their surface and together wind round it further than
+// once, as the crest of a thread does. No one face can, and the algorithm never gives up trying.
+bool WindsOn(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_Face& b) {
+  constexpr double kSlack = 1e-4;
+  const BRepAdaptor_Surface surface(a, kTrimmed);
+  if (!surface.IsUPeriodic() || !BRep_Tool::IsClosed(edge, a)) return false;
+  const double turn = surface.UPeriod();
+  const double of_a = OpenAngleOf(a), of_b = OpenAngleOf(b);
+  return of_a + of_b > turn + kSlack || std::max(of_a, of_b) > turn - kSlack;
+}
+
 void PlanEdges(const TopoDS_Shape& shape, const Lineage& lineage, const Wanted& wanted,
                Plan& plan) {
   Ancestors faces_on;
   TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces_on);
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  const TopTools_MapOfShape marked = lineage.MarkedShapes(kNoMergeMark);
+  TopTools_MapOfShape marked = lineage.MarkedShapes(kNoMergeMark);
   const auto is_free = [&](int edge) {
     return faces_on(edge).Extent() == 2 && !marked.Contains(faces_on.FindKey(edge));
   };
@@ -68,7 +93,12 @@ void PlanEdges(const TopoDS_Shape& shape, const Lineage& lineage, const Wanted& 
   for (int edge = 1; edge <= faces_on.Extent(); ++edge) {
     if (!is_free(edge)) continue;
     const TopoDS_Shape &a = faces_on(edge).First(), &b = faces_on(edge).Last();
-    if (wanted(a, b) && LieOnOneSurface(a, b)) groups.Join(faces.FindIndex(a), faces.FindIndex(b));
+    if (!wanted(a, b) || !LieOnOneSurface(a, b)) continue;
+    if (WindsOn(TopoDS::Edge(faces_on.FindKey(edge)), TopoDS::Face(a), TopoDS::Face(b))) {
+      marked.Add(faces_on.FindKey(edge));
+    } else {
+      groups.Join(faces.FindIndex(a), faces.FindIndex(b));
+    }
   }
   for (int edge = 1; edge <= faces_on.Extent(); ++edge) {
     const TopTools_ListOfShape& sides = faces_on(edge);

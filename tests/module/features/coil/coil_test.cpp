@@ -147,6 +147,17 @@ TEST(Coil, CutsAGrooveThatFollowsItsSizes) {
   EXPECT_TRUE(IsStableSolid(part, shaft, {20 * kPi - 0.75 * groove_turn, {}, 1e-5}));
 }
 
+// The crest that is left winds round the shaft more than once, which no single face can.
+TEST(Coil, CutsAThreadThatRunsOutOfBothEndsOfTheShaft) {
+  TestPart part;
+  const auto shaft = part.Cylinder({0, 0, 1}, 2, 2);
+  const auto vee = sketches::Polygon(part.Part(), {{2, 0}, {2, 0.6}, {1.5, 0.3}}, kThroughAxis);
+  AddCoil(part, sketches::ProfileOf(vee), shaft,
+          {.revolutions = 4, .operation = QoxOperation::kCut});
+  const double groove_turn = 0.15 * 2 * kPi * (2 - 0.5 / 3);
+  EXPECT_TRUE(HasFigures(shaft, {8 * kPi - 2 * groove_turn, {}, 1e-5}));
+}
+
 TEST(Coil, MakesASurfaceThatFacesTheSameWayInEitherSense) {
   for (const bool left_handed : {false, true}) {
     TestPart part;

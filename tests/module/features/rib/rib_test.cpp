@@ -191,12 +191,55 @@ TEST(Rib, FillsTheCornerOfABracketFromItsSketchPlane) {
   }
 }
 
+TEST(Rib, ExtendsToTheWallsOfATrayWithNoGapAndNothingOutside) {
+  const double slope = std::tan(0.05);
+  struct Case {
+    const char* name;
+    double wall, height, end_y;
+    Values values;
+    double added;
+  };
+  for (const auto& [name, wall, height, end_y, values, added] : std::vector<Case>{
+           {"at a slant to thin walls", 0.1, 5, 7, {.extend = true}, 1.5 * 9.8 * std::sqrt(1.25)},
+           {"level with the rim, thinner there",
+            1,
+            4,
+            4,
+            {.taper = 0.05, .hold_at_root = true, .extend = true},
+            8 * (1.5 - 9 * slope)},
+           {"narrowing between thin walls",
+            0.1,
+            5,
+            4,
+            {.taper = -0.05, .extend = true},
+            9.8 * (1.5 - 9 * slope)},
+       }) {
+    SCOPED_TRACE(name);
+    RibPart part;
+    part.Reimport(part.body, solids::Box({0, 0, 0}, {10, 10, height}));
+    part.Combine(part.body, {part.Box({wall, wall, 1}, {10 - wall, 10 - wall, 6})},
+                 QoxOperation::kCut);
+    part.Rib({part.Lines({{2, 4}, {8, end_y}})}, values);
+    const double tray = 100 * height - std::pow(10 - 2 * wall, 2) * (height - 1);
+    EXPECT_TRUE(HasFigures(part.body, {tray + added})) << Wyx::ToUtf8(part.Result().Text());
+  }
+}
+
+TEST(Rib, TakesItsSideFromAStoredImprint) {
+  RibPart part;
+  const auto rib = part.Rib({part.Lines()});
+  Zmo::New<QoxImprintAttribute>(rib, rib, QoxImprintDirection::kRight, false);
+  part.SaveAndReload();
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 4.75, 4}));
+}
+
 TEST(Rib, CarriesPosts) {
   const double slope = std::tan(0.1);
   const auto cone = [](double top, double bottom, double height) {
     return kPi * height * (top * top + top * bottom + bottom * bottom) / 3;
   };
-  // The last two stand on a wall that lies wholly inside them.
+  // The last three stand on a wall that lies wholly inside them.
   struct Case {
     double from, to;
     Values values;
@@ -206,6 +249,7 @@ TEST(Rib, CarriesPosts) {
            {2, 8, {}, 118.5979},
            {2, 8, {.side = QoxWallSide::kLeft}, 118.5979},
            {2, 8, {.post_offset = -1}, 109 + 2 * kPi - 3 * kWallInPost},
+           {4.8, 5.2, {.post_offset = -1}, 100 + 2 * kPi},
            {4.8, 5.2, {.post_draft = 0.1}, 100 + cone(1, 1 + 4 * slope, 4)},
            {4.8, 5.2, {.hold_at_root = true, .post_draft = 0.1}, 100 + cone(1 - 4 * slope, 1, 4)},
        }) {

@@ -202,6 +202,15 @@ TEST(Split, GathersThePiecesOfOneSideAndHonoursTheOrientationOfItsBodies) {
   EXPECT_TRUE(IsStableSolid(block.part, block.results[1], 48));
 }
 
+TEST(Split, ABallInsideTheBodyTakesOutItsCore) {
+  Block block;
+  const ObxBODY ball = solids::Sphere({5, 3, 2}, 1);
+  ASSERT_TRUE(solids::Ok(obx::make_body_2d(ball)));
+  block.Split(kBody, block.Surface(ball));
+  EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {4 * pi / 3, 1}));
+  EXPECT_TRUE(HasFigures(block.results[1], {240 - 4 * pi / 3, 7}));
+}
+
 TEST(Split, CutsASheet) {
   Block block;
   block.body = block.part.Import(solids::Square({0, 0, 0}, 10, 6));
@@ -220,6 +229,8 @@ TEST(Split, SaysWhyItCannotAndLeavesTheBody) {
   EXPECT_TRUE(FailsWith(block.Split(kFaces, block.Wire({{0, 0, 1}, {5, 0, 2}})), 0xE01201E1));
   EXPECT_TRUE(FailsWith(block.Split(kBody, block.Lines({{1, 1}, {5, 1}, {5, 3}, {3, 3}, {3, 2}})),
                         0xE00403CA));
+  // A wire has no sides.
+  EXPECT_TRUE(FailsWith(block.Split(kBody, block.Wire({{0, 0, 1}, {10, 0, 1}})), 0xE0390199));
   EXPECT_TRUE(FailsWith(block.Split(kNone, block.Plane({0, 0, 1})), Wyx::kInputMissing.code));
   for (const QoxSplitMethod method : {kFaces, kCutAway}) {
     const auto missing = block.Split(method, block.Plane({0, 0, 9}));
