@@ -25,24 +25,32 @@ namespace {
 using enum DerivedSketchType;
 
 constexpr std::pair<DerivedSketchType, const wchar_t*> kTypeNames[] = {
-    {kFlipXaxis, L"FlipXaxis"}, {kFlipYaxis, L"FlipYaxis"}, {kInvalidSketch, L"InvalidSketch"}, {kNotMirrored, L"NotMirrored"}};
+    {kFlipXaxis, L"FlipXaxis"},
+    {kFlipYaxis, L"FlipYaxis"},
+    {kInvalidSketch, L"InvalidSketch"},
+    {kNotMirrored, L"NotMirrored"}};
 
 // Rigid whatever the derive does: a scale goes into the geometry, and a mirrored placement is made
 // right-handed again by turning its x axis round.
-ZuGeMatrix3d ComputeSketchPlacement(const ZuGeMatrix3d& placement, const ZuGeMatrix3d& derive, DerivedSketchType type) {
+ZuGeMatrix3d ComputeSketchPlacement(const ZuGeMatrix3d& placement, const ZuGeMatrix3d& derive,
+                                    DerivedSketchType type) {
   const ZuGeMatrix3d moved = derive * placement;
-  return ZuGeMatrix3d::coordSystem(moved.origin(), moved.axis(0).normal() * (type == kFlipXaxis ? -1 : 1), moved.axis(1).normal(), moved.axis(2).normal());
+  return ZuGeMatrix3d::coordSystem(moved.origin(),
+                                   moved.axis(0).normal() * (type == kFlipXaxis ? -1 : 1),
+                                   moved.axis(1).normal(), moved.axis(2).normal());
 }
 
 // What an upgraded derive of an assembly has not yet been able to enter in its key builders.
 ZmoRef<QoxDAInvalidNodeRefMigr> UnresolvedSourcesOf(const ZmoRef<QoxDerivedCopier>& copier) {
   const auto of_assembly = ZmoCast<QoxDerivedAssemblyCopier>(copier);
-  return of_assembly ? of_assembly->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly) : nullptr;
+  return of_assembly ? of_assembly->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly)
+                     : nullptr;
 }
 
 }  // namespace
 
-DependentRole QoxDerSketchGeometryDependencyHelper::DecideInUse(const ZmoRef<QoxNode>& node, const ZmoRef<QoxDerivedObjKeyBuilder>&, QoxDerivedObjKeys&) {
+DependentRole QoxDerSketchGeometryDependencyHelper::DecideInUse(
+    const ZmoRef<QoxNode>& node, const ZmoRef<QoxDerivedObjKeyBuilder>&, QoxDerivedObjKeys&) {
   return ZmoIs<QoxProfile>(node) ? DependentRole::kNoUse : DependentRole::kUndecided;
 }
 
@@ -52,7 +60,8 @@ void QoxSketch2dKeyBuilder::Fields(ZmoFields& f) {
   f(sketch_geom_, NotCloned{});
 }
 
-WyxResult QoxSketch2dKeyBuilder::PostClone(const QoxSketch2dKeyBuilder& source, ZmoCloneCommander&) {
+WyxResult QoxSketch2dKeyBuilder::PostClone(const QoxSketch2dKeyBuilder& source,
+                                           ZmoCloneCommander&) {
   sketch_geom_ = source.sketch_geom_;
   return {};
 }
@@ -68,15 +77,19 @@ uint32_t QoxSketch2dKeyBuilder::MakeSrcCheckSum(uint32_t value, const ZuGeMatrix
 
 // The derive's own transform counts too, as its scale is a parameter that can change at any time.
 uint32_t QoxSketch2dKeyBuilder::CheckSumOf(const QoxSketch& source) const {
-  return MakeSrcCheckSum(MakeSrcCheckSum(source.GetCheckSumValue(), GetTransform()), GetDerTransform().matrix);
+  return MakeSrcCheckSum(MakeSrcCheckSum(source.GetCheckSumValue(), GetTransform()),
+                         GetDerTransform().matrix);
 }
 
 bool QoxSketch2dKeyBuilder::IsUpToDate(const QoxSketch& source) const {
   const auto collector = GetDerCollector();
-  return collector && collector.Peek()->Has(CollectorFlag::kSourceDriven) && CheckSumOf(source) == source_check_sum_;
+  return collector && collector.Peek()->Has(CollectorFlag::kSourceDriven) &&
+         CheckSumOf(source) == source_check_sum_;
 }
 
-bool QoxSketch2dKeyBuilder::IsFullyDerived() const { return GetParent() && GetParent().Peek()->GetState() == DerivedState::kDerived; }
+bool QoxSketch2dKeyBuilder::IsFullyDerived() const {
+  return GetParent() && GetParent().Peek()->GetState() == DerivedState::kDerived;
+}
 
 ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SketchNodeOf(const ZmoRef<>& geometry) {
   if (const auto spatial = ZmoCast<QoxGeometry3>(geometry)) return spatial.Peek()->GetSketch3d();
@@ -125,14 +138,17 @@ ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SeenThroughComponent(const ZmoRef<QoxNode
   return !component || component.Peek()->GetSrcObj(object, seen) ? seen : nullptr;
 }
 
-bool QoxSketch2dKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) {
-  const auto sketch = Zmo::New<QoxPlanarSketch>(fragment, fragment, Zmo::New<QoxTransform>(fragment, fragment));
+bool QoxSketch2dKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
+                                        const ZmoRef<QoxFragment>& fragment) {
+  const auto sketch =
+      Zmo::New<QoxPlanarSketch>(fragment, fragment, Zmo::New<QoxTransform>(fragment, fragment));
   sketch->SetFlag(QoxSketchFlag::kDerived | QoxSketchFlag::kCopiesPointUses);
   SetTrgNode(sketch);
   return QoxDerivedObjKeyBuilder::OnBuildNode(node, fragment);
 }
 
-bool QoxSketch2dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) {
+bool QoxSketch2dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                         bool& built) {
   const auto source = ZmoCast<QoxPlanarSketch>(node);
   const auto target = ZmoCast<QoxPlanarSketch>(GetTrgNode());
   if (!source || !target) return false;
@@ -142,23 +158,27 @@ bool QoxSketch2dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRe
   return QoxDerivedObjKeyBuilder::OnUpdateNode(context, node, built);
 }
 
-bool QoxSketch2dKeyBuilder::UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& source, const ZmoRef<QoxPlanarSketch>& target, bool built) {
+bool QoxSketch2dKeyBuilder::UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& source,
+                                                const ZmoRef<QoxPlanarSketch>& target, bool built) {
   const auto source_transform = GetSrcObjInComp(source.Peek()->GetTransform());
   if (!source_transform) return false;
   const ZuGeMatrix3d source_placement = GetTransform() * source_transform.Peek()->GetTransform();
   const ZuGeMatrix3d derive = GetDerTransform().matrix;
 
   const bool was_mirrored = type_ == kFlipXaxis;
-  const bool is_mirrored = derive.det() < 0;
+  const bool is_mirrored = (derive * source_placement).det() < 0;
   type_ = is_mirrored ? kFlipXaxis : kNotMirrored;
   const ZuGeMatrix3d placement = ComputeSketchPlacement(source_placement, derive, type_);
   target->SetPlacement(placement);
-  CloneSketchGeometry(source, target, QoxDerivedUtil::Get2dSketchTransform(source_placement, derive, placement),
-                      !built && was_mirrored != is_mirrored ? ArcDirection::kReverse : ArcDirection::kKeep);
+  CloneSketchGeometry(
+      source, target, QoxDerivedUtil::Get2dSketchTransform(source_placement, derive, placement),
+      !built && was_mirrored != is_mirrored ? ArcDirection::kReverse : ArcDirection::kKeep);
   return true;
 }
 
-void QoxSketch2dKeyBuilder::CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source, const ZmoRef<QoxPlanarSketch>& target, const ZuGeMatrix2d& transform, ArcDirection arcs) {
+void QoxSketch2dKeyBuilder::CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source,
+                                                const ZmoRef<QoxPlanarSketch>& target,
+                                                const ZuGeMatrix2d& transform, ArcDirection arcs) {
   QoxSketch2dCopy(*this, source, target, transform, arcs).Run();
 }
 
@@ -194,7 +214,8 @@ bool QoxSketch2dKeyBuilder::ReleaseSketch(const ZmoRef<QoxSketch>& target, bool 
   return is_independent;
 }
 
-bool QoxSketch2dKeyBuilder::OnCanVerifySharedState(const ZmoRef<QoxNode>& source, QoxComputeContext* context) const {
+bool QoxSketch2dKeyBuilder::OnCanVerifySharedState(const ZmoRef<QoxNode>& source,
+                                                   QoxComputeContext* context) const {
   return IsFullyDerived() && QoxDerivedObjKeyBuilder::OnCanVerifySharedState(source, context);
 }
 
@@ -208,7 +229,8 @@ bool QoxSketch2dKeyBuilder::IsDerivedGeometryInUse(const ZmoRef<QoxGeometry>& ge
   InUseMemo memo;
   QoxDerSketchGeometryDependencyHelper helper;
   const InUseEnum use = CheckInUse(geometry, users, memo, &helper);
-  return use == kUsedByModel || (use == kUsedByDerived && !(users.size() == 1 && users.front().Peek() == this));
+  return use == kUsedByModel ||
+         (use == kUsedByDerived && !(users.size() == 1 && users.front().Peek() == this));
 }
 
 void QoxSketch2dKeyBuilder::Dump_Attributes(ZmoDumpAttrs& attributes) const {
@@ -220,6 +242,7 @@ void QoxSketch2dKeyBuilder::Dump_Attributes(ZmoDumpAttrs& attributes) const {
   attributes.AddAttr("SrcCheckSum", check_sum.str());
 
   std::vector<std::vector<std::wstring>> rows;
-  for (const auto& [id, geometry] : sketch_geom_) rows.push_back({std::to_wstring(id), ZmoDumpAttrs::GetName(geometry)});
+  for (const auto& [id, geometry] : sketch_geom_)
+    rows.push_back({std::to_wstring(id), ZmoDumpAttrs::GetName(geometry)});
   if (!rows.empty()) attributes.AddTable("SketchGeom", rows);
 }

@@ -32,6 +32,7 @@ class QoxAssembly : public QoxComponent {
   ZmoRef<QoxComponentInstance> GetInstance(uint32_t id) const;
   // Where the instance that had this id went; null unless it was demoted.
   const QoxPassiveOccPath* FindForwarding(uint32_t former_id) const;
+  const std::map<uint32_t, QoxPassiveOccPath>& GetForwardings() const { return forwardings_; }
 
  private:
   // The one definition that all instances of a component share.

@@ -15,6 +15,7 @@
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/startup/meta_type_library.h"
+#include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
@@ -46,6 +47,27 @@ void MoveTo(const ComponentKey& primary, const ComponentKey& occurrence,
   ent->Release();
   occurrence->SetInstId(path.LastId());
   if (!ReachLevel(primary, path.Parent())->GetMultiEnt()->AddNode(ent)) ent->Destroy();
+}
+
+// An excluded occurrence has no key builder to move. Where it arrives it would count as new, and do
+// what all its siblings do; so they are made to count as mixed. A box stays whole.
+void KeepMovedExclusions(const ComponentKey& primary, const ComponentKey& holder) {
+  const DerivedState state = holder.Peek()->GetParent().Peek()->GetState();
+  if (state != DerivedState::kMixed && state != DerivedState::kDerived) return;
+  const auto assembly = ZmoCast<QoxAssembly>(holder.Peek()->GetSrcComp());
+  if (!assembly) return;
+  const QoxPassiveOccPath here = holder.Peek()->GetSrcPath();
+  for (const auto& [former_id, destination] : assembly.Peek()->GetForwardings()) {
+    const auto moved =
+        QoxOccurrenceUtil::GetOccurrence(primary.Peek()->GetSrcRootComp(), here + destination);
+    if (!moved || moved->IsSuppressed() || primary->FindCompKeyOf(moved->GetPassivePath()))
+      continue;
+    for (auto path = moved->GetPassivePath().Parent(); path != here; path = path.Parent()) {
+      const ComponentKey above = primary->FindCompKeyOf(path);
+      if (above && above->GetParent()->GetState() != DerivedState::kBoundingBox)
+        above->GetParent()->SetState(DerivedState::kMixed);
+    }
+  }
 }
 
 }  // namespace
@@ -195,6 +217,8 @@ void QoxDerivedAssemblyCopier::RestructureByOccurrencePath() {
     const QoxPassiveOccPath path = QoxOccurrence(source, found.instances).GetPassivePath();
     if (!primary->FindCompKeyOf(path)) MoveTo(primary, occurrence, path);
   }
+  for (const ComponentKey& occurrence : occurrences)
+    if (occurrence) KeepMovedExclusions(primary, occurrence);
 }
 
 bool QoxDerivedAssemblyCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {

@@ -152,6 +152,36 @@ TEST_P(AssemblyInAPart, ABoxedSubAssemblyFollowsWhatIsInIt) {
   EXPECT_THAT(Volumes(), ElementsAre(84));
 }
 
+TEST_P(AssemblyInAPart, NoKernelFailureIsPassedOffAsAResult) {
+  source_.Part("Block").Box({0, 0, 1}, {4, 2, 3});
+  const auto boxed = source_.PlaceNew("Rod", solids::Cylinder({8, 1, 0}, 1, 3));
+  const auto slab = source_.PlaceNew("Slab", solids::Box({1, -1, -1}, {8, 3, 4}));
+  auto derive = Derive([&](auto& root) {
+    root.SetScaleExpression(L"2");
+    root.SetRemoveInternalVoids(true);
+    root.FindBodyNode(boxed)->SetState(kBoundingBox);
+    root.FindBodyNode(slab)->SetState(kIntersect);
+  });
+  constexpr long kVolume = 7 * 2 * 3 * 8;
+  int failures = 0;
+  for (int operation = 1; operation < 30; ++operation) {
+    SCOPED_TRACE(operation);
+    derive.Collector()->SetOutOfDate();
+    {
+      const ObxInjectedFault fault(operation);
+      (void)target_.RecomputeAll();
+    }
+    if (derive.Collector()->IsHealthy())
+      EXPECT_THAT(Volumes(), ElementsAre(kVolume));
+    else
+      ++failures;
+  }
+  EXPECT_GT(failures, 10);
+  derive.Edit([](auto&) {});
+  EXPECT_TRUE(Ok(target_.Result()));
+  EXPECT_THAT(Volumes(), ElementsAre(kVolume));
+}
+
 INSTANTIATE_TEST_SUITE_P(Memory, AssemblyInAPart, testing::Bool());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/compute/compute_context.h"
+#include "platform/model/states/transform.h"
 #include "tests/module/derive/sketches/every_curve.h"
 #include "tests/support/test_assembly.h"
 
@@ -16,7 +17,8 @@ using namespace QoxSketchUtil;
 class SketchOfAssembly : public testing::Test {
  protected:
   // Derives the sketches of one occurrence; of the assembly itself for the empty path.
-  void Derive(const QoxPassiveOccPath& path, const std::vector<ZmoRef<QoxNode>>& sketches, DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone) {
+  void Derive(const QoxPassiveOccPath& path, const std::vector<ZmoRef<QoxNode>>& sketches,
+              DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone) {
     ASSERT_TRUE(solids::Ok(part_.Recompute()));
     ASSERT_TRUE(solids::Ok(source_.Recompute()));
     derive_.emplace(target_, source_.Assembly(), [&](TvxRootDANode& root) {
@@ -25,7 +27,8 @@ class SketchOfAssembly : public testing::Test {
       const TvxAllowNonShared allow(root);
       const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
       ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
-      for (const auto& sketch : sketches) occurrence->FindSrcKeyOf(sketch)->GetParent()->SetState(DerivedState::kDerived);
+      for (const auto& sketch : sketches)
+        occurrence->FindSrcKeyOf(sketch)->GetParent()->SetState(DerivedState::kDerived);
     });
     ASSERT_TRUE(solids::Ok(target_.Result()));
   }
@@ -34,8 +37,11 @@ class SketchOfAssembly : public testing::Test {
     ASSERT_TRUE(solids::Ok(source_.Recompute()));
     ASSERT_TRUE(solids::Ok(target_.Recompute()));
   }
-  testing::AssertionResult IsCopied(const ZmoRef<QoxSketch>& sketch, const ZuGeMatrix3d& transform) const {
-    return IsTrueCopy(sketch, transform, [&](const ZmoRef<>& original) { return derive_->TargetOf<QoxGeometry>(original); });
+  testing::AssertionResult IsCopied(const ZmoRef<QoxSketch>& sketch,
+                                    const ZuGeMatrix3d& transform) const {
+    return IsTrueCopy(sketch, transform, [&](const ZmoRef<>& original) {
+      return derive_->TargetOf<QoxGeometry>(original);
+    });
   }
 
   void SetUp() override { part_.Box({0, 0, 0}, {1, 1, 1}); }
@@ -81,6 +87,17 @@ TEST_F(SketchOfAssembly, CopiesEveryKindOfCurveAndFollowsAMovedOccurrence) {
   Update();
   EXPECT_TRUE(IsCopied(flat, derive * position));
   EXPECT_TRUE(IsCopied(spatial, derive * position));
+
+  // A mirrored occurrence undoes the mirror of the derive, and the sketch stays right-handed.
+  position = ZuGeMatrix3d::mirroring(ZuGePlane::kYZPlane);
+  source_.Instance(path)->SetPosition(position);
+  Update();
+  EXPECT_TRUE(IsCopied(flat, derive * position));
+  EXPECT_GT(derive_->TargetOf<QoxPlanarSketch>(flat)->GetTransform()->GetTransform().det(), 0);
+
+  flat->SetPlacement(ZuGeMatrix3d::translation({0, 0, 3}));
+  Update();
+  EXPECT_TRUE(IsCopied(flat, derive * position));
 }
 
 TEST_F(SketchOfAssembly, OfItsOwnBecomesAPlanarSketchThatLastsThroughUpdates) {

@@ -163,6 +163,20 @@ TEST_F(DerivedAssemblyTree, KeepsTheFeatureOfAnOccurrenceThatMovesIntoASubAssemb
   EXPECT_THAT(FolderLabels(derive), testing::Contains(L"Inner.qzj:1::Cube.qzk:1"));
 }
 
+TEST_F(DerivedAssemblyTree, KeepsOutAnExcludedOccurrenceThatMovesAmongJoinedOnes) {
+  TestAssembly inner("Inner.qzj", source_.Folder());
+  inner.Place(source_.Part("Cube").Part(), ZuGeMatrix3d::translation({30, 0, 0}));
+  const auto sub = source_.Place(inner.Assembly());
+  const TestAssemblyDerive derive(target_, source_.Assembly(), [&](auto& root) {
+    root.FindBodyNode(second_)->SetState(kExcluded);
+  });
+
+  ASSERT_TRUE(source_.Assembly()->Demote(source_.Instance(second_), source_.Instance(sub)));
+  ASSERT_TRUE(Ok(inner.Recompute()));
+  Update();
+  EXPECT_THAT(Places(), ElementsAre(0, 20, 30));
+}
+
 TEST_F(DerivedAssemblyTree, FollowsAPositionalRepresentationAndALevelOfDetail) {
   const auto open = QoxPositionalRep::FindOrAdd(source_.Assembly(), L"Open");
   open->SetOverride(second_, ZuGeMatrix3d::translation({15, 0, 0}));
