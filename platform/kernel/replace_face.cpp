@@ -39,6 +39,12 @@ Origins OriginsIn(BOPAlgo_MakerVolume& maker, const ObxBODY& body) {
   return origins;
 }
 
+// Faces that the blank had apart stay apart.
+bool MayMerge(const TopoDS_Shape& a, const TopoDS_Shape& b, const Origins& old_faces) {
+  const ObxFACE *first = old_faces.Seek(a), *second = old_faces.Seek(b);
+  return !first || !second || *first == *second;
+}
+
 // `wall` is oriented out of its cell.
 bool IsCellBehind(const TopoDS_Shape& wall, const ObxFACE& origin) {
   const FaceSample sample = SampleInside(TopoDS::Face(wall)).value();
@@ -52,17 +58,20 @@ struct Cell {
   std::set<ObxFACE> is_behind, is_in_front_of;  // incoming faces
 };
 
-Cell Describe(const TopoDS_Shape& solid, const ObxBODY& blank, const Origins& old_faces, const Origins& incoming) {
+Cell Describe(const TopoDS_Shape& solid, const ObxBODY& blank, const Origins& old_faces,
+              const Origins& incoming) {
   Cell cell{solid};
   std::optional<bool> is_material;
   for (TopExp_Explorer walls(solid, TopAbs_FACE); walls.More(); walls.Next()) {
     const TopoDS_Shape& wall = walls.Current();
     if (const ObxFACE* origin = incoming.Seek(wall))
       (IsCellBehind(wall, *origin) ? cell.is_behind : cell.is_in_front_of).insert(*origin);
-    if (const ObxFACE* origin = old_faces.Seek(wall); origin && !is_material) is_material = IsCellBehind(wall, *origin);
+    if (const ObxFACE* origin = old_faces.Seek(wall); origin && !is_material)
+      is_material = IsCellBehind(wall, *origin);
   }
   if (!is_material) {
-    const FaceSample sample = SampleInside(TopoDS::Face(TopExp_Explorer(solid, TopAbs_FACE).Current())).value();
+    const FaceSample sample =
+        SampleInside(TopoDS::Face(TopExp_Explorer(solid, TopAbs_FACE).Current())).value();
     is_material = point_in_body(PointFrom(sample.point), blank) == ObxContainment::kInside;
   }
   cell.is_material = *is_material;
@@ -95,7 +104,8 @@ enum class Filling { kVoid, kMaterial };
 Choice CellsOn(const std::vector<Cell>& cells, Side side, Filling filling) {
   Choice choice;
   for (const Cell& cell : cells)
-    if (cell.is_material == (filling == Filling::kMaterial) && !(cell.*side).empty()) choice.Add({{&cell}, cell.*side});
+    if (cell.is_material == (filling == Filling::kMaterial) && !(cell.*side).empty())
+      choice.Add({{&cell}, cell.*side});
   return choice;
 }
 
@@ -104,7 +114,8 @@ Choice ChooseOnOneSide(const std::vector<Cell>& cells, Side side) {
   Choice choice = CellsOn(cells, side, Filling::kVoid);
   const std::set<ObxFACE> raised = choice.used;
   for (const Cell* cell : CellsOn(cells, side, Filling::kMaterial).cells)
-    if (std::ranges::none_of(cell->*side, [&](const ObxFACE& face) { return raised.contains(face); }))
+    if (std::ranges::none_of(cell->*side,
+                             [&](const ObxFACE& face) { return raised.contains(face); }))
       choice.Add({{cell}, cell->*side});
   return choice;
 }
@@ -116,13 +127,15 @@ Choice ChooseOnBothSides(const std::vector<Cell>& cells) {
   behind.Add(CellsOn(cells, &Cell::is_in_front_of, Filling::kMaterial));
   in_front.Add(CellsOn(cells, &Cell::is_behind, Filling::kMaterial));
   if (fills_behind != fills_in_front) return fills_behind ? behind : in_front;
-  if (behind.cells.empty() || in_front.cells.empty()) return behind.cells.empty() ? in_front : behind;
+  if (behind.cells.empty() || in_front.cells.empty())
+    return behind.cells.empty() ? in_front : behind;
   return behind.Volume() <= in_front.Volume() ? behind : in_front;
 }
 
 Choice Choose(const std::vector<Cell>& cells, ObxReplaceLogic logic) {
   if (logic == ObxReplaceLogic::kSidesBothWays) return ChooseOnBothSides(cells);
-  return ChooseOnOneSide(cells, logic == ObxReplaceLogic::kSidesBehind ? &Cell::is_behind : &Cell::is_in_front_of);
+  return ChooseOnOneSide(
+      cells, logic == ObxReplaceLogic::kSidesBehind ? &Cell::is_behind : &Cell::is_in_front_of);
 }
 
 // From the walls that have material on one side only.
@@ -165,10 +178,13 @@ WyxResult ObxReplaceFace::compute() const {
     for (TopExp_Explorer solid(maker.Shape(), TopAbs_SOLID); solid.More(); solid.Next())
       cells.push_back(Describe(solid.Current(), blank, old_faces, new_faces));
     const Choice choice = Choose(cells, logic);
-    Require(!choice.cells.empty() && choice.used.size() == get_all_faces(incoming).size(), kFacesDoNotClose);
+    Require(!choice.cells.empty() && choice.used.size() == get_all_faces(incoming).size(),
+            kFacesDoNotClose);
 
     change.Follow(*maker.History());
-    const TopoDS_Shape result = change.MergeFaces(BuildSolids(cells, choice));
+    const TopoDS_Shape result = change.MergeFaces(
+        BuildSolids(cells, choice),
+        [&](const TopoDS_Shape& a, const TopoDS_Shape& b) { return MayMerge(a, b, old_faces); });
     Require(BRepCheck_Analyzer(result).IsValid(), kInvalidResult);
     change.Replace(blank, result);
     return {};

@@ -79,10 +79,11 @@ WyxResult Emboss(const FeatureRun& run, const EmbossStates& emboss, const ObxBOD
   const auto builder = NewBuilder(run, emboss);
   ScopedBody tool;
   WyxResult result = builder->BuildEmbossToolBody(*emboss.profiles, blank, *tool);
+  const bool records_dimensions = emboss.dimensions && run.Context().RealUpdate();
+  if (records_dimensions) emboss.dimensions->ClearFeatureDimInfo();
   if (!result.Succeeded()) return result;
 
-  if (emboss.dimensions && run.Context().RealUpdate()) {
-    emboss.dimensions->ClearFeatureDimInfo();
+  if (records_dimensions) {
     for (QoxFeatureDimInfo& dimension : builder->GetDimInfos(emboss.depth, emboss.taper))
       emboss.dimensions->AddFeatureDimInfo(std::move(dimension));
   }

@@ -2,8 +2,10 @@
 
 #include "module/features/decal/tangency.h"
 #include "platform/base/message.h"
+#include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"
+#include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
@@ -75,8 +77,26 @@ WyxResult QoxEmbossWrapToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wir
   if (!wrapped.Succeeded())
     return WyxResult(wrapped.Code() == obx::kCannotCoverWrapped ? kCoverFailed : kWrapFailed,
                      kSource);
-  FqxModelerUtil::CopyTagAttrib(face_, obx::get_face(body));
-  return Thicken(body, wire->GetLoopId());
+  return ThickenPieces(body, wire->GetLoopId());
+}
+
+// The pieces of a profile that reaches right round touch one another, and so are united. Their
+// faces stay apart where one face would have to wind round more than once, which none can.
+WyxResult QoxEmbossWrapToolBodyBuilder::ThickenPieces(ObxBODY& body, uint32_t loop_id) const {
+  const ScopedBody sheet(std::exchange(body, {}));
+  const std::vector<ObxFACE> faces = obx::get_all_faces(*sheet);
+  const bool within_one_turn = faces.size() <= ObxWireWrapper::kStripsInATurn;
+  for (const ObxFACE& face : faces) {
+    FqxModelerUtil::CopyTagAttrib(face_, face);
+    ScopedBody piece;
+    WyxResult result = obx::make_sheet_from_face(face, *piece, settings_.partition);
+    if (result.Succeeded()) result = Thicken(*piece, loop_id);
+    if (result.Succeeded() && body)
+      result = obx::boolean(*piece, body, ObxBooleanType::kUnite, {.merge_faces = within_one_turn});
+    if (!result.Succeeded()) return result;
+    if (!body) body = piece.Release();
+  }
+  return within_one_turn ? WyxResult() : obx::add_no_merge_attributes(body);
 }
 
 std::vector<QoxFeatureDimInfo> QoxEmbossWrapToolBodyBuilder::GetDimInfos(

@@ -22,6 +22,7 @@ class QoxEmbossWrapToolBodyBuilder final : public QoxEmbossOffsetToolBodyBuilder
  private:
   WyxResult Place(const ZuGeMatrix3d& sketch, const Profiles& profiles,
                   ObxFlatPlacement& placement) const;
+  WyxResult ThickenPieces(ObxBODY& body, uint32_t loop_id) const;
   ZuGePoint3d PointOf(const ObxFlatPlacement& placement) const;
 
   ObxFACE face_;

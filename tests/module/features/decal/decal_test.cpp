@@ -11,6 +11,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/templates/template_factory.h"
+#include "platform/storage/clone_commander.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -180,6 +181,88 @@ TEST(Decal, ComesToAnEndOverTheCornersOfABody) {
                            {.wrap = true, .extend = true});
   EXPECT_TRUE(decal->IsHealthy());
   EXPECT_THAT(Marked(body).size(), testing::AllOf(testing::Gt(5u), testing::Le(1024u)));
+}
+
+TEST(Decal, IsPlacedOnceForEachTurnRoundASlenderCone) {
+  TestPart part;
+  const double sine = 0.05, cosine = std::sqrt(1 - sine * sine);
+  sketches::Extrude(sketches::Circle(part.Part(), {}, 1.5), 20, {.taper = -std::asin(sine)});
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  const auto cone = part.Part()->GetStoredSolidBody();
+  // The sketch's origin is 20 from the apex, where the radius is 1; a turn unrolls to 18 degrees.
+  const ZuGePoint3d wall(0, 0, 10), origin(1, 0, 10 * cosine);
+  Decal(part, cone, wall, {origin, kY, ZuGeVector3d(-sine, 0, cosine)}, {{-7, -1}, {7, 1}},
+        {.wrap = true});
+  std::vector<ZuGePoint2d> pins;
+  for (const ObxDecalAttrib& mark : MarksOn(cone, wall)) {
+    EXPECT_LT(Laid(cone, wall, {}, pins.size()).distanceTo(origin), 1e-3);
+    pins.push_back(mark.placement->sketch_point);
+  }
+  const ZuGePoint2d next(20 * std::sin(2 * pi * sine), 20 - 20 * std::cos(2 * pi * sine));
+  EXPECT_THAT(pins, UnorderedElementsAre(ZuGePoint2d(-next.x, next.y), ZuGePoint2d(), next));
+}
+
+TEST(Decal, ExtendsByTheRectangleAroundAFrameOfOtherThanFourLines) {
+  const std::vector<ZuGePoint2d> frames[] = {
+      {{8, 4}, {9.5, 5}, {8, 6}, {8, 4}},
+      {{7, 5}, {8, 4}, {9, 4}, {9.5, 5}, {9, 6}, {8, 6}, {7, 5}}};
+  for (const auto& corners : frames) {
+    TestPart part;
+    const auto block = RoundedBlock(part);
+    const auto decal = Decal(part, block, kTop, Level(3), {{1, 1}, {2, 2}}, {.extend = true});
+    const Sketch sketch = decal->GetSketch();
+    const auto picture = Zmo::New<QoxPicture>(sketch, sketch, L"badge.png");
+    Zmo::New<QoxPictureFrameConstraint>(sketch, sketch, picture,
+                                        QoxSketchUtil::AddLines(sketch, corners));
+    decal->SetPicture(picture);
+    EXPECT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_THAT(Marked(block), UnorderedElementsAre(kTop, kFillet));
+    EXPECT_NEAR(QoxDecalUtil::GetHintPoint(picture).y, 5, 1e-9);
+  }
+}
+
+TEST(Decal, FollowsItsFrame) {
+  TestPart part;
+  const auto block = RoundedBlock(part);
+  const auto decal = Decal(part, block, kTop, Level(3), {{7, 4}, {8, 6}}, {.extend = true});
+  part.SaveAndReload();
+  for (const double y : {4, 6})
+    QoxSketchUtil::PointAt(decal->GetSketch(), {8, y})->SetPosition({9.5, y});
+  EXPECT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_THAT(Marked(block), UnorderedElementsAre(kTop, kFillet));
+}
+
+TEST(Decal, TakesOnTheBodyOfItsFaceAndCanStillBeUndone) {
+  TestPart part;
+  const auto block = RoundedBlock(part), other = part.Box({20, 0, 0}, {22, 2, 2});
+  const auto decal = Decal(part, block, kTop, Level(3), {{8, 4}, {9, 6}});
+  decal->SetState(kFace, part.New<QoxFace>(solids::FaceAt(other->GetModelerBody(), {21, 1, 2})));
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(solids::Ok(pass == 0 ? part.Recompute() : part.RecomputeAll()));
+    EXPECT_THAT(decal->GetState<QoxMatchedBody>(kBody)->GetBodies(), testing::ElementsAre(other));
+    EXPECT_THAT(Marked(block), testing::IsEmpty());
+    EXPECT_EQ(Marked(other).size(), 1u);
+  }
+  decal->SetDirectlySuppressed();
+  EXPECT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_THAT(Marked(other), testing::IsEmpty());
+}
+
+TEST(Decal, IsClonedWithItsOptionsAndPointsAtTheClonesOfItsSets) {
+  TestPart part;
+  const auto decal = Decal(part, RoundedBlock(part), kTop, Level(3),
+                           {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, {.wrap = true, .extend = true});
+  const auto text = decal->GetTextStringSet()->GetStrings().at(0);
+  ZmoCloneCommander commander;
+  ASSERT_TRUE(commander.Add(decal) && commander.Add(decal->GetTextStringSet()) &&
+              commander.Add(text));
+  ASSERT_TRUE(solids::Ok(commander.CloneObjects()));
+  const auto clone = commander.CloneOf(decal);
+  EXPECT_TRUE(clone->IsDecalWrappedToFace() && clone->IfExtendToAdjacentFaces());
+  EXPECT_EQ(clone->GetPictureSet(), decal->GetPictureSet());
+  EXPECT_EQ(clone->GetSketch(), decal->GetSketch());
+  EXPECT_THAT(clone->GetTextStringSet()->GetStrings(),
+              testing::ElementsAre(commander.CloneOf(text)));
 }
 
 TEST(Decal, IsComatoseOnAFaceThatCannotCarryIt) {

@@ -173,6 +173,30 @@ TEST(Emboss, WrapsRoundACylinderAlsoAcrossItsSeam) {
   }
 }
 
+TEST(Emboss, WrapsRightRoundACylinderAndFurther) {
+  const double turn = 4 * pi;
+  const struct {
+    std::vector<ZuGePoint2d> corners;
+    double area;  // that it covers
+  } cases[] = {
+      {{{0, 0}, {12.3, 0}, {12.3, 1}, {0, 1}}, 12.3},
+      {{{0, 0}, {turn, 0}, {turn, 1}, {0, 1}}, turn},
+      {{{-7, 0}, {7, 0}, {7, 1}, {-7, 1}}, turn},          // overlaps itself
+      {{{-15, -1.5}, {15, 1}, {15, 1.5}, {-15, -1}}, 15},  // a helix
+  };
+  for (const auto& [corners, area] : cases) {
+    for (const auto& [operation, height] : {std::pair{kJoin, 0.21}, {kCut, -0.19}}) {
+      TestPart part;
+      const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
+      Emboss(part, rod, sketches::Polygon(part.Part(), corners, Tangent(0.4, 2)),
+             {.operation = operation, .wrap = CurvedFace(rod)});
+      const SolidFigures figures(16 * pi + area * height, {}, 1e-5);
+      EXPECT_TRUE(operation == kCut ? IsStableSolid(part, rod, figures) : HasFigures(rod, figures))
+          << corners[1].x << " " << height;
+    }
+  }
+}
+
 TEST(Emboss, WrapsCurvesUnmirroredFromASketchThatStandsOff) {
   TestPart part;
   const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
@@ -204,6 +228,29 @@ TEST(Emboss, WrapsRoundACone) {
   EXPECT_TRUE(IsStableSolid(part, cone, {84 * pi + added, 8}));
 }
 
+TEST(Emboss, WrapsRightRoundAConeButNotOverItsApex) {
+  TestPart part;
+  const double sine = 0.28, cosine = 0.96;
+  sketches::Extrude(sketches::Circle(part.Part(), {}, 2.8), 4.8, {.taper = -std::asin(sine)});
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  const auto cone = part.Part()->GetStoredSolidBody();
+  const double volume = pi * 4.8 * (2.8 * 2.8 + 2.8 * 1.4 + 1.4 * 1.4) / 3;
+  // The sketch's origin is at the apex, 10 from the base. Unrolled, a turn is 101 degrees.
+  const ZuGePlane tangent({0, 0, 9.6}, kY, ZuGeVector3d(-sine, 0, cosine));
+  EXPECT_TRUE(FailsWith(
+      Emboss(part, cone, Rectangle(part, {-1, -16}, {1, 1}, tangent), {.wrap = CurvedFace(cone)}),
+      0xE0390191));
+
+  const Sketch band = QoxSketchUtil::NewSketch(part.Fragment(), tangent);
+  const auto at = [](double radius, int side) {
+    return ZuGePoint2d(side * radius * std::sin(1.0), -radius * std::cos(1.0));
+  };
+  for (const double radius : {8, 9}) QoxSketchUtil::AddArc(band, {}, at(radius, -1), at(radius, 1));
+  for (const int side : {-1, 1}) QoxSketchUtil::AddLines(band, {at(8, side), at(9, side)});
+  Emboss(part, cone, band, {.wrap = CurvedFace(cone)});
+  EXPECT_TRUE(HasFigures(cone, {volume + 2 * pi * (8.5 * sine + 0.1 * cosine) * 0.2, {}, 1e-5}));
+}
+
 TEST(Emboss, WrapsInsideABore) {
   TestPart part;
   const auto block = part.Box({-4, -4, 0}, {4, 4, 4});
@@ -211,6 +258,103 @@ TEST(Emboss, WrapsInsideABore) {
   Emboss(part, block, Rectangle(part, {-1.5, 0}, {1.5, 1}, Tangent(0, 2)),
          {.along_normal = true, .wrap = CurvedFace(block)});
   EXPECT_TRUE(IsStableSolid(part, block, {256 - 16 * pi + 0.57, 12}));
+}
+
+TEST(Emboss, FollowsTheSurfaceRoundHolesOverStepsAndUpToItsEdges) {
+  const struct {
+    ObxBODY recess;
+    ZuGePoint2d low, high;
+    double volume;
+  } cases[] = {
+      {solids::Cylinder({5, 5, -1}, 1, 5), {3, 3}, {7, 7}, 200 - 2 * pi + 0.2 * (16 - pi)},
+      {solids::Cylinder({5, 5, 1}, 1, 5), {3, 3}, {7, 7}, 200 - pi + 0.2 * (16 - pi)},
+      {solids::Box({5, -1, 1.9}, {11, 11, 3}), {4, 3}, {6, 7}, 195 + 0.2 * 8},
+      {solids::Box({5, -1, 1.9}, {11, 11, 3}), {0, 0}, {3, 10}, 195 + 0.2 * 30},
+  };
+  for (const auto& [recess, low, high, volume] : cases) {
+    TestPart part;
+    const auto block = Block(part);
+    part.Combine(block, {part.Import(recess)}, kCut);
+    Emboss(part, block, Rectangle(part, low, high, Level(2)));
+    EXPECT_TRUE(HasFigures(block, volume));
+  }
+}
+
+TEST(Emboss, RunsFromAFlatOntoItsFillet) {
+  for (const auto& [operation, radius] : {std::pair{kJoin, 2.2}, {kCut, 1.8}}) {
+    TestPart part;
+    const Sketch outline = sketches::SketchAt(part.Part());
+    QoxSketchUtil::AddLines(outline, {{0, 2}, {0, -4}, {2, -4}, {2, 0}});
+    QoxSketchUtil::AddArc(outline, {0, 0}, {2, 0}, {0, 2});
+    sketches::Extrude(outline, 4);
+    ASSERT_TRUE(solids::Ok(part.Recompute()));
+    const auto body = part.Part()->GetStoredSolidBody();
+    Emboss(part, body, Rectangle(part, {-1, 0}, {1, 1}, Tangent(0, 2)), {operation});
+    const auto strip = [](double r) {
+      return r + (std::sqrt(r * r - 1) + r * r * std::asin(1 / r)) / 2;
+    };
+    EXPECT_TRUE(IsStableSolid(part, body, 32 + 4 * pi + strip(radius) - strip(2)));
+  }
+}
+
+TEST(Emboss, CapsWithoutMergingFacesThatWereApart) {
+  TestPart part;
+  const ObxBODY halves = solids::Box({0, 0, 0}, {5, 10, 2});
+  ASSERT_TRUE(solids::Ok(obx::boolean(solids::Box({5, 0, 0}, {10, 10, 2}), halves,
+                                      ObxBooleanType::kUnite, {.merge_faces = false})));
+  const auto block = part.Import(halves);
+  Emboss(part, block, Rectangle(part, {1, 1}, {3, 3}, Level(3)), {.cap = true});
+  EXPECT_TRUE(IsStableSolid(part, block, {204, 15}));
+}
+
+TEST(Emboss, LeavesItsToolInTheCacheAndNoDimensionsAfterAFailure) {
+  TestPart part;
+  const auto block = Block(part);
+  const Sketch sketch = Rectangle(part, {1, 1}, {3, 4}, Level(2.1));
+  const auto emboss = Emboss(part, block, sketch, {kCut});
+  const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  ASSERT_EQ(cache->GetDataStack().size(), 1u);
+  EXPECT_TRUE(solids::IsSolid(cache->GetDataStack()[0].body, 1.2, 6));
+  EXPECT_EQ(cache->GetDataStack()[0].operation, kCut);
+
+  QoxSketchUtil::PointAt(sketch, {3, 4})->SetPosition({0.5, 2});
+  (void)part.Recompute();
+  EXPECT_TRUE(FailsWith(emboss, 0xE00403CA));
+  EXPECT_TRUE(DimensionsOf(emboss).empty());
+  EXPECT_TRUE(HasFigures(block, {200, 6}));
+}
+
+TEST(Emboss, RefusesAnOpenProfileToWrapAndASecondBody) {
+  TestPart part;
+  const auto block = Block(part), other = part.Box({20, 0, 0}, {21, 1, 1});
+  const Sketch open = sketches::SketchAt(part.Part(), 2);
+  QoxSketchUtil::AddLines(open, {{1, 1}, {3, 1}, {3, 3}});
+  const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2)),
+                             {.wrap = solids::FaceAt(block->GetModelerBody(), {5, 5, 2})});
+  emboss->SetState(kProfiles, sketches::PathOf(open));
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(emboss, 0xE00403C9));
+
+  emboss->SetState(kBody, part.Matched({block, other}));
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(emboss, 0xE0040437));
+}
+
+TEST(Emboss, KeepsAReferenceToOneOfItsEdgesThroughEditsAndReloads) {
+  TestPart part;
+  const auto block = Block(part);
+  const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2)));
+  const auto edges =
+      part.New<QoxEdgeSet>(std::vector{solids::EdgeAt(block->GetModelerBody(), {2, 1, 2.2}),
+                                       solids::EdgeAt(block->GetModelerBody(), {3, 4, 2.1})});
+  part.SaveAndReload();
+  emboss->GetState<QoxReal>(kDepth)->EditValue(1);
+  EXPECT_TRUE(solids::Ok(part.Recompute()));
+  std::vector<ZuGePoint3d> middles;
+  for (const auto& list : edges->GetEdgeLists())
+    for (const ObxEDGE& edge : list) middles.push_back(solids::Middle(edge));
+  EXPECT_THAT(middles, testing::ElementsAre(ZuGePoint3d(2, 1, 3), ZuGePoint3d(3, 4, 2.5)));
 }
 
 TEST(Emboss, FollowsASphere) {
@@ -279,7 +423,7 @@ TEST(Emboss, RefusesWhatItCannotWrap) {
   };
   EXPECT_TRUE(FailsWith(wrap(ball, 1, Tangent(0, 2), {.wrap = CurvedFace(ball)}), 0xE00403FF));
   EXPECT_TRUE(FailsWith(wrap(rod, 1, Level(5), {.wrap = CurvedFace(rod)}), 0xE00403FE));
-  EXPECT_TRUE(FailsWith(wrap(rod, 13, Tangent(0, 2), {.wrap = CurvedFace(rod)}), 0xE0390191));
+  EXPECT_TRUE(FailsWith(wrap(rod, 1e4, Tangent(0, 2), {.wrap = CurvedFace(rod)}), 0xE0390191));
   EXPECT_TRUE(FailsWith(
       wrap(rod, 1, Tangent(0, 2), {.operation = kCut, .depth = 3, .wrap = CurvedFace(rod)}),
       0xE01200A2));
