@@ -24,10 +24,13 @@ using Shapes = XCAFDoc_ShapeTool;
 // The translators work in millimetres, whatever unit a file uses.
 constexpr double kMillimetresPerCentimetre = 10;
 
+// The shape's location goes into its geometry: a part that kept one would be written as an assembly
+// around a nameless part.
 TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor) {
   gp_Trsf scaling;
   scaling.SetScale(gp::Origin(), factor);
-  return BRepBuilderAPI_Transform(shape, scaling).Shape();
+  return BRepBuilderAPI_Transform(shape.Located({}), scaling * shape.Location().Transformation())
+      .Shape();
 }
 
 WyxResult FileFailure(uint32_t code, const std::filesystem::path& file) {

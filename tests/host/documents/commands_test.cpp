@@ -83,6 +83,7 @@ TEST(Host, ImportingAnAssemblyAgainEditsIt) {
   EXPECT_THAT(instance_ids(), testing::ElementsAre(first_ids.at(0), first_ids.at(1)));
   EXPECT_EQ(RunTvqo({"export", folder / "in/Top.qzj", "-o", folder / "out.step"}).status, 0);
   EXPECT_NEAR(VolumeOfStep(folder / "out.step"), 20, 1e-6);
+  EXPECT_THAT(ReadWholeFile(folder / "out.step"), HasSubstr("PRODUCT('_Cube'"));
 }
 
 TEST(Host, ShowsWhyAFeatureFailed) {

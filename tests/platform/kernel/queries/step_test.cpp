@@ -31,6 +31,19 @@ TEST(Step, KeepsStructureNamesAndSharedParts) {
   EXPECT_NEAR(Volume(Made(obx::read_step, folder / "rig.step")), 24, 1e-6);
 }
 
+TEST(Step, ABodyThatWasMovedIsStillOnePartWithItsName) {
+  const TempFolder folder;
+  const ObxBODY moved = Box({0, 0, 0}, {1, 2, 3});
+  ASSERT_TRUE(Ok(obx::translate_body({3, 0, 0}, moved)));
+  ASSERT_TRUE(Ok(obx::write_step_products(folder / "moved.step", {{L"Moved", moved, {}}})));
+
+  ObxStepProducts read;
+  ASSERT_TRUE(Ok(obx::read_step_products(folder / "moved.step", read, {})));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].name, L"Moved");
+  EXPECT_EQ(obx::get_entity_box(read[0].body), BBox({3, 0, 0}, {4, 2, 3}));
+}
+
 TEST(Step, WritesBodiesAsOnePartAndReportsFilesItCannotUse) {
   const TempFolder folder;
   const ObxBODY first = Box({0, 0, 0}, {1, 1, 1}), second = Copy(first);
