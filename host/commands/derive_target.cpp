@@ -5,6 +5,7 @@
 #include "platform/base/message.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
+#include "platform/derive/copier.h"
 #include "platform/model/assembly/nesting.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
@@ -30,9 +31,18 @@ WyxResult CheckSources(const ZmoRef<QoxPart>& part) {
   return WithAllMessages([&] {
     WyxResult problem;
     for (const auto& derive : LiveDerivesOf(part)) {
+      // A circle of links may have closed without a change of this source.
+      if (derive->IsSourceInstanceDisallowed())
+        derive->SetDerivedFlag(QoxDerivedCollector::kSourceDisallowed);
       WyxResult result = derive->CheckSource();
       if (result.IsOk()) result = Nlx::CheckNesting(derive->GetCompDef()->GetComponent());
       if (!result.IsOk()) problem = result;
+    }
+    // Parameters that are linked alone have a copier, but no derive to speak for them.
+    for (const auto& copier : part->GetFragment()->GetNodesOf<QoxDerivedCopier>()) {
+      if (copier->GetDerivedCollector() || !copier->GetCompDef()) continue;
+      if (const WyxResult result = copier->GetCompDef()->CheckSource(); !result.IsOk())
+        problem = result;
     }
     return problem;
   });

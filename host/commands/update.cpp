@@ -9,10 +9,27 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/document.h"
 #include "platform/model/documents/part.h"
+#include "module/derive/parameters/parameter_copier.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/parameters/parameter_util.h"
+#include "platform/model/diagnoses/hospital.h"
 
 namespace {
 
+// Parameters that are linked without a derive around them stay as ordinary ones.
+void BreakParameterLinks(const ZmoRef<QoxPart>& part) {
+  for (const auto& copier : part->GetFragment()->GetNodesOf<QoxDerivedParameterCopier>()) {
+    for (const auto& parameter : copier->GetParameters(DerivedSide::kTarget)) {
+      QoxParamUtil::ReleaseDerivedParameter(parameter);
+      WyxHospital::DischargePatient(parameter);
+      parameter->SetHealthy();
+    }
+    QoxFeatureUtil::DeleteNodes({copier});
+  }
+}
+
 WyxResult BreakLinks(const ZmoRef<QoxPart>& part) {
+  BreakParameterLinks(part);
   for (const auto& copier : part->GetFragment()->GetNodesOf<QoxDerivedCopier>()) {
     const auto derive = copier->GetDerivedCollector();
     if (!derive || derive->IsLinkBroken()) continue;

@@ -10,6 +10,7 @@
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/storage/define_class.h"
 
@@ -68,6 +69,8 @@ void QoxDerivedCollector::SetDerivedFlag(uint32_t flag) {
 
 WyxResult QoxDerivedCollector::CheckSource() const {
   if (is_future_ || IsLinkBroken()) return {};
+  if (Has(CollectorFlag::kSourceDisallowed) && IsSourceInstanceDisallowed())
+    return WyxResult::PostResultN(Hlx::kSourceDisallowed, Hlx::kSource, {label_});
   std::wstring reason;
   if (const auto definition = GetCompDef()) {
     WyxResultMessageParent attempt;
@@ -84,6 +87,13 @@ bool QoxDerivedCollector::IsSomethingMissing() const {
   const bool is_missing = !CheckSource().IsOk();
   unheard.AbortMessages();
   return is_missing;
+}
+
+bool QoxDerivedCollector::IsSourceInstanceDisallowed() const {
+  const auto source = copier_ ? copier_.Peek()->GetSrcRootComp() : nullptr;
+  const auto target = GetFragment().Peek()->GetContainer();
+  // An open source has opened its own sources, and most targets have no users.
+  return source && !Nlx::UsersOf(target).empty() && Nlx::Uses(source, target);
 }
 
 bool QoxDerivedCollector::IsLiveReducedMemory() const {

@@ -90,6 +90,9 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   bool IsSomethingMissing() const;
   WyxResult CheckSource() const;
 
+  // The source is made from this document. No derive is built so, but files can be exchanged.
+  bool IsSourceInstanceDisallowed() const;
+
   // The copier changes the state of the link: see its BreakLink and SuppressLink.
   bool IsLinkBroken() const { return Has(CollectorFlag::kLinkBroken); }
   void SetLinkBroken() { Set(CollectorFlag::kLinkBroken, true); }

@@ -5,6 +5,7 @@
 #include "platform/derive/messages.h"
 #include "platform/derive/nodes/root_node.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/compute/compute_context.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
@@ -353,11 +354,28 @@ bool QoxDerivedCopier::SuppressLinkToDerivedObject(const ZmoRef<>& object, bool 
   if (!FindKeyOfTarget(object)) GetDerivedObj(object, derived);
   const auto target = ZmoCast<QoxNode>(derived);
   if (!target) return false;
-  if (suppress)
-    suppressed_targets_.Add(target);
-  else if (suppressed_targets_.Remove(target))
-    MarkEdited();
+  if (suppress == IsDerivedObjectSuppressed(target)) return true;
+  if (!suppress) {
+    suppressed_targets_.Remove(target);
+    collector_->SetOutOfDate();
+    return true;
+  }
+  if (collector_->IsLiveReducedMemory() && !TakeLastingCopy(FindKeyOfTarget(target))) return false;
+  suppressed_targets_.Add(target);
   return true;
+}
+
+bool QoxDerivedCopier::TakeLastingCopy(const ZmoRef<QoxDerivedKeyBuilder>& key_builder) {
+  if (!key_builder || collector_->IsSomethingMissing() || key_builder->HasLostSource())
+    return false;
+  ZmoTransaction transaction(this);
+  QoxComputeContext context;
+  QoxNodeSet nodes;
+  collector_->is_leaving_source_ = true;
+  const bool is_copied = key_builder->OnCompute(&context, nodes).Succeeded();
+  collector_->is_leaving_source_ = false;
+  if (is_copied) transaction.Commit();
+  return is_copied;
 }
 
 void QoxDerivedCopier::GetDependencies(QoxDependencies& dependencies) const {

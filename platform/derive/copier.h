@@ -100,7 +100,8 @@ class QoxDerivedCopier : public QoxDirectedConstraint {
   WyxResult BreakLink();
   // The same for a while: the derive ignores its source, and catches up afterwards.
   WyxResult SuppressLink(bool suppress);
-  // The same for one object, given by its source or its target. False when it is not derived.
+  // The same for one object, given by its source or its target. False when it is not derived,
+  // and in reduced-memory mode when it cannot take its copy.
   virtual bool SuppressLinkToDerivedObject(const ZmoRef<>& object, bool suppress);
   bool IsDerivedObjectSuppressed(const ZmoRef<QoxNode>& target) const {
     return suppressed_targets_.Contains(target);
@@ -164,6 +165,7 @@ class QoxDerivedCopier : public QoxDirectedConstraint {
                       QoxComputeContext* context);
   void DeleteListedNodes();
   WyxResult ComputeBeforeLeavingSource();
+  bool TakeLastingCopy(const ZmoRef<QoxDerivedKeyBuilder>& key_builder);
   void MakeEntitiesIndependent();
 
   ZmoRef<QoxComponentDef> definition_;

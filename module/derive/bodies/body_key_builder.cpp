@@ -1,6 +1,6 @@
 // Building and updating the feature of a derived body, and the end of its link. What became of
-// consumed bodies is in body_key_builder_outputs.cpp, health in body_key_builder_health.cpp, colours
-// and labels in body_key_builder_appearance.cpp.
+// consumed bodies is in body_key_builder_outputs.cpp, health in body_key_builder_health.cpp,
+// colours and labels in body_key_builder_appearance.cpp.
 #include "module/derive/bodies/body_key_builder.h"
 
 #include <algorithm>
@@ -102,7 +102,7 @@ bool QoxBodyKeyBuilder::HasFlag(CollectorFlag flag) const {
 
 bool QoxBodyKeyBuilder::IsLiveReducedMemory() const {
   const auto collector = GetDerCollector();
-  return !broken_link_ && collector && collector.Peek()->IsLiveReducedMemory();
+  return !broken_link_ && collector && collector.Peek()->IsLiveReducedMemory() && !IsSuppressed();
 }
 
 ZmoRef<QoxDerivedBodyFolderKeyBuilder> QoxBodyKeyBuilder::GetBodyFolder() const {
@@ -255,6 +255,8 @@ bool QoxBodyKeyBuilder::OnSyncCheckDestroy(const HlxDerivedSrcKey* key, bool unw
 }
 
 bool QoxBodyKeyBuilder::CanMakeIndependent() const {
+  // With neither a copy nor a source, its feature would make nothing and seem healthy.
+  if (IsLiveReducedMemory() && HasLostSource()) return false;
   return !consumed_ && QoxDerivedObjKeyBuilder::CanMakeIndependent();
 }
 

@@ -6,6 +6,9 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/browser/browser_util.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/core/stop_node.h"
+#include "platform/model/documents/part.h"
 #include "platform/storage/database.h"
 
 namespace QoxDerivedUtil {
@@ -42,6 +45,8 @@ void SyncBrowserLabels(const ZmoRef<QoxNode>& source, const ZmoRef<QoxNode>& tar
   const std::wstring present = QoxBrowserUtil::GetLabel(target);
   if (present == wanted || present.starts_with(wanted + L'_')) return;
   target->SetBrowserLabel(QoxBrowserUtil::MakeUniqueLabel(target->GetFragment(), wanted));
+  if (const auto part = ZmoCast<QoxPart>(target->GetFragment()->GetContainer()))
+    part->GetStopNode()->MarkEdited();
 }
 
 std::wstring GetDefaultBodyLabel(const ZmoRef<QoxBody>& body) {

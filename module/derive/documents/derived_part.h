@@ -20,6 +20,10 @@ class QoxDerivedPart : public QoxDerivedCollector {
   // The key builder of the source part; null without a copier.
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
 
+  uint32_t GetObjectType() const { return kObjectType; }
+  // The user suppresses its features or its link, and it follows them.
+  bool CanBeSuppressed() const { return false; }
+
   // What the derive has made of each kind.
   QoxReals GetParameters() const;
   QoxNodes GetSketches() const;
@@ -36,6 +40,8 @@ class QoxDerivedPart : public QoxDerivedCollector {
   QoxDerivedPart() = default;
 
  private:
+  static constexpr uint32_t kObjectType = 0x500A700;
+
   WyxResult PostRestore(ZmoMetaContext& context);
 
   WyxResult ReportFailedFeatures();

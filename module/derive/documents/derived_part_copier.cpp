@@ -79,6 +79,16 @@ bool QoxDerivedPartCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nod
                              options->IsMigrationMode() ? kSkipPostSynchronize : kPostSynchronize);
 }
 
+void QoxDerivedPartCopier::SetComputeAgainFlag() {
+  SetFlag(kComputeAgainFlag);
+  MarkEdited();
+}
+
+WyxResult QoxDerivedPartCopier::Compute(QoxComputeContext* context) {
+  UnsetFlag(kComputeAgainFlag);
+  return QoxDerivedCopier::Compute(context);
+}
+
 void QoxDerivedPartCopier::TakeOptions(const TvxRootDPNode& root) {
   QoxDerivedPart& part = *GetDerivedPart();
   part.Set(CollectorFlag::kMaintainColor, root.IsMaintainColor());

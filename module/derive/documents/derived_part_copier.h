@@ -36,7 +36,11 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
   // Finds nothing while the link is broken or suppressed.
   bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
 
+  // Marks it as one to compute again, and has the next recompute do so.
+  void SetComputeAgainFlag();
+
   bool Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) override;
+  WyxResult Compute(QoxComputeContext* context) override;
   bool OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) override;
 
  protected:
@@ -45,6 +49,8 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
   std::unique_ptr<HlxRootDerivedNode> OnGetRootNode() const override;
 
  private:
+  static constexpr uint32_t kComputeAgainFlag = 0x8000000;
+
   void TakeOptions(const TvxRootDPNode& root);
   void DropDerivedBodies();
 };

@@ -15,6 +15,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/document.h"
+#include "platform/model/documents/instance.h"
 #include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
@@ -51,7 +52,19 @@ bool AsksForUpdate(const NlxNotificationField& field, const QoxDerivedCollector&
   }
 }
 
+// The source has lost an object that the derive is bound to.
+bool RefersToLostState(const QoxDerivedCollector& derive) {
+  const auto link = derive.GetCompDef().Peek()->GetNlxInstance();
+  const auto source = link.Peek()->RefdComponent();
+  return source && std::ranges::any_of(link.Peek()->GetBoundNodes(), [&](uint32_t id) {
+           return id != NlxInstance::kWholeComponent &&
+                  !source.Peek()->GetFragment().Peek()->GetNode(id);
+         });
+}
+
 void Update(QoxDerivedCollector& derive) {
+  if (derive.IsSourceInstanceDisallowed())
+    return derive.SetDerivedFlag(QoxDerivedCollector::kSourceDisallowed);
   if (derive.IsSomethingMissing())
     return derive.SetDerivedFlag(QoxDerivedCollector::kSourceMissing);
   derive.SetDerivedFlag(QoxDerivedCollector::kSourceUsable);
@@ -104,6 +117,8 @@ void Rename(QoxDerivedAssembly& assembly, const std::wstring& name) {
 void React(QoxDerivedCollector& derive, const NlxNotificationField& field) {
   if (!ConcernsTheLink(field))
     derive.SetDerivedFlag(derive.GetDerivedFlag() & ~QoxDerivedCollector::kSourceMissing);
+  if (field.FieldID() == ENlxFieldID::kReferencedState && RefersToLostState(derive))
+    derive.SetOutOfDate();
   if (AsksForUpdate(field, derive)) Update(derive);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/kernel/topology.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/features/kernel_modeler.h"
+#include "platform/model/styles/ff_color.h"
 #include "platform/naming/face_color.h"
 #include "platform/naming/name_util.h"
 #include "platform/services/body_manager_util.h"
@@ -65,6 +66,7 @@ class OccurrenceCompute {
       FqxNameUtil::PrependFeatureTag(run_.Identifier().GetFeatureTag(), *source);
 
     UpdateFaceColors(*source);
+    QoxFFColor::Paint(&feature_, *source);
     if (assembly_.IsLiveReducedMemory())
       key_.CopyColorToFaceColor(*source, key_.GetCol(), key_.GetSrcOccComp());
     const ZuGeMatrix3d matrix = key_.GetDerTransform().matrix;

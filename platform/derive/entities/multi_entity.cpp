@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/derive/collector.h"
+#include "platform/derive/copier.h"
 #include "platform/derive/nodes/root_node.h"
 #include "platform/storage/define_class.h"
 
@@ -40,8 +41,18 @@ void KeepInUse(const Ent& ent) {
   if (ent->MakeIndependent(false) && !key->GetTrgNode() && !HasChildren(ent)) ent->Destroy();
 }
 
+// What becomes of the source does not reach an object whose link is suppressed.
+bool IgnoresItsSource(const Ent& ent) {
+  const QoxDerivedCopier* copier = ent.Peek()->GetCopier().Peek();
+  if (!copier || !copier->IsUpdatingFromSource()) return false;
+  if (copier->IsDerivedObjectSuppressed(KeyOf(ent).GetTrgNode())) return true;
+  const auto multi = ZmoCast<QoxMultiDerivedEnt>(ent);
+  return multi && std::ranges::any_of(multi.Peek()->GetChildren(), IgnoresItsSource);
+}
+
 // The children have had their turn, so those that are left have a reason to stay.
 void Drop(const Ent& ent, const HlxRootDerivedNode* root) {
+  if (IgnoresItsSource(ent)) return;
   ent->SetState(DerivedState::kExcluded);
   const DestroyVerdict verdict = KeyOf(ent).CanDestroy(root);
   const bool can_go = verdict == DestroyVerdict::kDestroyWithChildren ||

@@ -1,9 +1,10 @@
 // The colour of a feature, by the name of a style. The record follows its feature in the graph, and
-// is deleted with it.
+// is deleted with it. A change of the record has the feature compute, and paint its faces, again.
 #pragma once
 
 #include <string>
 
+#include "platform/kernel/entity.h"
 #include "platform/model/core/node.h"
 
 class QoxFeature;
@@ -20,15 +21,18 @@ class QoxFFColor : public QoxNode {
   // The feature's first record; null when it has none.
   static ZmoRef<QoxFFColor> Of(const ZmoRef<QoxFeature>& feature);
 
+  // Gives all faces of a body that the feature brings into the part the feature's colour, if any.
+  static void Paint(const ZmoRef<QoxFeature>& feature, const ObxBODY& body);
+
   const ZmoRef<QoxFeature>& GetFeature() const { return feature_; }
   Kind GetKind() const { return kind_; }
   void SetKind(Kind kind) { kind_ = kind; }
   bool ColorsFeature() const { return kind_ == kFeature || kind_ == kFeatureAndFaces; }
   const std::wstring& GetColorName() const { return name_; }
-  // Marks the record edited when the name is new.
   void SetColorName(const std::wstring& name);
 
   void GetDependencies(QoxDependencies& dependencies) const override;
+  void PreDeleteNotify(QoxNodeSet& doomed) override;
 
  private:
   QoxFFColor() = default;

@@ -2,9 +2,12 @@
 
 #include <fstream>
 
+#include "tests/module/features/body_edits/edits.h"
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_assembly.h"
+#include "module/derive/parameters/parameter_copier.h"
+#include "platform/model/documents/component_def.h"
 
 namespace {
 
@@ -66,6 +69,45 @@ TEST_F(DeriveCommands, DeriveAndUpdateWorkOnFilesThatMoveTogether) {
   EXPECT_THAT(Volumes(moved), ElementsAre(240));
 }
 
+TEST_F(DeriveCommands, AShellOnTheDerivedBodyFollowsAnUpdateInAnotherProcessAndFolder) {
+  ASSERT_EQ(Derive({"--scale", "2", "--mirror", "yz"}).status, 0);
+  {
+    TestPart shelled("Shelled.qzk", source_.Folder());
+    shelled.Close();
+    fs::rename(target_file_, shelled.Path());
+    const auto body = shelled.Part()->GetStoredSolidBody();
+    edits::Shell(shelled, {body}, {edits::FaceAt(body, {-2, 3, 8})}, 1);
+    shelled.Save();
+    target_file_ = shelled.Path();
+  }
+  ReshapeSource({2, 3, 5});
+  const TempFolder elsewhere;
+  for (const fs::path& file : {source_file_, target_file_})
+    fs::rename(file, elsewhere / file.filename());
+  const ProgramRun run = RunTvqo({"update", elsewhere / "Shelled.qzk"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Volumes(elsewhere / "Shelled.qzk"), ElementsAre(240 - 2 * 4 * 9));
+}
+
+TEST_F(DeriveCommands, ACircleOfLinksThatComesOfExchangingFilesIsRefused) {
+  ASSERT_EQ(Derive().status, 0);
+  const TempFolder elsewhere;
+  const fs::path away = elsewhere / "Block.qzk";
+  fs::rename(source_file_, away);
+  ASSERT_EQ(RunTvqo({"derive", target_file_, "-o", away}).status, 0);
+  fs::rename(away, source_file_);
+  // The two folders are siblings, so the new link leads to the target from either.
+  for (const fs::path& file : {target_file_, source_file_}) {
+    const ProgramRun run = RunTvqo({"update", file});
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_THAT(run.err, HasSubstr("derived from itself"));
+  }
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(24));
+
+  EXPECT_EQ(RunTvqo({"update", source_file_, "--break-link"}).status, 0);
+  EXPECT_EQ(RunTvqo({"update", target_file_}).status, 0);
+}
+
 TEST_F(DeriveCommands, EachOptionReachesTheDeriveAndASecondRunEditsIt) {
   source_.Box({1, 0, 0}, {3, 3, 4});
   SaveSource();
@@ -115,6 +157,28 @@ TEST_F(DeriveCommands, ASourceThatCannotBeOpenedIsNamedAndTheGeometryStays) {
   EXPECT_EQ(RunTvqo({"update", target_file_, "--break-link"}).status, 0);
   EXPECT_EQ(RunTvqo({"update", target_file_}).status, 0);
   EXPECT_THAT(Volumes(target_file_), ElementsAre(24));
+}
+
+TEST_F(DeriveCommands, AParameterThatIsLinkedAloneReportsItsSourceUntilItsLinkIsBroken) {
+  TestPart target("Target.qzk", source_.Folder());
+  const auto width = source_.New<QoxReal>(5.0);
+  width->SetName(L"w");
+  const auto copier = target.New<QoxDerivedParameterCopier>(QoxComponentDef::Create(target.Fragment(), source_.Part()), QoxScalars{width});
+  ASSERT_TRUE(solids::Ok(target.Recompute()));
+  const auto derived = copier->GetDerivedNode(width);
+  target.Save();
+  target.Close();
+  SaveSource();
+  fs::remove(source_file_);
+
+  const ProgramRun run = RunTvqo({"update", target_file_});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("Block.qzk"));
+  EXPECT_EQ(RunTvqo({"update", target_file_, "--break-link"}).status, 0);
+  EXPECT_TRUE(Nlx::DefinitionsIn(target.Part()).empty());
+  ASSERT_TRUE(derived);
+  EXPECT_EQ(derived->GetValue(), 5);
+  EXPECT_FALSE(derived->IsFixed());
 }
 
 TEST_F(DeriveCommands, BreakingTheLinkUpdatesFirst) {

@@ -1,8 +1,8 @@
 #include "module/derive/bodies/features/body_feature_run.h"
 
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
-#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
@@ -10,6 +10,7 @@
 #include "platform/model/compute/reduced_memory.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/styles/ff_color.h"
 #include "platform/naming/name_util.h"
 
 namespace QoxDerivedBodyUtil {
@@ -56,7 +57,8 @@ void PrependDeriveTag(const FqxFeatureTag& name_tag, const FqxFeatureTag& id_tag
   if (!id_tag.empty()) obx::PrependStringToRobustIds(body, TextOf(id_tag));
 }
 
-ZmoRef<QoxFeature> NewSurfaceFeature(const WyxGUID& type, const std::vector<ZmoRef<QoxState>>& states,
+ZmoRef<QoxFeature> NewSurfaceFeature(const WyxGUID& type,
+                                     const std::vector<ZmoRef<QoxState>>& states,
                                      const ZmoRef<QoxFragment>& fragment) {
   const auto feature = NewFeature(fragment, type);
   if (!feature) return {};
@@ -115,6 +117,7 @@ bool BodyFeatureRun::FetchSource() {
   if (!cached_ || !IsLiveReducedMemory()) return true;
   const auto key = copier_.Peek()->FindKeyOfTarget(feature_);
   if (const auto composite = ZmoCast<QoxCompositeSurfaceKeyBuilder>(key)) {
+    if (composite.Peek()->IsSuppressed()) return true;
     empties_cached_ = true;
     return composite->CopySourceBodies(ZmoCast<QoxMultiBody>(composite->GetSrcNode()));
   }
@@ -126,8 +129,10 @@ bool BodyFeatureRun::FetchSource() {
 }
 
 WyxResult BodyFeatureRun::CopyCached(ScopedBody& copy) const {
-  return obx::copy_body(cached_.Peek()->GetModelerBody(), *copy,
-                        obx::PartitionOfZmoSegmented(target_));
+  const WyxResult copied = obx::copy_body(cached_.Peek()->GetModelerBody(), *copy,
+                                          obx::PartitionOfZmoSegmented(target_));
+  if (copied.Succeeded()) QoxFFColor::Paint(feature_, *copy);
+  return copied;
 }
 
 void BodyFeatureRun::OfferSurrogate(const ObxBODY& body) const {
@@ -143,6 +148,7 @@ WyxResult BodyFeatureRun::Accumulate(const FqxFeatureTag& name_tag,
   const WyxResult copied = obx::copy_body(cached_.Peek()->GetModelerBody(), *copy,
                                           ObxPartition(accumulator_->GetBRepSegment()));
   if (!copied.Succeeded()) return copied;
+  QoxFFColor::Paint(feature_, *copy);
   PrependDeriveTag(name_tag, id_tag, *copy);
   accumulator_->PushData({copy.Release(), QoxOperation::kJoin, feature_});
   return {};

@@ -25,7 +25,8 @@ void PrependDeriveTag(const FqxFeatureTag& name_tag, const FqxFeatureTag& id_tag
                       const ObxBODY& body);
 
 // A feature of a surface type with those states; null when the type has no template.
-ZmoRef<QoxFeature> NewSurfaceFeature(const WyxGUID& type, const std::vector<ZmoRef<QoxState>>& states,
+ZmoRef<QoxFeature> NewSurfaceFeature(const WyxGUID& type,
+                                     const std::vector<ZmoRef<QoxState>>& states,
                                      const ZmoRef<QoxFragment>& fragment);
 
 }  // namespace QoxDerivedBodyUtil
@@ -55,7 +56,7 @@ class BodyFeatureRun {
 
   // Where the derive keeps no copies, has the cached body filled from the source.
   [[nodiscard]] bool FetchSource();
-  // A copy of the cached body for the part.
+  // A copy of the cached body for the part, in the feature's colour.
   WyxResult CopyCached(ScopedBody& copy) const;
   // Tells the occurrence features that follow in a reduced-memory compute of the latest body.
   void OfferSurrogate(const ObxBODY& body) const;

@@ -71,7 +71,13 @@ ObxBODY QoxSurfaceBodyKeyBuilder::OnCopyDerivedKernelBody(const ZmoRef<QoxBody>&
 bool QoxSurfaceBodyKeyBuilder::OnCopyColors(const ZmoRef<QoxBody>&, const ObxBODY& body) {
   const auto copier = GetCopier();
   const auto root = GetSrcRootComp();
-  if (!root || !QoxDerivedPartUtil::TakesColorsNow(*copier)) return true;
+  if (!root) return true;
+  if (!QoxDerivedPartUtil::TakesColorsNow(*copier)) {
+    // The new copy has to look as the one that it replaces.
+    const auto record = QoxFFColor::Of(GetFeature());
+    FeatureToFaceColor(body, record ? record.Peek()->GetColorName() : std::wstring());
+    return true;
+  }
 
   const auto source = GetSrcBodyNode();
   SvxDesignViewUtil::Color shown;

@@ -1,3 +1,4 @@
+#include "platform/model/features/feature_util.h"
 #include "platform/model/representations/design_view.h"
 #include "platform/model/styles/ff_color.h"
 #include "platform/model/styles/render_styles.h"
@@ -53,6 +54,42 @@ TEST_F(DerivedColors, ArriveWithTheirStylesWhileTheyAreMaintained) {
   derive.Edit([](auto& root) { root.SetMaintainColor(true); });
   derive.Edit([&](auto& root) { Exclude(root, body); });
   EXPECT_TRUE(target.Fragment()->GetNodesOf<QoxFFColor>().empty());
+}
+
+TEST_F(DerivedColors, PaintTheFacesOfTheirFeatureAndSoReachAFurtherDerive) {
+  const auto side_color = [](const TestPart& part, FqxFFColorKind kind) {
+    const ObxFACE side = solids::FaceAt(part.Part()->GetSolidModelerBodies().at(0), {0, 1, 1});
+    return FqxFFColorUtil::GetFFColorData(kind, side).value_or(FqxFFColorData()).name;
+  };
+  TestDerive& derive = Derive();
+  TestPart last("Last.qzk", source.Folder());
+  const TestDerive further(last, target);
+  for (const bool reduced_memory : {false, true}) {
+    derive.Edit([&](auto& root) { root.SetRMM(reduced_memory); });
+    target.SaveAndReload();
+    EXPECT_TRUE(solids::Ok(last.Recompute()));
+    EXPECT_EQ(side_color(target, kFeature), L"Blue");
+    EXPECT_EQ(side_color(last, kFace), L"Blue");
+  }
+  EXPECT_EQ(QoxRenderStyles::Find(last.Part(), L"Blue"), kBlue);
+
+  const auto record = QoxFFColor::Of(KeyOf(body)->GetFeature());
+  record->SetColorName(L"Red");
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_EQ(side_color(target, kFeature), L"Red");
+  QoxFeatureUtil::DeleteNodes({record});
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_EQ(side_color(target, kFeature), L"");
+}
+
+TEST_F(DerivedColors, ThatAreNotMaintainedDoNotComeBackToASheetWithAnUpdate) {
+  const ObxBODY square = solids::Square({0, 0, 0}, 1, 1);
+  FqxFFColorUtil::AttachFFColorAttrib(square, FFColorInfo::make(kFace, L"Red"));
+  const auto sheet = source.Import(square);
+  Derive([](auto& root) { root.SetMaintainColor(false); }).Collector()->SetOutOfDate();
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_FALSE(FqxFFColorUtil::GetFFColorData(
+      kFace, obx::get_face(KeyOf(sheet)->GetTrgBody()->GetModelerBody())));
 }
 
 TEST_F(DerivedColors, FollowTheSourceOnlyThroughAnAssociativeDesignView) {

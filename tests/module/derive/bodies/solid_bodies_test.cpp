@@ -1,4 +1,5 @@
 #include "module/derive/bodies/body_collector.h"
+#include "module/derive/bodies/body_successors.h"
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/compute/context_attributes.h"
@@ -193,6 +194,29 @@ TEST_F(DerivedSolids, FollowASourceBodyIntoTheOneThatConsumedIt) {
   EXPECT_THAT(Volumes(), ElementsAre(1500));
 }
 
+TEST_F(DerivedSolids, ThatThePartCombinesAreRecordedOnTheirHeirOnce) {
+  using Record = QoxBodySuccessorAttribute;
+  Derive();
+  const auto heir = KeyOf(a)->GetTrgBody(), tool = KeyOf(b)->GetTrgBody();
+  target.Combine(heir, {tool}, QoxOperation::kJoin);
+  for (int run = 0; run < 2; ++run) QoxDerivedPartUtil::AttachBodySuccessorAttributes(Copier());
+  target.SaveAndReload();
+
+  const uint32_t id = KeyOf(b)->GetFeature()->GetNodeId();
+  QoxBodies consumed, heirs, valid;
+  Record::Select({heir, tool}, Record::kFirst, {id, true}, consumed);
+  Record::Select({heir, tool}, Record::kSecond, {id}, heirs);
+  EXPECT_THAT(consumed, ElementsAre(tool));
+  EXPECT_THAT(heirs, ElementsAre(heir));
+
+  const auto sheet = target.Import(solids::Square({0, 0, 0}, 1, 1));
+  for (const auto wanted :
+       {QoxBodyKeyBuilder::Wanted::kSurfaces, QoxBodyKeyBuilder::Wanted::kCompositeSurfaces,
+        QoxBodyKeyBuilder::Wanted::kSolids})
+    EXPECT_TRUE(QoxBodyKeyBuilder::GetValidBodies(target.Part(), valid, wanted));
+  EXPECT_THAT(valid, ElementsAre(sheet, heir));
+}
+
 // The first solid of a part outlasts its feature as an empty node; any other is destroyed.
 class DeletedSolid : public DerivedSolids, public testing::WithParamInterface<bool> {
  protected:
@@ -292,7 +316,8 @@ TEST_F(DerivedSolids, HandTaggedCopiesToAnAccumulator) {
   context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
   context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(),
                                                              target.Part());
-  const auto& accumulator = context.AddAttribute<QoxComputeContextBodyAccumulatorAttribute>(nullptr);
+  const auto& accumulator =
+      context.AddAttribute<QoxComputeContextBodyAccumulatorAttribute>(nullptr);
   EXPECT_TRUE(Ok(feature->Compute(&context)));
 
   ASSERT_EQ(accumulator.GetData().size(), 1u);

@@ -1,7 +1,7 @@
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
-#include "module/derive/imports/imported_surface_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
+#include "module/derive/imports/imported_surface_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/import_context.h"
@@ -51,7 +51,8 @@ TEST_F(DerivedSurfaces, WithOneLabelGetDistinctOnesThatStay) {
     EXPECT_TRUE(Ok(target.Recompute()));
     EXPECT_THAT(Areas(), ElementsAre(width, 2, 3, 4));
     std::vector<std::wstring> labels;
-    for (const auto& sheet : sheets) labels.push_back(KeyOf(sheet)->GetFeature()->GetBrowserLabel());
+    for (const auto& sheet : sheets)
+      labels.push_back(KeyOf(sheet)->GetFeature()->GetBrowserLabel());
     EXPECT_THAT(labels,
                 ElementsAre(L"S::Derived", L"S::Derived_1", L"A::B::Derived", L"A::B::Derived_1"));
   }
@@ -77,6 +78,18 @@ TEST_F(DerivedSurfaces, AreScaledNamedAndColouredInEitherMemoryMode) {
               ElementsAre(target.Part()->GetStoredSolidBody()));
 }
 
+TEST_F(DerivedSurfaces, TakeTheFirstBodyThatTheirSourceKeyHasReadyOnce) {
+  const auto sheet = Sheet(L"S", 3);
+  TestDerive& derive = Derive([&](TvxRootDPNode& root) {
+    dynamic_cast<TvxSurfaceBodySrcKey&>(*root.FindSrcKeyOf(sheet))
+        .SetReadyBodies(
+            {.bodies = {Square({0, 0, 0}, 5, 1), Square({0, 0, 0}, 7, 1)}, .take_over = true});
+  });
+  EXPECT_THAT(Areas(), ElementsAre(5));
+  derive.Edit([](auto&) {});
+  ExpectStableAreas({3});
+}
+
 TEST_F(DerivedSurfaces, ThatAreInUseOutlastTheirSourceAsOrdinaryBodies) {
   const auto sheet = Sheet(L"S", 3);
   Derive();
@@ -86,6 +99,25 @@ TEST_F(DerivedSurfaces, ThatAreInUseOutlastTheirSourceAsOrdinaryBodies) {
 
   QoxFeatureUtil::DeleteNodes({source.MakerOf(sheet)});
   EXPECT_TRUE(Ok(source.Recompute()));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  ExpectStableAreas({3, 3});
+}
+
+TEST_F(DerivedSurfaces, ThatAreInUseAndHaveNoCopyFailUntilTheirSourceIsBack) {
+  const auto sheet = Sheet(L"S", 3);
+  Derive([](auto& root) { root.SetRMM(true); });
+  const auto feature = KeyOf(sheet)->GetFeature();
+  target.Add(QoxSurfaceBodyInitializer::g_guid,
+             {KeyOf(sheet)->GetTrgBody(), target.New<QoxBody>(Gyx::BodyType::kSurface)});
+
+  source.Save();
+  QoxFeatureUtil::DeleteNodes({source.MakerOf(sheet)});
+  EXPECT_TRUE(Ok(source.Recompute()));
+  (void)target.Recompute();
+  EXPECT_TRUE(feature->IsComatose());
+
+  source.Close();
+  source.Document();
   EXPECT_TRUE(Ok(target.Recompute()));
   ExpectStableAreas({3, 3});
 }
@@ -139,7 +171,8 @@ TEST_F(DerivedComposites, OfOldDocumentsLearnTheirDerive) {
     feature->SetNullState(QoxCompositeBodyInitializer::kCollectorState);
     feature->SetRevision(revision);
     target.SaveAndReload();
-    const auto state = feature->GetState<QoxDerColState>(QoxCompositeBodyInitializer::kCollectorState);
+    const auto state =
+        feature->GetState<QoxDerColState>(QoxCompositeBodyInitializer::kCollectorState);
     EXPECT_EQ(state && state->Get() == derive.Collector(), is_migrated);
   }
 }
