@@ -20,7 +20,6 @@ class QoxDerivedPart : public QoxDerivedCollector {
   // The key builder of the source part; null without a copier.
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
 
-  uint32_t GetObjectType() const { return kObjectType; }
   // The user suppresses its features or its link, and it follows them.
   bool CanBeSuppressed() const { return false; }
 
@@ -40,8 +39,6 @@ class QoxDerivedPart : public QoxDerivedCollector {
   QoxDerivedPart() = default;
 
  private:
-  static constexpr uint32_t kObjectType = 0x500A700;
-
   WyxResult PostRestore(ZmoMetaContext& context);
 
   WyxResult ReportFailedFeatures();
