@@ -182,6 +182,25 @@ TEST_P(AssemblyInAPart, NoKernelFailureIsPassedOffAsAResult) {
   EXPECT_THAT(Volumes(), ElementsAre(kVolume));
 }
 
+TEST_P(AssemblyInAPart, AnOverrideColoursOnlyItsOwnOccurrenceInTheOneBody) {
+  QoxRenderStyles::Define(source_.Assembly(), L"Blue", {.blue = 1});
+  QoxDesignView::FindOrAdd(source_.Assembly(), {})->SetColor({second_}, L"Blue");
+  auto derive = Derive();
+  const auto color_at = [&](ZuGePoint3d middle) {
+    const ObxFACE face = solids::FaceAt(target_.Part()->GetSolidModelerBodies().at(0), middle);
+    for (const auto kind : {FqxFFColorKind::kFace, FqxFFColorKind::kFeature})
+      if (const auto color = FqxFFColorUtil::GetFFColorData(kind, face)) return color->name;
+    return std::wstring();
+  };
+  EXPECT_EQ(color_at({7, 1, 1}), L"Blue");
+  EXPECT_EQ(color_at({0, 1, 1}), L"");
+  EXPECT_TRUE(QoxRenderStyles::Find(target_.Part(), L"Blue"));
+
+  QoxDesignView::FindOrAdd(source_.Assembly(), {})->SetColor({second_}, L"");
+  derive.Edit([](auto&) {});
+  EXPECT_EQ(color_at({7, 1, 1}), L"");
+}
+
 INSTANTIATE_TEST_SUITE_P(Memory, AssemblyInAPart, testing::Bool());
 
 }  // namespace
