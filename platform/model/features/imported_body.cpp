@@ -63,7 +63,8 @@ void Replace(const ZmoRef<QoxFeature>& feature, const ObxBODY& geometry) {
   const auto kept = feature->GetState<QoxBody>(kGeometry);
   if (!kept) return;
   kept->SetModelerBody(geometry);
-  if (!geometry) return;
+  // A solid that a face deletion left open is still one of the part's solids.
+  if (!geometry || FqxNameUtil::IsDeleteFaceOpenSolid(geometry)) return;
   const Gyx::BodyType type = TypeOf(geometry);
   for (const auto& body : {kept, feature->GetState<QoxBody>(kResult)})
     if (body) SetType(*body, type);

@@ -179,6 +179,37 @@ TEST_P(EveryMode, IsAsItWasAfterAnEditThatIsAborted) {
   ExpectTotal(24);
 }
 
+TEST_P(EveryMode, OutlastsAnEarlierDeriveOfTheSameSource) {
+  const TestDerive later(target, source, [](auto& root) { Choose(root, GetParam()); });
+  ExpectTotal(48);
+  QoxFeatureUtil::DeleteNodes({derive.Collector()});
+  source.Reimport(a, solids::Box({0, 0, 0}, {1, 1, 2}));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_EQ(Total(), 32);
+  target.SaveAndReload();
+  EXPECT_TRUE(Ok(target.RecomputeAll()));
+  EXPECT_EQ(Total(), 32);
+}
+
+TEST_P(EveryMode, FollowsASourceThatIsRolledBackAndForward) {
+  const auto stop = source.Part()->GetStopNode();
+  stop->MoveBefore(source.MakerOf(b));
+  EXPECT_TRUE(Ok(source.Recompute()));
+  EXPECT_TRUE(target.Recompute().IsError());
+  stop->MoveBefore({});
+  EXPECT_TRUE(Ok(source.Recompute()));
+  ExpectTotal(24);
+}
+
+TEST_P(EveryMode, TakesBackABodyThatWasExcluded) {
+  derive.Edit([&](auto& root) { Exclude(root, a); });
+  ExpectTotal(16);
+  derive.Edit([&](auto& root) { Include(root, a); });
+  ExpectTotal(24);
+  derive.Edit([&](auto& root) { Exclude(root, b); });
+  ExpectTotal(8);
+}
+
 TEST_P(EveryMode, PassesAChangeOnToADeriveOfItsOwnPart) {
   TestPart last("Last.qzk", source.Folder());
   const TestDerive second(last, target, [](auto& root) { root.SetRMM(GetParam().reduced_memory); });

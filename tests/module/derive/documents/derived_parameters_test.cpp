@@ -4,6 +4,7 @@
 #include "platform/model/diagnoses/derived_source_missing.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/parameter_attributes.h"
 #include "platform/model/units/unit_manager.h"
 #include "platform/model/units/unit_util.h"
@@ -128,6 +129,37 @@ TEST_F(DerivedParameters, OfASourceThatWasNeverSavedAgainAreStillShared) {
   EXPECT_TRUE(source_.Recompute().Succeeded());
   EXPECT_TRUE(target_.Recompute().Succeeded());
   EXPECT_EQ(derive.TargetOf<QoxReal>(w_)->GetValue(), 7);
+}
+
+TEST_F(DerivedParameters, ThatAreInUseOutlastTheirSourceAsOrdinaryOnes) {
+  const TestDerive derive = DeriveW();
+  const auto derived = derive.TargetOf<QoxReal>(w_);
+  const auto twice = Length(target_, L"twice", L"2 * w");
+  QoxFeatureUtil::DeleteNodes({w_});
+  EXPECT_TRUE(source_.Recompute().Succeeded());
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  ReloadBoth();
+  ASSERT_TRUE(derived->SetExpression(L"6").Succeeded());
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  EXPECT_EQ(twice->GetValue(), 12);
+}
+
+TEST_F(DerivedParameters, CanScaleTheirOwnDerive) {
+  source_.Box({0, 0, 0}, {1, 1, 1});
+  const auto factor = source_.New<QoxReal>(2.0);
+  factor->SetFlag(QoxParameterFlag::kUser);
+  factor->SetName(L"factor");
+  EXPECT_TRUE(source_.Recompute().Succeeded());
+  TestDerive derive(target_, source_, [&](auto& root) { Include(root, factor); });
+  derive.Edit([](auto& root) { root.SetScaleExpression(L"factor"); });
+  EXPECT_TRUE(target_.Result().Succeeded());
+  const auto solid = target_.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(HasFigures(solid, 8));
+
+  factor->EditValue(3);
+  EXPECT_TRUE(source_.Recompute().Succeeded());
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  EXPECT_TRUE(IsStableSolid(target_, solid, 27));
 }
 
 TEST_F(DerivedParameters, CanBeLinkedAloneAddedLaterAndDropped) {
