@@ -1,6 +1,7 @@
 #include "platform/kernel/step.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <STEPCAFControl_Controller.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDF_LabelIntegerMap.hxx>
@@ -14,6 +15,10 @@
 #include "platform/base/text.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace obx {
 namespace {
@@ -35,6 +40,16 @@ TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor) {
 
 WyxResult FileFailure(uint32_t code, const std::filesystem::path& file) {
   return WyxResult::PostResultN(code, kKernelSource, {Wyx::FromFilePath(file)});
+}
+
+// Open CASCADE sets its translators up once, and LeakSanitizer takes 3 KB of their option tables
+// for lost. A suppression cannot single those out: the libraries keep no frame pointers, so all
+// that comes from their allocator has the same short stack.
+void PrepareTranslators() {
+#ifdef __SANITIZE_ADDRESS__
+  const __lsan::ScopedDisabler known_leak;
+#endif
+  STEPCAFControl_Controller::Init();
 }
 
 Handle(TDocStd_Document) NewDocument() {
@@ -139,6 +154,7 @@ WyxResult Write(const std::filesystem::path& file, const std::function<TDF_Label
     const TDF_Label root = fill(*shapes);
     shapes->UpdateAssemblies();
 
+    PrepareTranslators();
     STEPCAFControl_Writer writer;
     if (!writer.Transfer(root) || writer.Write(draft.c_str()) != IFSelect_RetDone)
       return FileFailure(kUnwritableFile, file);
@@ -156,6 +172,7 @@ WyxResult Write(const std::filesystem::path& file, const std::function<TDF_Label
 WyxResult read_step(const std::filesystem::path& file, ObxBODY& body,
                     const ObxPartition& partition) {
   return Commit([&](Change& change) -> WyxResult {
+    PrepareTranslators();
     STEPControl_Reader reader;
     if (reader.ReadFile(file.c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0)
       return FileFailure(kUnreadableFile, file);
@@ -169,6 +186,7 @@ WyxResult read_step_products(const std::filesystem::path& file, ObxStepProducts&
   std::deque<ObxStepProduct> found;
   const WyxResult result = Commit([&](Change& change) -> WyxResult {
     Handle(TDocStd_Document) document = NewDocument();
+    PrepareTranslators();
     STEPCAFControl_Reader reader;
     TDF_LabelSequence roots;
     if (reader.ReadFile(file.c_str()) == IFSelect_RetDone && reader.Transfer(document))
