@@ -1,0 +1,44 @@
+#include "bench/bare_kernel.h"
+
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BinTools.hxx>
+#include <sstream>
+
+namespace bare_kernel {
+namespace {
+
+TopoDS_Shape Combined(const PinBoard& board, DerivedState state) {
+  TopTools_ListOfShape plate, pins;
+  plate.Append(BRepPrimAPI_MakeBox(board.Side(), board.Side(), PinBoard::kThickness).Shape());
+  const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(board.pin_radius, PinBoard::kPinHeight).Shape();
+  for (const ZuGeVector3d& place : board.Places()) {
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(place.x, place.y, place.z));
+    pins.Append(pin.Moved(move));
+  }
+  BRepAlgoAPI_BooleanOperation boolean;
+  boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
+  boolean.SetArguments(plate);
+  boolean.SetTools(pins);
+  boolean.SetRunParallel(true);
+  boolean.Build();
+  if (state == DerivedState::kJoin) boolean.SimplifyResult();
+  return boolean.Shape();
+}
+
+}  // namespace
+
+double BooleanSeconds(const PinBoard& board, DerivedState state) {
+  return SecondsOf([&] { Combined(board, state); });
+}
+
+double ReadSeconds(const PinBoard& board) {
+  std::stringstream bytes;
+  BinTools::Write(Combined(board, DerivedState::kJoin), bytes);
+  TopoDS_Shape shape;
+  return SecondsOf([&] { BinTools::Read(shape, bytes); });
+}
+
+}  // namespace bare_kernel

@@ -1,0 +1,42 @@
+// A square plate with a grid of pins that stand half sunk in it.
+#pragma once
+
+#include <chrono>
+#include <numbers>
+#include <vector>
+
+#include "platform/derive/derived_state.h"
+#include "platform/geometry/vector3d.h"
+
+struct PinBoard {
+  static constexpr double kPitch = 2;
+  static constexpr double kThickness = 1;
+  static constexpr double kPinBase = 0.5;
+  static constexpr double kPinHeight = 2;
+
+  double Side() const { return kPitch * pins_per_side; }
+
+  std::vector<ZuGeVector3d> Places() const {
+    std::vector<ZuGeVector3d> places;
+    for (int row = 0; row < pins_per_side; ++row)
+      for (int column = 0; column < pins_per_side; ++column)
+        places.emplace_back(kPitch * (column + 0.5), kPitch * (row + 0.5), kPinBase);
+    return places;
+  }
+
+  // With the pins joined, or else cut.
+  double Volume(DerivedState state) const {
+    const double sunk = kThickness - kPinBase;
+    const double added_height = state == DerivedState::kJoin ? kPinHeight - sunk : -sunk;
+    return Side() * Side() * kThickness + Places().size() * std::numbers::pi * pin_radius * pin_radius * added_height;
+  }
+
+  int pins_per_side = 0;
+  double pin_radius = 0.4;
+};
+
+double SecondsOf(const auto& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}

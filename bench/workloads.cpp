@@ -1,0 +1,242 @@
+// Large derives, through documents, module and engine. Each checks the volume that it ends with.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include "bench/bare_kernel.h"
+#include "host/module_session.h"
+#include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/features/combine/combine.h"
+#include "platform/derive/collector.h"
+#include "platform/kernel/construct.h"
+#include "platform/kernel/measure.h"
+#include "platform/kernel/operation_count.h"
+#include "platform/model/assembly/assembly.h"
+#include "platform/model/assembly/component_instance.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/documents/document.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/features/imported_body.h"
+#include "platform/model/states/enum.h"
+#include "platform/model/states/simple_states.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using enum DerivedState;
+
+constexpr double kVolumeTolerance = 1e-6;
+constexpr double kBytesPerMegabyte = 1e6;
+
+ObxBODY Plate(const PinBoard& board) {
+  ObxBODY plate;
+  (void)obx::make_bbox_body({{0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}}, plate, {});
+  return plate;
+}
+
+ObxBODY Pin(const PinBoard& board, const ZuGeVector3d& place = {}) {
+  ObxBODY pin;
+  (void)obx::make_cylinder(ZuGePoint3d() + place, {0, 0, PinBoard::kPinHeight}, board.pin_radius, pin, {});
+  return pin;
+}
+
+double HeapMegabytes() {
+  const auto heap = mallinfo2();
+  return (heap.uordblks + heap.hblkhd) / kBytesPerMegabyte;
+}
+
+// The documents of one workload.
+class Workshop {
+ public:
+  explicit Workshop(benchmark::State& state) : state_(state), target_(New<QoxPart>("Target.qzk")) {}
+  ~Workshop() { NlxDocument::CloseAll(); }
+
+  const ZmoRef<QoxPart>& Target() const { return target_; }
+
+  void Check(const WyxResult& result) {
+    if (!result.Succeeded()) state_.SkipWithError("an operation failed");
+  }
+  void Recompute(const ZmoRef<QoxComponent>& component) { Check(QoxComputeEngine::Recompute(component->GetFragment())); }
+
+  void CheckVolume(double expected) {
+    double volume = 0;
+    for (const ObxBODY& solid : target_->GetSolidModelerBodies()) volume += obx::get_volume(solid);
+    if (std::abs(volume - expected) > kVolumeTolerance * expected) state_.SkipWithError("the volume is wrong");
+  }
+
+  enum Content { kPinsAlone, kPlateAndPins };
+  void Assemble(const PinBoard& board, Content content, size_t most_pins = SIZE_MAX) {
+    assembly_ = New<QoxAssembly>("Board.qzj");
+    if (content == kPlateAndPins) assembly_->Place(PartOf("Plate.qzk", Plate(board)));
+    pin_ = PartOf("Pin.qzk", Pin(board));
+    for (const ZuGeVector3d& place : board.Places())
+      if (pins_.size() < most_pins) pins_.push_back({assembly_->Place(pin_, ZuGeMatrix3d::translation(place))->GetNodeId()});
+    Recompute(assembly_);
+  }
+
+  enum Bodies { kSingleBody, kSeparateSolids };
+  double Derive(DerivedState pins, Bodies bodies = kSingleBody) {
+    return SecondsOf([&] {
+      TvxRootDANode root;
+      root.InitializeFrom(assembly_, target_->GetFragment());
+      root.SetMSB(bodies == kSeparateSolids);
+      for (const QoxPassiveOccPath& pin : pins_) root.FindBodyNode(pin)->SetState(pins);
+      QoxNodeSet nodes;
+      root.Build(nodes);
+      Recompute(target_);
+    });
+  }
+
+  void ChangePin(const PinBoard& board) {
+    QoxImportedBody::Replace(pin_->GetAllFeatures().front(), Pin(board));
+    Recompute(pin_);
+  }
+
+  double SaveAndTimeLoad() {
+    const std::wstring file = target_.GetTargetFile();
+    for (NlxDocument* document : NlxDocument::All()) Check(document->Save());
+    NlxDocument::CloseAll();
+    NlxDocument* loaded = nullptr;
+    return SecondsOf([&] { Check(NlxDocument::Open(file, loaded)); });
+  }
+
+ private:
+  template <typename Component>
+  ZmoRef<Component> New(const char* name) {
+    return ZmoCast<Component>(NlxDocument::New<Component>(Wyx::FromFilePath(folder_ / name)).GetComponent());
+  }
+
+  ZmoRef<QoxPart> PartOf(const char* name, const ObxBODY& geometry) {
+    const auto part = New<QoxPart>(name);
+    QoxImportedBody::Add(part, geometry);
+    Recompute(part);
+    return part;
+  }
+
+  benchmark::State& state_;
+  TempFolder folder_;
+  ZmoRef<QoxPart> target_;
+  ZmoRef<QoxPart> pin_;
+  ZmoRef<QoxAssembly> assembly_;
+  std::vector<QoxPassiveOccPath> pins_;
+};
+
+// The yardstick is measured in the same run.
+void Report(benchmark::State& state, double seconds, const char* yardstick, double yardstick_seconds) {
+  state.SetIterationTime(seconds);
+  state.counters[std::string(yardstick) + "_ms"] = yardstick_seconds * 1000;
+  state.counters["ratio"] = seconds / yardstick_seconds;
+}
+
+PinBoard BoardOf(const benchmark::State& state) { return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))}; }
+
+void DerivePins(benchmark::State& state, DerivedState pins) {
+  const PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double seconds = shop.Derive(pins);
+    shop.CheckVolume(board.Volume(pins));
+    Report(state, seconds, "kernel", bare_kernel::BooleanSeconds(board, pins));
+  }
+}
+
+void UpdateAfterANewRadius(benchmark::State& state) {
+  PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double first = shop.Derive(kJoin);
+    board.pin_radius *= 0.75;
+    shop.ChangePin(board);
+    Report(state, SecondsOf([&] { shop.Recompute(shop.Target()); }), "derive", first);
+    shop.CheckVolume(board.Volume(kJoin));
+  }
+}
+
+void UpdateWithNothingChanged(benchmark::State& state) {
+  const PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double first = shop.Derive(kJoin);
+    const uint64_t operations = obx::operation_count();
+    Report(state, SecondsOf([&] { shop.Recompute(shop.Target()); }), "derive", first);
+    state.counters["kernel_operations"] = obx::operation_count() - operations;
+    shop.CheckVolume(board.Volume(kJoin));
+  }
+}
+
+double DeriveApart(benchmark::State& state, size_t count, Workshop::Bodies bodies) {
+  const PinBoard board = BoardOf(state);
+  Workshop shop(state);
+  shop.Assemble(board, Workshop::kPinsAlone, count);
+  const double seconds = shop.Derive(kJoin, bodies);
+  state.counters["heap_MB"] = HeapMegabytes();
+  shop.CheckVolume(count * std::numbers::pi * board.pin_radius * board.pin_radius * PinBoard::kPinHeight);
+  return seconds;
+}
+
+void OccurrencesApart(benchmark::State& state, Workshop::Bodies bodies) {
+  for (auto _ : state) {
+    const double tenth = DeriveApart(state, state.range(0) / 10, bodies);
+    Report(state, DeriveApart(state, state.range(0), bodies), "tenth", tenth);
+  }
+}
+
+void LoadTheResult(benchmark::State& state) {
+  const PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    shop.Derive(kJoin);
+    const double seconds = shop.SaveAndTimeLoad();
+    shop.CheckVolume(board.Volume(kJoin));
+    Report(state, seconds, "kernel", bare_kernel::ReadSeconds(board));
+  }
+}
+
+// A plate, and for each pin one feature that imports it and one that joins it.
+void EditTheLastFeature(benchmark::State& state) {
+  const PinBoard board{.pins_per_side = static_cast<int>(std::sqrt(state.range(0) / 2))};
+  for (auto _ : state) {
+    Workshop shop(state);
+    const ZmoRef<QoxPart>& part = shop.Target();
+    const auto& fragment = part->GetFragment();
+    const QoxBodies plate{QoxImportedBody::Add(part, Plate(board))->GetOutputBody()};
+    ZmoRef<QoxOperationEnum> last;
+    for (const ZuGeVector3d& place : board.Places()) {
+      const QoxBodies pin{QoxImportedBody::Add(part, Pin(board, place))->GetOutputBody()};
+      last = Zmo::New<QoxOperationEnum>(part, fragment, QoxOperation::kJoin);
+      QoxFeatureUtil::AddFeature(part, QoxCombine::g_guid,
+                                 {Zmo::New<QoxMatchedBody>(part, fragment, plate), Zmo::New<QoxBodyStateSet>(part, fragment, pin), last, Zmo::New<QoxBool>(part, fragment, false)});
+    }
+    const double full = SecondsOf([&] { shop.Recompute(part); });
+    last->Set(QoxOperation::kCut);
+    Report(state, SecondsOf([&] { shop.Recompute(part); }), "full", full);
+    const double one_pin_cut = (board.Volume(kCut) - board.Volume(kJoin)) / board.Places().size();
+    shop.CheckVolume(board.Volume(kJoin) + one_pin_cut);
+  }
+}
+
+void Once(benchmark::internal::Benchmark* workload) { workload->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond); }
+
+BENCHMARK_CAPTURE(DerivePins, joined, kJoin)->Arg(400)->Arg(1600)->Apply(Once);
+BENCHMARK_CAPTURE(DerivePins, cut, kCut)->Arg(400)->Arg(1600)->Apply(Once);
+BENCHMARK(UpdateAfterANewRadius)->Arg(1600)->Apply(Once);
+BENCHMARK(UpdateWithNothingChanged)->Arg(1600)->Apply(Once);
+BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)->Arg(10000)->Apply(Once);
+BENCHMARK_CAPTURE(OccurrencesApart, single_body, Workshop::kSingleBody)->Arg(10000)->Apply(Once);
+BENCHMARK(LoadTheResult)->Arg(1600)->Apply(Once);
+BENCHMARK(EditTheLastFeature)->Arg(200)->Apply(Once);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const ModuleSession module;
+  if (!module.IsAttached()) return EXIT_FAILURE;
+  benchmark::RunSpecifiedBenchmarks();
+}
