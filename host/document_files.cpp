@@ -1,5 +1,6 @@
 #include "host/document_files.h"
 
+#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/nesting.h"
@@ -13,18 +14,24 @@ bool IsAssemblyFile(const std::filesystem::path& file) {
   return Wyx::FromFilePath(file.extension()) == NlxDocument::kAssemblyExtension;
 }
 
+WyxResult OpenDocument(const std::wstring& path, NlxDocument*& document) {
+  return WithProgress("Opening", [&] { return NlxDocument::Open(path, document); });
+}
+
 WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component) {
   NlxDocument* document = nullptr;
-  if (const WyxResult opened = NlxDocument::Open(Wyx::FromUtf8(file), document); !opened.IsOk())
+  if (const WyxResult opened = OpenDocument(Wyx::FromUtf8(file), document); !opened.IsOk())
     return opened;
   component = document->GetComponent();
   if (!ZmoIs<QoxAssembly>(component)) return {};
+  const ProgressLine progress("Opening components");
   for (const auto& definition : Nlx::DefinitionsIn(component))
     if (const WyxResult placed = definition->CheckSource(); !placed.IsOk()) return placed;
   return Nlx::CheckNesting(component);
 }
 
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components) {
+  const ProgressLine progress("Saving");
   for (const auto& component : components)
     if (const WyxResult saved = Nlx::DocumentOf(component)->Save(); !saved.IsOk()) return saved;
   return {};

@@ -9,6 +9,7 @@
 bool IsPartFile(const std::filesystem::path& file);
 bool IsAssemblyFile(const std::filesystem::path& file);
 
+WyxResult OpenDocument(const std::wstring& path, NlxDocument*& document);
 // An error also when the document places one that cannot be opened.
 WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component);
 // Stops at the first failure.

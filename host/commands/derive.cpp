@@ -8,6 +8,8 @@
 #include "host/shrinkwrap/commit.h"
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/part/dp_root_node.h"
+#include "host/document_files.h"
+#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/model/documents/component_def.h"
@@ -79,10 +81,11 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
   const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
   Root root;
   const auto existing = DeriveOf(source, target);
-  if (!(existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment())))
+  const auto initialize = [&] { return existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment()); };
+  if (!WithProgress("Reading the source", initialize))
     return root.GetSourceProblem().IsOk() ? refusal() : root.GetSourceProblem();
   if (const WyxResult set = SetOptions(root, options); !set.IsOk()) return set;
-  return Commit(root) ? ComputePart(target) : refusal();
+  return WithProgress("Deriving", [&] { return Commit(root); }) ? ComputePart(target) : refusal();
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
 WyxResult Derive(const DeriveOptions& options) {
   const std::wstring file = WyxPath(Wyx::FromUtf8(options.source)).File();
   NlxDocument* source = nullptr;
-  if (const WyxResult opened = NlxDocument::Open(file, source); !opened.IsOk()) return opened;
+  if (const WyxResult opened = OpenDocument(file, source); !opened.IsOk()) return opened;
   ZmoRef<QoxPart> target;
   if (const WyxResult opened = OpenOrMakePart(Wyx::FromUtf8(options.target), target);
       !opened.IsOk())
@@ -102,7 +105,7 @@ WyxResult Derive(const DeriveOptions& options) {
   const WyxResult derived =
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
-  if (const WyxResult saved = Nlx::DocumentOf(target)->Save(); !saved.IsOk()) return saved;
+  if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
   fmt::print("Derived {} into {}.\n", options.source, options.target);
   return {};
 }

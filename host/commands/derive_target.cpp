@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include "platform/base/message.h"
+#include "host/document_files.h"
+#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
@@ -16,7 +18,7 @@
 
 WyxResult OpenPart(const std::wstring& path, ZmoRef<QoxPart>& part) {
   NlxDocument* document = nullptr;
-  if (const WyxResult opened = NlxDocument::Open(path, document); !opened.IsOk()) return opened;
+  if (const WyxResult opened = OpenDocument(path, document); !opened.IsOk()) return opened;
   part = ZmoCast<QoxPart>(document->GetComponent());
   return part ? WyxResult() : Wyx::Failure(path + L" is not a part, and only parts hold derives.");
 }
@@ -29,6 +31,7 @@ std::vector<ZmoRef<QoxDerivedCollector>> LiveDerivesOf(const ZmoRef<QoxPart>& pa
 
 WyxResult CheckSources(const ZmoRef<QoxPart>& part) {
   return WithAllMessages([&] {
+    const ProgressLine progress("Opening sources");
     WyxResult problem;
     for (const auto& derive : LiveDerivesOf(part)) {
       // A circle of links may have closed without a change of this source.
@@ -78,5 +81,7 @@ WyxResult ComputePart(const ZmoRef<QoxPart>& part) {
       fmt::print(stderr, "tvqo: warning: {} is itself out of date, and is used as it was saved.\n",
                  Wyx::ToUtf8(document->Location().DisplayName()));
   }
-  return WithAllMessages([&] { return QoxComputeEngine::Recompute(part->GetFragment()); });
+  return WithAllMessages([&] {
+ const ProgressLine progress("Computing");
+ return QoxComputeEngine::Recompute(part->GetFragment()); });
 }

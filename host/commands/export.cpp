@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "host/document_files.h"
+#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/kernel/step.h"
 #include "platform/model/assembly/assembly.h"
@@ -72,7 +73,7 @@ WyxResult Export(const ExportOptions& options) {
   ProductLister lister;
   if (!lister.List(component))
     return Wyx::Failure(Wyx::FromUtf8(options.document) + L" has no bodies to export.");
-  const WyxResult written = obx::write_step_products(output, lister.Products());
+  const WyxResult written = WithProgress("Writing", [&] { return obx::write_step_products(output, lister.Products()); });
   if (written.Succeeded()) fmt::print("Wrote {}\n", output.string());
   return written;
 }

@@ -7,6 +7,7 @@
 
 #include "host/commands/derive_target.h"
 #include "host/document_files.h"
+#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/kernel/step.h"
 #include "platform/model/assembly/assembly.h"
@@ -69,7 +70,7 @@ class Importer {
     NlxDocument* document = nullptr;
     if (!fs::exists(file))
       document = &NlxDocument::New<Component>(path);
-    else if (const WyxResult opened = NlxDocument::Open(path, document); !opened.IsOk())
+    else if (const WyxResult opened = OpenDocument(path, document); !opened.IsOk())
       return opened;
     component = ZmoCast<Component>(document->GetComponent());
     if (!component)
@@ -136,7 +137,7 @@ WyxResult Import(const ImportOptions& options) {
   const fs::path output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
   ObxStepProducts products;
   WyxResult read;
-  if (IsPartFile(output)) {
+  if (const ProgressLine progress("Reading"); IsPartFile(output)) {
     read = obx::read_step(model, products.emplace_back().body, {});
   } else if (IsAssemblyFile(output)) {
     read = obx::read_step_products(model, products, {});

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "host/commands/derive_target.h"
+#include "host/document_files.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
@@ -55,7 +56,7 @@ WyxResult Update(const UpdateOptions& options) {
     if (const WyxResult broken = BreakLinks(part); !broken.IsOk()) return broken;
     if (const WyxResult rest = ComputePart(part); computed.IsOk()) computed = rest;
   }
-  if (const WyxResult saved = Nlx::DocumentOf(part)->Save(); !saved.IsOk()) return saved;
+  if (const WyxResult saved = SaveDocuments({part}); !saved.IsOk()) return saved;
   if (computed.IsOk() && !options.break_link)
     fmt::print("{} {}.\n", options.target, was_behind ? "was updated" : "is up to date");
   return computed;

@@ -7,6 +7,8 @@
 #include "platform/kernel/boolean.h"
 #include "platform/model/compute/body_history.h"
 #include "platform/model/compute/context_attributes.h"
+#include "platform/model/compute/one_by_one.h"
+#include "platform/model/compute/progress.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
@@ -70,6 +72,7 @@ WyxResult QoxRecompute::Update() {
     has_computed_ = false;
     ComputeConstraints(Phase::kBeforeFeatures);
     Replay(ActiveFeatures());
+    QoxComputeProgress::Current().features_in_all = 0;
     ComputeConstraints(Phase::kWithFeatures);
     if (!has_computed_) break;
     has_changed = true;
@@ -189,7 +192,7 @@ void QoxRecompute::Replay(const Features& features) {
   // Booleans on one body are far quicker together. Should that fail, doing them one by one finds
   // the feature that is to blame.
   const WyxResult earlier_failure = first_failure_;
-  {
+  if (!context_.GetAttribute<QoxComputeContextOneByOneAttribute>()) {
     WyxResultMessageParent attempt;
     ObxBooleanBatch batch;
     ComputeFeatures(features, first);
@@ -201,8 +204,13 @@ void QoxRecompute::Replay(const Features& features) {
 }
 
 void QoxRecompute::ComputeFeatures(const Features& features, size_t first) {
-  for (size_t i = first; i < features.size(); ++i)
+  QoxComputeProgress& progress = QoxComputeProgress::Current();
+  for (size_t i = first; i < features.size(); ++i) {
+    progress.features_in_all = features.size() - first;
+    progress.features_done = i - first;
     if (features[i]) Note(ComputeFeature(features[i], context_));
+    progress.features_done = i - first + 1;
+  }
 }
 
 WyxResult QoxRecompute::ComputeFeature(const ZmoRef<QoxFeature>& feature,

@@ -1,0 +1,50 @@
+#include "host/progress_line.h"
+
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/model/compute/progress.h"
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr milliseconds kTick{200};
+constexpr char kEraseLine[] = "\r\x1b[K";
+
+std::string Detail() {
+  const QoxComputeProgress& progress = QoxComputeProgress::Current();
+  const size_t done = progress.features_done, all = progress.features_in_all;
+  if (all == 0) return {};
+  return done < all ? fmt::format(": feature {} of {}", done + 1, all) : ": combining bodies";
+}
+
+// False when it is stopped first.
+bool Sleep(const std::stop_token& stop, milliseconds time) {
+  std::mutex mutex;
+  std::unique_lock lock(mutex);
+  std::condition_variable_any().wait_for(lock, stop, time, [] { return false; });
+  return !stop.stop_requested();
+}
+
+void Write(std::FILE* terminal, const std::string& text) {
+  std::fputs((kEraseLine + text).c_str(), terminal);
+  std::fflush(terminal);
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::string activity, std::FILE* terminal, milliseconds patience) {
+  if (!isatty(fileno(terminal))) return;
+  ticker_ = std::jthread([=, start = steady_clock::now()](const std::stop_token& stop) {
+    if (!Sleep(stop, patience)) return;
+    do {
+      const auto elapsed = duration_cast<seconds>(steady_clock::now() - start).count();
+      Write(terminal, fmt::format("{}{} ({} s)", activity, Detail(), elapsed));
+    } while (Sleep(stop, kTick));
+    Write(terminal, {});
+  });
+}

@@ -1,0 +1,6 @@
+#include "platform/model/compute/progress.h"
+
+QoxComputeProgress& QoxComputeProgress::Current() {
+  static QoxComputeProgress progress;
+  return progress;
+}

@@ -1,0 +1,65 @@
+#include "host/progress_line.h"
+
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+constexpr int kLongWaitMs = 30'000;
+
+// What is written to `Stream` comes out of `Read`.
+class Channel {
+ public:
+  enum Kind { kTerminal, kPipe };
+  explicit Channel(Kind kind) {
+    EXPECT_EQ(kind == kPipe ? pipe(ends_) : openpty(&ends_[0], &ends_[1], nullptr, nullptr, nullptr), 0);
+    stream_ = fdopen(ends_[1], "w");
+  }
+  ~Channel() { close(ends_[0]); }
+
+  std::FILE* Stream() const { return stream_; }
+  bool HasOutputWithin(int milliseconds) const {
+    pollfd reader{ends_[0], POLLIN, 0};
+    return poll(&reader, 1, milliseconds) == 1;
+  }
+  std::string CloseAndRead() {
+    std::fclose(stream_);
+    std::string text;
+    for (char c; read(ends_[0], &c, 1) == 1;) text += c;
+    return text;
+  }
+
+ private:
+  int ends_[2] = {};
+  std::FILE* stream_ = nullptr;
+};
+
+TEST(ProgressLine, ShowsLongWorkOnATerminalAndErasesIt) {
+  Channel terminal(Channel::kTerminal);
+  {
+    const ProgressLine line("Computing", terminal.Stream(), 1ms);
+    EXPECT_TRUE(terminal.HasOutputWithin(kLongWaitMs));
+  }
+  const std::string shown = terminal.CloseAndRead();
+  EXPECT_THAT(shown, HasSubstr("Computing ("));
+  EXPECT_THAT(shown, EndsWith("\r\x1b[K"));
+}
+
+TEST(ProgressLine, IsSilentAboutShortWorkAndIntoAPipe) {
+  Channel terminal(Channel::kTerminal), pipe(Channel::kPipe);
+  {
+    const ProgressLine patient("Computing", terminal.Stream(), 1h);
+    const ProgressLine piped("Computing", pipe.Stream(), 1ms);
+    EXPECT_FALSE(pipe.HasOutputWithin(50));
+  }
+  EXPECT_EQ(terminal.CloseAndRead(), "");
+  EXPECT_EQ(pipe.CloseAndRead(), "");
+}
+
+}  // namespace
