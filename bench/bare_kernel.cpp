@@ -37,8 +37,11 @@ double BooleanSeconds(const PinBoard& board, DerivedState state) {
 double ReadSeconds(const PinBoard& board) {
   std::stringstream bytes;
   BinTools::Write(Combined(board, DerivedState::kJoin), bytes);
-  TopoDS_Shape shape;
-  return SecondsOf([&] { BinTools::Read(shape, bytes); });
+  return BestOf(kShortRuns, [&] {
+    TopoDS_Shape shape;
+    bytes.seekg(0);
+    return SecondsOf([&] { BinTools::Read(shape, bytes); });
+  });
 }
 
 }  // namespace bare_kernel

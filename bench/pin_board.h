@@ -1,7 +1,9 @@
 // A square plate with a grid of pins that stand half sunk in it.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +36,15 @@ struct PinBoard {
   int pins_per_side = 0;
   double pin_radius = 0.4;
 };
+
+inline constexpr int kShortRuns = 5;
+
+// For work so short that one run says little.
+double BestOf(int runs, const auto& measure) {
+  double best = INFINITY;
+  for (int run = 0; run < runs; ++run) best = std::min(best, measure());
+  return best;
+}
 
 double SecondsOf(const auto& work) {
   const auto start = std::chrono::steady_clock::now();

@@ -97,9 +97,11 @@ class Workshop {
   double SaveAndTimeLoad() {
     const std::wstring file = target_.GetTargetFile();
     for (NlxDocument* document : NlxDocument::All()) Check(document->Save());
-    NlxDocument::CloseAll();
-    NlxDocument* loaded = nullptr;
-    return SecondsOf([&] { Check(NlxDocument::Open(file, loaded)); });
+    return BestOf(kShortRuns, [&] {
+      NlxDocument::CloseAll();
+      NlxDocument* loaded = nullptr;
+      return SecondsOf([&] { Check(NlxDocument::Open(file, loaded)); });
+    });
   }
 
  private:

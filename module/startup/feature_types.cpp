@@ -8,6 +8,7 @@
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
 #include "module/features/rib/rib.h"
+#include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
 #include "module/features/transformation/transformation.h"

@@ -78,6 +78,7 @@ bool ObxSnapshot::IsCurrent() const { return obx::internal::PeekValue(body_) == 
 
 void ObxSnapshot::Restore() const {
   if (!IsCurrent()) obx::internal::SetValue(body_, value_);
+  obx::internal::AdoptIfUnsettled(body_);
 }
 
 ObxBodyRecorder::ObxBodyRecorder()

@@ -58,6 +58,9 @@ WyxResult add_no_merge_attributes(const ObxBODY& body);
 // False only when the bodies are certainly apart, or one is empty. Settles no pending boolean.
 bool boxes_may_overlap(const ObxBODY& a, const ObxBODY& b);
 
+// False while booleans are pending on the body, and when they could not be settled.
+bool is_settled(const ObxBODY& body);
+
 namespace internal {
 struct Batch;
 }

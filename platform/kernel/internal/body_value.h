@@ -84,5 +84,7 @@ void SetValue(const ObxBODY& body, ValuePtr value);
 BodyValue& Edit(const ObxBODY& body);
 
 void SettlePending(BodyValue& value);
+// Has the current batch answer for a body that was put back to a state in which it was not settled.
+void AdoptIfUnsettled(const ObxBODY& body);
 
 }  // namespace obx::internal

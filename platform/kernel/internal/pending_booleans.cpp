@@ -132,6 +132,13 @@ ValuePtr Defer(const ObxBODY& blank, const ValuePtr& tool, ObxBooleanType type,
   return deferred;
 }
 
+void AdoptIfUnsettled(const ObxBODY& body) {
+  if (!innermost_batch || is_settled(body)) return;
+  innermost_batch->bodies.insert(body);
+  if (const WyxResult& failure = PeekValue(body)->failure; !failure.Succeeded())
+    innermost_batch->failure = failure;
+}
+
 Bnd_Box LooseBox(const BodyValue& value) {
   return value.pending ? value.pending->body_box : value.Box();
 }
@@ -154,6 +161,11 @@ void SettlePending(BodyValue& value) {
 }
 
 }  // namespace obx::internal
+
+bool obx::is_settled(const ObxBODY& body) {
+  const internal::BodyValue* value = internal::PeekValue(body);
+  return !value || (!value->pending && value->failure.Succeeded());
+}
 
 ObxBooleanBatch::ObxBooleanBatch() : batch_(std::make_unique<obx::internal::Batch>()) {
   batch_->outer = std::exchange(obx::internal::innermost_batch, batch_.get());

@@ -183,11 +183,6 @@ void QoxRecompute::Replay(const Features& features) {
   }
 
   has_computed_ = true;
-  first = timeline.RollBackTo(first);
-  QoxNodeSet replayed;
-  for (size_t i = first; i < features.size(); ++i) replayed.Add(features[i]);
-  MarkPending(std::move(replayed));
-  for (size_t i = 0; i < first; ++i) pending_.erase(features[i]);
 
   // Booleans on one body are far quicker together. Should that fail, doing them one by one finds
   // the feature that is to blame.
@@ -195,15 +190,26 @@ void QoxRecompute::Replay(const Features& features) {
   if (!context_.GetAttribute<QoxComputeContextOneByOneAttribute>()) {
     WyxResultMessageParent attempt;
     ObxBooleanBatch batch;
+    first = timeline.RollBackTo(first);
     ComputeFeatures(features, first);
     if (batch.Settle().Succeeded()) return;
     attempt.AbortMessages();
   }
   first_failure_ = earlier_failure;
-  ComputeFeatures(features, timeline.RollBackTo(first));
+  first = timeline.RollBackToSettled(first);
+  ComputeFeatures(features, first);
+}
+
+void QoxRecompute::MarkReplayed(const Features& features, size_t first) {
+  QoxNodeSet replayed;
+  for (size_t i = first; i < features.size(); ++i)
+    if (features[i]) replayed.Add(features[i]);
+  MarkPending(std::move(replayed));
+  for (size_t i = 0; i < first; ++i) pending_.erase(features[i]);
 }
 
 void QoxRecompute::ComputeFeatures(const Features& features, size_t first) {
+  MarkReplayed(features, first);
   QoxComputeProgress& progress = QoxComputeProgress::Current();
   for (size_t i = first; i < features.size(); ++i) {
     progress.features_in_all = features.size() - first;

@@ -34,6 +34,7 @@ class QoxRecompute {
   Features ActiveFeatures() const;
   WyxResult CheckReplay(const Features& features, size_t first) const;
   void Replay(const Features& features);
+  void MarkReplayed(const Features& features, size_t first);
   void ComputeFeatures(const Features& features, size_t first);
   WyxResult ComputeFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer);
   WyxResult RunFeature(const ZmoRef<QoxFeature>& feature, const QoxComputeContext& outer);

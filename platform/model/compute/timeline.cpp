@@ -1,5 +1,8 @@
 #include "platform/model/compute/timeline.h"
 
+#include <set>
+
+#include "platform/kernel/boolean.h"
 #include "platform/model/compute/body_history.h"
 #include "platform/model/features/feature.h"
 #include "platform/storage/fields.h"
@@ -17,6 +20,20 @@ size_t QoxTimeline::RollBackTo(size_t position) {
     }
     for (const auto& body : step.bodies) QoxBodyHistory::Empty(body);
     position = 0;
+  }
+  return steps_.size();
+}
+
+size_t QoxTimeline::RollBackToSettled(size_t position) {
+  std::set<ObxBODY> unsettled;
+  while (steps_.size() > position || (!steps_.empty() && !unsettled.empty())) {
+    if (const auto& history = steps_.back().history) {
+      for (const ObxSnapshot& snapshot : history->kernel_bodies) unsettled.insert(snapshot.Body());
+      for (const auto& holding : history->holdings)
+        for (const auto& entry : holding.entries) unsettled.insert(entry.body);
+    }
+    RollBackTo(steps_.size() - 1);
+    std::erase_if(unsettled, obx::is_settled);
   }
   return steps_.size();
 }

@@ -26,6 +26,8 @@ class QoxTimeline {
 
   // What that would answer.
   size_t ReachOf(size_t position) const;
+  // Goes on undoing until no body that it put back is in the middle of a batch of booleans.
+  size_t RollBackToSettled(size_t position);
 
   void Fields(ZmoFields& f);
 

@@ -24,7 +24,7 @@ struct Case {
   const char* name;
   std::vector<Block> blocks;
   double volume;
-  bool last_fails = false;
+  bool fails = false;
 };
 
 struct Outcome {
@@ -56,9 +56,9 @@ class Batching : public testing::TestWithParam<Case> {
 
   Outcome Compute(const QoxComputeContext& context) {
     const auto features = ZmoCast<QoxDerivedAssembly>(derive_->Collector())->GetOccurrenceFeatures();
-    (GetParam().last_fails ? features.back() : features.front())->MarkEdited();
+    (GetParam().fails ? features.back() : features.front())->MarkEdited();
     std::optional<ObxInjectedFault> fault;
-    if (GetParam().last_fails) fault.emplace(3, ObxInjectedFault::Kind::kException, 100);  // from its boolean on
+    if (GetParam().fails) fault.emplace(3, ObxInjectedFault::Kind::kException, 100);  // from its boolean on
     Outcome outcome;
     outcome.code = QoxComputeEngine::Recompute(target_.Fragment(), &context).Code();
     fault.reset();
@@ -72,7 +72,8 @@ class Batching : public testing::TestWithParam<Case> {
       outcome.faces.emplace(FqxNameUtil::GetName(face), color ? color->name : L"", std::lround(solids::Area(face) * 1e4));
     }
     for (const auto& feature : features) outcome.diagnoses.push_back(WyxHospital::DiagnosesOf(feature));
-    EXPECT_EQ(features.back()->IsComatose(), GetParam().last_fails);
+    for (const auto& feature : features)
+      EXPECT_EQ(feature->IsComatose(), GetParam().fails && feature != features.front());
     return outcome;
   }
 
@@ -105,7 +106,8 @@ const Case kCases[] = {
     {"Mixed",
      {{{4, 1, -1}, {5, 2, 2}, kCut}, kPlate, {{0, 0, 0}, {6, 3, 2}, kIntersect}, kLeftPost, kRightPost, {{7, 0, 0}, {10, 1, 5}, kIntersect}},
      21},
-    {"Failing", {kPlate, kLeftPost, kRightPost}, 42, true},
+    // The left post is still pending in the state before the last feature, and so fails with it.
+    {"Failing", {kPlate, kLeftPost, kRightPost}, 40, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Assemblies, Batching, testing::ValuesIn(kCases), [](const auto& info) { return info.param.name; });
