@@ -30,7 +30,8 @@ struct PinBoard {
   double Volume(DerivedState state) const {
     const double sunk = kThickness - kPinBase;
     const double added_height = state == DerivedState::kJoin ? kPinHeight - sunk : -sunk;
-    return Side() * Side() * kThickness + Places().size() * std::numbers::pi * pin_radius * pin_radius * added_height;
+    return Side() * Side() * kThickness +
+           Places().size() * std::numbers::pi * pin_radius * pin_radius * added_height;
   }
 
   int pins_per_side = 0;

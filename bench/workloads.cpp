@@ -32,13 +32,15 @@ constexpr double kBytesPerMegabyte = 1e6;
 
 ObxBODY Plate(const PinBoard& board) {
   ObxBODY plate;
-  (void)obx::make_bbox_body({{0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}}, plate, {});
+  (void)obx::make_bbox_body({{0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}}, plate,
+                            {});
   return plate;
 }
 
 ObxBODY Pin(const PinBoard& board, const ZuGeVector3d& place = {}) {
   ObxBODY pin;
-  (void)obx::make_cylinder(ZuGePoint3d() + place, {0, 0, PinBoard::kPinHeight}, board.pin_radius, pin, {});
+  (void)obx::make_cylinder(ZuGePoint3d() + place, {0, 0, PinBoard::kPinHeight}, board.pin_radius,
+                           pin, {});
   return pin;
 }
 
@@ -58,12 +60,15 @@ class Workshop {
   void Check(const WyxResult& result) {
     if (!result.Succeeded()) state_.SkipWithError("an operation failed");
   }
-  void Recompute(const ZmoRef<QoxComponent>& component) { Check(QoxComputeEngine::Recompute(component->GetFragment())); }
+  void Recompute(const ZmoRef<QoxComponent>& component) {
+    Check(QoxComputeEngine::Recompute(component->GetFragment()));
+  }
 
   void CheckVolume(double expected) {
     double volume = 0;
     for (const ObxBODY& solid : target_->GetSolidModelerBodies()) volume += obx::get_volume(solid);
-    if (std::abs(volume - expected) > kVolumeTolerance * expected) state_.SkipWithError("the volume is wrong");
+    if (std::abs(volume - expected) > kVolumeTolerance * expected)
+      state_.SkipWithError("the volume is wrong");
   }
 
   enum Content { kPinsAlone, kPlateAndPins };
@@ -72,7 +77,8 @@ class Workshop {
     if (content == kPlateAndPins) assembly_->Place(PartOf("Plate.qzk", Plate(board)));
     pin_ = PartOf("Pin.qzk", Pin(board));
     for (const ZuGeVector3d& place : board.Places())
-      if (pins_.size() < most_pins) pins_.push_back({assembly_->Place(pin_, ZuGeMatrix3d::translation(place))->GetNodeId()});
+      if (pins_.size() < most_pins)
+        pins_.push_back({assembly_->Place(pin_, ZuGeMatrix3d::translation(place))->GetNodeId()});
     Recompute(assembly_);
   }
 
@@ -107,7 +113,8 @@ class Workshop {
  private:
   template <typename Component>
   ZmoRef<Component> New(const char* name) {
-    return ZmoCast<Component>(NlxDocument::New<Component>(Wyx::FromFilePath(folder_ / name)).GetComponent());
+    return ZmoCast<Component>(
+        NlxDocument::New<Component>(Wyx::FromFilePath(folder_ / name)).GetComponent());
   }
 
   ZmoRef<QoxPart> PartOf(const char* name, const ObxBODY& geometry) {
@@ -126,13 +133,16 @@ class Workshop {
 };
 
 // The yardstick is measured in the same run.
-void Report(benchmark::State& state, double seconds, const char* yardstick, double yardstick_seconds) {
+void Report(benchmark::State& state, double seconds, const char* yardstick,
+            double yardstick_seconds) {
   state.SetIterationTime(seconds);
   state.counters[std::string(yardstick) + "_ms"] = yardstick_seconds * 1000;
   state.counters["ratio"] = seconds / yardstick_seconds;
 }
 
-PinBoard BoardOf(const benchmark::State& state) { return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))}; }
+PinBoard BoardOf(const benchmark::State& state) {
+  return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))};
+}
 
 void DerivePins(benchmark::State& state, DerivedState pins) {
   const PinBoard board = BoardOf(state);
@@ -177,7 +187,8 @@ double DeriveApart(benchmark::State& state, size_t count, Workshop::Bodies bodie
   shop.Assemble(board, Workshop::kPinsAlone, count);
   const double seconds = shop.Derive(kJoin, bodies);
   state.counters["heap_MB"] = HeapMegabytes();
-  shop.CheckVolume(count * std::numbers::pi * board.pin_radius * board.pin_radius * PinBoard::kPinHeight);
+  shop.CheckVolume(count * std::numbers::pi * board.pin_radius * board.pin_radius *
+                   PinBoard::kPinHeight);
   return seconds;
 }
 
@@ -213,7 +224,9 @@ void EditTheLastFeature(benchmark::State& state) {
       const QoxBodies pin{QoxImportedBody::Add(part, Pin(board, place))->GetOutputBody()};
       last = Zmo::New<QoxOperationEnum>(part, fragment, QoxOperation::kJoin);
       QoxFeatureUtil::AddFeature(part, QoxCombine::g_guid,
-                                 {Zmo::New<QoxMatchedBody>(part, fragment, plate), Zmo::New<QoxBodyStateSet>(part, fragment, pin), last, Zmo::New<QoxBool>(part, fragment, false)});
+                                 {Zmo::New<QoxMatchedBody>(part, fragment, plate),
+                                  Zmo::New<QoxBodyStateSet>(part, fragment, pin), last,
+                                  Zmo::New<QoxBool>(part, fragment, false)});
     }
     const double full = SecondsOf([&] { shop.Recompute(part); });
     last->Set(QoxOperation::kCut);
@@ -223,13 +236,17 @@ void EditTheLastFeature(benchmark::State& state) {
   }
 }
 
-void Once(benchmark::internal::Benchmark* workload) { workload->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond); }
+void Once(benchmark::internal::Benchmark* workload) {
+  workload->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
 
 BENCHMARK_CAPTURE(DerivePins, joined, kJoin)->Arg(400)->Arg(1600)->Apply(Once);
 BENCHMARK_CAPTURE(DerivePins, cut, kCut)->Arg(400)->Arg(1600)->Apply(Once);
 BENCHMARK(UpdateAfterANewRadius)->Arg(1600)->Apply(Once);
 BENCHMARK(UpdateWithNothingChanged)->Arg(1600)->Apply(Once);
-BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)->Arg(10000)->Apply(Once);
+BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)
+    ->Arg(10000)
+    ->Apply(Once);
 BENCHMARK_CAPTURE(OccurrencesApart, single_body, Workshop::kSingleBody)->Arg(10000)->Apply(Once);
 BENCHMARK(LoadTheResult)->Arg(1600)->Apply(Once);
 BENCHMARK(EditTheLastFeature)->Arg(200)->Apply(Once);

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "host/commands/derive_target.h"
+#include "host/document_files.h"
+#include "host/progress_line.h"
 #include "host/shrinkwrap/commit.h"
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/part/dp_root_node.h"
-#include "host/document_files.h"
-#include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/model/documents/component_def.h"
@@ -81,7 +81,9 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
   const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
   Root root;
   const auto existing = DeriveOf(source, target);
-  const auto initialize = [&] { return existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment()); };
+  const auto initialize = [&] {
+    return existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment());
+  };
   if (!WithProgress("Reading the source", initialize))
     return root.GetSourceProblem().IsOk() ? refusal() : root.GetSourceProblem();
   if (const WyxResult set = SetOptions(root, options); !set.IsOk()) return set;

@@ -2,9 +2,9 @@
 
 #include <fmt/core.h>
 
-#include "platform/base/message.h"
 #include "host/document_files.h"
 #include "host/progress_line.h"
+#include "platform/base/message.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
@@ -82,6 +82,7 @@ WyxResult ComputePart(const ZmoRef<QoxPart>& part) {
                  Wyx::ToUtf8(document->Location().DisplayName()));
   }
   return WithAllMessages([&] {
- const ProgressLine progress("Computing");
- return QoxComputeEngine::Recompute(part->GetFragment()); });
+    const ProgressLine progress("Computing");
+    return QoxComputeEngine::Recompute(part->GetFragment());
+  });
 }

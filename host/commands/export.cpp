@@ -73,7 +73,8 @@ WyxResult Export(const ExportOptions& options) {
   ProductLister lister;
   if (!lister.List(component))
     return Wyx::Failure(Wyx::FromUtf8(options.document) + L" has no bodies to export.");
-  const WyxResult written = WithProgress("Writing", [&] { return obx::write_step_products(output, lister.Products()); });
+  const WyxResult written =
+      WithProgress("Writing", [&] { return obx::write_step_products(output, lister.Products()); });
   if (written.Succeeded()) fmt::print("Wrote {}\n", output.string());
   return written;
 }

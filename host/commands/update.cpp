@@ -4,16 +4,16 @@
 
 #include "host/commands/derive_target.h"
 #include "host/document_files.h"
+#include "module/derive/parameters/parameter_copier.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/document.h"
 #include "platform/model/documents/part.h"
-#include "module/derive/parameters/parameter_copier.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/parameter_util.h"
-#include "platform/model/diagnoses/hospital.h"
 
 namespace {
 

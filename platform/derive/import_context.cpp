@@ -12,7 +12,8 @@ QoxAssociativeImportContext::QoxAssociativeImportContext(const ZmoRef<QoxDerived
 
 bool QoxAssociativeImportContext::HasInvisibleOverride(const ZmoRef<QoxDerivedKeyBuilder>& object) {
   const auto import = object ? object.Peek()->GetDerCollector() : nullptr;
-  const auto context = import ? import.Peek()->FindAttribute<QoxAssociativeImportContext>() : nullptr;
+  const auto context =
+      import ? import.Peek()->FindAttribute<QoxAssociativeImportContext>() : nullptr;
   for (auto key = object; context && key; key = key.Peek()->GetKeyAbove())
     if (context.Peek()->invisible_.contains(key)) return true;
   return false;

@@ -1,10 +1,10 @@
 #include "platform/kernel/body.h"
 
-#include <algorithm>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepTools_GTrsfModification.hxx>
 #include <BRepTools_Modifier.hxx>
+#include <algorithm>
 #include <cmath>
 #include <gp_GTrsf.hxx>
 
@@ -77,7 +77,8 @@ void TransformConformally(const ZuGeMatrix3d& matrix, BodyValue& value) {
 void Distort(const ZuGeMatrix3d& matrix, BodyValue& value) {
   gp_GTrsf map;
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 4; ++column) map.SetValue(row + 1, column + 1, matrix(row, column));
+    for (int column = 0; column < 4; ++column)
+      map.SetValue(row + 1, column + 1, matrix(row, column));
 
   Lineage lineage;
   lineage.AddBody(value, kItself);

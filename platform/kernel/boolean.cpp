@@ -1,6 +1,5 @@
 #include "platform/kernel/boolean.h"
 
-#include <algorithm>
 #include <BOPAlgo_Splitter.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -12,6 +11,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <algorithm>
 
 #include "platform/kernel/internal/boolean_values.h"
 #include "platform/kernel/internal/box_tree.h"

@@ -24,9 +24,11 @@ constexpr double kTolerance = 10 * get_distance_tolerance();
 
 BBox BoxIn(const ZuGePlane& plane, const TopoDS_Shape& shape) {
   gp_Trsf to_plane;
-  to_plane.SetTransformation(gp_Ax3(PointOf(plane.pointOnPlane()), DirectionOf(plane.normal()), DirectionOf(plane.xAxis())));
+  to_plane.SetTransformation(gp_Ax3(PointOf(plane.pointOnPlane()), DirectionOf(plane.normal()),
+                                    DirectionOf(plane.xAxis())));
   Bnd_Box box;
-  BRepBndLib::AddOptimal(shape.Moved(to_plane), box, /*useTriangulation=*/false, /*useShapeTolerance=*/false);
+  BRepBndLib::AddOptimal(shape.Moved(to_plane), box, /*useTriangulation=*/false,
+                         /*useShapeTolerance=*/false);
   if (box.IsVoid()) return {};
   box.SetGap(0);
   return {PointFrom(box.CornerMin()), PointFrom(box.CornerMax())};
@@ -94,7 +96,8 @@ double EvaluateExtrudeDist(const ZuGePlane& plane, const ObxBODY& body) {
   return box.IsEmpty() ? 0 : kWithMargin * std::max(std::abs(box.min.z), std::abs(box.max.z));
 }
 
-WyxResult find_intersecting_faces_raycast(const ObxBODY& blank, const ObxBODY& prisms, const ZuGePlane& plane, double reach, ObxCast& cast) {
+WyxResult find_intersecting_faces_raycast(const ObxBODY& blank, const ObxBODY& prisms,
+                                          const ZuGePlane& plane, double reach, ObxCast& cast) {
   if (!blank || !prisms) return WyxResult(kNullEntity, kKernelSource);
   return Guarded([&] {
     cast = {};
@@ -104,13 +107,15 @@ WyxResult find_intersecting_faces_raycast(const ObxBODY& blank, const ObxBODY& p
       const BBox box = BoxIn(plane, patch);
       if (box.max.z < -kTolerance) continue;
       cast.points.push_back(PointFrom(sample->point));
-      if (box.min.z < reach + kTolerance && std::ranges::count(cast.faces, face) == 0) cast.faces.push_back(face);
+      if (box.min.z < reach + kTolerance && std::ranges::count(cast.faces, face) == 0)
+        cast.faces.push_back(face);
     }
     return WyxResult();
   });
 }
 
-WyxResult build_intersection_emboss_body(const ObxCast& cast, const ObxBODY& prisms, const ObxBODY& skin) {
+WyxResult build_intersection_emboss_body(const ObxCast& cast, const ObxBODY& prisms,
+                                         const ObxBODY& skin) {
   ObxBodyRecorder recorder;
   WyxResult result = intersect(skin, prisms);
   if (result.Succeeded()) result = KeepLumpsAt(prisms, cast.points);

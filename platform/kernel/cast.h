@@ -23,8 +23,10 @@ BBox get_body_bounding_box(const ObxBODY& body, const ZuGePlane& plane);
 double EvaluateExtrudeDist(const ZuGePlane& plane, const ObxBODY& body);
 
 // `prisms` are the profiles, swept right through the blank.
-WyxResult find_intersecting_faces_raycast(const ObxBODY& blank, const ObxBODY& prisms, const ZuGePlane& plane, double reach, ObxCast& cast);
+WyxResult find_intersecting_faces_raycast(const ObxBODY& blank, const ObxBODY& prisms,
+                                          const ZuGePlane& plane, double reach, ObxCast& cast);
 // Leaves of the prisms what lies both in `skin` and at a point of the cast. Consumes the skin.
-WyxResult build_intersection_emboss_body(const ObxCast& cast, const ObxBODY& prisms, const ObxBODY& skin);
+WyxResult build_intersection_emboss_body(const ObxCast& cast, const ObxBODY& prisms,
+                                         const ObxBODY& skin);
 
 }  // namespace obx

@@ -34,7 +34,8 @@ Selection SortFaces(const TopoDS_Shape& shape, const TopTools_MapOfShape& doomed
 }
 
 // A void that goes as a whole leaves no gap.
-TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doomed, ObxFaceDeletion how) {
+TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doomed,
+                       ObxFaceDeletion how) {
   if (lump.ShapeType() != TopAbs_SOLID) return lump;
   const TopoDS_Shell skin = BRepClass3d::OuterShell(TopoDS::Solid(lump));
   TopoDS_Solid filled;
@@ -42,7 +43,8 @@ TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doom
   builder.MakeSolid(filled);
   for (TopExp_Explorer shell(lump, TopAbs_SHELL); shell.More(); shell.Next()) {
     const Selection faces = SortFaces(shell.Current(), doomed);
-    const bool goes = how == ObxFaceDeletion::kWholeLumps ? !faces.chosen.empty() : faces.others.empty();
+    const bool goes =
+        how == ObxFaceDeletion::kWholeLumps ? !faces.chosen.empty() : faces.others.empty();
     if (!goes || shell.Current().IsSame(skin)) builder.Add(filled, shell.Current());
   }
   return filled;
@@ -57,16 +59,20 @@ TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces)
   for (const TopoDS_Shape& face : faces) healing.AddFaceToRemove(copy.ModifiedShape(face));
   healing.Build();
   // Where it cannot close a gap it keeps the faces, and still reports done.
-  const auto is_gone = [&](const TopoDS_Shape& face) { return healing.IsDeleted(copy.ModifiedShape(face)); };
+  const auto is_gone = [&](const TopoDS_Shape& face) {
+    return healing.IsDeleted(copy.ModifiedShape(face));
+  };
   if (!healing.IsDone() || !std::ranges::all_of(faces, is_gone) ||
-      !TopExp_Explorer(healing.Shape(), TopAbs_SOLID).More() || !BRepCheck_Analyzer(healing.Shape()).IsValid())
+      !TopExp_Explorer(healing.Shape(), TopAbs_SOLID).More() ||
+      !BRepCheck_Analyzer(healing.Shape()).IsValid())
     throw Refusal{WyxResult(kCannotHeal, kKernelSource)};
   change.Follow(healing);
   return healing.Shape();
 }
 
 // What remains of one lump.
-Shapes DeleteFrom(Change& change, const TopoDS_Shape& lump, const TopTools_MapOfShape& doomed, ObxFaceDeletion how) {
+Shapes DeleteFrom(Change& change, const TopoDS_Shape& lump, const TopTools_MapOfShape& doomed,
+                  ObxFaceDeletion how) {
   if (SortFaces(lump, doomed).chosen.empty()) return {lump};
   const TopoDS_Shape filled = FillVoids(lump, doomed, how);
   const Selection faces = SortFaces(filled, doomed);
@@ -89,7 +95,8 @@ WyxResult delete_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces, O
     }
     Shapes kept;
     for (TopoDS_Iterator lump(shape); lump.More(); lump.Next())
-      for (const TopoDS_Shape& piece : DeleteFrom(change, lump.Value(), doomed, how)) kept.push_back(piece);
+      for (const TopoDS_Shape& piece : DeleteFrom(change, lump.Value(), doomed, how))
+        kept.push_back(piece);
     change.Replace(body, CompoundOf(kept));
     return {};
   });

@@ -20,9 +20,11 @@ WyxResult cover_planar_wire(const ObxBODY& profile, const ObxTagManager* tags = 
 
 // A closed, flat wire becomes a solid. With a positive taper angle it widens along the sweep; only
 // lines and circular arcs can be tapered.
-WyxResult sweep_profile_vec(const ObxBODY& profile, const ZuGeVector3d& sweep, double taper, const ObxTagManager* tags = nullptr);
+WyxResult sweep_profile_vec(const ObxBODY& profile, const ZuGeVector3d& sweep, double taper,
+                            const ObxTagManager* tags = nullptr);
 
 // Any wire becomes a one-sided sheet whose normal is its direction crossed with the sweep.
-WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const ZuGeVector3d& sweep, const ObxTagManager* tags = nullptr);
+WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const ZuGeVector3d& sweep,
+                                                  const ObxTagManager* tags = nullptr);
 
 }  // namespace obx

@@ -41,7 +41,8 @@ std::vector<ObxFACE> TangentNeighbours(const ObxFACE& face) {
   std::vector<ObxFACE> tangent;
   for (const ObxEDGE& edge : get_all_edges(face)) {
     const ObxFACE other = get_adjacent_face(edge, face);
-    if (other && (NormalAtMiddle(face, edge) - NormalAtMiddle(other, edge)).Magnitude() < kTangentAngle)
+    if (other &&
+        (NormalAtMiddle(face, edge) - NormalAtMiddle(other, edge)).Magnitude() < kTangentAngle)
       tangent.push_back(other);
   }
   return tangent;
@@ -53,7 +54,10 @@ std::vector<ObxFACE> TangentNeighbours(const ObxFACE& face) {
 class Hollower {
  public:
   Hollower(Change& change, const ObxBODY& body, const ObxHollowing& hollowing)
-      : change_(change), body_(body), hollowing_(hollowing), openings_(hollowing.openings.begin(), hollowing.openings.end()) {
+      : change_(change),
+        body_(body),
+        hollowing_(hollowing),
+        openings_(hollowing.openings.begin(), hollowing.openings.end()) {
     for (const ObxFACE& face : get_all_faces(body))
       if (!openings_.empty() && !openings_.contains(face)) PunchOpeningsTangentTo(face);
   }
@@ -87,8 +91,12 @@ class Hollower {
   }
 
   ObxFACE FaceOf(const TopoDS_Face& shape) const { return ObxFACE(EntityOf(body_, shape)); }
-  bool StaysInPlace(const ObxFACE& face) const { return openings_.contains(face) && !punched_.contains(face); }
-  double Usual(Side side) const { return side == Side::kInner ? hollowing_.inward : hollowing_.outward; }
+  bool StaysInPlace(const ObxFACE& face) const {
+    return openings_.contains(face) && !punched_.contains(face);
+  }
+  double Usual(Side side) const {
+    return side == Side::kInner ? hollowing_.inward : hollowing_.outward;
+  }
 
   double Distance(const ObxFACE& face, Side side) const {
     if (Usual(side) == 0 || StaysInPlace(face)) return 0;
@@ -109,8 +117,9 @@ class Hollower {
   }
 
   TopoDS_Shape OffsetShell(const TopoDS_Shell& shell, Side side, double sign) {
-    const auto offset = OffsetFaces(BRepBuilderAPI_MakeSolid(shell), sign * Usual(side),
-                                    [&](const TopoDS_Face& face) { return sign * Distance(FaceOf(face), side); });
+    const auto offset =
+        OffsetFaces(BRepBuilderAPI_MakeSolid(shell), sign * Usual(side),
+                    [&](const TopoDS_Face& face) { return sign * Distance(FaceOf(face), side); });
     if (!offset) Fail(kCannotHollow);
     for (const auto& [source, made] : offset->faces) {
       const ObxFACE face = FaceOf(source);
@@ -119,7 +128,8 @@ class Hollower {
       } else {
         change_.Generate(face, made, ObxRole::kOffset, static_cast<uint32_t>(side));
       }
-      if (side == Side::kInner && punched_.contains(face)) AddPunch(face, sign < 0 ? TopoDS_Shape(made) : made.Reversed());
+      if (side == Side::kInner && punched_.contains(face))
+        AddPunch(face, sign < 0 ? TopoDS_Shape(made) : made.Reversed());
     }
     return offset->shape;
   }
@@ -128,8 +138,9 @@ class Hollower {
   void AddPunch(const ObxFACE& face, const TopoDS_Shape& inside) {
     const double depth = Distance(face, Side::kInner) + Distance(face, Side::kOuter);
     BRepOffset_MakeOffset punch;
-    punch.Initialize(BRepBuilderAPI_Copy(inside).Shape(), depth, Precision::Confusion(), BRepOffset_Skin,
-                     /*Intersection=*/false, /*SelfInter=*/false, GeomAbs_Intersection, /*Thickening=*/true);
+    punch.Initialize(
+        BRepBuilderAPI_Copy(inside).Shape(), depth, Precision::Confusion(), BRepOffset_Skin,
+        /*Intersection=*/false, /*SelfInter=*/false, GeomAbs_Intersection, /*Thickening=*/true);
     punch.MakeOffsetShape();
     if (!punch.IsDone()) Fail(kCannotHollow);
     uint32_t index = 0;
@@ -138,7 +149,8 @@ class Hollower {
     punches_.Append(punch.Shape());
   }
 
-  TopoDS_Shape Boolean(BOPAlgo_Operation operation, const TopoDS_Shape& blank, const TopTools_ListOfShape& tools) {
+  TopoDS_Shape Boolean(BOPAlgo_Operation operation, const TopoDS_Shape& blank,
+                       const TopTools_ListOfShape& tools) {
     BRepAlgoAPI_BooleanOperation boolean;
     boolean.SetOperation(operation);
     boolean.SetArguments(ListOf(blank));
@@ -161,7 +173,9 @@ class Hollower {
 void CheckInputs(const ObxBODY& body, const ObxHollowing& hollowing) {
   if (get_all_lumps(body).empty() || has_sheet_lumps(body) || !get_all_wires(body).empty())
     Fail(kOnlySolidsAreHollowed);
-  const auto is_thickness = [](double distance) { return distance > Precision::Confusion() && std::isfinite(distance); };
+  const auto is_thickness = [](double distance) {
+    return distance > Precision::Confusion() && std::isfinite(distance);
+  };
   for (const double distance : {hollowing.inward, hollowing.outward})
     if (distance != 0 && !is_thickness(distance)) Fail(kBadWallThickness);
   if (hollowing.inward == 0 && hollowing.outward == 0) Fail(kBadWallThickness);
@@ -171,13 +185,15 @@ void CheckInputs(const ObxBODY& body, const ObxHollowing& hollowing) {
   }
   for (const ObxFACE& face : hollowing.openings)
     if (get_body(face) != body) Fail(kNullEntity);
-  if (std::set(hollowing.openings.begin(), hollowing.openings.end()).size() == get_all_faces(body).size())
+  if (std::set(hollowing.openings.begin(), hollowing.openings.end()).size() ==
+      get_all_faces(body).size())
     Fail(kNoWallsLeft);
 }
 
 }  // namespace
 
-WyxResult hollow_body(const ObxBODY& body, const ObxHollowing& hollowing, const ObxTagManager* tags) {
+WyxResult hollow_body(const ObxBODY& body, const ObxHollowing& hollowing,
+                      const ObxTagManager* tags) {
   return Commit([&](Change& change) -> WyxResult {
     change.Use(body);
     CheckInputs(body, hollowing);

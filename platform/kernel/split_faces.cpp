@@ -24,7 +24,8 @@ struct Cut {
   uint32_t index;  // among those of its face
 };
 
-void RunSplitter(BRepAlgoAPI_Splitter& splitter, const TopoDS_Shape& blank, const TopoDS_Shape& tool, double tolerance) {
+void RunSplitter(BRepAlgoAPI_Splitter& splitter, const TopoDS_Shape& blank,
+                 const TopoDS_Shape& tool, double tolerance) {
   TopTools_ListOfShape blanks, tools;
   blanks.Append(blank);
   tools.Append(tool);
@@ -36,9 +37,10 @@ void RunSplitter(BRepAlgoAPI_Splitter& splitter, const TopoDS_Shape& blank, cons
   if (splitter.HasErrors()) throw Refusal{WyxResult(kBooleanFailed, kKernelSource)};
 }
 
-// Tries the tool on the faces alone, and keeps the edges that end up between two pieces of one face.
-// Splitting the body itself by a sheet would cut through its material too.
-std::vector<Cut> FindCuts(const ObxBODY& tool, const std::vector<ObxFACE>& faces, double tolerance) {
+// Tries the tool on the faces alone, and keeps the edges that end up between two pieces of one
+// face. Splitting the body itself by a sheet would cut through its material too.
+std::vector<Cut> FindCuts(const ObxBODY& tool, const std::vector<ObxFACE>& faces,
+                          double tolerance) {
   std::vector<TopoDS_Shape> shapes;
   for (const ObxFACE& face : faces) shapes.push_back(ShapeOf(face));
   BRepAlgoAPI_Splitter trial;
@@ -48,7 +50,8 @@ std::vector<Cut> FindCuts(const ObxBODY& tool, const std::vector<ObxFACE>& faces
   for (const ObxFACE& face : faces) {
     TopTools_IndexedDataMapOfShapeListOfShape pieces_at;
     const TopTools_ListOfShape& pieces = trial.Modified(ShapeOf(face));
-    TopExp::MapShapesAndUniqueAncestors(CompoundOf({pieces.begin(), pieces.end()}), TopAbs_EDGE, TopAbs_FACE, pieces_at);
+    TopExp::MapShapesAndUniqueAncestors(CompoundOf({pieces.begin(), pieces.end()}), TopAbs_EDGE,
+                                        TopAbs_FACE, pieces_at);
     TopTools_MapOfShape seams;
     for (TopExp_Explorer edge(ShapeOf(face), TopAbs_EDGE); edge.More(); edge.Next()) {
       seams.Add(edge.Current());
@@ -64,7 +67,8 @@ std::vector<Cut> FindCuts(const ObxBODY& tool, const std::vector<ObxFACE>& faces
 
 // A closed face also falls apart along its seam. That is wanted only where it makes the second of
 // two pieces.
-TopoDS_Shape CloseSeams(Change& change, BRepAlgoAPI_Splitter& splitter, const std::vector<ObxFACE>& faces) {
+TopoDS_Shape CloseSeams(Change& change, BRepAlgoAPI_Splitter& splitter,
+                        const std::vector<ObxFACE>& faces) {
   TopTools_DataMapOfShapeInteger origins;
   for (const ObxFACE& face : faces)
     if (const TopTools_ListOfShape& pieces = splitter.Modified(ShapeOf(face)); pieces.Extent() > 2)
@@ -74,7 +78,8 @@ TopoDS_Shape CloseSeams(Change& change, BRepAlgoAPI_Splitter& splitter, const st
   });
 }
 
-WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank, const ObxFaceSplit& split) {
+WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank,
+                  const ObxFaceSplit& split) {
   const TopoDS_Shape whole = change.Use(blank);
   if (!tool) return WyxResult(kNullEntity, kKernelSource);
   if (tool == blank) return WyxResult(kSameBody, kKernelSource);
@@ -103,8 +108,10 @@ WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank, con
 
 }  // namespace
 
-WyxResult split_faces(const ObxBODY& tool, const ObxBODY& blank, const ObxFaceSplit& split, std::vector<ObxEDGE>* edges) {
-  const WyxResult result = Commit([&](Change& change) { return Imprint(change, tool, blank, split); });
+WyxResult split_faces(const ObxBODY& tool, const ObxBODY& blank, const ObxFaceSplit& split,
+                      std::vector<ObxEDGE>* edges) {
+  const WyxResult result =
+      Commit([&](Change& change) { return Imprint(change, tool, blank, split); });
   if (!result.Succeeded()) return result;
   for (const ObxEDGE& edge : get_all_edges(blank))
     if (edges && has_mark(edge, kNewEdgeMark)) edges->push_back(edge);

@@ -15,7 +15,8 @@ namespace obx {
 // One edge for each bounded curve, running as the curve does; each must start where the one before
 // it ends. The wire is closed when the last ends where the first starts. `edges` gets the edges in
 // the order of the curves.
-WyxResult build_wire(const std::vector<const ZuGeCurve3d*>& curves, ObxBODY& body, const ObxPartition& partition, std::vector<ObxEDGE>* edges = nullptr);
+WyxResult build_wire(const std::vector<const ZuGeCurve3d*>& curves, ObxBODY& body,
+                     const ObxPartition& partition, std::vector<ObxEDGE>* edges = nullptr);
 
 // Each of these takes a wire, or a body for its first wire.
 bool is_closed_wire(const ObxENTITY& wire);

@@ -48,7 +48,8 @@ std::optional<FqxFFColorData> GetFFColorData(FqxFFColorKind kind, const ObxFACE&
 
 void AttachFFColorAttrib(const ObxENTITY& faces, const FFColorInfo& info,
                          const FqxFeatureIdentifier& feature) {
-  const auto color = std::make_shared<ColorAttribute>(info.kind, FqxFFColorData{info.name, feature});
+  const auto color =
+      std::make_shared<ColorAttribute>(info.kind, FqxFFColorData{info.name, feature});
   for (const ObxFACE& face : obx::get_all_faces(faces)) obx::set_attrib(face, color);
 }
 

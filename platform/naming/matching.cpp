@@ -48,8 +48,9 @@ std::vector<ObxENTITY> FqxMatchingManager::MatchName(const FqxName& name) const 
   std::vector<ObxENTITY> by_name, by_former_name;
   for (const ObxBODY& body : bodies_) {
     const std::vector<ObxENTITY> found = MatchIn(body, name);
-    const bool still_so_named = std::ranges::any_of(
-        found, [&](const ObxENTITY& entity) { return FqxNameUtil::GetName(entity) == name.Base(); });
+    const bool still_so_named = std::ranges::any_of(found, [&](const ObxENTITY& entity) {
+      return FqxNameUtil::GetName(entity) == name.Base();
+    });
     std::ranges::copy(found, std::back_inserter(still_so_named ? by_name : by_former_name));
   }
   return by_name.empty() ? by_former_name : by_name;

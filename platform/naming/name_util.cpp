@@ -26,7 +26,8 @@ void AmendNames(const ObxBODY& body, const std::function<void(FqxBrepName&)>& am
   });
 }
 
-void SetFeature(const ObxENTITY& entity, std::string_view key, const FqxFeatureIdentifier& feature) {
+void SetFeature(const ObxENTITY& entity, std::string_view key,
+                const FqxFeatureIdentifier& feature) {
   obx::set_attrib(entity, std::make_shared<FeatureAttribute>(key, feature));
 }
 
@@ -201,7 +202,8 @@ void StripMatchedAttrib(const ObxBODY& body) {
 void StripMatchedAttrib(const ObxBODY& body, const FqxFeatureIdentifier& feature) {
   obx::replace_attribs(body, [&](const ObxAttributePtr& attribute) {
     const auto* mark = dynamic_cast<const FeatureAttribute*>(attribute.get());
-    const bool is_its = mark && mark->Key() == FeatureAttribute::kMatched && mark->Feature() == feature;
+    const bool is_its =
+        mark && mark->Key() == FeatureAttribute::kMatched && mark->Feature() == feature;
     return is_its ? nullptr : attribute;
   });
 }

@@ -70,7 +70,9 @@ std::vector<ObxFACE> FindFacesWithToolBodyAttrib(const ObxBODY& body) {
 
 void StripToolBodyAttrib(const ObxBODY& body) { obx::strip_attribs(body, kSplitToolMark); }
 
-void AddOriginalEntityAttrib(const ObxENTITY& entity) { obx::set_mark(entity, kOriginalEntityMark); }
+void AddOriginalEntityAttrib(const ObxENTITY& entity) {
+  obx::set_mark(entity, kOriginalEntityMark);
+}
 
 bool HasOriginalEntityAttrib(const ObxENTITY& entity) {
   return obx::has_mark(entity, kOriginalEntityMark);
@@ -82,8 +84,8 @@ void StripOriginalEntityAttrib(const ObxENTITY& entity) {
 
 void SetFeatureOrientCurve(const ObxBODY& body, const ZuGePoint3d& origin,
                            const ZuGeVector3d& direction) {
-  SetOnFaces(body,
-             std::make_shared<CurveAttribute>(kOrientation, FqxOrientationCurve{origin, direction}));
+  SetOnFaces(
+      body, std::make_shared<CurveAttribute>(kOrientation, FqxOrientationCurve{origin, direction}));
 }
 
 std::optional<FqxOrientationCurve> GetFeatureOrientationCurve(const ObxFACE& face) {

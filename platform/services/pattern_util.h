@@ -10,5 +10,6 @@ class SvxPatternUtil : public SvxStaticService<SvxPatternUtil> {
   static constexpr WyxGUID kId{"{5CD63F08-1FD4-4A99-AAB4-EACEC91E74DC}"};
 
   // Whether the faces that `maker` made count as `feature`'s, as those of its pattern do.
-  virtual bool AreRelated(const ZmoRef<QoxFeature>& feature, const ZmoRef<QoxFeature>& maker) const = 0;
+  virtual bool AreRelated(const ZmoRef<QoxFeature>& feature,
+                          const ZmoRef<QoxFeature>& maker) const = 0;
 };

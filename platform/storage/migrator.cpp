@@ -14,7 +14,8 @@ using OfStep = ZmoSegmentContexts::OfStep;
 auto& Migrators() { return Immortal<std::vector<ZmoSegmentMigrator*>>(); }
 
 bool RunsEarlier(const ZmoSegmentMigrator* a, const ZmoSegmentMigrator* b) {
-  return std::forward_as_tuple(a->Order(), a->Name()) < std::forward_as_tuple(b->Order(), b->Name());
+  return std::forward_as_tuple(a->Order(), a->Name()) <
+         std::forward_as_tuple(b->Order(), b->Name());
 }
 
 // Gives the migrator the objects of `enrolled` that it has not had yet, and those that it enrols

@@ -8,9 +8,9 @@ std::wstring ZmoVMeta::Dump_Name() const { return GetMeta()->GetName(); }
 const ZmoMetaType* ZmoIDed::StaticMeta() {
   static const ZmoMetaType meta(
       "ZmoIDed", {.id = WyxGUID("{0E6C51A7-93D2-4B58-A1F4-7C38D9B2E540}")}, nullptr,
-      {.type = &typeid(ZmoIDed),
-       .size = sizeof(ZmoIDed),
-       .construct = [] { return new ZmoIDed(); }});
+      {.type = &typeid(ZmoIDed), .size = sizeof(ZmoIDed), .construct = [] {
+         return new ZmoIDed();
+       }});
   return &meta;
 }
 

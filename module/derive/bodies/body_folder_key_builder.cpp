@@ -28,7 +28,7 @@ Kind KindOf(const QoxBodyKeyBuilder& key) {
   }
   if (QoxDerivedBodyUtil::IsOfType(feature, QoxDerivedBodyCopier::g_guid)) return Kind::kSolids;
   return QoxDerivedBodyUtil::IsOfType(feature, QoxWorkBodyInitializer::g_guid) ? Kind::kWorkSurfaces
-                                                                              : Kind::kAny;
+                                                                               : Kind::kAny;
 }
 
 // The first child that is a Key and that `accepts`.
@@ -37,7 +37,8 @@ ZmoRef<Key> FirstChild(const QoxDerivedKeyBuilder& folder, const auto& accepts) 
   const auto ent = folder.GetMultiEnt();
   if (!ent) return {};
   for (const auto& child : ent.Peek()->GetChildren())
-    if (auto key = ZmoCast<Key>(child.Peek()->GetSrcInfo()); key && accepts(*key.Peek())) return key;
+    if (auto key = ZmoCast<Key>(child.Peek()->GetSrcInfo()); key && accepts(*key.Peek()))
+      return key;
   return {};
 }
 
@@ -129,8 +130,9 @@ WyxResult QoxDerivedBodyFolderKeyBuilder::OnCompute(QoxComputeContext* context, 
 }
 
 DestroyVerdict QoxDerivedBodyFolderKeyBuilder::CanDestroy(const HlxRootDerivedNode* root) const {
-  const bool all_can_go = std::ranges::all_of(
-      GetBodyKeys(), [root](const auto& key) { return AllowsDestroy(key.Peek()->CanDestroy(root)); });
+  const bool all_can_go = std::ranges::all_of(GetBodyKeys(), [root](const auto& key) {
+    return AllowsDestroy(key.Peek()->CanDestroy(root));
+  });
   return all_can_go ? DestroyVerdict::kDestroyWithChildren : DestroyVerdict::kKeep;
 }
 

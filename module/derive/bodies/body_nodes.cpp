@@ -78,9 +78,10 @@ bool TvxDerivedBodyFolderSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_buil
 }
 
 bool TvxBodySrcKey::HasObj(const ZmoRef<>& object, DerivedSide side) const {
-  return TvxDerivedObjSrcKey::HasObj(
-      side == DerivedSide::kSource ? QoxDerivedBodyUtil::BodyInPlaceOfSurfaceFeature(object) : object,
-      side);
+  return TvxDerivedObjSrcKey::HasObj(side == DerivedSide::kSource
+                                         ? QoxDerivedBodyUtil::BodyInPlaceOfSurfaceFeature(object)
+                                         : object,
+                                     side);
 }
 
 bool TvxBodySrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,

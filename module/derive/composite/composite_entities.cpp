@@ -14,7 +14,8 @@ namespace {
 
 // False when the entity's key builder makes no source key.
 bool GiveKey(const QoxBaseDerivedEnt& ent, HlxBaseDerivedNode& node) {
-  if (const auto& key_builder = ent.GetSrcInfo()) node.SetSrcInfo(key_builder.Peek()->Create(&node));
+  if (const auto& key_builder = ent.GetSrcInfo())
+    node.SetSrcInfo(key_builder.Peek()->Create(&node));
   return node.GetSrcInfo() != nullptr;
 }
 
@@ -43,7 +44,8 @@ bool QoxCompositeDerivedEnt::OnCreate(std::unique_ptr<HlxBaseDerivedNode>& node,
   composite->SetParent(parent);
   if (!GiveKey(*this, *composite)) return false;
   for (const auto& child : GetChildren())
-    if (ZmoIs<QoxCompositeLeafDerivedEnt>(child)) composite->AddNode(child.Peek()->Create(composite));
+    if (ZmoIs<QoxCompositeLeafDerivedEnt>(child))
+      composite->AddNode(child.Peek()->Create(composite));
   return QoxMultiDerivedEnt::OnCreate(node, parent);
 }
 

@@ -27,8 +27,8 @@ class QoxImportedBodyOccFeatKeyBuilder : public QoxBodyOccFeatKeyBuilder {
   // Null when none has that path.
   BodyKey GetImportedSingleBodyKey(const std::string& path) const;
 
-  // Whether an imported occurrence around the bodies has an appearance; `name` then gets that of the
-  // outermost. The answer is kept as IsAssyColOverride.
+  // Whether an imported occurrence around the bodies has an appearance; `name` then gets that of
+  // the outermost. The answer is kept as IsAssyColOverride.
   bool GetAssyColOverride(std::wstring& name);
 
   void OnDeleteTargetNodes() override;

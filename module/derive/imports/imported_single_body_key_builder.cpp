@@ -101,13 +101,15 @@ WyxResult QoxImportedSingleBodyKeyBuilder::Duplicate(
   const auto copy_of = [&](const Wrapper& wrapper) {
     ObxBODY copy;
     if (wrapper && wrapper.Peek()->GetEntity() && result.Succeeded())
-      result = obx::copy_body(wrapper.Peek()->GetEntity(), copy, obx::PartitionOfZmoSegmented(place));
+      result =
+          obx::copy_body(wrapper.Peek()->GetEntity(), copy, obx::PartitionOfZmoSegmented(place));
     return copy;
   };
   twin = Zmo::New<QoxImportedSingleBodyKeyBuilder>(place, GetKeyString());
   twin->SetLustrelAssetInfo(asset_object_id_, asset_name_);
   if (source_) twin->SetSrcBody(copy_of(source_), place);
-  for (const auto& [path, wrapper] : overrides_) twin->AddFeatureOverrideBody(path, copy_of(wrapper));
+  for (const auto& [path, wrapper] : overrides_)
+    twin->AddFeatureOverrideBody(path, copy_of(wrapper));
   if (!result.Succeeded()) Zmo::Destroy(twin);
   return result;
 }

@@ -11,7 +11,8 @@ void TvxBodyOccFeatSrcKey::SetCol(std::wstring color, bool is_override) {
   color_is_override_ = is_override;
 }
 
-bool TvxBodyOccFeatSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+bool TvxBodyOccFeatSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                    const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   if (!key_builder) key_builder = Zmo::New<QoxBodyOccFeatKeyBuilder>(ent, ent);
   return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }
@@ -24,9 +25,13 @@ void TvxBodyOccSrcKey::SetExcludedBySW(bool excluded) {
 
 bool TvxBodyOccSrcKey::IsKeepState() const { return GetParent() && GetParent()->IsKeepState(); }
 
-bool TvxBodyOccSrcKey::IsExcluedBySize() const { return GetParent() && GetParent()->IsExcluedBySize(); }
+bool TvxBodyOccSrcKey::IsExcluedBySize() const {
+  return GetParent() && GetParent()->IsExcluedBySize();
+}
 
-bool TvxBodyOccSrcKey::IsExcluedByVisibility() const { return GetParent() && GetParent()->IsExcluedByVisibility(); }
+bool TvxBodyOccSrcKey::IsExcluedByVisibility() const {
+  return GetParent() && GetParent()->IsExcluedByVisibility();
+}
 
 void TvxBodyOccSrcKey::SetKeepState(bool keep) {
   if (GetParent()) GetParent()->SetKeepState(keep);
@@ -35,20 +40,26 @@ void TvxBodyOccSrcKey::SetKeepState(bool keep) {
 void TvxBodyOccSrcKey::SetExcluedBySize(bool excluded) {
   if (!GetParent()) return;
   GetParent()->SetExcluedBySize(excluded);
-  if (excluded) SetExcludedBySW(true);
-  else IncludeAgain();
+  if (excluded)
+    SetExcludedBySW(true);
+  else
+    IncludeAgain();
 }
 
 void TvxBodyOccSrcKey::SetExcluedByVisibility(bool excluded) {
   if (!GetParent()) return;
   GetParent()->SetExcluedByVisibility(excluded);
-  if (excluded) SetExcludedBySW(true);
-  else if (!IsExcluedBySize()) IncludeAgain();
+  if (excluded)
+    SetExcludedBySW(true);
+  else if (!IsExcluedBySize())
+    IncludeAgain();
 }
 
 void TvxBodyOccSrcKey::IncludeAgain() {
-  if (visible_) GetParent()->SetState(DerivedState::kJoin);
-  else excluded_by_shrinkwrap_ = false;
+  if (visible_)
+    GetParent()->SetState(DerivedState::kJoin);
+  else
+    excluded_by_shrinkwrap_ = false;
 }
 
 BBox TvxBodyOccSrcKey::GetBBox() const {
@@ -56,7 +67,8 @@ BBox TvxBodyOccSrcKey::GetBBox() const {
   BBox box;
   const ZuGeMatrix3d to_own = GetPos().inverse();
   for (const auto& child : GetParent()->AsMulti()->GetChildren(HlxKeyGroup::kComponent))
-    if (const auto* key = child->GetKeyAs<TvxBodyOccSrcKey>()) box.Extend(key->GetBBox().TransformBy(to_own * key->GetPos()));
+    if (const auto* key = child->GetKeyAs<TvxBodyOccSrcKey>())
+      box.Extend(key->GetBBox().TransformBy(to_own * key->GetPos()));
   return box;
 }
 
@@ -73,7 +85,8 @@ bool TvxBodyOccSrcKey::CompareKey(const HlxDerivedSrcKey* other) const {
   return dynamic_cast<const TvxDerivedCompSrcKey*>(other) != nullptr;
 }
 
-bool TvxBodyOccSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+bool TvxBodyOccSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   if (!key_builder) key_builder = Zmo::New<QoxBodyOccKeyBuilder>(ent, ent);
   return TvxDerivedCompSrcKey::OnCreate(key_builder, ent);
 }
@@ -81,6 +94,7 @@ bool TvxBodyOccSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const
 BBox BoxOfSolids(const ZmoRef<QoxComponent>& component) {
   BBox box;
   if (const auto part = ZmoCast<QoxPart>(component))
-    for (const ObxBODY& solid : part.Peek()->GetSolidModelerBodies()) box.Extend(obx::get_entity_box(solid));
+    for (const ObxBODY& solid : part.Peek()->GetSolidModelerBodies())
+      box.Extend(obx::get_entity_box(solid));
   return box;
 }

@@ -13,7 +13,8 @@
 #include "platform/model/documents/component.h"
 #include "platform/model/templates/template_factory.h"
 
-TVQO_DEFINE(QoxDerivedOccFeature, "{BFB5EB93-43E8-11D4-851C-00C04F6B9CE8}", .revision = 3, .ignores_base_failure = true);
+TVQO_DEFINE(QoxDerivedOccFeature, "{BFB5EB93-43E8-11D4-851C-00C04F6B9CE8}", .revision = 3,
+            .ignores_base_failure = true);
 
 namespace {
 
@@ -34,7 +35,8 @@ constexpr FeatureTraits kTraits{
 QoxTemplateFactory factory(QoxDerivedOccBoolean::g_guid, kName, CreateDerivedOccBooleanTemplate);
 
 bool AddsToSharedBody(const QoxDerivedOccFeature& feature) {
-  return feature.IsUnsuppressed() && !feature.IsFailedBooleanOperation() && !ZmoIs<QoxDARMMFeatKeyBuilder>(feature.GetKeyBuilder());
+  return feature.IsUnsuppressed() && !feature.IsFailedBooleanOperation() &&
+         !ZmoIs<QoxDARMMFeatKeyBuilder>(feature.GetKeyBuilder());
 }
 
 }  // namespace
@@ -46,7 +48,8 @@ void QoxDerivedOccFeature::Fields(ZmoFields& f) {
 }
 
 ZmoRef<QoxDerivedAssemblyCopier> QoxDerivedOccFeature::GetDAC() const {
-  return key_builder_ ? ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier()) : nullptr;
+  return key_builder_ ? ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier())
+                      : nullptr;
 }
 
 ZmoRef<QoxDerivedAssembly> QoxDerivedOccFeature::GetDA() const {
@@ -66,9 +69,13 @@ QoxOccurrencePtr QoxDerivedOccFeature::GetOcc() const {
   return collector ? collector.Peek()->GetOcc() : QoxOccurrencePtr();
 }
 
-DerivedState QoxDerivedOccFeature::GetState() const { return key_builder_ ? key_builder_.Peek()->GetState() : DerivedState::kMixed; }
+DerivedState QoxDerivedOccFeature::GetState() const {
+  return key_builder_ ? key_builder_.Peek()->GetState() : DerivedState::kMixed;
+}
 
-bool QoxDerivedOccFeature::IsFailedBooleanOperation() const { return key_builder_ && key_builder_.Peek()->IsFailedBooleanOperation(); }
+bool QoxDerivedOccFeature::IsFailedBooleanOperation() const {
+  return key_builder_ && key_builder_.Peek()->IsFailedBooleanOperation();
+}
 
 void QoxDerivedOccFeature::GetAssociativeNodeSet(QoxNodeSet& nodes) const {
   const QoxDerivedAssembly* assembly = GetDA().Peek();
@@ -83,12 +90,16 @@ void QoxDerivedOccFeature::GetAssociativeNodeSet(QoxNodeSet& nodes) const {
   nodes.Add(GetOccCollector());
 }
 
-bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment, bool& is_nested, bool wanted) const {
+bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment,
+                                                      bool& is_nested, bool wanted) const {
   is_nested = true;
   fragment = nullptr;
   const QoxDerivedAssembly* assembly = GetDA().Peek();
-  if (!wanted || !assembly || !assembly->IsLinkLive() || assembly->Has(CollectorFlag::kSourceMissing)) return true;
-  if (const auto source = key_builder_.Peek()->GetSrcOccComp()) fragment = source.Peek()->GetFragment();
+  if (!wanted || !assembly || !assembly->IsLinkLive() ||
+      assembly->Has(CollectorFlag::kSourceMissing))
+    return true;
+  if (const auto source = key_builder_.Peek()->GetSrcOccComp())
+    fragment = source.Peek()->GetFragment();
   return true;
 }
 
@@ -97,7 +108,8 @@ bool QoxDerivedOccFeature::IsLastActiveOccFeature() const {
   if (!entry) return false;
   for (const auto& child : std::views::reverse(entry->GetChildren())) {
     const auto collector = ZmoCast<QoxDerivedOccDataCollector>(child);
-    const QoxDerivedOccFeature* feature = collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr;
+    const QoxDerivedOccFeature* feature =
+        collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr;
     if (feature == this) return true;
     if (feature && AddsToSharedBody(*feature)) return false;
   }
@@ -142,8 +154,12 @@ void QoxDerivedOccFeature::GetDependencies(QoxDependencies& dependencies) const 
 }
 
 ZmoRef<QoxTemplate> CreateDerivedOccBooleanTemplate(ZmoSegment* segment) {
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = QoxDerivedOccBoolean::g_guid, .name = kName,
-      .compute = DerivedOccBooleanComputer, .icon = kIcon, .args = {QoxRewrittenArg<QoxBody>()}});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = QoxDerivedOccBoolean::g_guid,
+                                                        .name = kName,
+                                                        .compute = DerivedOccBooleanComputer,
+                                                        .icon = kIcon,
+                                                        .args = {QoxRewrittenArg<QoxBody>()}});
 }
 
 WyxResult DerivedOccBooleanComputer(QoxComputeContext* context, QoxStates& states) {
@@ -153,17 +169,23 @@ WyxResult DerivedOccBooleanComputer(QoxComputeContext* context, QoxStates& state
   return feature->ComputeOccBody(*context, states.At<QoxBody>(QoxDerivedOccBoolean::kBody));
 }
 
-QoxFeatureInterfaceDerivedOccBoolean::QoxFeatureInterfaceDerivedOccBoolean() : QoxFeatureInterface(kTraits) {}
+QoxFeatureInterfaceDerivedOccBoolean::QoxFeatureInterfaceDerivedOccBoolean()
+    : QoxFeatureInterface(kTraits) {}
 
-void QoxFeatureInterfaceDerivedOccBoolean::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
-  if (auto body = feature->GetState<QoxBody>(QoxDerivedOccBoolean::kBody)) bodies.push_back(std::move(body));
+void QoxFeatureInterfaceDerivedOccBoolean::GetTargetBodies(const Feature& feature,
+                                                           Bodies& bodies) const {
+  if (auto body = feature->GetState<QoxBody>(QoxDerivedOccBoolean::kBody))
+    bodies.push_back(std::move(body));
 }
 
 TypeOfBody QoxFeatureInterfaceDerivedOccBoolean::TypeOfOutputBody(const Feature& feature) const {
   return feature && feature->IsSurfaceFeature() ? TypeOfBody::kSurface : TypeOfBody::kAsInput;
 }
 
-bool QoxFeatureInterfaceDerivedOccBoolean::HasNestedFragmentForNaming(const Feature& feature, ZmoRef<QoxFragment>& fragment, bool& is_nested, bool wanted) const {
+bool QoxFeatureInterfaceDerivedOccBoolean::HasNestedFragmentForNaming(const Feature& feature,
+                                                                      ZmoRef<QoxFragment>& fragment,
+                                                                      bool& is_nested,
+                                                                      bool wanted) const {
   const auto occurrence = ZmoCast<QoxDerivedOccFeature>(feature);
   return occurrence && occurrence->HasNestedFragmentForNaming(fragment, is_nested, wanted);
 }

@@ -19,7 +19,8 @@ std::wstring QoxDARMMFeatKeyBuilder::Label() const {
   return GetDerCollector().Peek()->GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix);
 }
 
-bool QoxDARMMFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) {
+bool QoxDARMMFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
+                                         const ZmoRef<QoxFragment>& fragment) {
   if (!collector_) {
     collector_ = Zmo::New<QoxDerivedOccDataCollector>(this, fragment, Label());
     collector_->SetKeyBuilder(this);
@@ -30,20 +31,24 @@ bool QoxDARMMFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoR
   return QoxBodyOccFeatKeyBuilder::OnBuildNode(node, fragment);
 }
 
-bool QoxDARMMFeatKeyBuilder::OnGetNewBrowserParent(const ZmoRef<QoxNode>&, ZmoRef<QoxNode>& parent,
-                                                   QoxBrowserUtil::EInsertionLocationType& location) {
+bool QoxDARMMFeatKeyBuilder::OnGetNewBrowserParent(
+    const ZmoRef<QoxNode>&, ZmoRef<QoxNode>& parent,
+    QoxBrowserUtil::EInsertionLocationType& location) {
   parent = collector_;
   location = QoxBrowserUtil::kLastChild;
   return true;
 }
 
-bool QoxDARMMFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) {
+bool QoxDARMMFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                          bool& built) {
   const auto feature = GetFeature();
   if (!feature || !collector_) return false;
-  if (const auto shared = GetTrgBodyForBuild(feature); shared && shared != feature->GetBody()) UpdtTrgBodyOf(feature);
+  if (const auto shared = GetTrgBodyForBuild(feature); shared && shared != feature->GetBody())
+    UpdtTrgBodyOf(feature);
   GetCopier()->AddToEditedNodes(collector_);
   GetCopier()->AddToEditedNodes(feature);
-  if (!HasFlag(CollectorFlag::kSourceDriven)) QoxDerivedPartUtil::SetFeatureColor(*GetCopier(), feature, {});
+  if (!HasFlag(CollectorFlag::kSourceDriven))
+    QoxDerivedPartUtil::SetFeatureColor(*GetCopier(), feature, {});
   return QoxBodyOccFeatKeyBuilder::OnUpdateNode(context, node, built);
 }
 
@@ -60,8 +65,11 @@ bool QoxDARMMFeatKeyBuilder::OnUpdateBrowser(bool) {
 DestroyVerdict QoxDARMMFeatKeyBuilder::CanDestroy(const HlxRootDerivedNode*) const {
   const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(GetCopier());
   const auto top = copier ? copier.Peek()->GetPrimaryKey() : nullptr;
-  const bool shows_one_body = HasFlag(CollectorFlag::kReducedMemory) || HasFlag(CollectorFlag::kWorkSurface);
-  return shows_one_body && top && !top.Peek()->GetMultiEnt().Peek()->GetChildren().empty() ? DestroyVerdict::kKeep : DestroyVerdict::kDestroy;
+  const bool shows_one_body =
+      HasFlag(CollectorFlag::kReducedMemory) || HasFlag(CollectorFlag::kWorkSurface);
+  return shows_one_body && top && !top.Peek()->GetMultiEnt().Peek()->GetChildren().empty()
+             ? DestroyVerdict::kKeep
+             : DestroyVerdict::kDestroy;
 }
 
 bool QoxDARMMFeatKeyBuilder::OnDestroy() {

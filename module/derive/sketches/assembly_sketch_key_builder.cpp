@@ -13,7 +13,8 @@ bool QoxAssySketchKeyBuilder::IsEqualTo(const HlxDerivedSrcKey* key) const {
   const auto* sketch_key = dynamic_cast<const TvxAssySketchSrcKey*>(key);
   const auto copier = GetCopier();
   if (!sketch_key || !copier) return false;
-  const auto holder = QoxAssemblySketch::Of(ZmoCast<QoxPlanarSketch>(copier.Peek()->FindSourceWithoutId(this)));
+  const auto holder =
+      QoxAssemblySketch::Of(ZmoCast<QoxPlanarSketch>(copier.Peek()->FindSourceWithoutId(this)));
   return holder && holder.Peek()->GetNodeId() == sketch_key->GetNodeId();
 }
 
@@ -24,6 +25,7 @@ bool QoxAssySketchKeyBuilder::OnSyncCheckDestroy(const HlxDerivedSrcKey* key, bo
   return source && HasTargetObj() && !ZmoIs<QoxAssemblySketch>(source);
 }
 
-bool QoxAssySketchKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) {
+bool QoxAssySketchKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                           bool& built) {
   return QoxSketch2dKeyBuilder::OnUpdateNode(context, QoxDerivedUtil::GetPlanarSketch(node), built);
 }

@@ -7,7 +7,8 @@ class QoxAssySketchKeyBuilder : public QoxSketch2dKeyBuilder {
   ZMO_CLASS(QoxAssySketchKeyBuilder, QoxSketch2dKeyBuilder);
 
  public:
-  explicit QoxAssySketchKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent) : QoxSketch2dKeyBuilder(ent) {}
+  explicit QoxAssySketchKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxSketch2dKeyBuilder(ent) {}
 
   // One that is being repaired knows only the planar sketch inside its source.
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;

@@ -11,18 +11,24 @@ using Point = ZmoRef<QoxPoint2>;
 
 constexpr uint32_t kMadeByDerive = QoxGeomFlag::kFixed | QoxGeomFlag::kReference;
 
-Point CloneOf(const Point& point, const GeomMapWrapper& map) { return ZmoCast<QoxPoint2>(map.FindClone(point)); }
+Point CloneOf(const Point& point, const GeomMapWrapper& map) {
+  return ZmoCast<QoxPoint2>(map.FindClone(point));
+}
 
 // A null point leaves that end as it is.
 void SetEnds(const ZmoRef<QoxCurve2>& curve, const Point& start, const Point& end) {
-  for (const Point& point : QoxUses::Live<QoxPoint2>({curve->GetStartPoint(), curve->GetEndPoint()})) point->RemoveUse(curve);
+  for (const Point& point :
+       QoxUses::Live<QoxPoint2>({curve->GetStartPoint(), curve->GetEndPoint()}))
+    point->RemoveUse(curve);
   if (start) curve->ReplaceStartPoint(start);
   if (end) curve->ReplaceEndPoint(end);
   for (const Point& point : curve->GetPointUses()) QoxDerivedUtil::UpdateCurveUses(point, curve);
 }
 
 void SetCenter(const ZmoRef<QoxCurve2>& curve, const Point& center) {
-  if (const Point old = curve->GetCenter(); old && old != center && old.Peek()->GetFragment() == curve->GetFragment()) old->RemoveCenterUse(curve);
+  if (const Point old = curve->GetCenter();
+      old && old != center && old.Peek()->GetFragment() == curve->GetFragment())
+    old->RemoveCenterUse(curve);
   curve->SetCenter(center);
   center->AddCenterUse(curve);
 }
@@ -30,7 +36,8 @@ void SetCenter(const ZmoRef<QoxCurve2>& curve, const Point& center) {
 // The ends that were made for a spline have no source to follow, so they follow the spline.
 void MoveOwnEnds(const ZmoRef<QoxSpline2>& spline, const GeomMapWrapper& map) {
   const ZuGeNurbCurve2d curve = *spline->GetNurb();
-  for (const auto& [point, position] : {std::pair(spline->GetStartPoint(), curve.startPoint()), {spline->GetEndPoint(), curve.endPoint()}})
+  for (const auto& [point, position] : {std::pair(spline->GetStartPoint(), curve.startPoint()),
+                                        {spline->GetEndPoint(), curve.endPoint()}})
     if (point && !map.IsMarkedDerived(point)) point->MoveTo(position);
 }
 
@@ -42,7 +49,8 @@ void UpdateCurveKeyPoints(const GeomMapWrapper& map, const QoxGeometries& source
     const auto clone = ZmoCast<QoxCurve2>(map.FindClone(source));
     if (!clone) continue;
     if (source.Peek()->IsBounded()) {
-      Point start = CloneOf(source.Peek()->GetStartPoint(), map), end = CloneOf(source.Peek()->GetEndPoint(), map);
+      Point start = CloneOf(source.Peek()->GetStartPoint(), map),
+            end = CloneOf(source.Peek()->GetEndPoint(), map);
       if (QoxDerivedUtil::HasToReverseExtremePoints(source, mirrored)) std::swap(start, end);
       SetEnds(clone, start, end);
     } else if (const auto spline = ZmoCast<QoxSpline2>(clone)) {
@@ -52,14 +60,16 @@ void UpdateCurveKeyPoints(const GeomMapWrapper& map, const QoxGeometries& source
   }
 }
 
-void UpdateCurvePointUses(const ZmoRef<QoxCurve2>& source, const ZmoRef<QoxCurve2>& clone, const GeomMapWrapper& map) {
+void UpdateCurvePointUses(const ZmoRef<QoxCurve2>& source, const ZmoRef<QoxCurve2>& clone,
+                          const GeomMapWrapper& map) {
   const auto conic = ZmoCast<QoxConic2>(clone);
   const bool is_whole = conic && source && !source.Peek()->IsBounded();
   if (is_whole) conic->MakeUnbounded();
 
   QoxCurve2::Points wanted;
   if (source) {
-    for (const Point& point : is_whole ? source.Peek()->GetPointUses() : source.Peek()->GetMiddlePoints())
+    for (const Point& point :
+         is_whole ? source.Peek()->GetPointUses() : source.Peek()->GetMiddlePoints())
       QoxUses::AddOnce(wanted, CloneOf(point, map));
   }
   for (const Point& point : clone->GetMiddlePoints()) {
@@ -70,14 +80,18 @@ void UpdateCurvePointUses(const ZmoRef<QoxCurve2>& source, const ZmoRef<QoxCurve
   for (const Point& point : wanted) QoxUses::Connect(clone, point);
 }
 
-ZmoRef<QoxSpline2> CreateAndAddEachSpline(const ZmoRef<QoxCurve2>& source, const ZmoRef<QoxNode>& shape, GeomMapWrapper& map, const ZuGeMatrix2d& transform,
-                                          QoxDerivedPartGeometryVisitor& visitor, const ZmoRef<QoxPlanarSketch>& sketch) {
+ZmoRef<QoxSpline2> CreateAndAddEachSpline(const ZmoRef<QoxCurve2>& source,
+                                          const ZmoRef<QoxNode>& shape, GeomMapWrapper& map,
+                                          const ZuGeMatrix2d& transform,
+                                          QoxDerivedPartGeometryVisitor& visitor,
+                                          const ZmoRef<QoxPlanarSketch>& sketch) {
   const auto freeform = ZmoCast<QoxFreeformCurve2>(shape);
   auto curve = freeform && source && sketch ? freeform.Peek()->GetNurb() : std::nullopt;
   if (!curve) return {};
   curve->transformBy(transform);
 
-  Point start = CloneOf(source.Peek()->GetStartPoint(), map), end = CloneOf(source.Peek()->GetEndPoint(), map);
+  Point start = CloneOf(source.Peek()->GetStartPoint(), map),
+        end = CloneOf(source.Peek()->GetEndPoint(), map);
   if (!start) {
     start = end = sketch->NewGeometry<QoxPoint2>(curve->startPoint());
     start->SetFlag(kMadeByDerive);
@@ -90,8 +104,10 @@ ZmoRef<QoxSpline2> CreateAndAddEachSpline(const ZmoRef<QoxCurve2>& source, const
   return spline;
 }
 
-ZmoRef<QoxGeometry2> ReplaceOptionallySplineTypeClone(const ZmoRef<QoxGeometry2>& clone, const ZmoRef<QoxGeometry2>& source, const ZmoRef<QoxGeometry2>& shape, GeomMapWrapper& map,
-                                                      const ZuGeMatrix2d& transform, QoxDerivedPartGeometryVisitor& visitor, QoxNodeSet& nodes_to_delete) {
+ZmoRef<QoxGeometry2> ReplaceOptionallySplineTypeClone(
+    const ZmoRef<QoxGeometry2>& clone, const ZmoRef<QoxGeometry2>& source,
+    const ZmoRef<QoxGeometry2>& shape, GeomMapWrapper& map, const ZuGeMatrix2d& transform,
+    QoxDerivedPartGeometryVisitor& visitor, QoxNodeSet& nodes_to_delete) {
   using namespace QoxDerivedUtil;
   const auto sketch = clone ? clone.Peek()->GetPlanarSketch() : nullptr;
   if (!sketch || !IsSplineCurve(source) || IsSplineWithoutHandles(clone)) return clone;

@@ -37,8 +37,12 @@ class NodeIdGeomMap : public GeomMapWrapper {
   void RemoveClone(const Geometry& source) override {
     if (source) clones_.erase(source.Peek()->GetNodeId());
   }
-  void MarkDerived(const Geometry&, const Geometry& clone) override { clone->SetFlag(QoxGeomFlag::kDerived); }
-  bool IsMarkedDerived(const Geometry& geometry) const override { return geometry && geometry.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived); }
+  void MarkDerived(const Geometry&, const Geometry& clone) override {
+    clone->SetFlag(QoxGeomFlag::kDerived);
+  }
+  bool IsMarkedDerived(const Geometry& geometry) const override {
+    return geometry && geometry.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived);
+  }
 
  private:
   QoxNodeIdMap& clones_;

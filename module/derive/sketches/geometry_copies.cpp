@@ -10,9 +10,11 @@
 namespace QoxDerivedUtil {
 namespace {
 
-void FollowExtents(const QoxGeometry3& base, const QoxGeometry3& target, const ZuGeMatrix3d& transform) {
+void FollowExtents(const QoxGeometry3& base, const QoxGeometry3& target,
+                   const ZuGeMatrix3d& transform) {
   SvxSceneAccessUtil* const scene = SvxSceneAccessUtil::Of(&target);
-  if (scene && scene->CopyExtents(&base, &target, transform)) QoxNodeEvent::Post(&target, QoxNodeEvent::kEdited);
+  if (scene && scene->CopyExtents(&base, &target, transform))
+    QoxNodeEvent::Post(&target, QoxNodeEvent::kEdited);
 }
 
 void Match(const QoxPlane& base, QoxPlane& target, const ZuGeMatrix3d& transform) {
@@ -28,7 +30,8 @@ void Match(const QoxLine3& base, QoxLine3& target, const ZuGeMatrix3d& transform
   }
   const ZuGePoint3d root = transform * base.GetRootPosition();
   const ZuGeVector3d direction = (transform * base.GetDirection()).normal();
-  if (root == target.GetRootPosition() && direction == target.GetDirection()) return FollowExtents(base, target, transform);
+  if (root == target.GetRootPosition() && direction == target.GetDirection())
+    return FollowExtents(base, target, transform);
   target.SetRootPosition(root);
   target.SetDirection(direction);
 }
@@ -57,7 +60,8 @@ void Match(const QoxRefSpline3& base, QoxRefSpline3& target, const ZuGeMatrix3d&
 }
 
 template <class Base, class Target = Base>
-bool MatchAs(const ZmoRef<QoxGeometry3>& base, const ZmoRef<QoxGeometry3>& target, const ZuGeMatrix3d& transform) {
+bool MatchAs(const ZmoRef<QoxGeometry3>& base, const ZmoRef<QoxGeometry3>& target,
+             const ZuGeMatrix3d& transform) {
   if (!ZmoIs<Base>(base) || !ZmoIs<Target>(target)) return false;
   Match(*ZmoCast<Base>(base).Peek(), *ZmoCast<Target>(target), transform);
   return true;
@@ -65,44 +69,53 @@ bool MatchAs(const ZmoRef<QoxGeometry3>& base, const ZmoRef<QoxGeometry3>& targe
 
 }  // namespace
 
-ZuGeMatrix2d Get2dSketchTransform(const ZuGeMatrix3d& source_placement, const ZuGeMatrix3d& derive, const ZuGeMatrix3d& target_placement) {
+ZuGeMatrix2d Get2dSketchTransform(const ZuGeMatrix3d& source_placement, const ZuGeMatrix3d& derive,
+                                  const ZuGeMatrix3d& target_placement) {
   const ZuGeMatrix3d p = target_placement.inverse() * derive * source_placement;
   return ZuGeMatrix2d::coordSystem({p(0, 3), p(1, 3)}, {p(0, 0), p(1, 0)}, {p(0, 1), p(1, 1)});
 }
 
-void ProcessPoint2d(const ZmoRef<QoxPoint2>& target, const ZmoRef<QoxPoint2>& source, const ZuGeMatrix2d& transform) {
+void ProcessPoint2d(const ZmoRef<QoxPoint2>& target, const ZmoRef<QoxPoint2>& source,
+                    const ZuGeMatrix2d& transform) {
   if (source) target->SetPosition(transform * source.Peek()->GetPosition());
 }
 
-void ProcessLine2d(const ZmoRef<QoxLine2>& target, const ZmoRef<QoxLine2>& source, const ZuGeMatrix2d& transform) {
+void ProcessLine2d(const ZmoRef<QoxLine2>& target, const ZmoRef<QoxLine2>& source,
+                   const ZuGeMatrix2d& transform) {
   if (!source) return;
   target->SetSegment(source.Peek()->GetSegment());
   target->TransformBy(transform);
 }
 
-void CopyShape(const ZmoRef<QoxArc2>& target, const ZmoRef<QoxArc2>& source, const ZuGeMatrix2d& transform) {
+void CopyShape(const ZmoRef<QoxArc2>& target, const ZmoRef<QoxArc2>& source,
+               const ZuGeMatrix2d& transform) {
   if (source) target->SetRadius(source.Peek()->GetRadius() * transform.scale());
 }
 
-void CopyShape(const ZmoRef<QoxEllipticArc2>& target, const ZmoRef<QoxEllipticArc2>& source, const ZuGeMatrix2d& transform) {
+void CopyShape(const ZmoRef<QoxEllipticArc2>& target, const ZmoRef<QoxEllipticArc2>& source,
+               const ZuGeMatrix2d& transform) {
   const QoxEllipticArc2* ellipse = source.Peek();
   if (!ellipse) return;
-  target->SetRadii(ellipse->GetMajorRadius() * transform.scale(), ellipse->GetMinorRadius() * transform.scale());
+  target->SetRadii(ellipse->GetMajorRadius() * transform.scale(),
+                   ellipse->GetMinorRadius() * transform.scale());
   target->SetMajorAxis(ellipse->GetMajorAxis());
   target->TransformBy(transform);
 }
 
-void ProcessArc2d(const ZmoRef<QoxArc2>& target, const ZmoRef<QoxArc2>& source, const ZuGeMatrix2d& transform) {
+void ProcessArc2d(const ZmoRef<QoxArc2>& target, const ZmoRef<QoxArc2>& source,
+                  const ZuGeMatrix2d& transform) {
   if (source) target->SetCenter(source.Peek()->GetCenter());
   CopyShape(target, source, transform);
 }
 
-void ProcessEllipticArc2d(const ZmoRef<QoxEllipticArc2>& target, const ZmoRef<QoxEllipticArc2>& source, const ZuGeMatrix2d& transform) {
+void ProcessEllipticArc2d(const ZmoRef<QoxEllipticArc2>& target,
+                          const ZmoRef<QoxEllipticArc2>& source, const ZuGeMatrix2d& transform) {
   if (source) target->SetCenter(source.Peek()->GetCenter());
   CopyShape(target, source, transform);
 }
 
-void ProcessSpline2d(const ZmoRef<QoxSpline2>& target, const ZmoRef<QoxFreeformCurve2>& source, const ZuGeMatrix2d& transform) {
+void ProcessSpline2d(const ZmoRef<QoxSpline2>& target, const ZmoRef<QoxFreeformCurve2>& source,
+                     const ZuGeMatrix2d& transform) {
   auto curve = source ? source.Peek()->GetNurb() : std::nullopt;
   if (!curve) return;
   target->SetNurb(std::move(*curve));
@@ -115,10 +128,13 @@ void TransformGeometry(const ZmoRef<QoxGeometry3>& geometry, const ZuGeMatrix3d&
   if (geometry && transform != ZuGeMatrix3d::kIdentity) geometry->TransformBy(transform);
 }
 
-bool SetWorkGeomToMatchBase(const ZmoRef<QoxGeometry3>& base, const ZmoRef<QoxGeometry3>& target, const ZuGeMatrix3d& transform) {
+bool SetWorkGeomToMatchBase(const ZmoRef<QoxGeometry3>& base, const ZmoRef<QoxGeometry3>& target,
+                            const ZuGeMatrix3d& transform) {
   constexpr decltype(&MatchAs<QoxPlane>) kPairs[] = {
-      MatchAs<QoxPlane>, MatchAs<QoxLine3>, MatchAs<QoxPoint3>, MatchAs<QoxCircle3>, MatchAs<QoxEllipse3>,
-      MatchAs<QoxSpline3>, MatchAs<QoxRefSpline3>, MatchAs<QoxRefSpline3, QoxSpline3>};
+      MatchAs<QoxPlane>,      MatchAs<QoxLine3>,
+      MatchAs<QoxPoint3>,     MatchAs<QoxCircle3>,
+      MatchAs<QoxEllipse3>,   MatchAs<QoxSpline3>,
+      MatchAs<QoxRefSpline3>, MatchAs<QoxRefSpline3, QoxSpline3>};
   return std::ranges::any_of(kPairs, [&](auto match) { return match(base, target, transform); });
 }
 

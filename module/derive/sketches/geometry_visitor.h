@@ -1,6 +1,6 @@
-// For other modules that copy sketch geometry into a derived part: a clone that accepts this visitor
-// gets the values of the source set by SetGeom2Src, under the sketch transform. A source of another
-// kind leaves the clone untouched, and 3-D geometry is not visited.
+// For other modules that copy sketch geometry into a derived part: a clone that accepts this
+// visitor gets the values of the source set by SetGeom2Src, under the sketch transform. A source of
+// another kind leaves the clone untouched, and 3-D geometry is not visited.
 #pragma once
 
 #include <set>
@@ -23,8 +23,11 @@ class QoxDerivedPartGeometryVisitor : public QoxSketchVisitor {
   using NodesByAge = std::set<ZmoRef<QoxNode>, QoxNodeChronoIDCompare>;
 
   // The sets are the caller's, and must outlive the visitor.
-  QoxDerivedPartGeometryVisitor(QoxNodeSet& nodes_to_register, const ZuGeMatrix3d& geometry_transform, const ZmoRef<QoxDerivedPartCopier>& copier,
-                                NodesByAge* converted = nullptr, NodesByAge* converted_3d = nullptr, QoxNodeSet* nodes_to_delete = nullptr);
+  QoxDerivedPartGeometryVisitor(QoxNodeSet& nodes_to_register,
+                                const ZuGeMatrix3d& geometry_transform,
+                                const ZmoRef<QoxDerivedPartCopier>& copier,
+                                NodesByAge* converted = nullptr, NodesByAge* converted_3d = nullptr,
+                                QoxNodeSet* nodes_to_delete = nullptr);
 
   QoxNodeSet& GetNodesToRegister() const { return nodes_to_register_; }
   const ZuGeMatrix3d& GetGeomTransform() const { return geometry_transform_; }
@@ -41,7 +44,8 @@ class QoxDerivedPartGeometryVisitor : public QoxSketchVisitor {
 
   // A clone with its attributes, in the copier's part unless the commander maps its fragment;
   // null on failure.
-  ZmoRef<QoxGeometry> CloneGeometry(const ZmoRef<QoxGeometry>& source, ZmoCloneCommander& commander) const;
+  ZmoRef<QoxGeometry> CloneGeometry(const ZmoRef<QoxGeometry>& source,
+                                    ZmoCloneCommander& commander) const;
 
   using QoxSketchVisitor::Visit;
   void Visit(const ZmoRef<QoxPoint2>& clone) override;
@@ -52,7 +56,8 @@ class QoxDerivedPartGeometryVisitor : public QoxSketchVisitor {
   void Visit(const ZmoRef<QoxRefSpline>& clone) override;
 
  protected:
-  explicit QoxDerivedPartGeometryVisitor(QoxNodeSet& nodes_to_register) : nodes_to_register_(nodes_to_register) {}
+  explicit QoxDerivedPartGeometryVisitor(QoxNodeSet& nodes_to_register)
+      : nodes_to_register_(nodes_to_register) {}
 
  private:
   QoxNodeSet& nodes_to_register_;

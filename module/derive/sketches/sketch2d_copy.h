@@ -8,7 +8,9 @@ class QoxPoint2;
 
 class QoxSketch2dCopy : public QoxSketchCopy {
  public:
-  QoxSketch2dCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxPlanarSketch>& source, const ZmoRef<QoxPlanarSketch>& target, const ZuGeMatrix2d& transform, ArcDirection arcs);
+  QoxSketch2dCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxPlanarSketch>& source,
+                  const ZmoRef<QoxPlanarSketch>& target, const ZuGeMatrix2d& transform,
+                  ArcDirection arcs);
 
   void Run();
 
@@ -20,7 +22,8 @@ class QoxSketch2dCopy : public QoxSketchCopy {
   Geometry CreateDerivedSpline(const Source& source) const override;
 
   // The counterpart of a source point; else a new point at `position`, in target coordinates.
-  ZmoRef<QoxPoint2> DerivedPoint(const ZmoRef<QoxPoint2>& source, const ZuGePoint2d& position) const;
+  ZmoRef<QoxPoint2> DerivedPoint(const ZmoRef<QoxPoint2>& source,
+                                 const ZuGePoint2d& position) const;
   // Answers what is to be dropped.
   QoxGeometries ReleaseStale(const QoxGeometries& stale) const;
   void UpdateDerivedCurvePointUses() const;

@@ -7,19 +7,27 @@
 #include "platform/model/sketches/sketch.h"
 
 // The numbers are stored. kFlipYaxis and kInvalidSketch come only from upgraded documents.
-enum class DerivedSketchType : int32_t { kFlipXaxis = 1, kFlipYaxis = 2, kInvalidSketch = 4, kNotMirrored = 8 };
+enum class DerivedSketchType : int32_t {
+  kFlipXaxis = 1,
+  kFlipYaxis = 2,
+  kInvalidSketch = 4,
+  kNotMirrored = 8
+};
 
 // A profile is repaired when its curves go, so it does not keep them.
 class QoxDerSketchGeometryDependencyHelper : public QoxDerObjDependencyHelper {
  public:
-  DependentRole DecideInUse(const ZmoRef<QoxNode>& node, const ZmoRef<QoxDerivedObjKeyBuilder>& asker, QoxDerivedObjKeys& users) override;
+  DependentRole DecideInUse(const ZmoRef<QoxNode>& node,
+                            const ZmoRef<QoxDerivedObjKeyBuilder>& asker,
+                            QoxDerivedObjKeys& users) override;
 };
 
 class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
   ZMO_CLASS(QoxSketch2dKeyBuilder, QoxDerivedObjKeyBuilder);
 
  public:
-  explicit QoxSketch2dKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent) : QoxDerivedObjKeyBuilder(ent) {}
+  explicit QoxSketch2dKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedObjKeyBuilder(ent) {}
 
   DerivedSketchType GetDerivedSketchType() const { return type_; }
   void SetDerivedSketchType(DerivedSketchType type) { type_ = type; }
@@ -33,19 +41,29 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
 
   const QoxNodeIdMap& GetSketchGeom() const { return sketch_geom_; }
   // An entry that is there stays.
-  void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) { sketch_geom_.try_emplace(source_id, derived); }
+  void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) {
+    sketch_geom_.try_emplace(source_id, derived);
+  }
   // Also has the derived node deleted.
   void RemoveSketchGeom(uint32_t source_id);
 
   // From source geometry to derived geometry and back; null when there is none, or it is no T.
   template <class T = QoxGeometry>
-  ZmoRef<T> GetDerivedEntity(const ZmoRef<QoxNode>& source) const { return ZmoCast<T>(FindDerived(source)); }
-  ZmoRef<QoxGeometry2> FindDerivedGeom(const ZmoRef<QoxNode>& source) const { return GetDerivedEntity<QoxGeometry2>(source); }
+  ZmoRef<T> GetDerivedEntity(const ZmoRef<QoxNode>& source) const {
+    return ZmoCast<T>(FindDerived(source));
+  }
+  ZmoRef<QoxGeometry2> FindDerivedGeom(const ZmoRef<QoxNode>& source) const {
+    return GetDerivedEntity<QoxGeometry2>(source);
+  }
   template <class T = QoxGeometry>
-  ZmoRef<T> GetSrcGeometry(const ZmoRef<QoxNode>& derived) const { return ZmoCast<T>(FindSource(derived)); }
+  ZmoRef<T> GetSrcGeometry(const ZmoRef<QoxNode>& derived) const {
+    return ZmoCast<T>(FindSource(derived));
+  }
   // What the component derives in place of a source object; null when it cannot be seen.
   template <class T>
-  ZmoRef<T> GetSrcObjInComp(const ZmoRef<T>& object) const { return ZmoCast<T>(SeenThroughComponent(object)); }
+  ZmoRef<T> GetSrcObjInComp(const ZmoRef<T>& object) const {
+    return ZmoCast<T>(SeenThroughComponent(object));
+  }
 
   // Something other than the sketch, its profiles and this key builder relies on the geometry.
   bool IsDerivedGeometryInUse(const ZmoRef<QoxGeometry>& geometry) const;
@@ -62,14 +80,17 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
   bool OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) override;
   bool OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) override;
   bool OnPostCompute(bool built, QoxComputeContext* context) override;
-  bool OnCanVerifySharedState(const ZmoRef<QoxNode>& source, QoxComputeContext* context) const override;
+  bool OnCanVerifySharedState(const ZmoRef<QoxNode>& source,
+                              QoxComputeContext* context) const override;
   DependentRole OnIsInUse(const ZmoRef<QoxNode>& node) const override;
   // For geometry that is about to go because its source has.
   virtual void OnDropDerivedGeometry(const ZmoRef<QoxGeometry>& /*geometry*/) {}
 
   // Brings the geometry of `target` in line with that of `source`. `transform` leads from the
   // coordinates of the one to those of the other.
-  void CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source, const ZmoRef<QoxPlanarSketch>& target, const ZuGeMatrix2d& transform, ArcDirection arcs);
+  void CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source,
+                           const ZmoRef<QoxPlanarSketch>& target, const ZuGeMatrix2d& transform,
+                           ArcDirection arcs);
 
   // In an update that the source drives, a sketch that is as it was needs no work.
   bool IsUpToDate(const QoxSketch& source) const;
@@ -84,7 +105,8 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
   void Fields(ZmoFields& f);
   WyxResult PostClone(const QoxSketch2dKeyBuilder& source, ZmoCloneCommander& commander);
 
-  bool UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& source, const ZmoRef<QoxPlanarSketch>& target, bool built);
+  bool UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& source,
+                           const ZmoRef<QoxPlanarSketch>& target, bool built);
   uint32_t CheckSumOf(const QoxSketch& source) const;
   bool IsFullyDerived() const;
   ZmoRef<QoxNode> FindDerived(const ZmoRef<QoxNode>& source) const;

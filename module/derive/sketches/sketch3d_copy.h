@@ -10,7 +10,8 @@ class QoxSketch3d;
 
 class QoxSketch3dCopy : public QoxSketchCopy {
  public:
-  QoxSketch3dCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxSketch3d>& source, const ZmoRef<QoxSketch3d>& target, const ZuGeMatrix3d& transform);
+  QoxSketch3dCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxSketch3d>& source,
+                  const ZmoRef<QoxSketch3d>& target, const ZuGeMatrix3d& transform);
 
   void Run();
 
@@ -22,7 +23,8 @@ class QoxSketch3dCopy : public QoxSketchCopy {
   Geometry CreateDerivedSpline(const Source& source) const override;
 
   // The counterpart of a source point; else a new point at `position`, in the target's space.
-  ZmoRef<QoxPoint3> DerivedPoint(const ZmoRef<QoxPoint3>& source, const ZuGePoint3d& position) const;
+  ZmoRef<QoxPoint3> DerivedPoint(const ZmoRef<QoxPoint3>& source,
+                                 const ZuGePoint3d& position) const;
   // Both leave the links that the user made.
   void Reconnect(const QoxCurve3& source, QoxCurve3& derived) const;
   void Reconnect(const QoxPoint3& source, QoxPoint3& derived) const;

@@ -7,14 +7,16 @@
 
 TVQO_DEFINE(QoxSketch3dKeyBuilder, "{85A55E9A-43E9-4BAC-926C-AF99C23EFB39}");
 
-bool QoxSketch3dKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) {
+bool QoxSketch3dKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
+                                        const ZmoRef<QoxFragment>& fragment) {
   const auto sketch = Zmo::New<QoxSketch3d>(fragment, fragment);
   sketch->SetFlag(QoxSketchFlag::kDerived);
   SetTrgNode(sketch);
   return QoxDerivedObjKeyBuilder::OnBuildNode(node, fragment);
 }
 
-bool QoxSketch3dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) {
+bool QoxSketch3dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
+                                         bool& built) {
   const auto source = ZmoCast<QoxSketch3d>(node);
   const auto target = ZmoCast<QoxSketch3d>(GetTrgNode());
   if (!source || !target) return false;
@@ -25,4 +27,6 @@ bool QoxSketch3dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRe
   return QoxDerivedObjKeyBuilder::OnUpdateNode(context, node, built);
 }
 
-bool QoxSketch3dKeyBuilder::OnMakeIndependent(bool force) { return ReleaseSketch(ZmoCast<QoxSketch3d>(GetTrgNode()), force); }
+bool QoxSketch3dKeyBuilder::OnMakeIndependent(bool force) {
+  return ReleaseSketch(ZmoCast<QoxSketch3d>(GetTrgNode()), force);
+}

@@ -7,7 +7,8 @@ class QoxSketch3dKeyBuilder : public QoxSketch2dKeyBuilder {
   ZMO_CLASS(QoxSketch3dKeyBuilder, QoxSketch2dKeyBuilder);
 
  public:
-  explicit QoxSketch3dKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent) : QoxSketch2dKeyBuilder(ent) {}
+  explicit QoxSketch3dKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxSketch2dKeyBuilder(ent) {}
 
   // The map of geometry is kept.
   bool OnMakeIndependent(bool force) override;

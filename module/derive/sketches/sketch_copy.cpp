@@ -11,7 +11,9 @@ template <class Curve>
 void AppendOwnPoints(const ZmoRef<Curve>& curve, QoxGeometries& geometries) {
   if (!curve) return;
   for (const auto& point : curve.Peek()->GetPointUses()) {
-    const bool is_own = point.Peek()->IsGeomFlagOn(QoxGeomFlag::kFixed) && point.Peek()->IsGeomFlagOn(QoxGeomFlag::kReference) && !point.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived);
+    const bool is_own = point.Peek()->IsGeomFlagOn(QoxGeomFlag::kFixed) &&
+                        point.Peek()->IsGeomFlagOn(QoxGeomFlag::kReference) &&
+                        !point.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived);
     if (is_own) QoxUses::AddOnce<QoxGeometry>(geometries, point);
   }
 }
@@ -84,7 +86,8 @@ void QoxSketchCopy::Clone(const std::vector<Source>& sources) {
 void QoxSketchCopy::Adopt(const Source& source, const Geometry& derived) const {
   Counterparts()[source.id] = derived;
   derived->UnsetFlag(QoxGeomFlag::kConstruction);
-  derived->SetFlag(kCounterpartFlags | (source.seen.Peek()->GetFlags() & QoxGeomFlag::kConstruction));
+  derived->SetFlag(kCounterpartFlags |
+                   (source.seen.Peek()->GetFlags() & QoxGeomFlag::kConstruction));
   updater_.Update(source.seen, derived);
 }
 

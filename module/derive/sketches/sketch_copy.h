@@ -1,6 +1,6 @@
-// One update of a derived sketch's geometry, as far as planar and 3-D sketches share it. Each source
-// geometry is matched with its counterpart and updated in place, or cloned; free-form curves are
-// made anew instead of cloned. What is left of the target's derived geometry is stale.
+// One update of a derived sketch's geometry, as far as planar and 3-D sketches share it. Each
+// source geometry is matched with its counterpart and updated in place, or cloned; free-form curves
+// are made anew instead of cloned. What is left of the target's derived geometry is stale.
 #pragma once
 
 #include "module/derive/sketches/sketch2d_key_builder.h"
@@ -23,7 +23,8 @@ class QoxSketchCopy {
     Geometry seen;
   };
 
-  QoxSketchCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxSketch>& source, const ZmoRef<QoxSketch>& target, const DerivedGeomValueUpdater& updater)
+  QoxSketchCopy(QoxSketch2dKeyBuilder& key, const ZmoRef<QoxSketch>& source,
+                const ZmoRef<QoxSketch>& target, const DerivedGeomValueUpdater& updater)
       : key_(key), source_(source), target_(target), updater_(updater) {}
 
   virtual bool IsCopied(const Geometry& source) const = 0;

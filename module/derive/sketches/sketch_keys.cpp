@@ -14,17 +14,20 @@ bool IsBlockInstance(const HlxBaseDerivedNode* node) {
 
 }  // namespace
 
-bool TvxSketch2dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+bool TvxSketch2dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                 const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   key_builder = Zmo::New<QoxSketch2dKeyBuilder>(ent, ent);
   return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }
 
-bool TvxSketch3dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+bool TvxSketch3dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                 const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   key_builder = Zmo::New<QoxSketch3dKeyBuilder>(ent, ent);
   return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }
 
-bool TvxAssySketchSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+bool TvxAssySketchSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                   const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   key_builder = Zmo::New<QoxAssySketchKeyBuilder>(ent, ent);
   return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }
@@ -39,6 +42,7 @@ void TvxDerSketch2dFolderMultiNode::GetAllLeafs(std::vector<HlxBaseDerivedNode*>
   std::ranges::remove_copy_if(LeavesOfBothKinds(), std::back_inserter(leaves), IsBlockInstance);
 }
 
-void TvxDerSketch2dFolderMultiNode::GetAllSBInstanceLeafs(std::vector<HlxBaseDerivedNode*>& leaves) const {
+void TvxDerSketch2dFolderMultiNode::GetAllSBInstanceLeafs(
+    std::vector<HlxBaseDerivedNode*>& leaves) const {
   std::ranges::copy_if(LeavesOfBothKinds(), std::back_inserter(leaves), IsBlockInstance);
 }

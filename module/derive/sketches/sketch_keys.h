@@ -9,7 +9,8 @@ class TvxSketch2dSrcKey : public TvxDerivedObjSrcKey {
   using TvxDerivedObjSrcKey::TvxDerivedObjSrcKey;
 
  protected:
-  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
 class TvxSketch3dSrcKey : public TvxSketch2dSrcKey {
@@ -17,7 +18,8 @@ class TvxSketch3dSrcKey : public TvxSketch2dSrcKey {
   using TvxSketch2dSrcKey::TvxSketch2dSrcKey;
 
  protected:
-  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
 class TvxAssySketchSrcKey : public TvxSketch2dSrcKey {
@@ -25,7 +27,8 @@ class TvxAssySketchSrcKey : public TvxSketch2dSrcKey {
   using TvxSketch2dSrcKey::TvxSketch2dSrcKey;
 
  protected:
-  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder, const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
 // The block instances of a sketch stand under its node, and are listed apart.

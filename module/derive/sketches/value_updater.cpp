@@ -9,14 +9,21 @@
 
 using namespace QoxDerivedUtil;
 
-bool DerivedGeomValueUpdater::Update(const ZmoRef<QoxGeometry>& source, const ZmoRef<QoxGeometry>& target) const {
-  if (!Update2d(source, target) && !SetWorkGeomToMatchBase(ZmoCast<QoxGeometry3>(source), ZmoCast<QoxGeometry3>(target), transform_3d_)) return false;
-  if (const auto copier = key_builder_ ? key_builder_.Peek()->GetCopier() : nullptr) copier->AddToEditedNodes(target);
+bool DerivedGeomValueUpdater::Update(const ZmoRef<QoxGeometry>& source,
+                                     const ZmoRef<QoxGeometry>& target) const {
+  if (!Update2d(source, target) &&
+      !SetWorkGeomToMatchBase(ZmoCast<QoxGeometry3>(source), ZmoCast<QoxGeometry3>(target),
+                              transform_3d_))
+    return false;
+  if (const auto copier = key_builder_ ? key_builder_.Peek()->GetCopier() : nullptr)
+    copier->AddToEditedNodes(target);
   return true;
 }
 
-bool DerivedGeomValueUpdater::Update2d(const ZmoRef<QoxGeometry>& source, const ZmoRef<QoxGeometry>& target) const {
-  const auto copy_by = [&]<class Target, class Source>(void (*copy)(const ZmoRef<Target>&, const ZmoRef<Source>&, const ZuGeMatrix2d&)) {
+bool DerivedGeomValueUpdater::Update2d(const ZmoRef<QoxGeometry>& source,
+                                       const ZmoRef<QoxGeometry>& target) const {
+  const auto copy_by = [&]<class Target, class Source>(void (*copy)(
+                           const ZmoRef<Target>&, const ZmoRef<Source>&, const ZuGeMatrix2d&)) {
     if (!ZmoIs<Source>(source) || !ZmoIs<Target>(target)) return false;
     copy(ZmoCast<Target>(target), ZmoCast<Source>(source), transform_2d_);
     return true;
@@ -25,5 +32,7 @@ bool DerivedGeomValueUpdater::Update2d(const ZmoRef<QoxGeometry>& source, const 
     if (arcs_ == ArcDirection::kReverse) ReverseArcDirection(ZmoCast<QoxArc2>(target));
     return true;
   }
-  return copy_by(ProcessPoint2d) || copy_by(ProcessLine2d) || copy_by.operator()<QoxEllipticArc2, QoxEllipticArc2>(CopyShape) || copy_by(ProcessSpline2d);
+  return copy_by(ProcessPoint2d) || copy_by(ProcessLine2d) ||
+         copy_by.operator()<QoxEllipticArc2, QoxEllipticArc2>(CopyShape) ||
+         copy_by(ProcessSpline2d);
 }

@@ -11,9 +11,11 @@ enum class ArcDirection { kKeep, kReverse };
 
 class DerivedGeomValueUpdater {
  public:
-  DerivedGeomValueUpdater(const ZuGeMatrix2d& transform, ArcDirection arcs, const ZmoRef<QoxDerivedKeyBuilder>& key_builder)
+  DerivedGeomValueUpdater(const ZuGeMatrix2d& transform, ArcDirection arcs,
+                          const ZmoRef<QoxDerivedKeyBuilder>& key_builder)
       : transform_2d_(transform), arcs_(arcs), key_builder_(key_builder) {}
-  DerivedGeomValueUpdater(const ZuGeMatrix3d& transform, const ZmoRef<QoxDerivedKeyBuilder>& key_builder)
+  DerivedGeomValueUpdater(const ZuGeMatrix3d& transform,
+                          const ZmoRef<QoxDerivedKeyBuilder>& key_builder)
       : transform_3d_(transform), key_builder_(key_builder) {}
 
   // Reports the target to the copier as edited. False, changing nothing, when the kinds do not fit.

@@ -3,20 +3,20 @@
 #include <algorithm>
 
 #include "module/derive/bodies/surfaces/surface_nodes.h"
-#include "platform/model/bodies/body.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/sketches/sketch_keys.h"
-#include "platform/model/sketches/planar_sketch.h"
-#include "platform/model/sketches/sketch3d.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/object/object_nodes.h"
 #include "module/derive/work_geometry/work_geometry_keys.h"
+#include "platform/model/bodies/body.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch3d.h"
 
 namespace {
 

@@ -54,7 +54,8 @@ class FeatureRun {
     return Fail<Diagnosis>(Error(code, where));
   }
   // For an error whose own text says all there is to say.
-  WyxResult FailPlainly(uint32_t code, std::source_location where = std::source_location::current()) {
+  WyxResult FailPlainly(uint32_t code,
+                        std::source_location where = std::source_location::current()) {
     feature_->SetComatose();
     return Error(code, where);
   }

@@ -32,8 +32,9 @@ bool IsMadeByAny(const ZmoRef<QoxBrepId>& id, const Features& features) {
 
 }  // namespace
 
-bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature, const std::vector<ZmoRef<QoxBrepId>>& ids,
-                           const QoxNodeSet& set, QoxFeatExtLib::PredecessorMatch& match) {
+bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature,
+                           const std::vector<ZmoRef<QoxBrepId>>& ids, const QoxNodeSet& set,
+                           QoxFeatExtLib::PredecessorMatch& match) {
   const Features features = FeaturesOf(set);
   for (const auto& id : ids) {
     if (IsMadeByAny(id, features)) continue;

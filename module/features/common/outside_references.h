@@ -9,5 +9,6 @@
 
 // Adds to `match` the feature and the first of `ids` that no feature of the set made; false when
 // there is none. A browser collector in the set stands for its features.
-bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature, const std::vector<ZmoRef<QoxBrepId>>& ids,
-                           const QoxNodeSet& set, QoxFeatExtLib::PredecessorMatch& match);
+bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature,
+                           const std::vector<ZmoRef<QoxBrepId>>& ids, const QoxNodeSet& set,
+                           QoxFeatExtLib::PredecessorMatch& match);

@@ -28,7 +28,8 @@ std::optional<Anchor> AnchorOnCone(const ObxFACE& face, const ZuGeVector3d& axis
 std::optional<Anchor> AnchorOn(const ObxFACE& face) {
   if (const auto torus = obx::get_def_torus(face)) {
     const ZuGeVector3d outward = torus->reference.normal();
-    return Anchor{torus->center + outward * (torus->major_radius + torus->minor_radius), outward, torus->axis};
+    return Anchor{torus->center + outward * (torus->major_radius + torus->minor_radius), outward,
+                  torus->axis};
   }
   if (const auto sphere = obx::get_def_sphere(face)) {
     const ZuGeVector3d outward = sphere->axis.perpVector();
@@ -39,17 +40,20 @@ std::optional<Anchor> AnchorOn(const ObxFACE& face) {
   const auto boundary = obx::get_point_on_face_boundary(face);
   if (!boundary) return std::nullopt;
   const ZuGeVector3d normal = obx::face_normal(face, boundary->point);
-  return Anchor{boundary->point, normal, normal.crossProduct(obx::get_edge_direction_on_face_boundary(face, *boundary))};
+  return Anchor{boundary->point, normal,
+                normal.crossProduct(obx::get_edge_direction_on_face_boundary(face, *boundary))};
 }
 
 }  // namespace
 
-QoxFeatureDimInfo ThicknessDimension(const ObxFACE& face, const ZmoRef<QoxReal>& thickness, QoxOffsetType type) {
+QoxFeatureDimInfo ThicknessDimension(const ObxFACE& face, const ZmoRef<QoxReal>& thickness,
+                                     QoxOffsetType type) {
   QoxFeatureDimInfo dimension{.parameter = thickness};
   const auto anchor = thickness->IsInternalParameter() ? std::nullopt : AnchorOn(face);
   if (!anchor || anchor->plane_normal.isZeroLength()) return dimension;
 
-  const ZuGeVector3d reach = anchor->outward * thickness->GetValue() / (type == QoxOffsetType::kBothWays ? 2 : 1);
+  const ZuGeVector3d reach =
+      anchor->outward * thickness->GetValue() / (type == QoxOffsetType::kBothWays ? 2 : 1);
   dimension.points = {type == QoxOffsetType::kInward ? anchor->point : anchor->point + reach,
                       type == QoxOffsetType::kOutward ? anchor->point : anchor->point - reach};
   dimension.matrix = ZuGeMatrix3d::planeToWorld({dimension.points.front(), anchor->plane_normal});

@@ -6,4 +6,5 @@
 
 // Across the wall that grows from the face, from its outside to its inside. It has no points for
 // an internal parameter, or when the face offers no place.
-QoxFeatureDimInfo ThicknessDimension(const ObxFACE& face, const ZmoRef<QoxReal>& thickness, QoxOffsetType type);
+QoxFeatureDimInfo ThicknessDimension(const ObxFACE& face, const ZmoRef<QoxReal>& thickness,
+                                     QoxOffsetType type);

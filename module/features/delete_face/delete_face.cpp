@@ -44,12 +44,18 @@ ZmoRef<QoxTemplate> QoxDeleteFaceTemplateBuilder(ZmoSegment* segment) {
       QoxInputArg<QoxBool>(kOptionName),
       QoxRewrittenArg<QoxMatchedBody>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = QoxDeleteFaceComputer, .browser_rep = QoxDeleteFaceBrowserRep, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = kName,
+                                                        .compute = QoxDeleteFaceComputer,
+                                                        .browser_rep = QoxDeleteFaceBrowserRep,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 QoxBrowserRep QoxDeleteFaceBrowserRep(const ZmoRef<QoxInstance>& instance) {
-  if (instance->FindAttribute<QoxDirectFeatureChildAttr>()) return {g_guidDirectDelete, Wyx::LoadWyxMessage(kDirectDeleteName)};
+  if (instance->FindAttribute<QoxDirectFeatureChildAttr>())
+    return {g_guidDirectDelete, Wyx::LoadWyxMessage(kDirectDeleteName)};
   return {g_guid, instance->GetTemplate()->GetName()};
 }
 
@@ -74,6 +80,9 @@ TypeOfBody QoxFeatureInterfaceDeleteFace::TypeOfOutputBody(const Feature& featur
   return heal && !heal->GetValue() ? TypeOfBody::kSurface : TypeOfBody::kSolid;
 }
 
-bool QoxFeatureInterfaceDeleteFace::MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t /*version*/, PredecessorMatch& match) const {
+bool QoxFeatureInterfaceDeleteFace::MatchPredecessors(const Feature& feature,
+                                                      const QoxNodeSet& candidates,
+                                                      uint32_t /*version*/,
+                                                      PredecessorMatch& match) const {
   return MatchFirstMadeOutside(feature, GetPredecessorBrepIds(feature), candidates, match);
 }

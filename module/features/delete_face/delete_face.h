@@ -51,5 +51,6 @@ class QoxFeatureInterfaceDeleteFace final : public QoxFeatExtLib::QoxFeatureInte
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;
   QoxFeatExtLib::TypeOfBody TypeOfOutputBody(const Feature& feature) const override;
   // Finds the first of its faces that none of the candidates made.
-  bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version, QoxFeatExtLib::PredecessorMatch& match) const override;
+  bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
+                         QoxFeatExtLib::PredecessorMatch& match) const override;
 };

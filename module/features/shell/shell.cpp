@@ -73,14 +73,17 @@ ZmoRef<QoxTemplate> QoxShellTemplateBuilder(ZmoSegment* segment) {
       QoxRewrittenArg<QoxBodyStateSet>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(
-      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = ShellComputer, .icon = kIcon, .args = args});
+      segment,
+      QoxTemplateInfo{
+          .guid = g_guid, .name = kName, .compute = ShellComputer, .icon = kIcon, .args = args});
 }
 
 bool QoxShellStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
   if (revision >= kRevisionWithMultipleBodies) return false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithDimensions) instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
+    if (revision < kRevisionWithDimensions)
+      instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
     if (revision < kRevisionWithApproximation) AddApproximationStates(*instance);
   }
   if (SvxPart::Of(ZmoRef<QoxInstance>(instance))) {

@@ -46,14 +46,18 @@ struct SplitStates {
         blank(states.At<QoxMatchedBody>(kBlank)),
         results(states.At<QoxBodyStateSet>(kResults)) {}
 
-  bool HasMethod() const { return method == Method::kCutAway || method == Method::kFaces || method == Method::kBody; }
+  bool HasMethod() const {
+    return method == Method::kCutAway || method == Method::kFaces || method == Method::kBody;
+  }
   bool HasTool() const {
     if (kind == ToolKind::kWorkPlane) return !plane.IsNull();
     if (kind == ToolKind::kSurface) return surface && !surface->IsNull();
     return (kind == ToolKind::kSketch || kind == ToolKind::kWire3d) && wires && !wires->IsNull();
   }
   // None when all are meant.
-  std::vector<ObxFACE> ChosenFaces() const { return of_chosen_faces ? faces->GetModelerFaces() : std::vector<ObxFACE>(); }
+  std::vector<ObxFACE> ChosenFaces() const {
+    return of_chosen_faces ? faces->GetModelerFaces() : std::vector<ObxFACE>();
+  }
 
   Method method;
   ToolKind kind;
@@ -71,19 +75,24 @@ struct SplitStates {
 ZmoRef<QoxBody> BlankOf(const FeatureRun& run, const SplitStates& split) {
   const auto blank = split.blank->GetBody();
   const std::vector<ObxFACE> faces = split.ChosenFaces();
-  return blank->IsNull() && !faces.empty() && run.Part() ? run.Part()->GetBody(faces.front()) : blank;
+  return blank->IsNull() && !faces.empty() && run.Part() ? run.Part()->GetBody(faces.front())
+                                                         : blank;
 }
 
-WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBODY& blank, ObxBODY& tool) {
+WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBODY& blank,
+                    ObxBODY& tool) {
   const std::vector<ObxFACE> faces = split.ChosenFaces();
   BBox box;
-  SplitUtil::GetSplitBlankBBox(box, faces.empty() ? std::vector<ObxENTITY>{blank} : std::vector<ObxENTITY>(faces.begin(), faces.end()));
+  SplitUtil::GetSplitBlankBBox(box, faces.empty()
+                                        ? std::vector<ObxENTITY>{blank}
+                                        : std::vector<ObxENTITY>(faces.begin(), faces.end()));
   box.Grow(SplitUtil::kBoxMargin);
 
-  const SplitUtil::ToolOptions options{.partition = run.Partition(),
-                                       .feature = run.Identifier(),
-                                       .reverse = split.kind == ToolKind::kSurface ? split.side : !split.side,
-                                       .two_sided = split.method == Method::kBody};
+  const SplitUtil::ToolOptions options{
+      .partition = run.Partition(),
+      .feature = run.Identifier(),
+      .reverse = split.kind == ToolKind::kSurface ? split.side : !split.side,
+      .two_sided = split.method == Method::kBody};
   switch (split.kind) {
     case ToolKind::kWorkPlane:
       return SplitUtil::GetSplitToolBodyFromWorkPlane(split.plane, box, options, tool);
@@ -96,12 +105,16 @@ WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBO
   }
 }
 
-WyxResult CutAway(const FeatureRun& run, ToolKind kind, const ObxBODY& tool, const ObxBODY& blank, bool& had_effect) {
+WyxResult CutAway(const FeatureRun& run, ToolKind kind, const ObxBODY& tool, const ObxBODY& blank,
+                  bool& had_effect) {
   const bool is_solid = obx::is_ClosedSolidBody(blank);
-  if (const WyxResult opened = is_solid ? WyxResult() : obx::make_body_2d(blank); !opened.Succeeded()) return opened;
+  if (const WyxResult opened = is_solid ? WyxResult() : obx::make_body_2d(blank);
+      !opened.Succeeded())
+    return opened;
 
   WyxResultMessageParent messages;
-  const WyxResult result = QoxKernelModeler::PerformBoolean(QoxOperation::kCut, tool, blank, &had_effect);
+  const WyxResult result =
+      QoxKernelModeler::PerformBoolean(QoxOperation::kCut, tool, blank, &had_effect);
   if (result.Code() == obx::kToolDoesNotDivide && kind == ToolKind::kSurface) {
     messages.AbortMessages();
     return run.Error(kSurfaceDoesNotDivide);
@@ -117,8 +130,10 @@ bool GetsBack(const ZmoRef<QoxBody>& result, bool by_default) {
 }
 
 // Takes each piece that it hands out off the list.
-WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool, std::vector<ObxBODY>& pieces) {
-  if (pieces.size() > 2 && !SplitUtil::GroupSplitPiecesBySide(tool, pieces, split.kind)) return run.Error(kNotTwoSides);
+WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
+                        std::vector<ObxBODY>& pieces) {
+  if (pieces.size() > 2 && !SplitUtil::GroupSplitPiecesBySide(tool, pieces, split.kind))
+    return run.Error(kNotTwoSides);
   if (pieces.size() != 2) return run.Error(kNotTwoSides);
 
   const QoxBodies results = split.results->GetBodies();
@@ -129,7 +144,8 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   const auto last_is_back = SplitUtil::GetPieceSideOfTool(pieces.back(), tool, divides_space);
   if (!first_is_back || !last_is_back || *first_is_back == *last_is_back) return Wyx::kInputMissing;
 
-  for (const auto& [piece, is_back] : {std::pair{pieces.front(), *first_is_back}, {pieces.back(), *last_is_back}}) {
+  for (const auto& [piece, is_back] :
+       {std::pair{pieces.front(), *first_is_back}, {pieces.back(), *last_is_back}}) {
     FqxTagMgrBodySplit(run.Identifier()).TagFaces(piece, is_back);
     (is_back == first_gets_back ? results.front() : results.back())->SetModelerBody(piece);
   }
@@ -137,7 +153,8 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   return {};
 }
 
-WyxResult SplitInTwo(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool, const ObxBODY& blank) {
+WyxResult SplitInTwo(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
+                     const ObxBODY& blank) {
   ScopedBody cutter;  // the split consumes it, and the tool is still needed to tell the sides
   std::vector<ObxBODY> pieces;
   WyxResult result = obx::copy_body(tool, *cutter, run.Partition());
@@ -147,7 +164,8 @@ WyxResult SplitInTwo(const FeatureRun& run, const SplitStates& split, const ObxB
   return result;
 }
 
-WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool, const ZmoRef<QoxBody>& blank) {
+WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
+                    const ZmoRef<QoxBody>& blank) {
   const ObxBODY geometry = blank->GetModelerBody();
   const std::vector<ObxENTITY> before = obx::get_all_entities(geometry);
   bool had_effect = false;
@@ -157,13 +175,16 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool, 
   } else if (split.method == Method::kBody) {
     result = SplitInTwo(run, split, *tool, geometry);
   } else {
-    result = SplitUtil::SplitBlankFaces(run.Identifier(), std::move(tool), geometry, split.ChosenFaces(), split.kind);
+    result = SplitUtil::SplitBlankFaces(run.Identifier(), std::move(tool), geometry,
+                                        split.ChosenFaces(), split.kind);
   }
   if (!result.Succeeded()) return run.Fail(result);
-  if (!had_effect && obx::get_all_entities(geometry) == before) return run.Warn<QoxDiagBooleanHadNoEffect>(run.Error(kNoEffect));
+  if (!had_effect && obx::get_all_entities(geometry) == before)
+    return run.Warn<QoxDiagBooleanHadNoEffect>(run.Error(kNoEffect));
 
   run.NoteModified(blank);
-  for (const auto& body : split.method == Method::kBody ? split.results->GetBodies() : QoxBodies{blank}) {
+  for (const auto& body :
+       split.method == Method::kBody ? split.results->GetBodies() : QoxBodies{blank}) {
     run.NoteModified(body);
     FqxSplitNameUtil::StripToolBodyAttrib(body->GetModelerBody());
     FqxSplitNameUtil::StripSplitTopAttrib(body->GetModelerBody());
@@ -181,16 +202,20 @@ WyxResult SplitComputer(QoxComputeContext* context, QoxStates& states) {
 
   if (split.blank->GetBodies().size() != 1) return run.FailPlainly(kNotOneBody);
   const auto blank = BlankOf(run, split);
-  if (!blank || blank->IsNull()) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  if (!blank || blank->IsNull())
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
   if (!split.HasMethod()) return run.FailOnInputs();
   if (split.method == Method::kBody) {
-    if (!split.results || split.results->GetMembers().size() != 2) return run.FailPlainly(kNotTwoSides);
+    if (!split.results || split.results->GetMembers().size() != 2)
+      return run.FailPlainly(kNotTwoSides);
     if (split.results->GetBodies().size() != 2) return run.FailOnInputs();
   }
   if (!split.HasTool()) return run.FailOnInputs();
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
 
   ScopedBody tool;
-  if (const WyxResult built = BuildTool(run, split, blank->GetModelerBody(), *tool); !built.Succeeded()) return run.Fail(built);
+  if (const WyxResult built = BuildTool(run, split, blank->GetModelerBody(), *tool);
+      !built.Succeeded())
+    return run.Fail(built);
   return ApplyTool(run, split, std::move(tool), blank);
 }

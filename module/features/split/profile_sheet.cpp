@@ -29,7 +29,8 @@ BBox OutlineOf(BBox box, const ZuGeMatrix3d& placement) {
   return box.TransformBy(placement.inverse());
 }
 
-std::optional<ZuGeLineSeg2d> Prolong(const ZuGePoint2d& from, const ZuGeVector2d& direction, const BBox& outline) {
+std::optional<ZuGeLineSeg2d> Prolong(const ZuGePoint2d& from, const ZuGeVector2d& direction,
+                                     const BBox& outline) {
   const ZuGePoint3d start(from.x, from.y, 0);
   const ZuGeVector3d along = ZuGeVector3d(direction.x, direction.y, 0).normal();
   if (along.isZeroLength()) return std::nullopt;
@@ -49,17 +50,22 @@ std::optional<ZuGeLineSeg2d> Prolong(const ZuGePoint2d& from, const ZuGeVector2d
 
 // An extension leaves its own curve at a tangent, where a point of contact is only found roughly.
 bool RunsIntoLoop(const ZuGeLineSeg2d& extension, const QoxLoop& loop) {
-  const auto is_elsewhere = [&](const ZuGePoint2d& point) { return point.distanceTo(extension.startPoint()) > obx::get_fit_tolerance(); };
+  const auto is_elsewhere = [&](const ZuGePoint2d& point) {
+    return point.distanceTo(extension.startPoint()) > obx::get_fit_tolerance();
+  };
   return std::ranges::any_of(loop.GetTraversals(), [&](const QoxCurveTraversal& traversal) {
     const auto curve = traversal.AllocZuGeCurve2d();
     return curve && std::ranges::any_of(extension.intersections(*curve), is_elsewhere);
   });
 }
 
-WyxResult BuildExtension(const ZuGeLineSeg2d& extension, End end, const QoxWire2d& wire, const ToolOptions& options, ScopedBody& body) {
+WyxResult BuildExtension(const ZuGeLineSeg2d& extension, End end, const QoxWire2d& wire,
+                         const ToolOptions& options, ScopedBody& body) {
   if (RunsIntoLoop(extension, wire.GetLoop())) return WyxResult(kProfileCrossesItself, kSource);
   const ZuGeMatrix3d placement = wire.GetPlanarSketch()->GetPlacement();
-  const auto in_space = [&](const ZuGePoint2d& point) { return placement * ZuGePoint3d(point.x, point.y, 0); };
+  const auto in_space = [&](const ZuGePoint2d& point) {
+    return placement * ZuGePoint3d(point.x, point.y, 0);
+  };
   ZuGeLineSeg3d line(in_space(extension.startPoint()), in_space(extension.endPoint()));
   if (end == End::kStart) line.reverseParam();
   std::vector<ObxEDGE> edges;
@@ -70,13 +76,16 @@ WyxResult BuildExtension(const ZuGeLineSeg2d& extension, End end, const QoxWire2
   const auto& traversals = wire.GetLoop().GetTraversals();
   const auto& curve = (end == End::kStart ? traversals.front() : traversals.back()).curve;
   FqxNameUtil::MakeGenTagAttrib(edges.front(), options.feature,
-                                ZmoIs<QoxLine2>(curve) ? QoxWire::GenTagOf(curve) : FqxGenTag{.extent_edge = static_cast<uint32_t>(end)});
+                                ZmoIs<QoxLine2>(curve)
+                                    ? QoxWire::GenTagOf(curve)
+                                    : FqxGenTag{.extent_edge = static_cast<uint32_t>(end)});
   return {};
 }
 
 }  // namespace
 
-ZuGeInterval EvaluateExtrudeDist(const ZuGeVector3d& direction, const ZuGePoint3d& origin, const BBox& box) {
+ZuGeInterval EvaluateExtrudeDist(const ZuGeVector3d& direction, const ZuGePoint3d& origin,
+                                 const BBox& box) {
   if (box.IsEmpty()) return {0, 0};
   ZuGeInterval reach{DBL_MAX, -DBL_MAX};
   for (const ZuGePoint3d& corner : box.Corners()) {
@@ -97,17 +106,20 @@ ExtensionCurves CreateExtensionCurve(const BBox& box, const ZmoRef<QoxWire2d>& w
           Prolong(last->endPoint(), last->evalDerivative(last->interval().upper), outline)};
 }
 
-WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box, const ToolOptions& options, ExtensionWires& extensions) {
+WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box,
+                                  const ToolOptions& options, ExtensionWires& extensions) {
   const auto [start, end] = CreateExtensionCurve(box, wire);
   if (start && end && start->intersectWith(*end)) return WyxResult(kProfileCrossesItself, kSource);
   WyxResult result;
   if (start) result = BuildExtension(*start, End::kStart, *wire, options, extensions.start);
-  if (end && result.Succeeded()) result = BuildExtension(*end, End::kEnd, *wire, options, extensions.end);
+  if (end && result.Succeeded())
+    result = BuildExtension(*end, End::kEnd, *wire, options, extensions.end);
   return result;
 }
 
-WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& sweep, const ZuGeVector3d& offset,
-                              ExtensionWires extensions, const ToolOptions& options, ObxBODY& sheet) {
+WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& sweep,
+                              const ZuGeVector3d& offset, ExtensionWires extensions,
+                              const ToolOptions& options, ObxBODY& sheet) {
   ScopedBody profile(wire->CopyWireBody(options.feature, options.partition));
   if (!*profile) return WyxResult(kNoWireBody, kSource);
   if (obx::is_wire_self_intersecting(*profile)) return WyxResult(kProfileCrossesItself, kSource);
@@ -118,7 +130,8 @@ WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& s
     if (extension && result.Succeeded()) result = obx::unite(extension, *profile);
   if (result.Succeeded()) result = obx::translate_body(offset, *profile);
   const FqxTagMgrSweep tags(options.feature, wire->GetLoopId());
-  if (result.Succeeded()) result = obx::sweep_profile_vec_to_single_sided_sheet(*profile, sweep, &tags);
+  if (result.Succeeded())
+    result = obx::sweep_profile_vec_to_single_sided_sheet(*profile, sweep, &tags);
   if (result.Succeeded()) result = obx::merge_faces(*profile);
   if (!result.Succeeded()) return result;
 
@@ -134,7 +147,8 @@ std::optional<OrientationRef> GetProfileOrientationRef(const ZmoRef<QoxPath>& pa
   const auto curve = first.AllocZuGeCurve3d();
   if (!curve) return std::nullopt;
   const ZuGeVector3d normal = path->GetPlanarSketch()->GetPlacement().axis(2);
-  return OrientationRef{curve->midPoint(), normal.crossProduct(curve->evalDerivative(curve->interval().at(0.5))),
+  return OrientationRef{curve->midPoint(),
+                        normal.crossProduct(curve->evalDerivative(curve->interval().at(0.5))),
                         QoxWire::GenTagOf(first.curve).profile_number};
 }
 

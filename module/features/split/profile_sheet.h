@@ -11,7 +11,8 @@ namespace SplitUtil {
 
 // How far the box reaches from the origin along the direction; never less than a millimetre in all,
 // unless the box is empty.
-ZuGeInterval EvaluateExtrudeDist(const ZuGeVector3d& direction, const ZuGePoint3d& origin, const BBox& box);
+ZuGeInterval EvaluateExtrudeDist(const ZuGeVector3d& direction, const ZuGePoint3d& origin,
+                                 const BBox& box);
 
 // From each end of an open loop, straight on to where it leaves the box as seen along the sketch's
 // normal. An end that misses the box has none. In sketch coordinates.
@@ -24,11 +25,13 @@ ExtensionCurves CreateExtensionCurve(const BBox& box, const ZmoRef<QoxWire2d>& w
 struct ExtensionWires {
   ScopedBody start, end;
 };
-WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box, const ToolOptions& options, ExtensionWires& extensions);
+WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box,
+                                  const ToolOptions& options, ExtensionWires& extensions);
 
 // The wire and its extensions, moved by `offset` and swept into a one-sided sheet.
-WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& sweep, const ZuGeVector3d& offset,
-                              ExtensionWires extensions, const ToolOptions& options, ObxBODY& sheet);
+WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& sweep,
+                              const ZuGeVector3d& offset, ExtensionWires extensions,
+                              const ToolOptions& options, ObxBODY& sheet);
 
 // The middle of a path's first curve, and the direction to its left there.
 struct OrientationRef {

@@ -42,5 +42,6 @@ class QoxFeatureInterfaceSplit final : public QoxFeatExtLib::QoxFeatureInterface
   void GetConsumedBodies(const Feature& feature, Bodies& bodies) const override;
   void GetExtraDependents(const Feature& feature, QoxDependencies* dependents) const override;
   // Finds the first of its references, other than to faces, that none of the candidates made.
-  bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version, QoxFeatExtLib::PredecessorMatch& match) const override;
+  bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
+                         QoxFeatExtLib::PredecessorMatch& match) const override;
 };

@@ -41,8 +41,10 @@ constexpr FeatureTraits kTraits{
 QoxTemplateFactory factory(g_guid, kName, QoxSplitBodyTemplateBuilder);
 
 // Null for a tool that gives no body. The number of pieces then shows whether it was needed.
-ScopedBody ToolBodyOf(const FeatureRun& run, const ZmoRef<QoxState>& entity, const BBox& blank_box) {
-  const SplitUtil::ToolOptions options{.partition = run.Partition(), .feature = run.Identifier(), .two_sided = true};
+ScopedBody ToolBodyOf(const FeatureRun& run, const ZmoRef<QoxState>& entity,
+                      const BBox& blank_box) {
+  const SplitUtil::ToolOptions options{
+      .partition = run.Partition(), .feature = run.Identifier(), .two_sided = true};
   ScopedBody body;
   if (const auto surface = ZmoCast<QoxBody>(entity); surface && !surface->IsNull()) {
     (void)SplitUtil::GetSplitToolBodyFromSurface(surface, options, *body);
@@ -61,18 +63,21 @@ void SortBySides(const QoxSplitToolStateSet& tools, std::vector<ObxBODY>& pieces
     if (!plane) continue;
     for (const ObxBODY& piece : pieces) {
       const auto farthest = obx::get_entity_extrema(piece, plane->GetPlane().normal());
-      in_front[piece].push_back(farthest && plane->GetPlane().signedDistanceTo(*farthest) > obx::get_fit_tolerance());
+      in_front[piece].push_back(farthest && plane->GetPlane().signedDistanceTo(*farthest) >
+                                                obx::get_fit_tolerance());
     }
   }
   std::ranges::stable_sort(pieces, {}, [&](const ObxBODY& piece) { return in_front[piece]; });
 }
 
-WyxResult CutIntoPieces(const FeatureRun& run, const QoxSplitToolStateSet& tools, const ObxBODY& blank, std::vector<ObxBODY>& pieces) {
+WyxResult CutIntoPieces(const FeatureRun& run, const QoxSplitToolStateSet& tools,
+                        const ObxBODY& blank, std::vector<ObxBODY>& pieces) {
   BBox box = obx::get_entity_box(blank);
   box.Grow(SplitUtil::kBoxMargin);
   std::vector<ScopedBody> owned;
   std::vector<ObxBODY> bodies;
-  for (const auto& tool : tools.GetMembersOf<QoxSplitTool>()) bodies.push_back(*owned.emplace_back(ToolBodyOf(run, tool->GetEntity(), box)));
+  for (const auto& tool : tools.GetMembersOf<QoxSplitTool>())
+    bodies.push_back(*owned.emplace_back(ToolBodyOf(run, tool->GetEntity(), box)));
   return obx::split_body(blank, bodies, pieces, run.Partition());
 }
 
@@ -85,8 +90,11 @@ ZmoRef<QoxTemplate> QoxSplitBodyTemplateBuilder(ZmoSegment* segment) {
       QoxInputArg<QoxSplitVolumeData>(kVolumeDataName),
       QoxResultArg<QoxBodyStateSet>(kResultsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment, QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = SplitBodyComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = kName,
+                                                                 .compute = SplitBodyComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 WyxResult SplitBodyComputer(QoxComputeContext* context, QoxStates& states) {
@@ -94,13 +102,17 @@ WyxResult SplitBodyComputer(QoxComputeContext* context, QoxStates& states) {
   const auto tools = states.At<QoxSplitToolStateSet>(kTools);
   const auto blank = states.At<QoxMatchedBody>(kBlank);
   const auto results = states.At<QoxBodyStateSet>(kResults);
-  if (!tools || tools->IsNull() || !blank || blank->GetBodies().size() != 1 || blank->GetBody()->IsNull()) return Wyx::kInputMissing;
+  if (!tools || tools->IsNull() || !blank || blank->GetBodies().size() != 1 ||
+      blank->GetBody()->IsNull())
+    return Wyx::kInputMissing;
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
   const QoxBodies bodies = results ? results->GetBodies() : QoxBodies();
   if (!results || bodies.size() != results->GetMembers().size()) return Wyx::kInputMissing;
 
   std::vector<ObxBODY> pieces;
-  if (const WyxResult cut = CutIntoPieces(run, *tools, blank->GetBody()->GetModelerBody(), pieces); !cut.Succeeded()) return cut;
+  if (const WyxResult cut = CutIntoPieces(run, *tools, blank->GetBody()->GetModelerBody(), pieces);
+      !cut.Succeeded())
+    return cut;
   if (pieces.size() != bodies.size()) {
     for (const ObxBODY& piece : pieces) obx::delete_entity(piece);
     return Wyx::kInputMissing;
@@ -122,19 +134,25 @@ bool QoxSplitBodyStateUpgrade(QoxInstance* /*instance*/, uint32_t /*revision*/, 
 
 QoxFeatureInterfaceSplitBody::QoxFeatureInterfaceSplitBody() : QoxFeatureInterface(kTraits) {}
 
-FeatureBodyType QoxFeatureInterfaceSplitBody::TypeOfFeatureBody(const Feature& feature, bool as_tool) const {
+FeatureBodyType QoxFeatureInterfaceSplitBody::TypeOfFeatureBody(const Feature& feature,
+                                                                bool as_tool) const {
   if (feature->FindAttribute<QoxToolBodyCacheAttribute>()) return FeatureBodyType::kOtherBodies;
   return as_tool ? FeatureBodyType::kToolBody : FeatureBodyType::kInPlace;
 }
 
-bool QoxFeatureInterfaceSplitBody::RequiresParticipatingBody(const Feature&, uint32_t, bool&) const { return false; }
+bool QoxFeatureInterfaceSplitBody::RequiresParticipatingBody(const Feature&, uint32_t,
+                                                             bool&) const {
+  return false;
+}
 
 void QoxFeatureInterfaceSplitBody::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
   if (const auto results = feature->GetState<QoxBodyStateSet>(kResults))
     for (const auto& body : results->GetBodies()) bodies.push_back(body);
 }
 
-void QoxFeatureInterfaceSplitBody::GetInputBodies(const Feature& feature, Bodies& bodies) const { GetConsumedBodies(feature, bodies); }
+void QoxFeatureInterfaceSplitBody::GetInputBodies(const Feature& feature, Bodies& bodies) const {
+  GetConsumedBodies(feature, bodies);
+}
 
 void QoxFeatureInterfaceSplitBody::GetConsumedBodies(const Feature& feature, Bodies& bodies) const {
   if (const auto blank = feature->GetState<QoxMatchedBody>(kBlank))

@@ -25,7 +25,8 @@ class QoxFeatureInterfaceSplitBody final : public QoxFeatExtLib::QoxFeatureInter
  public:
   QoxFeatureInterfaceSplitBody();
 
-  QoxFeatExtLib::FeatureBodyType TypeOfFeatureBody(const Feature& feature, bool as_tool) const override;
+  QoxFeatExtLib::FeatureBodyType TypeOfFeatureBody(const Feature& feature,
+                                                   bool as_tool) const override;
   bool RequiresParticipatingBody(const Feature& feature, uint32_t value, bool& flag) const override;
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;
   void GetInputBodies(const Feature& feature, Bodies& bodies) const override;

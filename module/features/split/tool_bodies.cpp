@@ -21,11 +21,13 @@ WyxResult Finish(ScopedBody& sheet, bool reverse, const ToolOptions& options, Ob
   return result;
 }
 
-WyxResult SheetInPlane(const ZuGePlane& plane, uint32_t naming_id, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool) {
+WyxResult SheetInPlane(const ZuGePlane& plane, uint32_t naming_id, const BBox& blank_box,
+                       const ToolOptions& options, ObxBODY& tool) {
   if (blank_box.IsEmpty()) return Wyx::kInputMissing;
   const auto corners = QoxSketchUtil3d::ProjectBBoxToPlane(blank_box, plane);
   ScopedBody sheet;
-  const WyxResult made = obx::make_bounding_face(corners[0], corners[1], corners[2], *sheet, options.partition);
+  const WyxResult made =
+      obx::make_bounding_face(corners[0], corners[1], corners[2], *sheet, options.partition);
   if (!made.Succeeded()) return made;
 
   if (!options.no_naming) {
@@ -39,18 +41,22 @@ WyxResult SheetInPlane(const ZuGePlane& plane, uint32_t naming_id, const BBox& b
 
 }  // namespace
 
-WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool) {
+WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box,
+                                        const ToolOptions& options, ObxBODY& tool) {
   if (!plane) return Wyx::kInputMissing;
   return SheetInPlane(plane->GetPlane(), plane->GetNodeId(), blank_box, options, tool);
 }
 
-WyxResult GetSplitToolBodyFromPlanarFace(const ZmoRef<QoxNode>& naming_node, const ObxFACE& face, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool) {
+WyxResult GetSplitToolBodyFromPlanarFace(const ZmoRef<QoxNode>& naming_node, const ObxFACE& face,
+                                         const BBox& blank_box, const ToolOptions& options,
+                                         ObxBODY& tool) {
   const auto plane = obx::get_plane(face);
   if (!plane || !naming_node) return Wyx::kInputMissing;
   return SheetInPlane(*plane, naming_node->GetNodeId(), blank_box, options, tool);
 }
 
-WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const ToolOptions& options, ObxBODY& tool) {
+WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const ToolOptions& options,
+                                      ObxBODY& tool) {
   if (!surface) return Wyx::kInputMissing;
   ScopedBody copy;
   const WyxResult copied = obx::copy_body(surface->GetModelerBody(), *copy, options.partition);
@@ -59,7 +65,8 @@ WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const Tool
   return Finish(copy, options.reverse, options, tool);
 }
 
-WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options, ObxBODY& tool) {
+WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options,
+                                        ObxBODY& tool) {
   if (!wires || wires->GetMembers().size() != 1) return Wyx::kInputMissing;
   const auto wire = wires->GetMembers().At<QoxWire>(0);
   const ObxBODY copy = wire ? wire->CopyWireBody(options.feature, options.partition) : ObxBODY();
@@ -68,9 +75,12 @@ WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const T
   return {};
 }
 
-WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool) {
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
+                                            const BBox& blank_box, const ToolOptions& options,
+                                            ObxBODY& tool) {
   const auto wire = profile ? profile->GetMembers().At<QoxWire2d>(0) : nullptr;
-  const auto path = wire ? wire->GetFragment()->GetImmediateKindOfPredecessor<QoxPath>(wire) : nullptr;
+  const auto path =
+      wire ? wire->GetFragment()->GetImmediateKindOfPredecessor<QoxPath>(wire) : nullptr;
   if (!path || !path->GetPlanarSketch()) return Wyx::kInputMissing;
 
   const ZuGeMatrix3d placement = path->GetPlanarSketch()->GetPlacement();
@@ -80,7 +90,8 @@ WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile, c
   ScopedBody sheet;
   WyxResult result = BuildLoopExtensionWires(wire, blank_box, options, extensions);
   if (result.Succeeded())
-    result = ExtrudeProfileSheet(wire, normal * reach.length(), normal * reach.lower, std::move(extensions), options, *sheet);
+    result = ExtrudeProfileSheet(wire, normal * reach.length(), normal * reach.lower,
+                                 std::move(extensions), options, *sheet);
   if (!result.Succeeded()) return result;
 
   std::optional<OrientationRef> left = GetProfileOrientationRef(path);

@@ -27,15 +27,22 @@ struct ToolOptions {
 };
 
 // One flat face that covers the box, facing as the plane or the face does.
-WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
-WyxResult GetSplitToolBodyFromPlanarFace(const ZmoRef<QoxNode>& naming_node, const ObxFACE& face, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box,
+                                        const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromPlanarFace(const ZmoRef<QoxNode>& naming_node, const ObxFACE& face,
+                                         const BBox& blank_box, const ToolOptions& options,
+                                         ObxBODY& tool);
 // A copy.
-WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const ToolOptions& options,
+                                      ObxBODY& tool);
 // A copy of the set's only wire, which has no sides.
-WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options,
+                                        ObxBODY& tool);
 // The path, prolonged to the box and swept through it. It faces to the left of the path, seen from
 // above the sketch.
-WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile, const BBox& blank_box, const ToolOptions& options, ObxBODY& tool);
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
+                                            const BBox& blank_box, const ToolOptions& options,
+                                            ObxBODY& tool);
 
 // Grows the box by those of the entities.
 void GetSplitBlankBBox(BBox& box, const std::vector<ObxENTITY>& entities);

@@ -55,7 +55,8 @@ Bnd_Box BodyValue::Box() const {
 ObxBODY Handles::NewBody(const ObxPartition& partition) {
   static uint64_t last_serial = 0;
   ObxENTITY body;
-  body.cell_ = std::make_shared<BodyCell>(BodyCell{.serial = ++last_serial, .partition = partition});
+  body.cell_ =
+      std::make_shared<BodyCell>(BodyCell{.serial = ++last_serial, .partition = partition});
   body.key_ = {.body = last_serial, .kind = ObxKind::kBody};
   return ObxBODY(body);
 }

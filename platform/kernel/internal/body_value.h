@@ -14,8 +14,8 @@
 
 namespace obx::internal {
 
-// A rigid move. Shapes under different placements are never the same shape, even where the moves are
-// equal: that is what keeps coincident copies apart.
+// A rigid move. Shapes under different placements are never the same shape, even where the moves
+// are equal: that is what keeps coincident copies apart.
 class Placement {
  public:
   Placement() = default;

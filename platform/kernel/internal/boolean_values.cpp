@@ -1,11 +1,11 @@
 #include "platform/kernel/internal/boolean_values.h"
 
-#include <algorithm>
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_BOP.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <algorithm>
 
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"

@@ -110,7 +110,9 @@ TopoDS_Shape Change::MergeFaces(const TopoDS_Shape& shape) {
                               [](const TopoDS_Shape&, const TopoDS_Shape&) { return true; });
 }
 
-TopoDS_Shape Change::MergeFaces(const TopoDS_Shape& shape, const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted) {
+TopoDS_Shape Change::MergeFaces(
+    const TopoDS_Shape& shape,
+    const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted) {
   return internal::MergeFaces(shape, *lineage_, wanted);
 }
 

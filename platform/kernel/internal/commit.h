@@ -75,7 +75,9 @@ class Change {
   // between them, follows that, and answers the new shape.
   TopoDS_Shape MergeFaces(const TopoDS_Shape& shape);
   // Only those that `wanted` accepts.
-  TopoDS_Shape MergeFaces(const TopoDS_Shape& shape, const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted);
+  TopoDS_Shape MergeFaces(
+      const TopoDS_Shape& shape,
+      const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted);
 
   // The results. A shape may be a solid, shell, face, wire or edge, or compounds of them; loose
   // faces and edges are gathered into lumps and wires by connection; a null shape gives the empty

@@ -56,7 +56,8 @@ void AddChains(std::vector<Span> spans, std::vector<Chain>& chains) {
   };
   const auto walk = [&](Span& first) {
     Chain& chain = chains.emplace_back();
-    for (Span* span = &first; span; span = span->to == first.from ? nullptr : unused_from(span->to)) {
+    for (Span* span = &first; span;
+         span = span->to == first.from ? nullptr : unused_from(span->to)) {
       span->used = true;
       chain.push_back(span->link);
     }

@@ -156,8 +156,7 @@ void SettlePending(BodyValue& value) {
     return;
   }
   value.failure = result;
-  for (Batch* batch = innermost_batch; batch; batch = batch->outer)
-    batch->failure = result;
+  for (Batch* batch = innermost_batch; batch; batch = batch->outer) batch->failure = result;
 }
 
 }  // namespace obx::internal

@@ -59,7 +59,8 @@ class ShapeTable {
   // One for each of Entries(kLumps); with room for tolerances.
   const std::vector<Bnd_Box>& LumpBoxes() const;
 
-  // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and saved.
+  // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and
+  // saved.
   mutable double last_scale = 1;
   mutable std::weak_ptr<const ShapeTable> last_scaled;
   mutable std::shared_ptr<const StoredShape> stored;

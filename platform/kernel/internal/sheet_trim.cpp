@@ -18,7 +18,9 @@
 namespace obx::internal {
 namespace {
 
-[[noreturn]] void RefuseAsUndivided() { throw Refusal{WyxResult(kToolDoesNotDivide, kKernelSource)}; }
+[[noreturn]] void RefuseAsUndivided() {
+  throw Refusal{WyxResult(kToolDoesNotDivide, kKernelSource)};
+}
 
 class SheetSides {
  public:
@@ -64,7 +66,8 @@ class SheetSides {
     gp_Pnt point;
     gp_Pnt2d parameters;
     const TopExp_Explorer face(piece, TopAbs_FACE);
-    if (BOPTools_AlgoTools3D::PointInFace(TopoDS::Face(face.Current()), point, parameters, context_))
+    if (BOPTools_AlgoTools3D::PointInFace(TopoDS::Face(face.Current()), point, parameters,
+                                          context_))
       throw Refusal{WyxResult(kBooleanFailed, kKernelSource)};
     return point;
   }

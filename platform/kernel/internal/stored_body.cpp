@@ -1,8 +1,8 @@
 #include "platform/kernel/internal/stored_body.h"
 
-#include <algorithm>
 #include <BinTools.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <unordered_set>
@@ -35,7 +35,8 @@ class UnknownAttribute final : public ObxAttribute {
 std::string EncodeTable(const ShapeTable& table) {
   constexpr bool kWithMeshes = false, kWithNormals = false;
   std::ostringstream shape;
-  BinTools::Write(table.Shape(), shape, kWithMeshes, kWithNormals, BinTools_FormatVersion_VERSION_3);
+  BinTools::Write(table.Shape(), shape, kWithMeshes, kWithNormals,
+                  BinTools_FormatVersion_VERSION_3);
   ObxWriter writer;
   writer.Bytes(shape.view());
   writer.Number(table.NextId());
@@ -183,7 +184,8 @@ ValuePtr Decode(const StoredBody& stored) {
   for (size_t count = reader.Count(); count > 0; --count) {
     const uint32_t id = reader.Number32();
     Require(HasEntity(*value->table, id));
-    value->part_attributes->emplace_hint(value->part_attributes->end(), id, attribute_reader.Read());
+    value->part_attributes->emplace_hint(value->part_attributes->end(), id,
+                                         attribute_reader.Read());
   }
   Require(!reader.Failed() && reader.AtEnd());
   return value;

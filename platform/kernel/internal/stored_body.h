@@ -10,8 +10,8 @@ class ZmoFields;
 
 namespace obx::internal {
 
-// A table keeps the bytes that it was first written as or read from. Encoding it afresh would not do:
-// reading rounds directions, and algorithms leave flags on shapes.
+// A table keeps the bytes that it was first written as or read from. Encoding it afresh would not
+// do: reading rounds directions, and algorithms leave flags on shapes.
 struct StoredShape {
   void Fields(ZmoFields& f);
 

@@ -4,7 +4,8 @@
 
 #include "platform/kernel/body.h"
 
-QoxBodyHistory::Holding::Holding(const ZmoRef<QoxBody>& of) : body(of), entries(of.Peek()->entries_) {}
+QoxBodyHistory::Holding::Holding(const ZmoRef<QoxBody>& of)
+    : body(of), entries(of.Peek()->entries_) {}
 
 void QoxBodyHistory::NoteWritten(const ZmoRef<QoxBody>& body) {
   const bool was_result = std::exchange(body->is_result_, true);

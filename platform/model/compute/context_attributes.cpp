@@ -6,7 +6,8 @@ QoxComputeContextBodyAccumulatorAttribute::~QoxComputeContextBodyAccumulatorAttr
   for (const auto& data : data_) obx::delete_entity(data.body);
 }
 
-void QoxComputeContextBodyAccumulatorAttribute::PushData(QoxComputeContextBodyAccumulatorData data) {
+void QoxComputeContextBodyAccumulatorAttribute::PushData(
+    QoxComputeContextBodyAccumulatorData data) {
   obx::set_partition(data.body, ObxPartition(segment_));
   data_.push_back(std::move(data));
 }

@@ -12,7 +12,8 @@ WyxResult Recompute(const ZmoRef<QoxFragment>& fragment, const QoxComputeContext
   return QoxRecompute(fragment, context ? *context : plain).Update();
 }
 
-WyxResult Preview(const ZmoRef<QoxFeature>& feature, QoxFeaturePreviewPacketBase* packet, const std::function<void()>& look) {
+WyxResult Preview(const ZmoRef<QoxFeature>& feature, QoxFeaturePreviewPacketBase* packet,
+                  const std::function<void()>& look) {
   const auto fragment = feature ? feature.Peek()->GetFragment() : nullptr;
   if (!fragment || fragment.Peek()->IsComputing()) return Wyx::kInputMissing;
 

@@ -21,9 +21,9 @@ class QoxFragment;
 
 namespace QoxComputeEngine {
 
-// Answers the first error, or else warning; a feature that fails does not stop the others. Does nothing
-// for a fragment that is up to date or is being computed. Every compute also sees the attributes
-// of `context`.
+// Answers the first error, or else warning; a feature that fails does not stop the others. Does
+// nothing for a fragment that is up to date or is being computed. Every compute also sees the
+// attributes of `context`.
 WyxResult Recompute(const ZmoRef<QoxFragment>& fragment,
                     const QoxComputeContext* context = nullptr);
 

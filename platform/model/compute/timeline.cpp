@@ -7,7 +7,8 @@
 #include "platform/model/features/feature.h"
 #include "platform/storage/fields.h"
 
-void QoxTimeline::Append(const ZmoRef<QoxFeature>& feature, QoxBodies bodies, std::shared_ptr<const QoxBodyHistory> history) {
+void QoxTimeline::Append(const ZmoRef<QoxFeature>& feature, QoxBodies bodies,
+                         std::shared_ptr<const QoxBodyHistory> history) {
   steps_.push_back({feature, std::move(bodies), std::move(history)});
 }
 

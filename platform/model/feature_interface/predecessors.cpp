@@ -12,16 +12,19 @@ void AddBrepIds(const QoxStates& states, WyxSequentialSet<ZmoRef<QoxBrepId>>& id
   }
 }
 
-void AddMakers(const ZmoRef<QoxFragment>& fragment, const FqxName& name, WyxSequentialSet<ZmoRef<QoxFeature>>& makers) {
+void AddMakers(const ZmoRef<QoxFragment>& fragment, const FqxName& name,
+               WyxSequentialSet<ZmoRef<QoxFeature>>& makers) {
   if (!name) return;
   if (name.GetFeatureTag().empty())
     for (const FqxName& source : name->sources) AddMakers(fragment, source, makers);
-  if (const auto maker = QoxFeatureUtil::GetFeature(fragment, name.GetFeatureTag())) makers.Add(maker);
+  if (const auto maker = QoxFeatureUtil::GetFeature(fragment, name.GetFeatureTag()))
+    makers.Add(maker);
 }
 
 }  // namespace
 
-std::vector<ZmoRef<QoxBrepId>> QoxFeatExtLib::GetPredecessorBrepIds(const ZmoRef<QoxFeature>& feature) {
+std::vector<ZmoRef<QoxBrepId>> QoxFeatExtLib::GetPredecessorBrepIds(
+    const ZmoRef<QoxFeature>& feature) {
   WyxSequentialSet<ZmoRef<QoxBrepId>> ids;
   AddBrepIds(feature.Peek()->GetStatesOfKind(MbKernel::EArgKind::kInput), ids);
   return ids.Elements();

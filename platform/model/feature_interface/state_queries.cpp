@@ -30,7 +30,8 @@ bool QoxFeatureInterface::HasOutputBodySet(const Feature& feature, uint32_t& ind
   if (!feature || !feature.Peek()->GetTemplate()) return false;
   const QoxStates& states = feature.Peek()->GetStates();
   for (uint32_t each = 0; each < states.size(); ++each) {
-    if (feature.Peek()->GetTemplate()->KindOf(each) == EArgKind::kResult && states.At<QoxBodyStateSet>(each)) {
+    if (feature.Peek()->GetTemplate()->KindOf(each) == EArgKind::kResult &&
+        states.At<QoxBodyStateSet>(each)) {
       index = each;
       return true;
     }
@@ -38,7 +39,8 @@ bool QoxFeatureInterface::HasOutputBodySet(const Feature& feature, uint32_t& ind
   return false;
 }
 
-void QoxFeatureInterface::GetFeatureInputParameters(const Feature& feature, QoxNodeSet& parameters) const {
+void QoxFeatureInterface::GetFeatureInputParameters(const Feature& feature,
+                                                    QoxNodeSet& parameters) const {
   if (!feature) return;
   for (const auto& state : feature.Peek()->GetStatesOfKind(EArgKind::kInput))
     if (ZmoIs<QoxReal>(state)) parameters.Add(state);

@@ -10,8 +10,11 @@ ZMO_DEFINE(QoxDirectComposer, "{338C2B1B-E59E-48C2-8A7A-706CA9CB3311}");
 ZMO_DEFINE(QoxMoveComposer, "{26DC6266-3F12-442A-8C8E-85A9E2DCF826}");
 ZMO_DEFINE(QoxRotateComposer, "{2688CB85-7674-4354-A39F-F943111D795F}");
 
-QoxDirectComposer::QoxDirectComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion, const ZmoRef<QoxTransform>& transform)
-    : QoxDirectedConstraint(fragment), motion_{motion.origin, motion.direction.normal(), motion.amount}, transform_(transform) {}
+QoxDirectComposer::QoxDirectComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion,
+                                     const ZmoRef<QoxTransform>& transform)
+    : QoxDirectedConstraint(fragment),
+      motion_{motion.origin, motion.direction.normal(), motion.amount},
+      transform_(transform) {}
 
 std::vector<QoxFeatureDimInfo> QoxDirectComposer::GetDimInfo() const {
   if (!motion_.amount) return {};
@@ -44,7 +47,10 @@ ZuGeMatrix3d QoxMoveComposer::MatrixOf(const Motion& motion) const {
 
 QoxFeatureDimInfo QoxMoveComposer::DimensionOf(const Motion& motion) const {
   const ZuGePlane plane(motion.origin, motion.direction, motion.direction.perpVector());
-  return {{motion.origin, MatrixOf(motion) * motion.origin}, ZuGeMatrix3d::planeToWorld(plane), QoxDimType::kLinear, motion.amount};
+  return {{motion.origin, MatrixOf(motion) * motion.origin},
+          ZuGeMatrix3d::planeToWorld(plane),
+          QoxDimType::kLinear,
+          motion.amount};
 }
 
 ZuGeMatrix3d QoxRotateComposer::MatrixOf(const Motion& motion) const {
@@ -54,7 +60,10 @@ ZuGeMatrix3d QoxRotateComposer::MatrixOf(const Motion& motion) const {
 QoxFeatureDimInfo QoxRotateComposer::DimensionOf(const Motion& motion) const {
   const ZuGePlane plane(motion.origin, motion.direction);
   const ZuGePoint3d leg = motion.origin + plane.xAxis();
-  return {{motion.origin, leg, MatrixOf(motion) * leg}, ZuGeMatrix3d::planeToWorld(plane), QoxDimType::kAngular, motion.amount};
+  return {{motion.origin, leg, MatrixOf(motion) * leg},
+          ZuGeMatrix3d::planeToWorld(plane),
+          QoxDimType::kAngular,
+          motion.amount};
 }
 
 ZmoRef<QoxDirectComposer> QoxDirectUtil::GetDirectComposer(const ZmoRef<QoxTransform>& transform) {

@@ -55,7 +55,8 @@ class QoxDirectComposer : public QoxDirectedConstraint {
 
  protected:
   QoxDirectComposer() = default;
-  QoxDirectComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion, const ZmoRef<QoxTransform>& transform);
+  QoxDirectComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion,
+                    const ZmoRef<QoxTransform>& transform);
 
  private:
   void Fields(ZmoFields& f);
@@ -70,7 +71,8 @@ class QoxMoveComposer : public QoxDirectComposer {
   ZMO_CLASS(QoxMoveComposer, QoxDirectComposer);
 
  public:
-  QoxMoveComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion, const ZmoRef<QoxTransform>& transform)
+  QoxMoveComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion,
+                  const ZmoRef<QoxTransform>& transform)
       : QoxDirectComposer(fragment, motion, transform) {}
 
  private:
@@ -84,7 +86,8 @@ class QoxRotateComposer : public QoxDirectComposer {
   ZMO_CLASS(QoxRotateComposer, QoxDirectComposer);
 
  public:
-  QoxRotateComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion, const ZmoRef<QoxTransform>& transform)
+  QoxRotateComposer(const ZmoRef<QoxFragment>& fragment, const Motion& motion,
+                    const ZmoRef<QoxTransform>& transform)
       : QoxDirectComposer(fragment, motion, transform) {}
 
  private:

@@ -1,10 +1,10 @@
 #include "platform/model/features/feature.h"
 
+#include "platform/model/core/fragment.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/states/state_set.h"
-#include "platform/model/core/fragment.h"
 #include "platform/model/styles/ff_color.h"
 #include "platform/storage/define_class.h"
 #include "platform/storage/loading.h"
@@ -31,9 +31,11 @@ WyxResult UpgradeFeatures(ZmoSegment& segment) {
     const uint32_t revision = feature->GetRevision();
     if (const auto* type = feature->GetInterface()) {
       uint32_t status = 0;
-      if (const auto upgrade = type->GetStateUpgradeFunction()) upgrade(feature.Get(), revision, &status);
+      if (const auto upgrade = type->GetStateUpgradeFunction())
+        upgrade(feature.Get(), revision, &status);
       type->FeaturePostRestoreMigrate(feature, feature->GetMeta(), revision);
-      if (ZmoAuxData* data = feature->GetObAuxData()) type->FeaturePostRestoreMigrateAuxData(feature, data);
+      if (ZmoAuxData* data = feature->GetObAuxData())
+        type->FeaturePostRestoreMigrateAuxData(feature, data);
       feature->SetRevision(kQoxCurrentFeatureRevision);
     }
   }
@@ -51,7 +53,9 @@ const QoxFeatExtLib::QoxFeatureInterface* QoxFeature::GetInterface() const {
   return QoxFeatExtLib::QoxFeatureInterfaceMap::Find(GetTemplateGUID());
 }
 
-bool QoxFeature::IsSurfaceFeature() const { return !FindAttribute<QoxSurfaceFeatureAttr>().IsNull(); }
+bool QoxFeature::IsSurfaceFeature() const {
+  return !FindAttribute<QoxSurfaceFeatureAttr>().IsNull();
+}
 
 QoxBodies QoxFeature::GetOutputBodies() const {
   QoxBodies bodies;
@@ -95,5 +99,6 @@ void QoxFeature::GetDependents(QoxDependencies& dependents) const {
 
 void QoxFeature::Fields(ZmoFields& f) {
   f(revision_);
-  if (f.IsLoading() && revision_ > kQoxCurrentFeatureRevision) f.Fail(L"A feature was stored by a newer release.");
+  if (f.IsLoading() && revision_ > kQoxCurrentFeatureRevision)
+    f.Fail(L"A feature was stored by a newer release.");
 }

@@ -1,8 +1,9 @@
 // An instance that makes or changes bodies, and so has a place in its part's history.
 //
 // Before a feature computes, the engine makes it healthy, drops its diagnoses and puts its
-// results back as they were before it. A warning leaves it sick. An error or a status leaves it comatose, with every body as it
-// was before; a compute that gave no diagnosis gets one made from its result.
+// results back as they were before it. A warning leaves it sick. An error or a status leaves it
+// comatose, with every body as it was before; a compute that gave no diagnosis gets one made from
+// its result.
 #pragma once
 
 #include "platform/model/bodies/body.h"

@@ -17,7 +17,9 @@ constexpr uint32_t kTypeNotAvailable = 0xE0010013;
 QoxInstance::QoxInstance(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxTemplate>& of)
     : QoxDirectedConstraint(fragment), template_(of), states_(of ? of->GetArgs().size() : 0) {}
 
-WyxGUID QoxInstance::GetTemplateGUID() const { return template_ ? template_->GetGuid() : WyxGUID(); }
+WyxGUID QoxInstance::GetTemplateGUID() const {
+  return template_ ? template_->GetGuid() : WyxGUID();
+}
 
 void QoxInstance::RerouteTemplate(const ZmoRef<QoxTemplate>& to) {
   template_ = to;
@@ -29,7 +31,8 @@ void QoxInstance::SetState(size_t index, const ZmoRef<QoxState>& state) {
   if (std::exchange(states_[index], state) != state) MarkEdited();
 }
 
-void QoxInstance::ReplaceInputState(const ZmoRef<QoxState>& old_state, const ZmoRef<QoxState>& new_state) {
+void QoxInstance::ReplaceInputState(const ZmoRef<QoxState>& old_state,
+                                    const ZmoRef<QoxState>& new_state) {
   for (size_t index = 0; index < states_.size(); ++index)
     if (old_state && states_[index] == old_state) SetState(index, new_state);
 }
@@ -42,7 +45,8 @@ void QoxInstance::FillDefaults() {
   if (!template_) return;
   const std::vector<QoxTemplateArg>& args = template_->GetArgs();
   for (size_t index = 0; index < args.size(); ++index)
-    if (args[index].make_default && !states_.At(index)) SetState(index, args[index].make_default(GetFragment()));
+    if (args[index].make_default && !states_.At(index))
+      SetState(index, args[index].make_default(GetFragment()));
 }
 
 QoxStates QoxInstance::GetStatesOfKind(EArgKind kind) const {

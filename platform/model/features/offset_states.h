@@ -36,7 +36,8 @@ class QoxThicknessOverride : public QoxStateSet {
   ZMO_CLASS(QoxThicknessOverride, QoxStateSet);
 
  public:
-  QoxThicknessOverride(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFaceSet>& faces, const ZmoRef<QoxReal>& thickness)
+  QoxThicknessOverride(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFaceSet>& faces,
+                       const ZmoRef<QoxReal>& thickness)
       : QoxStateSet(fragment, {faces, thickness}) {}
 
   ZmoRef<QoxFaceSet> GetFaceSet() const { return GetMembers().At<QoxFaceSet>(0); }
@@ -53,7 +54,9 @@ class QoxThicknessOverrideSet : public QoxStateSet {
   explicit QoxThicknessOverrideSet(const ZmoRef<QoxFragment>& fragment, QoxStates overrides = {})
       : QoxStateSet(fragment, std::move(overrides)) {}
 
-  std::vector<ZmoRef<QoxThicknessOverride>> GetThicknessOverrides() const { return GetMembersOf<QoxThicknessOverride>(); }
+  std::vector<ZmoRef<QoxThicknessOverride>> GetThicknessOverrides() const {
+    return GetMembersOf<QoxThicknessOverride>();
+  }
 
  private:
   QoxThicknessOverrideSet() = default;

@@ -4,7 +4,8 @@
 
 ZMO_DEFINE(QoxCurve3, "{00D98431-65DF-47BD-B706-E9B2BA49A641}");
 
-QoxCurve3::QoxCurve3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start, const ZmoRef<QoxPoint3>& end, const ZmoRef<QoxPoint3>& center)
+QoxCurve3::QoxCurve3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start,
+                     const ZmoRef<QoxPoint3>& end, const ZmoRef<QoxPoint3>& center)
     : QoxGeometry3(fragment) {
   Attach(this, start, end, center);
 }

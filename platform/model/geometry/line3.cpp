@@ -6,10 +6,12 @@
 ZMO_DEFINE(QoxLine3, "{136DFDBF-8E40-4055-A21F-A123AD5E3E6C}");
 ZMO_DEFINE(QoxHandle3, "{B3061AF8-48B1-42F8-8DC5-F66467A7A4BE}");
 
-QoxLine3::QoxLine3(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& root, const ZuGeVector3d& direction)
+QoxLine3::QoxLine3(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& root,
+                   const ZuGeVector3d& direction)
     : QoxCurve3(fragment, {}, {}), root_(root), span_(direction) {}
 
-QoxLine3::QoxLine3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start, const ZmoRef<QoxPoint3>& end)
+QoxLine3::QoxLine3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start,
+                   const ZmoRef<QoxPoint3>& end)
     : QoxCurve3(fragment, start, end) {
   SetCurve(GetCurve());
 }
@@ -36,7 +38,8 @@ void QoxLine3::TransformBy(const ZuGeMatrix3d& matrix) {
 
 void QoxLine3::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); }
 
-QoxHandle3::QoxHandle3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start, const ZmoRef<QoxPoint3>& end)
+QoxHandle3::QoxHandle3(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& start,
+                       const ZmoRef<QoxPoint3>& end)
     : QoxLine3(fragment, start, end) {
   SetFlag(QoxGeomFlag::kConstruction);
 }

@@ -11,5 +11,6 @@ void QoxPlane::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); 
 
 void QoxPlane::AddToCheckSum(CheckSum_CRC32& sum) const {
   QoxGeometry3::AddToCheckSum(sum);
-  for (const ZuGePoint2d corner : {ZuGePoint2d(0, 0), {1, 0}, {0, 1}}) AddPoint(sum, plane_.evalPoint(corner));
+  for (const ZuGePoint2d corner : {ZuGePoint2d(0, 0), {1, 0}, {0, 1}})
+    AddPoint(sum, plane_.evalPoint(corner));
 }

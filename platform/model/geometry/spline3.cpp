@@ -7,7 +7,8 @@
 ZMO_DEFINE(QoxSpline3, "{4A2BE694-AE2B-48E6-B4CF-D61F23471E17}");
 ZMO_DEFINE(QoxRefSpline3, "{9CD7FBFF-B73C-4955-9603-97E55EE3EE14}");
 
-QoxSpline3::QoxSpline3(const ZmoRef<QoxFragment>& fragment, ZuGeNurbCurve3d curve, const ZmoRef<QoxPoint3>& start, const ZmoRef<QoxPoint3>& end)
+QoxSpline3::QoxSpline3(const ZmoRef<QoxFragment>& fragment, ZuGeNurbCurve3d curve,
+                       const ZmoRef<QoxPoint3>& start, const ZmoRef<QoxPoint3>& end)
     : QoxCurve3(fragment, start, end), curve_(std::move(curve)) {}
 
 QoxSpline3::QoxSpline3(const ZmoRef<QoxFragment>& fragment, const Points& fit_points)
@@ -25,10 +26,13 @@ void QoxSpline3::Fields(ZmoFields& f) {
 }
 
 ZuGeNurbCurve3d QoxSpline3::GetSpline3() const {
-  const auto direction = [](const ZmoRef<QoxHandle3>& handle) { return handle ? handle.Peek()->GetDirection() : ZuGeVector3d(); };
+  const auto direction = [](const ZmoRef<QoxHandle3>& handle) {
+    return handle ? handle.Peek()->GetDirection() : ZuGeVector3d();
+  };
   std::vector<ZuGePoint3d> points;
   for (const auto& point : QoxUses::Live(fit_points_)) points.push_back(point.Peek()->GetPoint());
-  return ZuGeNurbCurve3d::interpolating(points, direction(start_handle_), direction(end_handle_)).value_or(curve_);
+  return ZuGeNurbCurve3d::interpolating(points, direction(start_handle_), direction(end_handle_))
+      .value_or(curve_);
 }
 
 void QoxSpline3::SetSpline3(ZuGeNurbCurve3d curve) {

@@ -9,7 +9,9 @@
 
 using Side = FqxTagMgrSweep::Side;
 
-bool QoxExtrudeToolBodyBuilder::IsTapered() const { return std::abs(options_.taper) > ZuGeContext::gTol.equalVector(); }
+bool QoxExtrudeToolBodyBuilder::IsTapered() const {
+  return std::abs(options_.taper) > ZuGeContext::gTol.equalVector();
+}
 
 WyxResult QoxExtrudeToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) {
   const ZuGeVector3d& sweep = options_.sweep;
@@ -25,16 +27,21 @@ WyxResult QoxExtrudeToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, 
   return result;
 }
 
-WyxResult QoxExtrudeToolBodyBuilder::Sweep(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& start, const ZuGeVector3d& sweep, Side side, ObxBODY& body) const {
-  if (options_.as_surface && IsTapered()) return WyxResult(obx::kCannotTaper, QoxProfileMessage::kSource);
+WyxResult QoxExtrudeToolBodyBuilder::Sweep(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& start,
+                                           const ZuGeVector3d& sweep, Side side,
+                                           ObxBODY& body) const {
+  if (options_.as_surface && IsTapered())
+    return WyxResult(obx::kCannotTaper, QoxProfileMessage::kSource);
   ScopedBody swept;
   WyxResult result = CopyWire(wire, *swept);
   if (result.Succeeded() && !start.isZeroLength()) result = obx::translate_body(start, *swept);
   if (!result.Succeeded()) return result;
 
   const FqxTagMgrSweep tags(feature_, wire->GetLoopId(), side);
-  result = options_.as_surface ? obx::sweep_profile_vec_to_single_sided_sheet(*swept, sweep, &tags)
-                               : obx::sweep_profile_vec(*swept, sweep, wire->AddsMaterial() ? options_.taper : -options_.taper, &tags);
+  result = options_.as_surface
+               ? obx::sweep_profile_vec_to_single_sided_sheet(*swept, sweep, &tags)
+               : obx::sweep_profile_vec(
+                     *swept, sweep, wire->AddsMaterial() ? options_.taper : -options_.taper, &tags);
   if (result.Succeeded()) body = swept.Release();
   return result;
 }

@@ -19,7 +19,8 @@ struct QoxExtrudeOptions {
 
 class QoxExtrudeToolBodyBuilder : public QoxToolBodyBuilder {
  public:
-  QoxExtrudeToolBodyBuilder(const ObxPartition& partition, FqxFeatureIdentifier feature, const QoxExtrudeOptions& options)
+  QoxExtrudeToolBodyBuilder(const ObxPartition& partition, FqxFeatureIdentifier feature,
+                            const QoxExtrudeOptions& options)
       : partition_(partition), feature_(std::move(feature)), options_(options) {}
 
   WyxResult BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) override;
@@ -28,7 +29,8 @@ class QoxExtrudeToolBodyBuilder : public QoxToolBodyBuilder {
 
  private:
   // Sweeps a copy of the wire that has been moved by `start`.
-  WyxResult Sweep(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& start, const ZuGeVector3d& sweep, FqxTagMgrSweep::Side side, ObxBODY& body) const;
+  WyxResult Sweep(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& start, const ZuGeVector3d& sweep,
+                  FqxTagMgrSweep::Side side, ObxBODY& body) const;
   WyxResult Cover(const ZmoRef<QoxWire>& wire, ObxBODY& body) const;
   WyxResult CopyWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) const;
 

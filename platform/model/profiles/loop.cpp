@@ -37,7 +37,11 @@ class CurveGraph {
 
  private:
   void AddEdgeFrom(const ZuGePoint3d& place) {
-    const size_t vertex = std::ranges::find_if(places_, [&](const ZuGePoint3d& known) { return known.distanceTo(place) <= kLargestGap; }) - places_.begin();
+    const size_t vertex = std::ranges::find_if(places_,
+                                               [&](const ZuGePoint3d& known) {
+                                                 return known.distanceTo(place) <= kLargestGap;
+                                               }) -
+                          places_.begin();
     if (vertex == places_.size()) {
       places_.push_back(place);
       leaving_.emplace_back();
@@ -88,13 +92,15 @@ size_t NextAroundRegion(const CurveGraph& graph, size_t edge) {
 }
 
 // Cuts a closed walk into simple cycles wherever it returns to a place, leaving out dead ends.
-std::vector<std::vector<size_t>> SimpleCycles(const CurveGraph& graph, const std::vector<size_t>& walk) {
+std::vector<std::vector<size_t>> SimpleCycles(const CurveGraph& graph,
+                                              const std::vector<size_t>& walk) {
   std::vector<std::vector<size_t>> cycles;
   std::vector<size_t> open;
   for (const size_t edge : walk) {
     open.push_back(edge);
     const size_t reached = graph.OriginOf(CurveGraph::Opposite(edge));
-    const auto start = std::ranges::find(open, reached, [&](size_t passed) { return graph.OriginOf(passed); });
+    const auto start =
+        std::ranges::find(open, reached, [&](size_t passed) { return graph.OriginOf(passed); });
     if (start == open.end()) continue;
     if (*start != CurveGraph::Opposite(edge)) cycles.emplace_back(start, open.end());
     open.erase(start, open.end());
@@ -102,19 +108,23 @@ std::vector<std::vector<size_t>> SimpleCycles(const CurveGraph& graph, const std
   return cycles;
 }
 
-std::vector<QoxCurveTraversal> TraversalsOf(const CurveGraph& graph, const std::vector<size_t>& edges) {
+std::vector<QoxCurveTraversal> TraversalsOf(const CurveGraph& graph,
+                                            const std::vector<size_t>& edges) {
   std::vector<QoxCurveTraversal> traversals;
   for (const size_t edge : edges) traversals.push_back(graph.TraversalOf(edge));
   return traversals;
 }
 
 // The angle that the curve fills as seen from the point; a chord that looks long is halved.
-double AngleSeen(const ZuGeCurve2d& curve, const ZuGeInterval& span, const ZuGePoint2d& eye, int halvings_left) {
+double AngleSeen(const ZuGeCurve2d& curve, const ZuGeInterval& span, const ZuGePoint2d& eye,
+                 int halvings_left) {
   constexpr double kSmallAngle = 0.5;
-  const ZuGeVector2d from = curve.evalPoint(span.lower) - eye, to = curve.evalPoint(span.upper) - eye;
+  const ZuGeVector2d from = curve.evalPoint(span.lower) - eye,
+                     to = curve.evalPoint(span.upper) - eye;
   const double angle = std::atan2(from.crossProduct(to), from.dotProduct(to));
   if (std::abs(angle) < kSmallAngle || halvings_left == 0) return angle;
-  return AngleSeen(curve, {span.lower, span.at(0.5)}, eye, halvings_left - 1) + AngleSeen(curve, {span.at(0.5), span.upper}, eye, halvings_left - 1);
+  return AngleSeen(curve, {span.lower, span.at(0.5)}, eye, halvings_left - 1) +
+         AngleSeen(curve, {span.at(0.5), span.upper}, eye, halvings_left - 1);
 }
 
 enum class Side { kInside, kOutside, kOnBoundary };
@@ -127,7 +137,8 @@ Side SideOf(const ZuGePoint2d& point, const std::vector<QoxCurveTraversal>& loop
     if (!curve) return Side::kOutside;
     if (curve->distanceTo(point) <= kLargestGap) return Side::kOnBoundary;
     const std::vector<double> params = curve->sampleParams();
-    for (size_t i = 1; i < params.size(); ++i) angle += AngleSeen(*curve, {params[i - 1], params[i]}, point, kMostHalvings);
+    for (size_t i = 1; i < params.size(); ++i)
+      angle += AngleSeen(*curve, {params[i - 1], params[i]}, point, kMostHalvings);
   }
   return std::abs(angle) > std::numbers::pi ? Side::kInside : Side::kOutside;
 }
@@ -167,7 +178,8 @@ std::optional<QoxLoop> QoxLoop::Chain(const QoxGeometries& curves) {
 
   std::vector<size_t> edges = Follow(graph, 0);
   const bool closed = graph.After(edges.back()).size() == 2;
-  if (!closed) edges = Follow(graph, CurveGraph::Opposite(Follow(graph, CurveGraph::Opposite(0)).back()));
+  if (!closed)
+    edges = Follow(graph, CurveGraph::Opposite(Follow(graph, CurveGraph::Opposite(0)).back()));
   if (edges.size() != curves.size()) return std::nullopt;
 
   QoxLoop loop(TraversalsOf(graph, edges), closed);
@@ -177,20 +189,25 @@ std::optional<QoxLoop> QoxLoop::Chain(const QoxGeometries& curves) {
 
 std::vector<QoxLoop> QoxLoop::FindClosed(const ZmoRef<QoxSketch>& sketch) {
   QoxGeometries curves = sketch->GetGeometries();
-  std::erase_if(curves, [](const auto& curve) { return curve.Peek()->IsGeomFlagOn(QoxGeomFlag::kConstruction); });
+  std::erase_if(curves, [](const auto& curve) {
+    return curve.Peek()->IsGeomFlagOn(QoxGeomFlag::kConstruction);
+  });
   const CurveGraph graph(curves);
 
   std::vector<QoxLoop> loops;
   std::vector<bool> walked(graph.EdgeCount());
   for (size_t first = 0; first < graph.EdgeCount(); ++first) {
     std::vector<size_t> walk;
-    for (size_t edge = first; !walked[edge]; edge = graph.IsRing(edge) ? edge : NextAroundRegion(graph, edge)) {
+    for (size_t edge = first; !walked[edge];
+         edge = graph.IsRing(edge) ? edge : NextAroundRegion(graph, edge)) {
       walked[edge] = true;
       walk.push_back(edge);
     }
     // Every cycle is also met clockwise, as the boundary of what lies outside it.
     for (const auto& cycle : SimpleCycles(graph, walk))
-      if (QoxLoop loop(TraversalsOf(graph, cycle), true); loop.GetArea() > kLargestGap * kLargestGap) loops.push_back(std::move(loop));
+      if (QoxLoop loop(TraversalsOf(graph, cycle), true);
+          loop.GetArea() > kLargestGap * kLargestGap)
+        loops.push_back(std::move(loop));
   }
   return loops;
 }
@@ -221,7 +238,8 @@ bool QoxLoop::Encloses(const QoxLoop& other) const {
   for (const QoxCurveTraversal& traversal : other.traversals_) {
     const auto curve = traversal.AllocZuGeCurve2d();
     for (int probe = 0; curve && probe < kProbesPerCurve; ++probe) {
-      const Side side = SideOf(curve->evalPoint(curve->interval().at(1.0 * probe / kProbesPerCurve)), traversals_);
+      const Side side = SideOf(
+          curve->evalPoint(curve->interval().at(1.0 * probe / kProbesPerCurve)), traversals_);
       if (side == Side::kOutside) return false;
       any_inside |= side == Side::kInside;
     }

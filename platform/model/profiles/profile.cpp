@@ -21,7 +21,8 @@ namespace {
 
 std::optional<QoxLoop> MostAlike(const QoxLoop& old, const ZmoRef<QoxSketch>& sketch) {
   const auto shared_curves = [&](const QoxLoop& loop) {
-    return std::ranges::count_if(loop.GetCurves(), [&](const auto& curve) { return old.ContainsCurve(curve); });
+    return std::ranges::count_if(loop.GetCurves(),
+                                 [&](const auto& curve) { return old.ContainsCurve(curve); });
   };
   const std::vector<QoxLoop> loops = QoxLoop::FindClosed(sketch);
   const auto best = std::ranges::max_element(loops, {}, shared_curves);
@@ -34,9 +35,11 @@ enum class Ends { kAny, kJoined };
 template <class Traverser, class Sketch>
 ZmoRef<Traverser> NewChain(const ZmoRef<Sketch>& sketch, QoxGeometries curves, Ends ends) {
   if (curves.empty()) {
-    std::ranges::copy_if(sketch->GetGeometries(), std::back_inserter(curves), [](const auto& geometry) {
-      return !geometry->IsGeomFlagOn(QoxGeomFlag::kConstruction) && geometry->AllocZuGeCurve3d();
-    });
+    std::ranges::copy_if(sketch->GetGeometries(), std::back_inserter(curves),
+                         [](const auto& geometry) {
+                           return !geometry->IsGeomFlagOn(QoxGeomFlag::kConstruction) &&
+                                  geometry->AllocZuGeCurve3d();
+                         });
   }
   const auto loop = QoxLoop::Chain(curves);
   if (!loop || (ends == Ends::kJoined && !loop->IsClosed())) return {};
@@ -45,7 +48,8 @@ ZmoRef<Traverser> NewChain(const ZmoRef<Sketch>& sketch, QoxGeometries curves, E
 
 }  // namespace
 
-QoxSketchGeomTraverser::QoxSketchGeomTraverser(const ZmoRef<QoxSketch>& sketch, const std::vector<QoxLoop>& loops)
+QoxSketchGeomTraverser::QoxSketchGeomTraverser(const ZmoRef<QoxSketch>& sketch,
+                                               const std::vector<QoxLoop>& loops)
     : QoxDirectedConstraint(sketch->GetFragment()), sketch_(sketch) {
   QoxStates wires;
   for (const QoxLoop& loop : loops) {
@@ -92,7 +96,8 @@ void QoxSketchGeomTraverser::Repair() {
 void QoxSketchGeomTraverser::NestWires() const {
   const std::vector<QoxLoop> loops = GetLoops();
   for (const auto& wire : GetWires())
-    wire->SetDepth(std::ranges::count_if(loops, [&](const QoxLoop& loop) { return loop.Encloses(wire->GetLoop()); }));
+    wire->SetDepth(std::ranges::count_if(
+        loops, [&](const QoxLoop& loop) { return loop.Encloses(wire->GetLoop()); }));
 }
 
 WyxResult QoxSketchGeomTraverser::Compute(QoxComputeContext*) {
@@ -142,7 +147,8 @@ QoxProfile::QoxProfile(const ZmoRef<QoxPlanarSketch>& sketch, const std::vector<
 
 double QoxProfile::GetArea() const {
   double area = 0;
-  for (const auto& wire : GetWires()) area += (wire->AddsMaterial() ? 1 : -1) * wire->GetLoop().GetArea();
+  for (const auto& wire : GetWires())
+    area += (wire->AddsMaterial() ? 1 : -1) * wire->GetLoop().GetArea();
   return area;
 }
 
@@ -153,17 +159,27 @@ ZmoRef<QoxProfile> NewProfile(const ZmoRef<QoxPlanarSketch>& sketch) {
   return loops.empty() ? nullptr : Zmo::New<QoxProfile>(sketch, sketch, loops);
 }
 
-ZmoRef<QoxProfile> NewProfile(const ZmoRef<QoxPlanarSketch>& sketch, const QoxGeometries& curves) { return NewChain<QoxProfile>(sketch, curves, Ends::kJoined); }
+ZmoRef<QoxProfile> NewProfile(const ZmoRef<QoxPlanarSketch>& sketch, const QoxGeometries& curves) {
+  return NewChain<QoxProfile>(sketch, curves, Ends::kJoined);
+}
 
-ZmoRef<QoxPath> NewPath(const ZmoRef<QoxPlanarSketch>& sketch, const QoxGeometries& curves) { return NewChain<QoxPath>(sketch, curves, Ends::kAny); }
+ZmoRef<QoxPath> NewPath(const ZmoRef<QoxPlanarSketch>& sketch, const QoxGeometries& curves) {
+  return NewChain<QoxPath>(sketch, curves, Ends::kAny);
+}
 
-ZmoRef<QoxProfile3d> NewProfile(const ZmoRef<QoxSketch3d>& sketch, const QoxGeometries& curves) { return NewChain<QoxProfile3d>(sketch, curves, Ends::kJoined); }
+ZmoRef<QoxProfile3d> NewProfile(const ZmoRef<QoxSketch3d>& sketch, const QoxGeometries& curves) {
+  return NewChain<QoxProfile3d>(sketch, curves, Ends::kJoined);
+}
 
-ZmoRef<QoxPath3> NewPath(const ZmoRef<QoxSketch3d>& sketch, const QoxGeometries& curves) { return NewChain<QoxPath3>(sketch, curves, Ends::kAny); }
+ZmoRef<QoxPath3> NewPath(const ZmoRef<QoxSketch3d>& sketch, const QoxGeometries& curves) {
+  return NewChain<QoxPath3>(sketch, curves, Ends::kAny);
+}
 
 void RepairProfilesAndPaths(const ZmoRef<QoxSketch>& sketch) {
   if (!sketch || !sketch->GetFragment()) return;
-  for (const auto& traverser : sketch->GetFragment()->GetImmediateKindOfSuccessors<QoxSketchGeomTraverser>(sketch)) traverser->Repair();
+  for (const auto& traverser :
+       sketch->GetFragment()->GetImmediateKindOfSuccessors<QoxSketchGeomTraverser>(sketch))
+    traverser->Repair();
 }
 
 }  // namespace QoxProfileUtil

@@ -13,10 +13,13 @@ ZMO_DEFINE(QoxWire3d, "{A400F9D9-8162-4D80-8A28-D8E6EFED0B31}");
 namespace {
 
 // The free ends of an open wire sweep out edges that no two faces could name.
-void NameEnds(const ObxBODY& body, const FqxFeatureIdentifier& feature, const std::vector<ObxEDGE>& edges, uint32_t loop_id) {
+void NameEnds(const ObxBODY& body, const FqxFeatureIdentifier& feature,
+              const std::vector<ObxEDGE>& edges, uint32_t loop_id) {
   if (obx::is_closed_wire(body)) return;
-  FqxNameUtil::MakeGenTagAttrib(obx::get_start_vertex(edges.front()), feature, {.profile_number = loop_id, .extent_edge = 1});
-  FqxNameUtil::MakeGenTagAttrib(obx::get_end_vertex(edges.back()), feature, {.profile_number = loop_id, .extent_edge = 2});
+  FqxNameUtil::MakeGenTagAttrib(obx::get_start_vertex(edges.front()), feature,
+                                {.profile_number = loop_id, .extent_edge = 1});
+  FqxNameUtil::MakeGenTagAttrib(obx::get_end_vertex(edges.back()), feature,
+                                {.profile_number = loop_id, .extent_edge = 2});
 }
 
 }  // namespace
@@ -27,19 +30,24 @@ void QoxWire::Fields(ZmoFields& f) {
   f(depth_);
 }
 
-FqxGenTag QoxWire::GenTagOf(const ZmoRef<QoxGeometry>& geometry) { return {.profile_number = geometry ? geometry.Peek()->GetNodeId() : 0}; }
+FqxGenTag QoxWire::GenTagOf(const ZmoRef<QoxGeometry>& geometry) {
+  return {.profile_number = geometry ? geometry.Peek()->GetNodeId() : 0};
+}
 
-ObxBODY QoxWire::CopyWireBody(const FqxFeatureIdentifier& feature, const ObxPartition& partition) const {
+ObxBODY QoxWire::CopyWireBody(const FqxFeatureIdentifier& feature,
+                              const ObxPartition& partition) const {
   if (IsNull()) return {};
   const std::vector<QoxCurveTraversal>& traversals = loop_.GetTraversals();
   std::vector<std::unique_ptr<ZuGeCurve3d>> owned;
   std::vector<const ZuGeCurve3d*> curves;
-  for (const QoxCurveTraversal& traversal : traversals) curves.push_back(owned.emplace_back(traversal.AllocZuGeCurve3d()).get());
+  for (const QoxCurveTraversal& traversal : traversals)
+    curves.push_back(owned.emplace_back(traversal.AllocZuGeCurve3d()).get());
 
   ObxBODY body;
   std::vector<ObxEDGE> edges;
   if (!obx::build_wire(curves, body, partition, &edges).Succeeded()) return {};
-  for (size_t i = 0; i < edges.size(); ++i) FqxNameUtil::MakeGenTagAttrib(edges[i], feature, GenTagOf(traversals[i].curve));
+  for (size_t i = 0; i < edges.size(); ++i)
+    FqxNameUtil::MakeGenTagAttrib(edges[i], feature, GenTagOf(traversals[i].curve));
   NameEnds(body, feature, edges, loop_id_);
   return body;
 }

@@ -13,13 +13,15 @@ ZMO_DEFINE(QoxWireSet, "{81793E52-1467-42AA-A0CD-A54DC1DB621A}");
 
 WyxResult QoxWireSet::BuildToolBody(QoxToolBodyBuilder& builder, ObxBODY& body) const {
   std::vector<ZmoRef<QoxWire>> wires = GetWires();
-  if (wires.empty() || wires.size() != GetMembers().size() || IsComatose()) return Wyx::kInputMissing;
+  if (wires.empty() || wires.size() != GetMembers().size() || IsComatose())
+    return Wyx::kInputMissing;
   std::ranges::stable_sort(wires, {}, [](const auto& wire) { return wire.Peek()->GetDepth(); });
 
   ScopedBody whole;
   for (const auto& wire : wires) {
     ScopedBody piece;
-    if (const WyxResult built = builder.BuildFromWire(wire, *piece); !built.Succeeded()) return built;
+    if (const WyxResult built = builder.BuildFromWire(wire, *piece); !built.Succeeded())
+      return built;
     builder.LabelLateralFaces(*piece, wire->GetLoopId());
     if (!*whole) {
       whole = std::move(piece);

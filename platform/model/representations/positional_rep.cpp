@@ -41,7 +41,8 @@ void QoxPositionalRep::Fields(ZmoFields& f) {
 
 void QoxPositionalRep::MakeCurrent() {
   for (const auto& attribute : GetOwner()->GetAttributeChain())
-    if (const auto rep = ZmoCast<QoxPositionalRep>(attribute)) rep->is_current_ = rep.Peek() == this;
+    if (const auto rep = ZmoCast<QoxPositionalRep>(attribute))
+      rep->is_current_ = rep.Peek() == this;
 }
 
 std::optional<ZuGeMatrix3d> QoxPositionalRep::GetOverride(const QoxPassiveOccPath& path) const {

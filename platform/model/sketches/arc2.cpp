@@ -13,25 +13,37 @@ void QoxConic2::MakeArc(const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>&
   Attach(this, start, end, GetCenter());
 }
 
-std::unique_ptr<ZuGeCurve2d> QoxConic2::AllocArc(const ZuGeVector2d& axis, double along, double across) const {
+std::unique_ptr<ZuGeCurve2d> QoxConic2::AllocArc(const ZuGeVector2d& axis, double along,
+                                                 double across) const {
   if (!GetCenter() || !(along > 0 && across > 0)) return nullptr;
-  auto arc = std::make_unique<ZuGeEllipArc2d>(GetCenter().Peek()->GetPosition(), axis * along, axis.perpVector() * across);
+  auto arc = std::make_unique<ZuGeEllipArc2d>(GetCenter().Peek()->GetPosition(), axis * along,
+                                              axis.perpVector() * across);
   if (IsBounded())
-    arc->setAngles(arc->angleOf(GetStartPoint().Peek()->GetPosition()), arc->angleOf(GetEndPoint().Peek()->GetPosition()));
+    arc->setAngles(arc->angleOf(GetStartPoint().Peek()->GetPosition()),
+                   arc->angleOf(GetEndPoint().Peek()->GetPosition()));
   return arc;
 }
 
-QoxArc2::QoxArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& center, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
-    : QoxConic2(fragment, start, end, center), radius_(start->GetPosition().distanceTo(center->GetPosition())) {}
+QoxArc2::QoxArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& center,
+                 const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
+    : QoxConic2(fragment, start, end, center),
+      radius_(start->GetPosition().distanceTo(center->GetPosition())) {}
 
 void QoxArc2::Fields(ZmoFields& f) { f(radius_); }
 
-std::unique_ptr<ZuGeCurve2d> QoxArc2::AllocZuGeCurve2d() const { return AllocArc(ZuGeVector2d::kXAxis, radius_, radius_); }
+std::unique_ptr<ZuGeCurve2d> QoxArc2::AllocZuGeCurve2d() const {
+  return AllocArc(ZuGeVector2d::kXAxis, radius_, radius_);
+}
 
 void QoxArc2::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); }
 
-QoxEllipticArc2::QoxEllipticArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& center, const ZuGeVector2d& major_axis, double minor_radius)
-    : QoxConic2(fragment, {}, {}, center), major_radius_(major_axis.length()), minor_radius_(minor_radius), major_axis_(major_axis.normal()) {}
+QoxEllipticArc2::QoxEllipticArc2(const ZmoRef<QoxFragment>& fragment,
+                                 const ZmoRef<QoxPoint2>& center, const ZuGeVector2d& major_axis,
+                                 double minor_radius)
+    : QoxConic2(fragment, {}, {}, center),
+      major_radius_(major_axis.length()),
+      minor_radius_(minor_radius),
+      major_axis_(major_axis.normal()) {}
 
 void QoxEllipticArc2::Fields(ZmoFields& f) {
   f(major_radius_);
@@ -44,6 +56,8 @@ void QoxEllipticArc2::SetRadii(double major, double minor) {
   Edit(minor_radius_, minor);
 }
 
-std::unique_ptr<ZuGeCurve2d> QoxEllipticArc2::AllocZuGeCurve2d() const { return AllocArc(major_axis_, major_radius_, minor_radius_); }
+std::unique_ptr<ZuGeCurve2d> QoxEllipticArc2::AllocZuGeCurve2d() const {
+  return AllocArc(major_axis_, major_radius_, minor_radius_);
+}
 
 void QoxEllipticArc2::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); }

@@ -20,7 +20,8 @@ void QoxSketchConstraint::GetDependencies(QoxDependencies& dependencies) const {
   for (const auto& geometry : geometries_) dependencies.Add(geometry);
 }
 
-QoxConstraint2::QoxConstraint2(const ZmoRef<QoxFragment>& fragment, Kind kind, QoxGeometries geometries, const ZmoRef<QoxReal>& parameter)
+QoxConstraint2::QoxConstraint2(const ZmoRef<QoxFragment>& fragment, Kind kind,
+                               QoxGeometries geometries, const ZmoRef<QoxReal>& parameter)
     : QoxSketchConstraint(fragment, std::move(geometries)), kind_(kind), parameter_(parameter) {}
 
 void QoxConstraint2::Fields(ZmoFields& f) {

@@ -7,7 +7,8 @@
 
 ZMO_DEFINE(QoxCurve2, "{AD4DCF1E-7EDE-4D64-8A5C-B8B6FFCD2094}");
 
-QoxCurve2::QoxCurve2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end, const ZmoRef<QoxPoint2>& center)
+QoxCurve2::QoxCurve2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start,
+                     const ZmoRef<QoxPoint2>& end, const ZmoRef<QoxPoint2>& center)
     : QoxGeometry2(fragment) {
   Attach(this, start, end, center);
 }

@@ -7,4 +7,6 @@ ZMO_DEFINE(QoxGeometry2, "{E551A1EA-B7B2-4A0D-B966-EA6B7E166928}");
 
 void QoxGeometry2::Fields(ZmoFields& f) { f(sketch_, IfCloned{}); }
 
-ZuGeMatrix3d QoxGeometry2::Placement() const { return sketch_ ? sketch_.Peek()->GetPlacement() : ZuGeMatrix3d(); }
+ZuGeMatrix3d QoxGeometry2::Placement() const {
+  return sketch_ ? sketch_.Peek()->GetPlacement() : ZuGeMatrix3d();
+}

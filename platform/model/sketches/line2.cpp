@@ -5,7 +5,8 @@
 
 ZMO_DEFINE(QoxLine2, "{693000B7-6864-4144-AE4F-2D7BF9000BC3}");
 
-QoxLine2::QoxLine2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
+QoxLine2::QoxLine2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start,
+                   const ZmoRef<QoxPoint2>& end)
     : QoxCurve2(fragment, start, end) {
   SetSegment(GetSegment());
 }

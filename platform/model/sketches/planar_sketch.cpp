@@ -10,8 +10,11 @@
 ZMO_DEFINE(QoxPlanarSketch, "{13AFD087-665F-4B99-835E-AEE71E14B021}");
 ZMO_DEFINE(QoxAssemblySketch, "{6A5907A1-A277-4809-AA16-6DE71D4498C0}");
 
-QoxPlanarSketch::QoxPlanarSketch(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxTransform>& transform)
-    : QoxSketch(fragment), transform_(transform), normal_(Zmo::New<QoxVector3>(fragment, fragment)) {
+QoxPlanarSketch::QoxPlanarSketch(const ZmoRef<QoxFragment>& fragment,
+                                 const ZmoRef<QoxTransform>& transform)
+    : QoxSketch(fragment),
+      transform_(transform),
+      normal_(Zmo::New<QoxVector3>(fragment, fragment)) {
   UpdateNormal();
 }
 
@@ -20,7 +23,9 @@ void QoxPlanarSketch::Fields(ZmoFields& f) {
   f(normal_, Owned{});
 }
 
-ZuGeMatrix3d QoxPlanarSketch::GetPlacement() const { return transform_ ? transform_.Peek()->GetTransform() : ZuGeMatrix3d(); }
+ZuGeMatrix3d QoxPlanarSketch::GetPlacement() const {
+  return transform_ ? transform_.Peek()->GetTransform() : ZuGeMatrix3d();
+}
 
 void QoxPlanarSketch::SetPlacement(const ZuGeMatrix3d& placement) {
   if (!transform_ || placement == GetPlacement()) return;
@@ -47,9 +52,11 @@ void QoxPlanarSketch::ConnectReferenceGeometry(const ZmoRef<QoxCurve2>& curve) {
 
 BBox QoxPlanarSketch::BoundingBox2D() const {
   BBox box;
-  for (const auto& point : GetGeometriesOf<QoxPoint2>()) box.Extend({point->GetPosition().x, point->GetPosition().y, 0});
+  for (const auto& point : GetGeometriesOf<QoxPoint2>())
+    box.Extend({point->GetPosition().x, point->GetPosition().y, 0});
   for (const auto& curve : GetGeometriesOf<QoxCurve2>())
-    if (const auto shape = curve->AllocZuGeCurve2d()) box.Extend(ZuGe::SampledBox(*ZuGe::ToSpace(*shape, {})));
+    if (const auto shape = curve->AllocZuGeCurve2d())
+      box.Extend(ZuGe::SampledBox(*ZuGe::ToSpace(*shape, {})));
   return box;
 }
 
@@ -78,7 +85,8 @@ void QoxPlanarSketch::BeforeDestroy() {
   Zmo::Destroy(transform_);
 }
 
-QoxAssemblySketch::QoxAssemblySketch(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPlanarSketch>& sketch)
+QoxAssemblySketch::QoxAssemblySketch(const ZmoRef<QoxFragment>& fragment,
+                                     const ZmoRef<QoxPlanarSketch>& sketch)
     : QoxDirectedConstraint(fragment), sketch_(sketch) {}
 
 void QoxAssemblySketch::Fields(ZmoFields& f) { f(sketch_, Owned{}); }
@@ -88,7 +96,9 @@ ZmoRef<QoxAssemblySketch> QoxAssemblySketch::Of(const ZmoRef<QoxPlanarSketch>& s
   return sketch->GetFragment()->GetImmediateKindOfSuccessor<QoxAssemblySketch>(sketch);
 }
 
-void QoxAssemblySketch::GetDependencies(QoxDependencies& dependencies) const { dependencies.Add(sketch_); }
+void QoxAssemblySketch::GetDependencies(QoxDependencies& dependencies) const {
+  dependencies.Add(sketch_);
+}
 
 void QoxAssemblySketch::BeforeDestroy() {
   QoxDirectedConstraint::BeforeDestroy();

@@ -12,12 +12,14 @@ ZMO_DEFINE(QoxSpline2, "{0EDCC09A-67BB-4DDB-A4FE-3C550EF368AD}");
 ZMO_DEFINE(QoxRefSpline, "{29FBC1BC-F5B5-4084-9399-1222F444DA4C}");
 ZMO_DEFINE(QoxOffsetCurve2, "{2B94FBBA-0586-4C59-9B2E-9F8B0BFD2A03}");
 
-QoxHandle2::QoxHandle2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
+QoxHandle2::QoxHandle2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start,
+                       const ZmoRef<QoxPoint2>& end)
     : QoxLine2(fragment, start, end) {
   SetFlag(QoxGeomFlag::kConstruction);
 }
 
-QoxArcHandle2::QoxArcHandle2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& center, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
+QoxArcHandle2::QoxArcHandle2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& center,
+                             const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
     : QoxArc2(fragment, center, start, end) {
   SetFlag(QoxGeomFlag::kConstruction);
 }
@@ -27,7 +29,8 @@ std::unique_ptr<ZuGeCurve2d> QoxFreeformCurve2::AllocZuGeCurve2d() const {
   return curve ? curve->copy() : nullptr;
 }
 
-QoxSpline2::QoxSpline2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end, ZuGeNurbCurve2d curve)
+QoxSpline2::QoxSpline2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start,
+                       const ZmoRef<QoxPoint2>& end, ZuGeNurbCurve2d curve)
     : QoxFreeformCurve2(fragment, start, end), curve_(std::move(curve)) {}
 
 QoxSpline2::QoxSpline2(const ZmoRef<QoxFragment>& fragment, const Points& fit_points)
@@ -46,10 +49,14 @@ void QoxSpline2::Fields(ZmoFields& f) {
 }
 
 std::optional<ZuGeNurbCurve2d> QoxSpline2::GetNurb() const {
-  const auto direction = [](const ZmoRef<QoxHandle2>& handle) { return handle ? handle.Peek()->GetSegment().direction() : ZuGeVector2d(); };
+  const auto direction = [](const ZmoRef<QoxHandle2>& handle) {
+    return handle ? handle.Peek()->GetSegment().direction() : ZuGeVector2d();
+  };
   std::vector<ZuGePoint2d> points;
-  for (const auto& point : QoxUses::Live(fit_points_)) points.push_back(point.Peek()->GetPosition());
-  return ZuGeNurbCurve2d::interpolating(points, direction(start_handle_), direction(end_handle_)).value_or(curve_);
+  for (const auto& point : QoxUses::Live(fit_points_))
+    points.push_back(point.Peek()->GetPosition());
+  return ZuGeNurbCurve2d::interpolating(points, direction(start_handle_), direction(end_handle_))
+      .value_or(curve_);
 }
 
 void QoxSpline2::SetNurb(ZuGeNurbCurve2d curve) {
@@ -64,7 +71,8 @@ void QoxSpline2::SetHandles(const ZmoRef<QoxHandle2>& at_start, const ZmoRef<Qox
 
 void QoxSpline2::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); }
 
-QoxRefSpline::QoxRefSpline(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end, std::optional<ZuGeNurbCurve2d> curve)
+QoxRefSpline::QoxRefSpline(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& start,
+                           const ZmoRef<QoxPoint2>& end, std::optional<ZuGeNurbCurve2d> curve)
     : QoxFreeformCurve2(fragment, start, end), curve_(std::move(curve)) {
   SetFlag(QoxGeomFlag::kReference);
 }
@@ -77,7 +85,9 @@ void QoxRefSpline::TransformBy(const ZuGeMatrix2d& matrix) {
 
 void QoxRefSpline::Accept(QoxSketchVisitor& visitor) { visitor.Visit(ZmoRef(this)); }
 
-QoxOffsetCurve2::QoxOffsetCurve2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxCurve2>& base, double distance, const ZmoRef<QoxPoint2>& start, const ZmoRef<QoxPoint2>& end)
+QoxOffsetCurve2::QoxOffsetCurve2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxCurve2>& base,
+                                 double distance, const ZmoRef<QoxPoint2>& start,
+                                 const ZmoRef<QoxPoint2>& end)
     : QoxFreeformCurve2(fragment, start, end), base_(base), distance_(distance) {
   MoveEndPoints();
 }
@@ -98,7 +108,8 @@ std::optional<ZuGeNurbCurve2d> QoxOffsetCurve2::GetNurb() const {
   // A damaged file could chain offsets into a ring.
   constexpr int kLongestChain = 8;
   int links = 0;
-  for (auto link = ZmoCast<QoxOffsetCurve2>(base_); link; link = ZmoCast<QoxOffsetCurve2>(link.Peek()->base_))
+  for (auto link = ZmoCast<QoxOffsetCurve2>(base_); link;
+       link = ZmoCast<QoxOffsetCurve2>(link.Peek()->base_))
     if (++links == kLongestChain) return std::nullopt;
 
   const auto base = base_ ? base_.Peek()->AllocZuGeCurve2d() : nullptr;

@@ -12,7 +12,13 @@ class QoxSplitMethodEnum : public QoxEnumOf<QoxSplitMethod> {
   using QoxEnumOf::QoxEnumOf;
 };
 
-enum class QoxSplitToolKind : int32_t { kNone = 0, kSketch = 1, kWorkPlane = 2, kSurface = 3, kWire3d = 4 };
+enum class QoxSplitToolKind : int32_t {
+  kNone = 0,
+  kSketch = 1,
+  kWorkPlane = 2,
+  kSurface = 3,
+  kWire3d = 4
+};
 
 class QoxSplitToolEnum : public QoxEnumOf<QoxSplitToolKind> {
   ZMO_CLASS(QoxSplitToolEnum, QoxEnum);

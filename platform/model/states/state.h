@@ -11,8 +11,8 @@ class QoxState : public QoxNode {
  public:
   // A null state exists but holds nothing, which is not the same as a null reference.
   virtual bool IsNull() const { return false; }
-  // Empties a state that can be empty. Before a feature computes, the engine does so to those of its
-  // results that are not bodies.
+  // Empties a state that can be empty. Before a feature computes, the engine does so to those of
+  // its results that are not bodies.
   virtual void Clear() {}
 
  protected:

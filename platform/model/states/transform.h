@@ -30,7 +30,8 @@ class QoxTransformSet : public QoxStateSet {
   ZMO_CLASS(QoxTransformSet, QoxStateSet);
 
  public:
-  explicit QoxTransformSet(const ZmoRef<QoxFragment>& fragment, QoxStates transforms = {}) : QoxStateSet(fragment, std::move(transforms)) {}
+  explicit QoxTransformSet(const ZmoRef<QoxFragment>& fragment, QoxStates transforms = {})
+      : QoxStateSet(fragment, std::move(transforms)) {}
 
   std::vector<ZmoRef<QoxTransform>> GetTransforms() const { return GetMembersOf<QoxTransform>(); }
 

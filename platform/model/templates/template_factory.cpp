@@ -14,7 +14,9 @@ std::map<WyxGUID, QoxTemplateFactory*>& Factories() {
 }
 
 // A document names its templates by GUID, and so has them built as it loads.
-const ZmoSharedObjectSupplier kSupplier([](const ZmoSharedKey& key) { ZmoTemplateMgr::GetTemplate(key.id); });
+const ZmoSharedObjectSupplier kSupplier([](const ZmoSharedKey& key) {
+  ZmoTemplateMgr::GetTemplate(key.id);
+});
 
 }  // namespace
 

@@ -65,7 +65,9 @@ uint32_t Checksum(std::string_view bytes, uint32_t so_far = 0) {
   return crc32_z(so_far, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
 }
 
-std::string BytesOf(uint32_t number) { return {reinterpret_cast<const char*>(&number), sizeof number}; }
+std::string BytesOf(uint32_t number) {
+  return {reinterpret_cast<const char*>(&number), sizeof number};
+}
 
 uint32_t NumberAt(std::string_view bytes, size_t offset) {
   uint32_t number = 0;

@@ -64,7 +64,8 @@ ZmoRefBase ZmoDormantRefs::Claim(const ZmoDatabase& database, const WyxGUID& cla
 }
 
 void ZmoDormantRefs::DropUnused() {
-  std::erase_if(WaitingRefs(), [](const auto& entry) { return ZmoRuntime::IsOnlyRef(entry.second); });
+  std::erase_if(WaitingRefs(),
+                [](const auto& entry) { return ZmoRuntime::IsOnlyRef(entry.second); });
 }
 
 const ZmoDormancy& ZmoDormantRefs::DormancyOf(const ZmoRefBase& dormant) {

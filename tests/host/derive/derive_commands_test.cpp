@@ -2,12 +2,12 @@
 
 #include <fstream>
 
+#include "module/derive/parameters/parameter_copier.h"
+#include "platform/model/documents/component_def.h"
 #include "tests/module/features/body_edits/edits.h"
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_assembly.h"
-#include "module/derive/parameters/parameter_copier.h"
-#include "platform/model/documents/component_def.h"
 
 namespace {
 
@@ -163,7 +163,8 @@ TEST_F(DeriveCommands, AParameterThatIsLinkedAloneReportsItsSourceUntilItsLinkIs
   TestPart target("Target.qzk", source_.Folder());
   const auto width = source_.New<QoxReal>(5.0);
   width->SetName(L"w");
-  const auto copier = target.New<QoxDerivedParameterCopier>(QoxComponentDef::Create(target.Fragment(), source_.Part()), QoxScalars{width});
+  const auto copier = target.New<QoxDerivedParameterCopier>(
+      QoxComponentDef::Create(target.Fragment(), source_.Part()), QoxScalars{width});
   ASSERT_TRUE(solids::Ok(target.Recompute()));
   const auto derived = copier->GetDerivedNode(width);
   target.Save();

@@ -18,7 +18,8 @@ class Channel {
  public:
   enum Kind { kTerminal, kPipe };
   explicit Channel(Kind kind) {
-    EXPECT_EQ(kind == kPipe ? pipe(ends_) : openpty(&ends_[0], &ends_[1], nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        kind == kPipe ? pipe(ends_) : openpty(&ends_[0], &ends_[1], nullptr, nullptr, nullptr), 0);
     stream_ = fdopen(ends_[1], "w");
   }
   ~Channel() { close(ends_[0]); }

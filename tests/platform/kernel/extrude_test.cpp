@@ -41,7 +41,9 @@ TEST(Extrude, SweepsEveryKindOfCurve) {
   const ZuGeCircArc3d half({}, {0, 0, -1}, {1, 0, 0}, 1, pi, 2 * pi);
   const ZuGeNurbCurve3d parabola(2, {0, 0, 0, 1, 1, 1}, {{-1, 0, 0}, {0, 2, 0}, {1, 0, 0}});
   const ZuGeLineSeg3d chord({1, 0, 0}, {-1, 0, 0});
-  const std::tuple<ObxBODY, double, size_t> cases[] = {{Wire({&ellipse}), 6 * pi, 3}, {Wire({&half, &chord}), pi / 2, 4}, {Wire({&chord, &parabola}), 4.0 / 3, 4}};
+  const std::tuple<ObxBODY, double, size_t> cases[] = {{Wire({&ellipse}), 6 * pi, 3},
+                                                       {Wire({&half, &chord}), pi / 2, 4},
+                                                       {Wire({&chord, &parabola}), 4.0 / 3, 4}};
   for (const auto& [body, area, faces] : cases) {
     ASSERT_TRUE(Ok(obx::sweep_profile_vec(body, {0, 0, 5}, 0)));
     EXPECT_TRUE(IsSolid(body, 5 * area, faces));
@@ -76,7 +78,8 @@ TEST(Extrude, MakesOnlyASheetOfAnOpenWire) {
 
 TEST(Wire, KnowsWhenItCrossesItselfAndRefusesAGap) {
   EXPECT_FALSE(obx::is_wire_self_intersecting(SquareWire()));
-  EXPECT_TRUE(obx::is_wire_self_intersecting(Polyline({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 0}})));
+  EXPECT_TRUE(obx::is_wire_self_intersecting(
+      Polyline({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 0}})));
   const ZuGeLineSeg3d first({0, 0, 0}, {1, 0, 0}), apart({1, 0.1, 0}, {2, 0, 0});
   ObxBODY body;
   EXPECT_FALSE(obx::build_wire({&first, &apart}, body, {}).Succeeded());

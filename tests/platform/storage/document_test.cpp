@@ -85,10 +85,10 @@ TEST_F(Document, AnUnloadedClassTakesItsObjectsAndBlocksTheSave) {
   };
   const ZmoClassInfo info{.id = WyxGUID::Create()};
   std::optional<ZmoMetaType> type;
-  plug_in_type = &type.emplace(
-      "PlugInItem", info, Item::StaticMeta(),
-      ZmoClassOperations{.type = &typeid(PlugInItem),
-                         .construct = []() -> ZmoIDed* { return new PlugInItem(); }});
+  plug_in_type =
+      &type.emplace("PlugInItem", info, Item::StaticMeta(),
+                    ZmoClassOperations{.type = &typeid(PlugInItem),
+                                       .construct = []() -> ZmoIDed* { return new PlugInItem(); }});
   ZmoDatabase database, loaded;
   const ZmoRef<> object = type->New(database.MainSegment());
   ASSERT_TRUE(Ok(database.Save(Path())));

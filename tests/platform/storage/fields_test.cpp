@@ -85,9 +85,12 @@ TEST(Fields, NothingIsTrustedOfAStoredContainer) {
   EXPECT_FALSE(ReadFromWords(stream, {0x30000002, 1, 0xFFFFFFFF, kElement, 9}, vector).Failed());
   EXPECT_LT(vector.capacity(), 100u);
 
-  for (const std::vector<uint32_t>& words : std::vector<std::vector<uint32_t>>{
-           {0x30000006, 0}, {0x30000002, 0xFFFFFFFF, 0xFFFFFFFF, kElement}, {0x30000002, 1, 1, 0, 9},
-           {0x30000002, 2, 2, kElement, 9}, {0x30000002}})
+  for (const std::vector<uint32_t>& words :
+       std::vector<std::vector<uint32_t>>{{0x30000006, 0},
+                                          {0x30000002, 0xFFFFFFFF, 0xFFFFFFFF, kElement},
+                                          {0x30000002, 1, 1, 0, 9},
+                                          {0x30000002, 2, 2, kElement, 9},
+                                          {0x30000002}})
     EXPECT_TRUE(ReadFromWords(stream, words, vector).Failed()) << testing::PrintToString(words);
 
   std::map<uint32_t, uint32_t> map{{8, 8}};

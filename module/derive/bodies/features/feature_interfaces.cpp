@@ -32,7 +32,8 @@ bool QoxDerivedSolidFeatureInterface::IsNonIntersectOperation(const Feature& fea
   return !part || !part.Peek()->Has(CollectorFlag::kReducedMemory);
 }
 
-void QoxDerivedSolidFeatureInterface::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+void QoxDerivedSolidFeatureInterface::GetTargetBodies(const Feature& feature,
+                                                      Bodies& bodies) const {
   const auto key = ZmoCast<QoxBodyKeyBuilder>(QoxDerivedBodyUtil::KeyOf(feature));
   if (!key) return QoxDerivedFeatureInterface::GetTargetBodies(feature, bodies);
   Bodies outputs;

@@ -44,7 +44,8 @@ bool QoxCompositeSurfaceKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
   if (!feature) return false;
   SetTrgNode(feature);
 
-  auto output = derive->Has(CollectorFlag::kWorkSurface) ? FindSharedComposite(*GetCopier()) : nullptr;
+  auto output =
+      derive->Has(CollectorFlag::kWorkSurface) ? FindSharedComposite(*GetCopier()) : nullptr;
   if (!output) output = NewResultBody(fragment, Result::kComposite);
   feature->SetState(QoxDerivedBodyCopier::kCachedBody, Zmo::New<QoxMultiBody>(fragment, fragment));
   feature->SetState(QoxDerivedBodyCopier::kTargetBody, output);

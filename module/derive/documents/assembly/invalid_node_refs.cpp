@@ -83,7 +83,8 @@ void QoxDAInvalidNodeRefMigr::RebindGeometryOf(QoxSketch2dKeyBuilder& sketch) co
   for (const auto& [key, unused] : node_refs_) {
     const auto geometry = ZmoCast<QoxGeometry2>(key);
     if (!geometry || geometry.Peek()->GetPlanarSketch() != sketch.GetTrgNode()) continue;
-    if (const auto source = GetSrcNode(key)) sketch.AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+    if (const auto source = GetSrcNode(key))
+      sketch.AddSketchGeom(source.Peek()->GetNodeId(), geometry);
   }
 }
 

@@ -29,7 +29,8 @@ class ImportedOccurrence : public Import {
     pump->SetTransform(ZuGeMatrix3d::translation({10, 0, 0}));
     valve = Add<Occurrence>(pump->GetMultiEnt(), "Valve", kJoin);
     valve->SetTransform(ZuGeMatrix3d::rotation(std::numbers::pi / 2, ZuGeVector3d::kZAxis));
-    bodies = Add<QoxImportedBodyOccFeatKeyBuilder, QoxLeafDerivedEnt>(valve->GetMultiEnt(), {}, kJoin);
+    bodies =
+        Add<QoxImportedBodyOccFeatKeyBuilder, QoxLeafDerivedEnt>(valve->GetMultiEnt(), {}, kJoin);
     seat = AddBody("seat", Box({0, 0, 0}, {1, 1, 1}));
     stem = AddBody("stem", Box({2, 0, 0}, {4, 1, 1}));
   }

@@ -40,7 +40,8 @@ class Batching : public testing::TestWithParam<Case> {
     for (const Block& block : GetParam().blocks) {
       const std::string name = "Block" + std::to_string(paths.size());
       const ObxBODY body = solids::Box(block.low, block.high);
-      FqxFFColorUtil::AttachFFColorAttrib(body, FFColorInfo::make(FqxFFColorKind::kFace, Wyx::FromUtf8(name)));
+      FqxFFColorUtil::AttachFFColorAttrib(
+          body, FFColorInfo::make(FqxFFColorKind::kFace, Wyx::FromUtf8(name)));
       paths.push_back((block.is_nested ? inner_ : source_).PlaceNew(name, body));
     }
     EXPECT_TRUE(solids::Ok(inner_.Recompute()));
@@ -55,10 +56,12 @@ class Batching : public testing::TestWithParam<Case> {
   }
 
   Outcome Compute(const QoxComputeContext& context) {
-    const auto features = ZmoCast<QoxDerivedAssembly>(derive_->Collector())->GetOccurrenceFeatures();
+    const auto features =
+        ZmoCast<QoxDerivedAssembly>(derive_->Collector())->GetOccurrenceFeatures();
     (GetParam().fails ? features.back() : features.front())->MarkEdited();
     std::optional<ObxInjectedFault> fault;
-    if (GetParam().fails) fault.emplace(3, ObxInjectedFault::Kind::kException, 100);  // from its boolean on
+    if (GetParam().fails)
+      fault.emplace(3, ObxInjectedFault::Kind::kException, 100);  // from its boolean on
     Outcome outcome;
     outcome.code = QoxComputeEngine::Recompute(target_.Fragment(), &context).Code();
     fault.reset();
@@ -69,9 +72,11 @@ class Batching : public testing::TestWithParam<Case> {
     for (const ObxFACE& face : obx::get_all_faces(body)) {
       const auto color = FqxFFColorUtil::GetFFColorData(FqxFFColorKind::kFace, face);
       EXPECT_TRUE(color);
-      outcome.faces.emplace(FqxNameUtil::GetName(face), color ? color->name : L"", std::lround(solids::Area(face) * 1e4));
+      outcome.faces.emplace(FqxNameUtil::GetName(face), color ? color->name : L"",
+                            std::lround(solids::Area(face) * 1e4));
     }
-    for (const auto& feature : features) outcome.diagnoses.push_back(WyxHospital::DiagnosesOf(feature));
+    for (const auto& feature : features)
+      outcome.diagnoses.push_back(WyxHospital::DiagnosesOf(feature));
     for (const auto& feature : features)
       EXPECT_EQ(feature->IsComatose(), GetParam().fails && feature != features.front());
     return outcome;
@@ -99,17 +104,31 @@ const Block kRightPost{{7, 1, 0}, {8, 2, 3}};
 
 const Case kCases[] = {
     {"Overlapping", {kPlate, kLeftPost, {{1.5, 1, 0}, {3, 2, 2}}, kRightPost}, 45},
-    {"Touching", {kPlate, {{10, 0, 0}, {12, 4, 1}}, {{0, 0, 1}, {10, 1, 2}}, {{12, 0, 0}, {13, 4, 1}}}, 62},
+    {"Touching",
+     {kPlate, {{10, 0, 0}, {12, 4, 1}}, {{0, 0, 1}, {10, 1, 2}}, {{12, 0, 0}, {13, 4, 1}}},
+     62},
     {"Coincident", {kPlate, kLeftPost, kLeftPost, kPlate}, 42},
-    {"OneInsideAnother", {kPlate, {{1, 1, 0.25}, {2, 2, 0.75}}, {{4, 1, 0.25}, {5, 2, 0.75}, kCut}}, 39.5},
-    {"Nested", {kPlate, {kLeftPost.low, kLeftPost.high, kJoin, true}, {kRightPost.low, kRightPost.high, kCut, true}}, 41},
+    {"OneInsideAnother",
+     {kPlate, {{1, 1, 0.25}, {2, 2, 0.75}}, {{4, 1, 0.25}, {5, 2, 0.75}, kCut}},
+     39.5},
+    {"Nested",
+     {kPlate,
+      {kLeftPost.low, kLeftPost.high, kJoin, true},
+      {kRightPost.low, kRightPost.high, kCut, true}},
+     41},
     {"Mixed",
-     {{{4, 1, -1}, {5, 2, 2}, kCut}, kPlate, {{0, 0, 0}, {6, 3, 2}, kIntersect}, kLeftPost, kRightPost, {{7, 0, 0}, {10, 1, 5}, kIntersect}},
+     {{{4, 1, -1}, {5, 2, 2}, kCut},
+      kPlate,
+      {{0, 0, 0}, {6, 3, 2}, kIntersect},
+      kLeftPost,
+      kRightPost,
+      {{7, 0, 0}, {10, 1, 5}, kIntersect}},
      21},
     // The left post is still pending in the state before the last feature, and so fails with it.
     {"Failing", {kPlate, kLeftPost, kRightPost}, 40, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Assemblies, Batching, testing::ValuesIn(kCases), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Assemblies, Batching, testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

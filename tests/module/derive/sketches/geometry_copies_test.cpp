@@ -38,7 +38,8 @@ TEST(GeometryVisitor, CopiesASketchIntoADerivedPart) {
     map.AddClone(geometry, clone);
     visitor.SetGeom2Src(geometry);
     clone->Accept(visitor);
-    QoxDerivedPartUtil::ReplaceOptionallySplineTypeClone(clone, geometry, geometry, map, visitor.GetSketchTransform(), visitor, doomed);
+    QoxDerivedPartUtil::ReplaceOptionallySplineTypeClone(
+        clone, geometry, geometry, map, visitor.GetSketchTransform(), visitor, doomed);
   }
   QoxDerivedPartUtil::UpdateCurveKeyPoints(map, from->GetGeometries(), /*mirrored=*/true);
 
@@ -46,8 +47,9 @@ TEST(GeometryVisitor, CopiesASketchIntoADerivedPart) {
   EXPECT_TRUE(map.IsMarkedDerived(map.FindClone(offset)));
   EXPECT_TRUE(doomed.size() == 1 && ZmoIs<QoxOffsetCurve2>(doomed[0]));
   EXPECT_EQ(circle->GetCenter()->GetCenterUses().size(), 1u);
-  EXPECT_TRUE(IsTrueCopy(from, ZuGeMatrix3d::coordSystem({1, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, 0, 2}),
-                         [&](const ZmoRef<>& original) { return map.FindClone(ZmoCast<QoxGeometry2>(original)); }));
+  EXPECT_TRUE(IsTrueCopy(
+      from, ZuGeMatrix3d::coordSystem({1, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, 0, 2}),
+      [&](const ZmoRef<>& original) { return map.FindClone(ZmoCast<QoxGeometry2>(original)); }));
 }
 
 TEST(WorkGeometryCopy, EditsOnlyWhatDiffersFromItsBase) {
@@ -58,7 +60,9 @@ TEST(WorkGeometryCopy, EditsOnlyWhatDiffersFromItsBase) {
   const auto axis = NewWorkAxis(fragment, {}, {0, 0, 1});
   const auto point = NewWorkPoint(fragment, {});
   const std::pair<ZmoRef<QoxGeometry3>, ZmoRef<QoxGeometry3>> pairs[] = {
-      {NewWorkPlane(fragment, {{1, 0, 0}, ZuGeVector3d::kXAxis}), plane}, {NewWorkAxis(fragment, {0, 1, 0}, {3, 0, 0}), axis}, {NewWorkPoint(fragment, {1, 1, 1}), point}};
+      {NewWorkPlane(fragment, {{1, 0, 0}, ZuGeVector3d::kXAxis}), plane},
+      {NewWorkAxis(fragment, {0, 1, 0}, {3, 0, 0}), axis},
+      {NewWorkPoint(fragment, {1, 1, 1}), point}};
   for (const bool differs : {true, false}) {
     ASSERT_TRUE(solids::Ok(part.Recompute()));
     for (const auto& [base, target] : pairs) {
@@ -70,7 +74,8 @@ TEST(WorkGeometryCopy, EditsOnlyWhatDiffersFromItsBase) {
   EXPECT_EQ(axis->GetRootPosition(), ZuGePoint3d(0, 2, 5));
   EXPECT_EQ(point->GetPoint(), ZuGePoint3d(2, 2, 7));
   EXPECT_FALSE(SetWorkGeomToMatchBase(plane, axis, transform));
-  EXPECT_FALSE(DerivedGeomValueUpdater(transform, {}).Update(PointAt(SketchAt(part.Part()), {}), point));
+  EXPECT_FALSE(
+      DerivedGeomValueUpdater(transform, {}).Update(PointAt(SketchAt(part.Part()), {}), point));
 }
 
 TEST(WorkGeometryCopy, LeavesASplineAloneWhenItsBaseHasNoCurve) {

@@ -58,7 +58,9 @@ TEST_F(Chain, GivesItsFirstResultAgainAfterSuppressionAndAPreview) {
   EXPECT_TRUE(HasFigures(body, kFlush));
 
   const auto entities = obx::get_all_entities(body->GetModelerBody());
-  EXPECT_TRUE(QoxComputeEngine::Preview(shell, nullptr, [&] { EXPECT_TRUE(Spans(body, {0, 0, 0}, {14, 6, 3})); }).Succeeded());
+  EXPECT_TRUE(QoxComputeEngine::Preview(shell, nullptr, [&] {
+                EXPECT_TRUE(Spans(body, {0, 0, 0}, {14, 6, 3}));
+              }).Succeeded());
   EXPECT_EQ(obx::get_all_entities(body->GetModelerBody()), entities);
   EXPECT_TRUE(Spans(body, {0, 0, 10}, {14, 6, 13}));
 }

@@ -30,7 +30,8 @@ TEST(DeleteFace, LeavesAnOpenBodyThatNoShellTakes) {
   ASSERT_TRUE(part.RecomputeAll().Succeeded());
   EXPECT_EQ(obx::get_all_faces(body->GetModelerBody()).size(), 5u);
   EXPECT_NEAR(solids::Area(body->GetModelerBody()), 180, 1e-9);
-  EXPECT_EQ(feature->GetInterface()->TypeOfOutputBody(feature), QoxFeatExtLib::TypeOfBody::kSurface);
+  EXPECT_EQ(feature->GetInterface()->TypeOfOutputBody(feature),
+            QoxFeatExtLib::TypeOfBody::kSurface);
   EXPECT_TRUE(FailsWith(Shell(part, {body}, {}, 0.1), 0xE00403F6));
 }
 
@@ -39,7 +40,9 @@ TEST(DeleteFace, SaysWhyItCannotAndLeavesTheBody) {
   const auto other = part.Box({20, 0, 0}, {22, 2, 2});
   EXPECT_TRUE(FailsWith(Delete(part, {body}, {FaceAt(body, {5, 5, 2})}, kHeal), obx::kCannotHeal));
   EXPECT_TRUE(FailsWith(Delete(part, {body}, {}, kHeal), 0xE00401C4));
-  EXPECT_TRUE(FailsWith(Delete(part, {body}, {FaceAt(body, {5, 5, 2}), FaceAt(other, {21, 1, 2})}, kLumps), 0xE0040437));
+  EXPECT_TRUE(
+      FailsWith(Delete(part, {body}, {FaceAt(body, {5, 5, 2}), FaceAt(other, {21, 1, 2})}, kLumps),
+                0xE0040437));
   EXPECT_TRUE(FailsWith(part.Add(QoxDeleteFace::g_guid, {}), Wyx::kInputMissing.code));
   EXPECT_TRUE(IsStableSolid(part, body, {200, 6}));
 }
@@ -50,7 +53,8 @@ TEST(DeleteFace, FindsTheBodyOfItsFacesAmongThoseOfThePart) {
     const auto other = part.Box({20, 0, 0}, {22, 2, 2});
     part.Combine(body, {other}, QoxOperation::kJoin);
     const auto feature = Delete(part, {other}, {FaceAt(body, {21, 1, 2})}, how);
-    EXPECT_EQ(feature->GetState<QoxMatchedBody>(QoxDeleteFace::kBody)->GetBodies(), QoxBodies{body});
+    EXPECT_EQ(feature->GetState<QoxMatchedBody>(QoxDeleteFace::kBody)->GetBodies(),
+              QoxBodies{body});
     EXPECT_TRUE(HasFigures(body, how == kLumps ? 200 : 208));
     feature->SetDirectlySuppressed();
     EXPECT_TRUE(part.Recompute().Succeeded());
@@ -63,8 +67,11 @@ TEST(DeleteFace, PreviewsUpgradesAndNamesTheFaceThatItDependsOn) {
   QoxDeleteFacePreviewPacket packet;
   packet.SetFaces({{plate.Drill()}});
   packet.SetBlankBodies({plate.body});
-  const auto feature = Delete(plate.part, {plate.body}, {FaceAt(plate.body, {0, 5, 1})}, kLeaveOpen);
-  EXPECT_TRUE(QoxComputeEngine::Preview(feature, &packet, [&] { EXPECT_TRUE(HasFigures(plate.body, {200, 6})); }).Succeeded());
+  const auto feature =
+      Delete(plate.part, {plate.body}, {FaceAt(plate.body, {0, 5, 1})}, kLeaveOpen);
+  EXPECT_TRUE(QoxComputeEngine::Preview(feature, &packet, [&] {
+                EXPECT_TRUE(HasFigures(plate.body, {200, 6}));
+              }).Succeeded());
   EXPECT_TRUE(obx::has_sheet_lumps(plate.body->GetModelerBody()));
 
   QoxNodeSet set;

@@ -21,31 +21,46 @@ struct Block {
 };
 inline constexpr ZuGePoint3d kTop{5, 3, 4}, kBottom{5, 3, 0};
 
-inline ObxFACE FaceAt(const ZmoRef<QoxBody>& body, ZuGePoint3d middle) { return solids::FaceAt(body->GetModelerBody(), middle); }
-
-inline testing::AssertionResult Spans(const ZmoRef<QoxBody>& body, ZuGePoint3d low, ZuGePoint3d high) {
-  const BBox box = obx::get_entity_box(body->GetModelerBody());
-  if (box.min.distanceTo(low) + box.max.distanceTo(high) < 1e-5) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << box.min.x << ", " << box.min.y << ", " << box.min.z << " to " << box.max.x << ", " << box.max.y << ", " << box.max.z;
+inline ObxFACE FaceAt(const ZmoRef<QoxBody>& body, ZuGePoint3d middle) {
+  return solids::FaceAt(body->GetModelerBody(), middle);
 }
 
-inline ZmoRef<QoxFeature> Shell(TestPart& part, const QoxBodies& bodies, const std::vector<ObxFACE>& removed, double thickness,
-                                QoxOffsetType type = QoxOffsetType::kInward, const QoxStates& overrides = {}) {
+inline testing::AssertionResult Spans(const ZmoRef<QoxBody>& body, ZuGePoint3d low,
+                                      ZuGePoint3d high) {
+  const BBox box = obx::get_entity_box(body->GetModelerBody());
+  if (box.min.distanceTo(low) + box.max.distanceTo(high) < 1e-5) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << box.min.x << ", " << box.min.y << ", " << box.min.z << " to " << box.max.x << ", "
+         << box.max.y << ", " << box.max.z;
+}
+
+inline ZmoRef<QoxFeature> Shell(TestPart& part, const QoxBodies& bodies,
+                                const std::vector<ObxFACE>& removed, double thickness,
+                                QoxOffsetType type = QoxOffsetType::kInward,
+                                const QoxStates& overrides = {}) {
   return part.Add(QoxShell::g_guid,
-                  {part.New<QoxShellTypeEnum>(type), part.New<QoxFaceSet>(removed), part.New<QoxThicknessOverrideSet>(overrides),
-                   part.New<QoxReal>(thickness), nullptr, part.New<QoxFeatureDimInfoState>(), part.New<QoxReal>(10.0),
-                   part.New<QoxApproxOffsetEnum>(0), part.New<QoxApproxOffsetComputeTypeEnum>(0), part.New<QoxBodyStateSet>(bodies)});
+                  {part.New<QoxShellTypeEnum>(type), part.New<QoxFaceSet>(removed),
+                   part.New<QoxThicknessOverrideSet>(overrides), part.New<QoxReal>(thickness),
+                   nullptr, part.New<QoxFeatureDimInfoState>(), part.New<QoxReal>(10.0),
+                   part.New<QoxApproxOffsetEnum>(0), part.New<QoxApproxOffsetComputeTypeEnum>(0),
+                   part.New<QoxBodyStateSet>(bodies)});
 }
 
 enum Deletion { kLeaveOpen, kHeal, kLumps };
-inline ZmoRef<QoxFeature> Delete(TestPart& part, const QoxBodies& bodies, const std::vector<ObxFACE>& faces, Deletion how) {
-  return part.Add(QoxDeleteFace::g_guid, {part.New<QoxFaceSet>(faces), part.New<QoxBool>(how != kLeaveOpen), part.New<QoxBool>(how == kLumps), part.Matched(bodies)});
+inline ZmoRef<QoxFeature> Delete(TestPart& part, const QoxBodies& bodies,
+                                 const std::vector<ObxFACE>& faces, Deletion how) {
+  return part.Add(QoxDeleteFace::g_guid,
+                  {part.New<QoxFaceSet>(faces), part.New<QoxBool>(how != kLeaveOpen),
+                   part.New<QoxBool>(how == kLumps), part.Matched(bodies)});
 }
 
-inline ZmoRef<QoxFeature> Move(TestPart& part, const QoxBodies& bodies, const std::vector<ZuGeMatrix3d>& matrices) {
+inline ZmoRef<QoxFeature> Move(TestPart& part, const QoxBodies& bodies,
+                               const std::vector<ZuGeMatrix3d>& matrices) {
   QoxStates transforms;
   for (const ZuGeMatrix3d& matrix : matrices) transforms.push_back(part.New<QoxTransform>(matrix));
-  return part.Add(QoxTransformation::g_guid, {part.New<QoxBodyStateSet>(bodies), part.New<QoxTransformSet>(transforms), part.New<QoxFeatureDimInfoState>()});
+  return part.Add(QoxTransformation::g_guid,
+                  {part.New<QoxBodyStateSet>(bodies), part.New<QoxTransformSet>(transforms),
+                   part.New<QoxFeatureDimInfoState>()});
 }
 
 }  // namespace edits
