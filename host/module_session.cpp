@@ -1,7 +1,11 @@
 #include "host/module_session.h"
 
 #include "module/startup/module_entry.h"
+#include "platform/model/documents/document.h"
 
 ModuleSession::ModuleSession() : attached_(TvQoModuleEntry(TvQoEntryReason::kProcessAttach)) {}
 
-ModuleSession::~ModuleSession() { TvQoModuleEntry(TvQoEntryReason::kProcessDetach); }
+ModuleSession::~ModuleSession() {
+  NlxDocument::CloseAll();  // they hold objects of the module
+  TvQoModuleEntry(TvQoEntryReason::kProcessDetach);
+}

@@ -25,9 +25,15 @@ constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 std::array<struct sigaction, NSIG> earlier_actions;
 std::atomic<int> guard_depth = 0;
 
+// The jump runs no destructor, so a failure that a handle owned would never be freed.
+void JumpToGuard() {
+  thread_local OSD_Signal failure("the geometry could not be processed");
+  failure.IncrementRefCounter();  // no handle may delete it
+  failure.Jump();
+}
+
 void OnSignal(int signal) {
-  if (guard_depth > 0 && Standard_ErrorHandler::IsInTryBlock())
-    OSD_Signal::NewInstance("the geometry could not be processed")->Jump();
+  if (guard_depth > 0 && Standard_ErrorHandler::IsInTryBlock()) JumpToGuard();
   // Not the kernel's fault: let it take its usual course.
   sigaction(signal, &earlier_actions[signal], nullptr);
   raise(signal);
