@@ -9,6 +9,7 @@
 #include "module/derive/documents/assembly/derived_assembly_util.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derive_health.h"
+#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -129,6 +130,11 @@ ZmoRef<QoxDerivedOccDataCollector> QoxDerivedAssembly::GetReducedMemoryBodyNode(
 ZmoRef<QoxDerivedBodyCollector> QoxDerivedAssembly::GetDerivedBodyCollector() const {
   const auto folders = GetChildrenOf<QoxDerivedBodyCollector>();
   return folders.empty() ? nullptr : folders.front();
+}
+
+ZmoRef<QoxDerivedBodyCollector> QoxDerivedAssembly::GetDerivedBodyCollector(
+    const ZmoRef<QoxFeature>& feature) {
+  return QoxDerivedPartCopier::GetDerivedBodyCollector(feature);
 }
 
 bool QoxDerivedAssembly::HasOccDerived() const {

@@ -52,6 +52,8 @@ class QoxDerivedAssembly : public QoxDerivedCollector {
   ZmoRef<QoxDerivedOccDataCollector> GetReducedMemoryBodyNode() const;
   // The folder that documents of some releases have around the features.
   ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector() const;
+  // The one that holds the feature; null when none does.
+  static ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector(const ZmoRef<QoxFeature>& feature);
   // False only when the derive is known to take nothing but the assembly's own objects.
   bool HasOccDerived() const;
 

@@ -18,6 +18,7 @@ class QoxDerivedOccDataCollector : public QoxBrowserCollector {
   QoxDerivedOccDataCollector(const ZmoRef<QoxFragment>& fragment, std::wstring name);
 
   static constexpr uint32_t GetObjectType() { return 0x500B000; }
+  bool IsaDerivedPart() const { return true; }
   // Its default browser label.
   const std::wstring& GetName() const { return name_; }
   void SetName(std::wstring name) { name_ = std::move(name); }
