@@ -257,5 +257,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const ModuleSession module;
   if (!module.IsAttached()) return EXIT_FAILURE;
+  // The kernel's first boolean starts its threads, which no workload should be charged with.
+  bare_kernel::BooleanSeconds({.pins_per_side = 20}, kJoin);
   benchmark::RunSpecifiedBenchmarks();
 }
