@@ -3,6 +3,7 @@
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/stored_body.h"
 #include "platform/storage/define_class.h"
+#include "platform/storage/loading.h"
 
 namespace {
 
@@ -49,7 +50,13 @@ void ZmoFieldsOf(ZmoFields& f, ObxBODY& body) {
   f(stored.rest);
   if (f.IsWriting()) return;
   body = {};
-  if (stored.shape && !f.Failed()) RunOrFail(f, [&] { body = BodyWith(Decode(stored)); });
+  if (!stored.shape || f.Failed()) return;
+  Decoded decoded;
+  RunOrFail(f, [&] { decoded = Decode(stored); });
+  if (!decoded.value) return;
+  body = BodyWith(decoded.value);
+  if (const WyxResult checked = Zmo::AwaitBeforeLoaded(std::move(decoded.check)); !checked.IsOk())
+    f.Fail(checked.Text());
 }
 
 ZMO_DEFINE(ZmoKernelEntityWrapper, "{5C0B7E42-93A1-4D6F-B8E5-1F27C4A9D360}");

@@ -33,7 +33,9 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
       return CannotOpen(path, reason);
     ZmoDocumentReader reader(database, std::move(contents));
     reader.ReadObjects();
-    return reader.Failed() ? CannotOpen(path, reader.Error()) : reader.Restore(options);
+    if (reader.Failed()) return CannotOpen(path, reader.Error());
+    const WyxResult restored = reader.Restore(options);
+    return reader.Failed() ? CannotOpen(path, reader.Error()) : restored;
   } catch (const std::exception& error) {
     return CannotOpen(path, L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").");
   }

@@ -34,6 +34,12 @@ void ZmoLoadScope::CompleteLoadingContexts() const {
       if (completed.insert(name).second && context) context->Complete();
 }
 
+WyxResult ZmoLoadScope::FinishAwaited() {
+  for (const auto& finish : std::exchange(awaited_, {}))
+    if (const WyxResult finished = finish(); !finished.IsOk()) return finished;
+  return {};
+}
+
 ZmoLoadHook::ZmoLoadHook(ZmoLoadPhase phase, Action action)
     : phase_(phase), action_(std::move(action)) {
   Hooks().push_back(this);
@@ -88,6 +94,12 @@ ZmoSegmentLoadingContextZmoRef* SegmentLoadingContextZmoRef(const std::wstring& 
   auto* factory = ZmoSegmentLoadingContextZmoRefFactory::Get(name);
   if (!segment || !factory) return nullptr;
   return (ZmoRuntime::ContextsOf(*segment).loading[name] = factory->Create(*segment)).get();
+}
+
+WyxResult AwaitBeforeLoaded(std::function<WyxResult()> finish) {
+  if (!innermost_scope) return finish();
+  innermost_scope->awaited_.push_back(std::move(finish));
+  return {};
 }
 
 WyxResult MigrationNotSupported(const ZmoMetaType* type, const ZmoRefBase& object,

@@ -86,6 +86,11 @@ ZmoSegment* LoadingSegment();
 ZmoSegmentLoadingContextZmoRef* SegmentLoadingContextZmoRef(const std::wstring& name);
 ZmoSegmentLoadingContextZmoRef* ExistingSegmentLoadingContextZmoRef(const std::wstring& name);
 
+// For work that another thread finishes on what was read: `finish` waits for it and tells whether
+// it holds together. A load runs it before its last phase, and fails with its error; outside a load
+// it runs at once, and this answers what it tells.
+WyxResult AwaitBeforeLoaded(std::function<WyxResult()> finish);
+
 // Refuses the document being loaded: its load fails with `reason`. Returns that error.
 WyxResult MigrationNotSupported(const ZmoMetaType* type, const ZmoRefBase& object,
                                 const std::wstring& reason);

@@ -23,7 +23,8 @@ namespace {
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 std::array<struct sigaction, NSIG> earlier_actions;
-std::atomic<int> guard_depth = 0;
+std::atomic<int> guard_depth = 0;  // of the caller's thread, which alone silences std::cout
+std::atomic<int> guarded_workers = 0;
 
 // The jump runs no destructor, so a failure that a handle owned would never be freed.
 void JumpToGuard() {
@@ -33,7 +34,8 @@ void JumpToGuard() {
 }
 
 void OnSignal(int signal) {
-  if (guard_depth > 0 && Standard_ErrorHandler::IsInTryBlock()) JumpToGuard();
+  const bool guarded = guard_depth > 0 || guarded_workers > 0;
+  if (guarded && Standard_ErrorHandler::IsInTryBlock()) JumpToGuard();
   // Not the kernel's fault: let it take its usual course.
   sigaction(signal, &earlier_actions[signal], nullptr);
   raise(signal);
@@ -50,11 +52,13 @@ bool PrepareKernel() {
   return true;
 }
 
+void EnsurePrepared() { [[maybe_unused]] static const bool prepared = PrepareKernel(); }
+
 // Some algorithms write to std::cout; with no buffer it drops what they write.
 class GuardScope {
  public:
   GuardScope() {
-    [[maybe_unused]] static const bool prepared = PrepareKernel();
+    EnsurePrepared();
     if (guard_depth++ == 0) output_ = std::cout.rdbuf(nullptr);
   }
   GuardScope(const GuardScope&) = delete;
@@ -85,6 +89,20 @@ WyxResult Guarded(const std::function<WyxResult()>& work) {
   } catch (const std::exception& exception) {
     return Failed(exception.what());
   }
+}
+
+bool SurvivesOffThread(const std::function<void()>& work) {
+  EnsurePrepared();
+  ++guarded_workers;
+  bool survived = false;
+  try {
+    OCC_CATCH_SIGNALS
+    work();
+    survived = true;
+  } catch (...) {
+  }
+  --guarded_workers;
+  return survived;
 }
 
 bool Survives(const std::function<void()>& work) {

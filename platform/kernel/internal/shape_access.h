@@ -33,6 +33,10 @@ ObxENTITY EntityOf(const ObxBODY& body, const TopoDS_Shape& shape);
 // throw goes through this, or through Commit, which uses it.
 WyxResult Guarded(const std::function<WyxResult()>& work);
 
+// For work on a thread of the kernel's own: true when `work` ran through without throwing or a
+// signal. It posts no message, as message scopes belong to the caller's thread.
+bool SurvivesOffThread(const std::function<void()>& work);
+
 // What `query` answers, or `fallback` when it throws. Posts no message.
 bool Survives(const std::function<void()>& work);
 template <typename T, typename Query>

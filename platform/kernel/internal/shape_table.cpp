@@ -159,7 +159,29 @@ PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compoun
 
 ShapeTable::ShapeTable(TopoDS_Shape compound, PerLevel<std::vector<Entry>> entries,
                        uint32_t next_id)
-    : shape_(std::move(compound)), entries_(std::move(entries)), next_id_(next_id) {
+    : next_id_(next_id) {
+  Adopt({std::move(compound), std::move(entries)});
+}
+
+ShapeTable::ShapeTable(Contents contents, uint32_t next_id) : next_id_(next_id) {
+  Adopt(std::move(contents));
+}
+
+ShapeTable::ShapeTable(std::future<Contents> contents, uint32_t next_id)
+    : pending_(std::move(contents)), next_id_(next_id) {}
+
+const ShapeTable& ShapeTable::Ready() const {
+  // Only the first call adopts, yet a table that other threads share is const to them all.
+  std::call_once(adopted_, [this] {
+    if (pending_.valid()) const_cast<ShapeTable*>(this)->Adopt(pending_.get());
+  });
+  return *this;
+}
+
+void ShapeTable::Adopt(Contents contents) {
+  shape_ = std::move(contents.compound);
+  entries_ = std::move(contents.entries);
+  readable_ = contents.readable;
   for (auto& level : entries_)
     if (!std::ranges::is_sorted(level, {}, &Entry::id)) std::ranges::sort(level, {}, &Entry::id);
   for (const Entry& lump : entries_[kLumps])
@@ -173,6 +195,7 @@ const std::shared_ptr<const ShapeTable>& ShapeTable::Empty() {
 }
 
 const ShapeTable::Entry* ShapeTable::Find(Level level, uint32_t id) const {
+  Ready();
   const auto entry = std::ranges::lower_bound(entries_[level], id, {}, &Entry::id);
   return entry != entries_[level].end() && entry->id == id ? &*entry : nullptr;
 }
@@ -180,6 +203,7 @@ const ShapeTable::Entry* ShapeTable::Find(Level level, uint32_t id) const {
 uint32_t ShapeTable::IdOf(const TopoDS_Shape& shape) const {
   const std::optional<Level> level = LevelOf(shape);
   if (!level) return 0;
+  Ready();
   TopTools_IndexedMapOfShape& positions = positions_[*level];
   if (positions.IsEmpty())
     for (const Entry& entry : entries_[*level]) positions.Add(entry.shape);
@@ -188,6 +212,7 @@ uint32_t ShapeTable::IdOf(const TopoDS_Shape& shape) const {
 }
 
 const std::vector<uint32_t>& ShapeTable::Parents(Level level, uint32_t id) const {
+  Ready();
   if (!parents_) FindParents();
   return (*parents_)[level][Find(level, id) - entries_[level].data()];
 }
@@ -211,6 +236,7 @@ void ShapeTable::FindParents() const {
 }
 
 const std::vector<Bnd_Box>& ShapeTable::LumpBoxes() const {
+  Ready();
   if (!lump_boxes_.empty()) return lump_boxes_;
   std::vector<Bnd_Box> boxes(entries_[kLumps].size());
   for (size_t i = 0; i < boxes.size(); ++i) {

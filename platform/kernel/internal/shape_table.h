@@ -6,7 +6,9 @@
 #include <TopoDS_Shape.hxx>
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,16 +42,28 @@ class ShapeTable {
     TopoDS_Shape shape;
   };
 
+  // What a table holds but its next id, when another thread reads it from a file.
+  struct Contents {
+    TopoDS_Shape compound;
+    PerLevel<std::vector<Entry>> entries;
+    bool readable = true;  // else empty
+  };
+
   ShapeTable(TopoDS_Shape compound, PerLevel<std::vector<Entry>> entries, uint32_t next_id);
+  ShapeTable(Contents contents, uint32_t next_id);
+  // Whatever is asked of this table but its next id waits for `contents`.
+  ShapeTable(std::future<Contents> contents, uint32_t next_id);
   static const std::shared_ptr<const ShapeTable>& Empty();
 
-  const TopoDS_Shape& Shape() const { return shape_; }
+  const TopoDS_Shape& Shape() const { return Ready().shape_; }
   uint32_t NextId() const { return next_id_; }
+  // False where the contents could not be read: the table is then empty.
+  bool IsReadable() const { return Ready().readable_; }
   // The highest among its lumps: 3 for solids, 2 for sheets, 1 for wires, 0 when empty.
-  int Dimension() const { return dimension_; }
+  int Dimension() const { return Ready().dimension_; }
 
   // In the order of their ids.
-  const std::vector<Entry>& Entries(Level level) const { return entries_[level]; }
+  const std::vector<Entry>& Entries(Level level) const { return Ready().entries_[level]; }
   const Entry* Find(Level level, uint32_t id) const;
   // 0 for a shape that is no entity of this table.
   uint32_t IdOf(const TopoDS_Shape& shape) const;
@@ -66,12 +80,18 @@ class ShapeTable {
   mutable std::shared_ptr<const StoredShape> stored;
 
  private:
+  const ShapeTable& Ready() const;
+  void Adopt(Contents contents);
   void FindParents() const;
 
+  // Filled in by the first Ready() where the contents come from another thread.
+  mutable std::future<Contents> pending_;
+  mutable std::once_flag adopted_;
   TopoDS_Shape shape_;
   PerLevel<std::vector<Entry>> entries_;
   uint32_t next_id_;
   int dimension_ = 0;
+  bool readable_ = true;
 
   // Made when first asked for; all run parallel to `entries_`.
   mutable PerLevel<TopTools_IndexedMapOfShape> positions_;

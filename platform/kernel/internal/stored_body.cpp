@@ -4,11 +4,13 @@
 #include <TopoDS_Iterator.hxx>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <sstream>
 #include <unordered_set>
 
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/shape_access.h"
 #include "platform/storage/fields.h"
 
 namespace obx::internal {
@@ -45,34 +47,73 @@ std::string EncodeTable(const ShapeTable& table) {
   return writer.Written();
 }
 
+// Where the bytes of a table do not hold together. Unlike a Refusal it posts no message, so a
+// table can be read on any thread.
+struct Damaged {};
+
+void Check(bool condition) {
+  if (!condition) throw Damaged{};
+}
+
 TopoDS_Shape DecodeShape(std::string_view bytes) {
   std::istringstream stream{std::string(bytes)};
   TopoDS_Shape shape;
   BinTools::Read(shape, stream);
-  Require(!stream.fail() && !shape.IsNull() && shape.ShapeType() == TopAbs_COMPOUND);
+  Check(!stream.fail() && !shape.IsNull() && shape.ShapeType() == TopAbs_COMPOUND);
   for (TopoDS_Iterator lump(shape); lump.More(); lump.Next())
-    Require(LevelOf(lump.Value()) == kLumps);
+    Check(LevelOf(lump.Value()) == kLumps);
   return shape;
 }
 
-std::shared_ptr<const ShapeTable> DecodeTable(std::string_view bytes) {
+uint32_t NextIdOf(std::string_view bytes) {
   ObxReader reader(bytes);
-  const TopoDS_Shape shape = DecodeShape(reader.Bytes());
+  reader.Bytes();
   const uint32_t next_id = reader.Number32();
-  const PerLevel<TopTools_IndexedMapOfShape> entities = VisibleEntities(shape);
-  PerLevel<std::vector<ShapeTable::Entry>> entries;
+  Check(!reader.Failed() && next_id > 0 && next_id <= INT32_MAX);
+  return next_id;
+}
+
+ShapeTable::Contents ContentsOf(std::string_view bytes) {
+  ObxReader reader(bytes);
+  ShapeTable::Contents contents{.compound = DecodeShape(reader.Bytes())};
+  const uint32_t next_id = reader.Number32();
+  const PerLevel<TopTools_IndexedMapOfShape> entities = VisibleEntities(contents.compound);
   std::vector<uint32_t> ids;
   for (const Level level : kLevels) {
     for (int i = 1; i <= entities[level].Extent(); ++i) {
       ids.push_back(reader.Number32());
-      Require(ids.back() > 0 && ids.back() < next_id);
-      entries[level].push_back({ids.back(), entities[level](i)});
+      Check(ids.back() > 0 && ids.back() < next_id);
+      contents.entries[level].push_back({ids.back(), entities[level](i)});
     }
   }
   std::ranges::sort(ids);
-  Require(next_id > 0 && next_id <= INT32_MAX);
-  Require(reader.AtEnd() && std::ranges::adjacent_find(ids) == ids.end());
-  return std::make_shared<ShapeTable>(shape, std::move(entries), next_id);
+  Check(reader.AtEnd() && std::ranges::adjacent_find(ids) == ids.end());
+  // Here rather than in the table, so that a thread of its own does this too.
+  for (auto& entries : contents.entries) std::ranges::sort(entries, {}, &ShapeTable::Entry::id);
+  return contents;
+}
+
+// Reading a large shape takes long enough to be worth a thread, on which it goes on while the rest
+// of the document is read.
+constexpr size_t kBytesWorthAThread = 64 * 1024;
+
+std::shared_ptr<const ShapeTable> DecodeTable(const std::shared_ptr<const StoredShape>& stored) {
+  const std::string_view bytes = stored->bytes;
+  uint32_t next_id = 0;
+  try {
+    next_id = NextIdOf(bytes);
+    if (bytes.size() < kBytesWorthAThread)
+      return std::make_shared<ShapeTable>(ContentsOf(bytes), next_id);
+  } catch (const Damaged&) {
+    throw Refusal{WyxResult(kDamagedBody, kKernelSource)};
+  }
+  auto contents = std::async(std::launch::async, [stored] {
+    ShapeTable::Contents contents;
+    if (!SurvivesOffThread([&] { contents = ContentsOf(stored->bytes); }))
+      contents = {.compound = CompoundOf({}), .readable = false};
+    return contents;
+  });
+  return std::make_shared<ShapeTable>(std::move(contents), next_id);
 }
 
 // Equal attributes are written once, and referred to by number after that.
@@ -141,8 +182,18 @@ Placement ReadPlacement(ObxReader& reader) {
   return Placement(matrix);
 }
 
-bool HasEntity(const ShapeTable& table, uint32_t id) {
-  return std::ranges::any_of(kLevels, [&](Level level) { return table.Find(level, id); });
+// Whether the table has an entity of each of `ids`, which ascend, in one pass over its levels.
+bool HasEntities(const ShapeTable& table, const std::vector<uint32_t>& ids) {
+  PerLevel<size_t> next{};
+  return std::ranges::all_of(ids, [&](uint32_t id) {
+    bool found = false;
+    for (const Level level : kLevels) {
+      const std::vector<ShapeTable::Entry>& entries = table.Entries(level);
+      while (next[level] < entries.size() && entries[next[level]].id < id) ++next[level];
+      found |= next[level] < entries.size() && entries[next[level]].id == id;
+    }
+    return found;
+  });
 }
 
 }  // namespace
@@ -168,11 +219,11 @@ StoredBody Encode(const BodyValue& value) {
   return {value.table->stored, writer.Written()};
 }
 
-ValuePtr Decode(const StoredBody& stored) {
+Decoded Decode(const StoredBody& stored) {
   const auto value = std::make_shared<BodyValue>();
   value->table = stored.shape->table.lock();
   if (!value->table) {
-    stored.shape->table = value->table = DecodeTable(stored.shape->bytes);
+    stored.shape->table = value->table = DecodeTable(stored.shape);
     value->table->stored = stored.shape;
   }
 
@@ -181,14 +232,20 @@ ValuePtr Decode(const StoredBody& stored) {
   value->two_sided = reader.Number() != 0;
   AttributeReader attribute_reader(reader);
   value->body_attributes = attribute_reader.Read();
+  std::vector<uint32_t> attributed;
   for (size_t count = reader.Count(); count > 0; --count) {
-    const uint32_t id = reader.Number32();
-    Require(HasEntity(*value->table, id));
-    value->part_attributes->emplace_hint(value->part_attributes->end(), id,
+    attributed.push_back(reader.Number32());
+    value->part_attributes->emplace_hint(value->part_attributes->end(), attributed.back(),
                                          attribute_reader.Read());
   }
   Require(!reader.Failed() && reader.AtEnd());
-  return value;
+  // The table may still be being read.
+  std::ranges::sort(attributed);
+  return {value, [table = value->table, attributed = std::move(attributed)] {
+            return table->IsReadable() && HasEntities(*table, attributed)
+                       ? WyxResult()
+                       : WyxResult(kDamagedBody, kKernelSource);
+          }};
 }
 
 }  // namespace obx::internal

@@ -1,6 +1,7 @@
 // The stored form of a body, in two parts: its shape table, which copies share, and the rest.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +25,15 @@ struct StoredBody {
   std::string rest;
 };
 
+struct Decoded {
+  ValuePtr value;
+  // Waits for the parts of the value that are read on another thread, and tells whether they hold
+  // together. Until it has answered, the value is not to be used.
+  std::function<WyxResult()> check;
+};
+
 // Both throw Refusal when they fail.
 StoredBody Encode(const BodyValue& value);
-ValuePtr Decode(const StoredBody& stored);
+Decoded Decode(const StoredBody& stored);
 
 }  // namespace obx::internal

@@ -169,6 +169,10 @@ WyxResult ZmoDocumentReader::Restore(const ZmoLoadOptions& options) {
     if (result.IsOk()) result = ForEachSegment(std::bind_front(stage.then, this));
     if (!result.IsOk()) return result;
   }
+  if (const WyxResult finished = scope_.FinishAwaited(); !finished.IsOk()) {
+    Fail(finished.Text());
+    return finished;
+  }
   FinishLoading();
   return RunPhase(ZmoLoadPhase::kLoaded, options);
 }

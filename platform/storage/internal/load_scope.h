@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/storage/loading.h"
 #include "platform/storage/migration_packet.h"
 #include "platform/storage/migrator.h"
 #include "platform/storage/transaction.h"
@@ -38,12 +40,17 @@ class ZmoLoadScope {
 
   // Runs the completion of each of the current segment's loading contexts.
   void CompleteLoadingContexts() const;
+  // Runs what Zmo::AwaitBeforeLoaded was given, in that order, up to the first error.
+  WyxResult FinishAwaited();
 
   ZmoSegment* segment = nullptr;
   ZmoMigrationPacketManager packets;
   WyxResult refusal;
 
  private:
+  friend WyxResult Zmo::AwaitBeforeLoaded(std::function<WyxResult()> finish);
+
+  std::vector<std::function<WyxResult()>> awaited_;
   ZmoTransactionSuspension suspension_;
   ZmoLoadScope* outer_;
 };

@@ -1,11 +1,14 @@
 #include "platform/kernel/entity_wrapper.h"
 
 #include <fstream>
+#include <numbers>
 
+#include "platform/kernel/boolean.h"
 #include "platform/kernel/marks.h"
 #include "platform/storage/clone_commander.h"
 #include "platform/storage/database.h"
 #include "platform/storage/fields.h"
+#include "platform/storage/internal/document_file.h"
 #include "tests/support/solids.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,6 +63,69 @@ TEST(StoredBody, ComesBackWithItsIdsAndAttributesAndSavesToTheSameBytes) {
   EXPECT_TRUE(obx::is_empty_body(wrappers[1]->GetEntity()));
   EXPECT_TRUE(wrappers[2]->GetEntity().IsNULL());
   EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
+}
+
+// A plate with a grid of bores: its shape takes a few hundred kilobytes, so that it is read on a
+// thread of its own while the rest of the document loads.
+constexpr int kBoresPerSide = 12;
+ObxBODY Sieve() {
+  const ObxBODY sieve = Box({0, 0, 0}, {2.0 * kBoresPerSide, 2.0 * kBoresPerSide, 1});
+  ObxBooleanBatch batch;
+  for (int row = 0; row < kBoresPerSide; ++row)
+    for (int column = 0; column < kBoresPerSide; ++column)
+      EXPECT_TRUE(
+          Ok(obx::subtract(Cylinder({2.0 * column + 1, 2.0 * row + 1, -1}, 0.5, 3), sieve)));
+  EXPECT_TRUE(Ok(batch.Settle()));
+  obx::set_mark(FaceAt(sieve, {1, 1, 0.5}), "bore", L"H7");
+  return sieve;
+}
+
+TEST(StoredBody, ALargeBodyAndItsCopyComeBackWhole) {
+  const TempFolder folder;
+  ZmoDatabase document;
+  const ObxBODY sieve = Sieve();
+  const ObxBODY copy = Copy(sieve);
+  ASSERT_TRUE(Ok(obx::transform_body(ZuGeMatrix3d::translation({0, 0, 5}), copy)));
+  Keep(document, sieve);
+  Keep(document, copy);
+  const std::string bytes = SavedBytes(document, folder / "a");
+  ASSERT_GT(bytes.size(), 100'000u);
+
+  ZmoDatabase reopened;
+  ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
+  const auto wrappers = reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>();
+  ASSERT_EQ(wrappers.size(), 2u);
+  const double side = 2.0 * kBoresPerSide;
+  const double volume = side * side - kBoresPerSide * kBoresPerSide * std::numbers::pi * 0.25;
+  const int faces = 6 + kBoresPerSide * kBoresPerSide;
+  for (const auto& wrapper : wrappers) EXPECT_TRUE(IsSolid(wrapper->GetEntity(), volume, faces));
+  const ObxENTITY bore =
+      obx::find_entity(wrappers[1]->GetEntity(), FaceAt(sieve, {1, 1, 0.5}).Id());
+  EXPECT_EQ(obx::find_mark(bore, "bore"), obx::find_mark(FaceAt(sieve, {1, 1, 0.5}), "bore"));
+  EXPECT_TRUE(obx::find_mark(bore, "bore"));
+  EXPECT_EQ(Middle(bore), Middle(FaceAt(sieve, {1, 1, 0.5})) + ZuGeVector3d(0, 0, 5));
+  EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
+}
+
+TEST(StoredBody, ALargeShapeThatCannotBeReadRefusesTheDocument) {
+  const TempFolder folder;
+  std::string contents;
+  {
+    ZmoDatabase document;
+    Keep(document, Sieve());
+    SavedBytes(document, folder / "a");
+    ASSERT_TRUE(Zmo::ReadDocumentFile(folder / "a", contents).empty());
+  }
+  // The shape's own header names a version that no reader knows; the checksum is made right.
+  const std::string version = "Topology V3";
+  const size_t header = contents.find(version);
+  ASSERT_NE(header, std::string::npos);
+  contents[header + version.size() - 1] = '9';
+  ASSERT_TRUE(Zmo::WriteDocumentFile(folder / "a", contents).empty());
+
+  ZmoDatabase reopened;
+  EXPECT_FALSE(reopened.Load((folder / "a").wstring()).IsOk());
+  EXPECT_EQ(reopened.MainSegment()->ObjectCount(), 0u);
 }
 
 TEST(StoredBody, CopiesShareTheirGeometryEvenWhenMirrored) {
