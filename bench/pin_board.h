@@ -39,6 +39,13 @@ struct PinBoard {
 };
 
 inline constexpr int kShortRuns = 5;
+// For work that takes seconds, and whose time a busy machine spreads.
+inline constexpr int kLongRuns = 3;
+
+inline double MedianOf(std::vector<double> values) {
+  std::ranges::nth_element(values, values.begin() + values.size() / 2);
+  return values[values.size() / 2];
+}
 
 // For work so short that one run says little.
 double BestOf(int runs, const auto& measure) {

@@ -155,16 +155,21 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
   }
 }
 
+// Both take seconds, so each is the median of a few rounds.
 void UpdateAfterANewRadius(benchmark::State& state) {
-  PinBoard board = BoardOf(state);
   for (auto _ : state) {
-    Workshop shop(state);
-    shop.Assemble(board, Workshop::kPlateAndPins);
-    const double first = shop.Derive(kJoin);
-    board.pin_radius *= 0.75;
-    shop.ChangePin(board);
-    Report(state, SecondsOf([&] { shop.Recompute(shop.Target()); }), "derive", first);
-    shop.CheckVolume(board.Volume(kJoin));
+    std::vector<double> derives, updates;
+    for (int round = 0; round < kLongRuns; ++round) {
+      PinBoard board = BoardOf(state);
+      Workshop shop(state);
+      shop.Assemble(board, Workshop::kPlateAndPins);
+      derives.push_back(shop.Derive(kJoin));
+      board.pin_radius *= 0.75;
+      shop.ChangePin(board);
+      updates.push_back(SecondsOf([&] { shop.Recompute(shop.Target()); }));
+      shop.CheckVolume(board.Volume(kJoin));
+    }
+    Report(state, MedianOf(updates), "derive", MedianOf(derives));
   }
 }
 
