@@ -13,6 +13,7 @@
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <algorithm>
+#include <climits>
 
 namespace obx::internal {
 namespace {
@@ -67,6 +68,25 @@ struct EdgeUse {
   int count = 0;
   bool shared = false;
   bool IsSeam() const { return count > 1 && !shared; }
+};
+
+// The edges of faces and wires, each with its uses, in the order in which an explorer finds them.
+struct EdgeUses {
+  // Walks `owner` as an explorer would, yet without a stack on the heap for each face.
+  void Note(const TopoDS_Shape& owner, int face) {
+    for (TopoDS_Iterator child(owner); child.More(); child.Next()) {
+      const TopoDS_Shape& shape = child.Value();
+      if (shape.ShapeType() < TopAbs_EDGE) Note(shape, face);
+      if (shape.ShapeType() != TopAbs_EDGE) continue;
+      const size_t position = edges.Add(shape) - 1;
+      if (position == uses.size()) uses.push_back({.face = face});
+      ++uses[position].count;
+      uses[position].shared |= face == 0 || uses[position].face != face;
+    }
+  }
+
+  TopTools_IndexedMapOfShape edges;
+  std::vector<EdgeUse> uses;
 };
 
 int DimensionOf(const TopoDS_Shape& lump) {
@@ -128,30 +148,30 @@ std::vector<TopoDS_Shape> LumpsOf(const TopoDS_Shape& shape) {
   return std::move(parts.lumps);
 }
 
-PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compound) {
+PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compound,
+                                                     size_t expected) {
   PerLevel<TopTools_IndexedMapOfShape> found;
-  TopTools_IndexedMapOfShape edges;
-  std::vector<EdgeUse> uses;
-  const auto note_edges = [&](const TopoDS_Shape& owner, int face) {
-    for (TopExp_Explorer edge(owner, TopAbs_EDGE); edge.More(); edge.Next()) {
-      const size_t position = edges.Add(edge.Current()) - 1;
-      if (position == uses.size()) uses.push_back({.face = face});
-      ++uses[position].count;
-      uses[position].shared |= face == 0 || uses[position].face != face;
-    }
-  };
+  EdgeUses edges;
+  // A closed body has about as many vertices as faces, and half as many again edges.
+  if (const int third = static_cast<int>(std::min<size_t>(expected / 3, INT_MAX / 2)); third > 0) {
+    found[kFaces].ReSize(third);
+    found[kEdges].ReSize(third * 3 / 2);
+    found[kVertices].ReSize(third);
+    edges.edges.ReSize(third * 3 / 2);
+  }
   for (TopoDS_Iterator lump(compound); lump.More(); lump.Next()) {
     found[kLumps].Add(lump.Value());
-    if (lump.Value().ShapeType() == TopAbs_WIRE) note_edges(lump.Value(), 0);
+    if (lump.Value().ShapeType() == TopAbs_WIRE) edges.Note(lump.Value(), 0);
     for (TopExp_Explorer face(lump.Value(), TopAbs_FACE); face.More(); face.Next()) {
       const int known = found[kFaces].Extent();
-      if (found[kFaces].Add(face.Current()) > known) note_edges(face.Current(), known + 1);
+      if (found[kFaces].Add(face.Current()) > known) edges.Note(face.Current(), known + 1);
     }
   }
-  for (int i = 1; i <= edges.Extent(); ++i) {
-    if (uses[i - 1].IsSeam() || BRep_Tool::Degenerated(TopoDS::Edge(edges(i)))) continue;
-    found[kEdges].Add(edges(i).Oriented(TopAbs_FORWARD));
-    for (TopoDS_Iterator vertex(edges(i)); vertex.More(); vertex.Next())
+  for (int i = 1; i <= edges.edges.Extent(); ++i) {
+    const TopoDS_Shape& edge = edges.edges(i);
+    if (edges.uses[i - 1].IsSeam() || BRep_Tool::Degenerated(TopoDS::Edge(edge))) continue;
+    found[kEdges].Add(edge.Oriented(TopAbs_FORWARD));
+    for (TopoDS_Iterator vertex(edge); vertex.More(); vertex.Next())
       found[kVertices].Add(vertex.Value().Oriented(TopAbs_FORWARD));
   }
   return found;

@@ -30,8 +30,10 @@ ObxKind KindOf(const TopoDS_Shape& shape);
 TopoDS_Shape CompoundOf(const std::vector<TopoDS_Shape>& shapes);
 // The solids, shells and wires of any shape. Loose faces and edges are gathered by connection.
 std::vector<TopoDS_Shape> LumpsOf(const TopoDS_Shape& shape);
-// What callers see of a compound of lumps, in the order of exploring it.
-PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compound);
+// What callers see of a compound of lumps, in the order of exploring it. About `expected` of
+// them, where that is known, saves growing the maps.
+PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compound,
+                                                     size_t expected = 0);
 
 struct StoredShape;
 

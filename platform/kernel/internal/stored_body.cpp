@@ -55,8 +55,19 @@ void Check(bool condition) {
   if (!condition) throw Damaged{};
 }
 
+// Reads bytes in place, where a string stream would copy them.
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(std::string_view bytes) {
+    // The get area is only read from.
+    char* begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
 TopoDS_Shape DecodeShape(std::string_view bytes) {
-  std::istringstream stream{std::string(bytes)};
+  ViewBuffer buffer(bytes);
+  std::istream stream(&buffer);
   TopoDS_Shape shape;
   BinTools::Read(shape, stream);
   Check(!stream.fail() && !shape.IsNull() && shape.ShapeType() == TopAbs_COMPOUND);
@@ -77,7 +88,12 @@ ShapeTable::Contents ContentsOf(std::string_view bytes) {
   ObxReader reader(bytes);
   ShapeTable::Contents contents{.compound = DecodeShape(reader.Bytes())};
   const uint32_t next_id = reader.Number32();
-  const PerLevel<TopTools_IndexedMapOfShape> entities = VisibleEntities(contents.compound);
+  // What follows is an id for each entity; each ends in a byte below 0x80.
+  ObxReader ahead = reader;
+  const auto ends_a_number = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+  const auto expected = static_cast<size_t>(std::ranges::count_if(ahead.Rest(), ends_a_number));
+  const PerLevel<TopTools_IndexedMapOfShape> entities =
+      VisibleEntities(contents.compound, expected);
   std::vector<uint32_t> ids;
   for (const Level level : kLevels) {
     for (int i = 1; i <= entities[level].Extent(); ++i) {

@@ -25,7 +25,11 @@ WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
   if (document) return {};
 
   NlxDocument& opened = Keep({});
-  WyxResult result = opened.Load(WyxPathLocation(path).FilePath());
+  // The documents that it links to open while its large bodies are still being read.
+  const ZmoLoadOptions options{.meanwhile = [&](ZmoDatabase&) {
+    if (opened.GetComponent()) Nlx::RefreshLinks(opened.GetComponent());
+  }};
+  WyxResult result = opened.Load(WyxPathLocation(path).FilePath(), options);
   if (result.IsOk() && !opened.GetComponent())
     result = Wyx::Failure(L"Cannot open " + path + L": It holds no part or assembly.");
   if (!result.IsOk()) {
@@ -33,7 +37,6 @@ WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
     return result;
   }
   document = &opened;
-  Nlx::RefreshLinks(opened.GetComponent());
   return result;
 }
 

@@ -169,12 +169,14 @@ WyxResult ZmoDocumentReader::Restore(const ZmoLoadOptions& options) {
     if (result.IsOk()) result = ForEachSegment(std::bind_front(stage.then, this));
     if (!result.IsOk()) return result;
   }
-  if (const WyxResult finished = scope_.FinishAwaited(); !finished.IsOk()) {
-    Fail(finished.Text());
-    return finished;
-  }
   FinishLoading();
-  return RunPhase(ZmoLoadPhase::kLoaded, options);
+  WyxResult result = RunPhase(ZmoLoadPhase::kLoaded, options);
+  if (result.IsOk() && options.meanwhile) options.meanwhile(database_);
+  if (WyxResult finished = scope_.FinishAwaited(); !finished.IsOk()) {
+    Fail(finished.Text());
+    result = std::move(finished);
+  }
+  return result;
 }
 
 WyxResult ZmoDocumentReader::ForEachSegment(const SegmentAction& action) {
