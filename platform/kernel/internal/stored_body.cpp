@@ -3,9 +3,11 @@
 #include <BinTools.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/kernel/bytes.h"
@@ -110,26 +112,45 @@ ShapeTable::Contents ContentsOf(std::string_view bytes) {
 }
 
 // Reading a large shape takes long enough to be worth a thread, on which it goes on while the rest
-// of the document is read.
+// of the document is read. A document of many such shapes gets no more threads than cores.
 constexpr size_t kBytesWorthAThread = 64 * 1024;
+std::atomic<unsigned> reading_threads = 0;
+
+bool TakeReadingThread(size_t bytes) {
+  if (bytes < kBytesWorthAThread) return false;
+  const unsigned most = std::max(1u, std::thread::hardware_concurrency());
+  if (++reading_threads <= most) return true;
+  --reading_threads;
+  return false;
+}
+
+// Null when no thread is to be had.
+std::shared_ptr<const ShapeTable> ReadOnAThread(const std::shared_ptr<const StoredShape>& stored,
+                                                uint32_t next_id) {
+  try {
+    auto contents = std::async(std::launch::async, [stored] {
+      ShapeTable::Contents contents;
+      if (!SurvivesOffThread([&] { contents = ContentsOf(stored->bytes); }))
+        contents = {.compound = CompoundOf({}), .readable = false};
+      --reading_threads;
+      return contents;
+    });
+    return std::make_shared<ShapeTable>(std::move(contents), next_id);
+  } catch (const std::system_error&) {
+    --reading_threads;
+    return nullptr;
+  }
+}
 
 std::shared_ptr<const ShapeTable> DecodeTable(const std::shared_ptr<const StoredShape>& stored) {
-  const std::string_view bytes = stored->bytes;
-  uint32_t next_id = 0;
   try {
-    next_id = NextIdOf(bytes);
-    if (bytes.size() < kBytesWorthAThread)
-      return std::make_shared<ShapeTable>(ContentsOf(bytes), next_id);
+    const uint32_t next_id = NextIdOf(stored->bytes);
+    if (TakeReadingThread(stored->bytes.size()))
+      if (auto table = ReadOnAThread(stored, next_id)) return table;
+    return std::make_shared<ShapeTable>(ContentsOf(stored->bytes), next_id);
   } catch (const Damaged&) {
     throw Refusal{WyxResult(kDamagedBody, kKernelSource)};
   }
-  auto contents = std::async(std::launch::async, [stored] {
-    ShapeTable::Contents contents;
-    if (!SurvivesOffThread([&] { contents = ContentsOf(stored->bytes); }))
-      contents = {.compound = CompoundOf({}), .readable = false};
-    return contents;
-  });
-  return std::make_shared<ShapeTable>(std::move(contents), next_id);
 }
 
 // Equal attributes are written once, and referred to by number after that.
