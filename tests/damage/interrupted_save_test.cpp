@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "platform/base/text.h"
@@ -176,13 +177,27 @@ class TracedTvqo {
   // Whether it is entering a call that opens a file in `folder` for writing. The C library opens
   // every file through openat.
   bool OpensForWritingIn(const fs::path& folder) const {
-    __ptrace_syscall_info call{};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, child_, sizeof call, &call) <= 0 ||
-        call.op != PTRACE_SYSCALL_INFO_ENTRY || call.entry.nr != SYS_openat)
-      return false;
-    const uint64_t flags = call.entry.args[2];
+    const auto call = Entering();
+    if (!call || call->entry.nr != SYS_openat) return false;
+    const uint64_t flags = call->entry.args[2];
     return ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) &&
-           fs::path(TextAt(call.entry.args[1])).parent_path() == folder;
+           fs::path(TextAt(call->entry.args[1])).parent_path() == folder;
+  }
+  // Whether it is entering a call that is not one of those at the end of a save.
+  bool MovesOnFromTheSave() const {
+    const auto call = Entering();
+    return call && call->entry.nr != SYS_openat && call->entry.nr != SYS_fsync &&
+           call->entry.nr != SYS_close;
+  }
+  bool Renames() const {
+    const auto call = Entering();
+    return call && (call->entry.nr == SYS_rename || call->entry.nr == SYS_renameat ||
+                    call->entry.nr == SYS_renameat2);
+  }
+  // And lets it finish, as a leak check must.
+  void Detach() {
+    ptrace(PTRACE_DETACH, child_, nullptr, 0);
+    Wait();
   }
   void Kill() {
     kill(child_, SIGKILL);
@@ -192,6 +207,13 @@ class TracedTvqo {
 
  private:
   void Wait() { waitpid(child_, &status_, 0); }
+  std::optional<__ptrace_syscall_info> Entering() const {
+    __ptrace_syscall_info call{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child_, sizeof call, &call) <= 0 ||
+        call.op != PTRACE_SYSCALL_INFO_ENTRY)
+      return {};
+    return call;
+  }
   std::string TextAt(uint64_t address) const {
     std::string text;
     for (;; address += sizeof(long)) {
@@ -223,6 +245,8 @@ TEST_F(InterruptedUpdate, KilledAtAnySystemCallOfItsSaveLeavesTheOldDocumentOrTh
   };
   const fs::path canonical_folder = fs::canonical(folder().Path());
 
+  // Killed at each stop from opening the draft on, until the save has renamed it and synced the
+  // folder; after that it touches no file.
   std::set<Outcome> outcomes;
   for (int calls = 0;; ++calls) {
     PutBackTheOldDocument();
@@ -231,9 +255,16 @@ TEST_F(InterruptedUpdate, KilledAtAnySystemCallOfItsSaveLeavesTheOldDocumentOrTh
     while (running && !update.OpensForWritingIn(canonical_folder))
       running = update.ToNextSystemCall();
     ASSERT_TRUE(running) << "it never opened a file beside the document for writing";
-    for (int stop = 0; stop < calls && running; ++stop) running = update.ToNextSystemCall();
-    if (!running) {
+    bool renamed = false, saved = false;
+    for (int stop = 0; stop < calls && running && !saved; ++stop) {
+      running = update.ToNextSystemCall();
+      saved = renamed && update.MovesOnFromTheSave();
+      renamed = renamed || update.Renames();
+    }
+    ASSERT_TRUE(running) << "it ended in the middle of saving";
+    if (saved) {
       // with whatever the kills before it left in the folder
+      update.Detach();
       EXPECT_EQ(update.ExitCode(), 0);
       EXPECT_EQ(outcome(), kNew);
       break;
