@@ -9,6 +9,7 @@
 
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/shape_counts.h"
 #include "platform/storage/fields.h"
 
 namespace obx::internal {
@@ -46,6 +47,7 @@ std::string EncodeTable(const ShapeTable& table) {
 }
 
 TopoDS_Shape DecodeShape(std::string_view bytes) {
+  Require(ShapeCountsFit(bytes));
   std::istringstream stream{std::string(bytes)};
   TopoDS_Shape shape;
   BinTools::Read(shape, stream);
