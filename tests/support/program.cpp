@@ -10,6 +10,28 @@
 
 #include "tests/support/temp_folder.h"
 
+namespace {
+
+// The program beside this test program, and then the arguments.
+class CommandLine {
+ public:
+  explicit CommandLine(const std::vector<std::string>& arguments)
+      : words_{std::filesystem::read_symlink("/proc/self/exe").replace_filename("tvqo")} {
+    words_.insert(words_.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words_) argv_.push_back(word.data());
+    argv_.push_back(nullptr);
+  }
+  CommandLine(const CommandLine&) = delete;
+
+  char* const* Argv() const { return argv_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> argv_;
+};
+
+}  // namespace
+
 std::string ReadWholeFile(const std::string& path) {
   std::ostringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
@@ -20,12 +42,7 @@ ProgramRun RunTvqo(const std::vector<std::string>& arguments) {
   const TempFolder folder;
   const std::string out = folder / "out";
   const std::string err = folder / "err";
-  std::vector<std::string> words{
-      std::filesystem::read_symlink("/proc/self/exe").replace_filename("tvqo")};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const CommandLine command(arguments);
 
   posix_spawn_file_actions_t redirections;
   posix_spawn_file_actions_init(&redirections);
@@ -35,10 +52,22 @@ ProgramRun RunTvqo(const std::vector<std::string>& arguments) {
                                    0600);
   pid_t child = 0;
   int status = 0;
-  const bool ran =
-      posix_spawn(&child, argv[0], &redirections, nullptr, argv.data(), environ) == 0 &&
-      waitpid(child, &status, 0) == child;
+  const bool ran = posix_spawn(&child, command.Argv()[0], &redirections, nullptr, command.Argv(),
+                               environ) == 0 &&
+                   waitpid(child, &status, 0) == child;
   posix_spawn_file_actions_destroy(&redirections);
   return {ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(out),
           ReadWholeFile(err)};
+}
+
+pid_t StartTvqo(const std::vector<std::string>& arguments, const std::function<void()>& in_child) {
+  const CommandLine command(arguments);
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, STDOUT_FILENO);
+  dup2(nowhere, STDERR_FILENO);
+  in_child();
+  execv(command.Argv()[0], command.Argv());
+  _exit(127);
 }

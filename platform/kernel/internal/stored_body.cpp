@@ -13,6 +13,7 @@
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/shape_counts.h"
 #include "platform/storage/fields.h"
 
 namespace obx::internal {
@@ -68,6 +69,7 @@ class ViewBuffer : public std::streambuf {
 };
 
 TopoDS_Shape DecodeShape(std::string_view bytes) {
+  Check(ShapeCountsFit(bytes));
   ViewBuffer buffer(bytes);
   std::istream stream(&buffer);
   TopoDS_Shape shape;

@@ -143,6 +143,26 @@ TEST(StoredBody, CopiesShareTheirGeometryEvenWhenMirrored) {
   EXPECT_LT(SavedBytes(document, folder / "a").size(), 8 * one);
 }
 
+// Between them, lines, conics, Bézier curves, B-splines, trimmed curves, every elementary surface,
+// extrusions, revolutions, B-spline and trimmed surfaces, and placed sub-shapes.
+TEST(StoredBody, ModelsOfEveryKindOfGeometryComeBack) {
+  const TempFolder folder;
+  for (const char* name :
+       {"occ/Bottom.brep", "occ/Motor-c.brep", "occ/Propeller.rle", "occ/Pump_Nut.brep"}) {
+    SCOPED_TRACE(name);
+    const ObxBODY model = SampleModel(name);
+    ZmoDatabase document;
+    Keep(document, model);
+    ASSERT_TRUE(Ok(document.Save((folder / "a").wstring())));
+    ZmoDatabase reopened;
+    ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
+    const ObxBODY loaded =
+        reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>()[0]->GetEntity();
+    EXPECT_EQ(obx::get_all_faces(loaded).size(), obx::get_all_faces(model).size());
+    EXPECT_EQ(obx::get_all_edges(loaded).size(), obx::get_all_edges(model).size());
+  }
+}
+
 TEST(StoredBody, AClonedWrapperHoldsABodyOfItsOwn) {
   ZmoDatabase source, target;
   const ObxBODY body = Box({0, 0, 0}, {1, 2, 3});
