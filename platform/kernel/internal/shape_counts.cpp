@@ -159,27 +159,33 @@ void BezierCurve(Walk& walk, uint64_t point) {
   walk.SkipItems(degree + 1, point + (rational ? kReal : 0));
 }
 
+// What a curve's items take in the plane or in space.
+struct Space {
+  uint64_t point, axes, offset;  // an offset curve's distance, and in space its direction
+};
+constexpr Space kPlaneCurves{kPoint2d, kAxes2d, kReal}, kSpaceCurves{kPoint, kAxes, kReal + kPoint};
+
 // A trimmed or an offset curve is followed by its basis.
-void Curve2d(Walk& walk) {
+void AnyCurve(Walk& walk, const Space& space) {
   for (int depth = 0; depth < kMostNesting && !walk.Failed(); ++depth) {
     switch (walk.Byte()) {
       case kLine:
-        return walk.Skip(2 * kPoint2d);
+        return walk.Skip(2 * space.point);
       case kCircle:
       case kParabola:
-        return walk.Skip(kAxes2d + kReal);
+        return walk.Skip(space.axes + kReal);
       case kEllipse:
       case kHyperbola:
-        return walk.Skip(kAxes2d + 2 * kReal);
+        return walk.Skip(space.axes + 2 * kReal);
       case kBezierCurve:
-        return BezierCurve(walk, kPoint2d);
+        return BezierCurve(walk, space.point);
       case kBSplineCurve:
-        return BSplineCurve(walk, kPoint2d);
+        return BSplineCurve(walk, space.point);
       case kTrimmedCurve:
         walk.Skip(2 * kReal);
         break;
       case kOffsetCurve:
-        walk.Skip(kReal);
+        walk.Skip(space.offset);
         break;
       default:
         return walk.Fail();
@@ -188,33 +194,8 @@ void Curve2d(Walk& walk) {
   walk.Fail();
 }
 
-void Curve(Walk& walk) {
-  for (int depth = 0; depth < kMostNesting && !walk.Failed(); ++depth) {
-    switch (walk.Byte()) {
-      case kLine:
-        return walk.Skip(2 * kPoint);
-      case kCircle:
-      case kParabola:
-        return walk.Skip(kAxes + kReal);
-      case kEllipse:
-      case kHyperbola:
-        return walk.Skip(kAxes + 2 * kReal);
-      case kBezierCurve:
-        return BezierCurve(walk, kPoint);
-      case kBSplineCurve:
-        return BSplineCurve(walk, kPoint);
-      case kTrimmedCurve:
-        walk.Skip(2 * kReal);
-        break;
-      case kOffsetCurve:
-        walk.Skip(kReal + kPoint);  // the distance and the direction
-        break;
-      default:
-        return walk.Fail();
-    }
-  }
-  walk.Fail();
-}
+void Curve2d(Walk& walk) { AnyCurve(walk, kPlaneCurves); }
+void Curve(Walk& walk) { AnyCurve(walk, kSpaceCurves); }
 
 void BSplineSurface(Walk& walk) {
   const bool u_rational = walk.Flag(), v_rational = walk.Flag();
