@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 
 // Keys that are equal have the same match id, unless one of them has kHlxMatchAny.
@@ -48,7 +48,7 @@ class HlxMatchIndex {
       return {};
     }
     if (!entries_) {
-      entries_.emplace();
+      entries_ = std::make_unique<std::unordered_multimap<HlxMatchId, Child>>();
       for (const auto& element : children) entries_->insert(entry_of(element));
     }
     for (const HlxMatchId candidate : {id, kHlxMatchAny})
@@ -60,5 +60,6 @@ class HlxMatchIndex {
  private:
   static constexpr size_t kFewChildren = 8;
 
-  mutable std::optional<std::unordered_multimap<HlxMatchId, Child>> entries_;
+  // Most nodes have too few children to need one, so an absent index costs only a pointer.
+  mutable std::unique_ptr<std::unordered_multimap<HlxMatchId, Child>> entries_;
 };

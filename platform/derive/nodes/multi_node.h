@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -93,6 +94,7 @@ class HlxMultiDerivedNode : public HlxBaseDerivedNode {
   std::vector<const HlxMultiDerivedNode*> NodesOf(const QoxBaseDerivedEnt& ent) const;
 
   std::vector<Child> children_;
-  std::array<size_t, kDerivedStateCount> state_counts_{};
+  // A tree has hundreds of thousands of these nodes, so the counts are kept small.
+  std::array<uint32_t, kDerivedStateCount> state_counts_{};
   HlxMatchIndex<HlxBaseDerivedNode*> index_;
 };
