@@ -197,10 +197,16 @@ double DeriveApart(benchmark::State& state, size_t count, Workshop::Bodies bodie
   return seconds;
 }
 
+// A tenth of the work takes well under a tenth of a second, which a busy machine spreads widely;
+// so both are medians.
 void OccurrencesApart(benchmark::State& state, Workshop::Bodies bodies) {
   for (auto _ : state) {
-    const double tenth = DeriveApart(state, state.range(0) / 10, bodies);
-    Report(state, DeriveApart(state, state.range(0), bodies), "tenth", tenth);
+    std::vector<double> tenths, wholes;
+    for (int run = 0; run < kShortRuns; ++run)
+      tenths.push_back(DeriveApart(state, state.range(0) / 10, bodies));
+    for (int run = 0; run < kLongRuns; ++run)
+      wholes.push_back(DeriveApart(state, state.range(0), bodies));
+    Report(state, MedianOf(wholes), "tenth", MedianOf(tenths));
   }
 }
 
