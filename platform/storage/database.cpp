@@ -25,7 +25,9 @@ WyxResult CannotSave(const std::wstring& path, const std::wstring& reason) {
   return Wyx::Failure(L"Cannot save " + path + L": " + reason);
 }
 
-WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options) {
+// Runs the load's phases; what other threads still finish for the objects is left in `awaited`.
+WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options,
+                   ZmoLoadScope::Awaited& awaited) {
   try {
     std::string contents;
     const auto file = Wyx::ToFilePath(database.Location().FilePath());
@@ -35,10 +37,21 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
     reader.ReadObjects();
     if (reader.Failed()) return CannotOpen(path, reader.Error());
     const WyxResult restored = reader.Restore(options);
+    awaited = reader.TakeAwaited();
     return reader.Failed() ? CannotOpen(path, reader.Error()) : restored;
   } catch (const std::exception& error) {
     return CannotOpen(path, L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").");
   }
+}
+
+// Once the load itself is over, outside its scope, so that `meanwhile` may open other documents.
+WyxResult Finish(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options,
+                 const ZmoLoadScope::Awaited& awaited) {
+  if (options.meanwhile) options.meanwhile(database);
+  for (const auto& finish : awaited)
+    if (const WyxResult finished = finish(); !finished.IsOk())
+      return CannotOpen(path, finished.Text());
+  return {};
 }
 
 }  // namespace
@@ -77,7 +90,9 @@ WyxResult ZmoDatabase::Load(const std::wstring& path, const ZmoLoadOptions& opti
   location_ = WyxPathLocation(path);
   std::erase(OpenDatabases(), this);
   OpenDatabases().push_back(this);
-  const WyxResult result = ReadInto(*this, path, options);
+  ZmoLoadScope::Awaited awaited;
+  WyxResult result = ReadInto(*this, path, options, awaited);
+  if (result.IsOk()) result = Finish(*this, path, options, awaited);
   if (!result.IsOk()) Close();
   return result;
 }

@@ -48,8 +48,9 @@ struct ZmoSaveOptions {
 struct ZmoLoadOptions {
   // Called at each phase of this load, after the ZmoLoadHooks.
   std::function<void(ZmoLoadPhase, ZmoDatabase&)> on_phase;
-  // Called once the last phase is through, while other threads may still be reading for the
-  // objects (Zmo::AwaitBeforeLoaded). The load ends when both are done, and may fail after it.
+  // Called once the last phase is through and the load's own scope has ended, while other threads
+  // may still be reading for the objects (Zmo::AwaitBeforeLoaded). The load ends when both are
+  // done, and may fail after it.
   std::function<void(ZmoDatabase&)> meanwhile;
 };
 

@@ -34,12 +34,6 @@ void ZmoLoadScope::CompleteLoadingContexts() const {
       if (completed.insert(name).second && context) context->Complete();
 }
 
-WyxResult ZmoLoadScope::FinishAwaited() {
-  for (const auto& finish : std::exchange(awaited_, {}))
-    if (const WyxResult finished = finish(); !finished.IsOk()) return finished;
-  return {};
-}
-
 ZmoLoadHook::ZmoLoadHook(ZmoLoadPhase phase, Action action)
     : phase_(phase), action_(std::move(action)) {
   Hooks().push_back(this);

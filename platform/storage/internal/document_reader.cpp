@@ -170,13 +170,7 @@ WyxResult ZmoDocumentReader::Restore(const ZmoLoadOptions& options) {
     if (!result.IsOk()) return result;
   }
   FinishLoading();
-  WyxResult result = RunPhase(ZmoLoadPhase::kLoaded, options);
-  if (result.IsOk() && options.meanwhile) options.meanwhile(database_);
-  if (WyxResult finished = scope_.FinishAwaited(); !finished.IsOk()) {
-    Fail(finished.Text());
-    result = std::move(finished);
-  }
-  return result;
+  return RunPhase(ZmoLoadPhase::kLoaded, options);
 }
 
 WyxResult ZmoDocumentReader::ForEachSegment(const SegmentAction& action) {

@@ -18,6 +18,8 @@ class ZmoDocumentReader : public ZmoStream {
   void ReadObjects();
   // Takes the objects through the phases of the load.
   WyxResult Restore(const ZmoLoadOptions& options);
+  // What other threads are still finishing for the objects (Zmo::AwaitBeforeLoaded).
+  ZmoLoadScope::Awaited TakeAwaited() { return scope_.TakeAwaited(); }
 
  private:
   // The levels are migration instances where the file is older.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/storage/loading.h"
@@ -40,8 +41,9 @@ class ZmoLoadScope {
 
   // Runs the completion of each of the current segment's loading contexts.
   void CompleteLoadingContexts() const;
-  // Runs what Zmo::AwaitBeforeLoaded was given, in that order, up to the first error.
-  WyxResult FinishAwaited();
+  using Awaited = std::vector<std::function<WyxResult()>>;
+  // What Zmo::AwaitBeforeLoaded was given, in that order, for the load's end to run.
+  Awaited TakeAwaited() { return std::exchange(awaited_, {}); }
 
   ZmoSegment* segment = nullptr;
   ZmoMigrationPacketManager packets;
@@ -50,7 +52,7 @@ class ZmoLoadScope {
  private:
   friend WyxResult Zmo::AwaitBeforeLoaded(std::function<WyxResult()> finish);
 
-  std::vector<std::function<WyxResult()>> awaited_;
+  Awaited awaited_;
   ZmoTransactionSuspension suspension_;
   ZmoLoadScope* outer_;
 };
