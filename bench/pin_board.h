@@ -40,7 +40,7 @@ struct PinBoard {
 
 inline constexpr int kShortRuns = 5;
 // For work that takes seconds, and whose time a busy machine spreads.
-inline constexpr int kLongRuns = 3;
+inline constexpr int kRounds = 5;
 
 inline double MedianOf(std::vector<double> values) {
   std::ranges::nth_element(values, values.begin() + values.size() / 2);

@@ -140,6 +140,23 @@ void Report(benchmark::State& state, double seconds, const char* yardstick,
   state.counters["ratio"] = seconds / yardstick_seconds;
 }
 
+// Of work that is measured beside its yardstick in rounds. A busy machine slows whole stretches of
+// seconds, so each round's two figures are taken one right after the other, and the ratio is the
+// median of the rounds' ratios.
+struct Rounds {
+  void Add(double seconds, double yardstick_seconds) {
+    times.push_back(seconds);
+    yardsticks.push_back(yardstick_seconds);
+    ratios.push_back(seconds / yardstick_seconds);
+  }
+  void Report(benchmark::State& state, const char* yardstick) const {
+    ::Report(state, MedianOf(times), yardstick, MedianOf(yardsticks));
+    state.counters["ratio"] = MedianOf(ratios);
+  }
+
+  std::vector<double> times, yardsticks, ratios;
+};
+
 PinBoard BoardOf(const benchmark::State& state) {
   return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))};
 }
@@ -155,21 +172,20 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
   }
 }
 
-// Both take seconds, so each is the median of a few rounds.
 void UpdateAfterANewRadius(benchmark::State& state) {
   for (auto _ : state) {
-    std::vector<double> derives, updates;
-    for (int round = 0; round < kLongRuns; ++round) {
+    Rounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
       PinBoard board = BoardOf(state);
       Workshop shop(state);
       shop.Assemble(board, Workshop::kPlateAndPins);
-      derives.push_back(shop.Derive(kJoin));
+      const double first = shop.Derive(kJoin);
       board.pin_radius *= 0.75;
       shop.ChangePin(board);
-      updates.push_back(SecondsOf([&] { shop.Recompute(shop.Target()); }));
+      rounds.Add(SecondsOf([&] { shop.Recompute(shop.Target()); }), first);
       shop.CheckVolume(board.Volume(kJoin));
     }
-    Report(state, MedianOf(updates), "derive", MedianOf(derives));
+    rounds.Report(state, "derive");
   }
 }
 
@@ -197,16 +213,14 @@ double DeriveApart(benchmark::State& state, size_t count, Workshop::Bodies bodie
   return seconds;
 }
 
-// A tenth of the work takes well under a tenth of a second, which a busy machine spreads widely;
-// so both are medians.
 void OccurrencesApart(benchmark::State& state, Workshop::Bodies bodies) {
   for (auto _ : state) {
-    std::vector<double> tenths, wholes;
-    for (int run = 0; run < kShortRuns; ++run)
-      tenths.push_back(DeriveApart(state, state.range(0) / 10, bodies));
-    for (int run = 0; run < kLongRuns; ++run)
-      wholes.push_back(DeriveApart(state, state.range(0), bodies));
-    Report(state, MedianOf(wholes), "tenth", MedianOf(tenths));
+    Rounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      const double tenth = DeriveApart(state, state.range(0) / 10, bodies);
+      rounds.Add(DeriveApart(state, state.range(0), bodies), tenth);
+    }
+    rounds.Report(state, "tenth");
   }
 }
 
