@@ -34,14 +34,16 @@ double BooleanSeconds(const PinBoard& board, DerivedState state) {
   return SecondsOf([&] { Combined(board, state); });
 }
 
-double ReadSeconds(const PinBoard& board) {
-  std::stringstream bytes;
+Reading::Reading(const PinBoard& board) {
+  std::ostringstream bytes;
   BinTools::Write(Combined(board, DerivedState::kJoin), bytes);
-  return BestOf(kShortRuns, [&] {
-    TopoDS_Shape shape;
-    bytes.seekg(0);
-    return SecondsOf([&] { BinTools::Read(shape, bytes); });
-  });
+  bytes_ = bytes.str();
+}
+
+double Reading::Seconds() const {
+  std::istringstream bytes(bytes_);
+  TopoDS_Shape shape;
+  return SecondsOf([&] { BinTools::Read(shape, bytes); });
 }
 
 }  // namespace bare_kernel

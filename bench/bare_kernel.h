@@ -1,13 +1,22 @@
 // The same work done on Open CASCADE directly, as the yardstick for ours.
 #pragma once
 
+#include <string>
+
 #include "bench/pin_board.h"
 
 namespace bare_kernel {
 
 // One parallel N-way boolean; a join also merges faces.
 double BooleanSeconds(const PinBoard& board, DerivedState state);
-// Reading the joined board from the kernel's own binary form.
-double ReadSeconds(const PinBoard& board);
+// Reads the joined board from the kernel's own binary form, which it makes once.
+class Reading {
+ public:
+  explicit Reading(const PinBoard& board);
+  double Seconds() const;
+
+ private:
+  std::string bytes_;
+};
 
 }  // namespace bare_kernel

@@ -100,14 +100,14 @@ class Workshop {
     Recompute(pin_);
   }
 
-  double SaveAndTimeLoad() {
-    const std::wstring file = target_.GetTargetFile();
+  void Save() {
     for (NlxDocument* document : NlxDocument::All()) Check(document->Save());
-    return BestOf(kShortRuns, [&] {
-      NlxDocument::CloseAll();
-      NlxDocument* loaded = nullptr;
-      return SecondsOf([&] { Check(NlxDocument::Open(file, loaded)); });
-    });
+  }
+  double TimeLoad() {
+    const std::wstring file = target_.GetTargetFile();
+    NlxDocument::CloseAll();
+    NlxDocument* loaded = nullptr;
+    return SecondsOf([&] { Check(NlxDocument::Open(file, loaded)); });
   }
 
  private:
@@ -230,9 +230,15 @@ void LoadTheResult(benchmark::State& state) {
     Workshop shop(state);
     shop.Assemble(board, Workshop::kPlateAndPins);
     shop.Derive(kJoin);
-    const double seconds = shop.SaveAndTimeLoad();
+    shop.Save();
+    const bare_kernel::Reading reading(board);
+    Rounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      const double kernel = BestOf(kShortRuns, [&] { return reading.Seconds(); });
+      rounds.Add(BestOf(kShortRuns, [&] { return shop.TimeLoad(); }), kernel);
+    }
     shop.CheckVolume(board.Volume(kJoin));
-    Report(state, seconds, "kernel", bare_kernel::ReadSeconds(board));
+    rounds.Report(state, "kernel");
   }
 }
 
