@@ -164,11 +164,15 @@ PinBoard BoardOf(const benchmark::State& state) {
 void DerivePins(benchmark::State& state, DerivedState pins) {
   const PinBoard board = BoardOf(state);
   for (auto _ : state) {
-    Workshop shop(state);
-    shop.Assemble(board, Workshop::kPlateAndPins);
-    const double seconds = shop.Derive(pins);
-    shop.CheckVolume(board.Volume(pins));
-    Report(state, seconds, "kernel", bare_kernel::BooleanSeconds(board, pins));
+    Rounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+      Workshop shop(state);
+      shop.Assemble(board, Workshop::kPlateAndPins);
+      const double seconds = shop.Derive(pins);
+      shop.CheckVolume(board.Volume(pins));
+      rounds.Add(seconds, bare_kernel::BooleanSeconds(board, pins));
+    }
+    rounds.Report(state, "kernel");
   }
 }
 
