@@ -6,6 +6,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"
@@ -107,6 +108,34 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
   return Regrouped(result, kind == TopAbs_SHELL ? TopAbs_FACE : TopAbs_EDGE);
 }
 
+// Where no lumps meet, a union sets them side by side: every entity keeps its id and attributes,
+// as the lineage would give them, without following a single one. Null when no tool adds anything.
+ValuePtr SideBySide(const BodyValue& blank, const BooleanRequest& request) {
+  const auto result = std::make_shared<BodyValue>();
+  PerLevel<std::vector<ShapeTable::Entry>> entries;
+  std::vector<TopoDS_Shape> lumps;
+  std::unordered_set<uint32_t> claimed;
+  uint32_t next_id = request.next_id;
+  for (const Level level : kLevels) {
+    for (size_t operand = 0; operand <= request.tools.size(); ++operand) {
+      const BodyValue& value = operand == 0 ? blank : *request.tools[operand - 1].value;
+      const uint32_t offset = operand == 0 ? 0 : request.tools[operand - 1].id_offset;
+      for (const auto& [id, shape] : value.table->Entries(level)) {
+        const uint32_t kept = claimed.insert(id + offset).second ? id + offset : next_id++;
+        entries[level].push_back({kept, value.placement.Place(shape)});
+        if (level == kLumps) lumps.push_back(entries[level].back().shape);
+        if (const ObxAttributes& attributes = value.AttributesOf(id); !attributes.empty())
+          result->part_attributes->emplace(kept, attributes);
+      }
+    }
+  }
+  if (lumps.size() == blank.table->Entries(kLumps).size()) return nullptr;
+  result->table = std::make_shared<ShapeTable>(CompoundOf(lumps), std::move(entries), next_id);
+  result->body_attributes = blank.body_attributes;
+  result->two_sided = blank.two_sided;
+  return result;
+}
+
 // Pieces of one face always join up again: a seam or a mere touch should not divide it.
 TopoDS_Shape Tidy(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& untouched,
                   const ObxBooleanOptions& options, Lineage& lineage) {
@@ -147,6 +176,7 @@ ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
   const std::vector<Lump> lumps = SurveyLumps(blank, request);
   const bool any_meet = std::ranges::any_of(lumps, &Lump::meets);
   if (!any_meet && request.type == ObxBooleanType::kSubtract) return nullptr;
+  if (!any_meet && request.type == ObxBooleanType::kUnite) return SideBySide(blank, request);
 
   Lineage lineage;
   lineage.AddBody(blank, kOperands);
