@@ -4,6 +4,7 @@
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp_Explorer.hxx>
@@ -150,8 +151,12 @@ std::vector<TopoDS_Shape> LumpsOf(const TopoDS_Shape& shape) {
 
 PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compound,
                                                      size_t expected) {
+  // The maps are filled once and dropped whole, which a bump allocator does best.
+  const Handle(NCollection_IncAllocator) allocator = new NCollection_IncAllocator;
   PerLevel<TopTools_IndexedMapOfShape> found;
+  for (TopTools_IndexedMapOfShape& map : found) map.Clear(allocator);
   EdgeUses edges;
+  edges.edges.Clear(allocator);
   // A closed body has about as many vertices as faces, and half as many again edges.
   if (const int third = static_cast<int>(std::min<size_t>(expected / 3, INT_MAX / 2)); third > 0) {
     found[kFaces].ReSize(third);

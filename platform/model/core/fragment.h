@@ -31,7 +31,10 @@ class QoxFragment : public QoxObject {
   std::vector<ZmoRef<QoxNode>> GetNodes() const;
   template <typename T>
   std::vector<ZmoRef<T>> GetNodesOf() const {
-    return OfType<T>(GetNodes());
+    std::vector<ZmoRef<T>> found;
+    for (const auto& [id, node] : nodes_)
+      if (auto typed = ZmoCast<T>(node)) found.push_back(std::move(typed));
+    return found;
   }
   // In the order in which they compute: that of the browser, then the others by age.
   std::vector<ZmoRef<QoxFeature>> GetFeaturesInOrder() const;
