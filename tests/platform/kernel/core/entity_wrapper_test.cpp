@@ -163,6 +163,31 @@ TEST(StoredBody, ModelsOfEveryKindOfGeometryComeBack) {
   }
 }
 
+// Parabolas, hyperbolas, an offset Bézier curve, a Bézier patch and an offset cylinder, which none
+// of the models above has: each must come back with the same shape.
+TEST(StoredBody, RareKindsOfGeometryComeBack) {
+  const TempFolder folder;
+  const ObxBODY model = Made(obx::read_brep, TVQO_KERNEL_INPUTS "/rare_geometry.brep");
+  ZmoDatabase document;
+  Keep(document, model);
+  ASSERT_TRUE(Ok(document.Save((folder / "a").wstring())));
+  ZmoDatabase reopened;
+  ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
+  const ObxBODY loaded =
+      reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>()[0]->GetEntity();
+
+  const auto faces = obx::get_all_faces(model), faces_back = obx::get_all_faces(loaded);
+  ASSERT_EQ(faces.size(), 2u);
+  ASSERT_EQ(faces_back.size(), faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) EXPECT_NEAR(Area(faces_back[i]), Area(faces[i]), 1e-9);
+  const auto edges = obx::get_all_edges(model), edges_back = obx::get_all_edges(loaded);
+  ASSERT_EQ(edges_back.size(), edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const BBox box = obx::get_entity_box(edges[i]), box_back = obx::get_entity_box(edges_back[i]);
+    EXPECT_LT(box_back.min.distanceTo(box.min) + box_back.max.distanceTo(box.max), 1e-9);
+  }
+}
+
 TEST(StoredBody, AClonedWrapperHoldsABodyOfItsOwn) {
   ZmoDatabase source, target;
   const ObxBODY body = Box({0, 0, 0}, {1, 2, 3});
