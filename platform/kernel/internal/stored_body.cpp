@@ -149,7 +149,10 @@ std::shared_ptr<const ShapeTable> DecodeTable(const std::shared_ptr<const Stored
     const uint32_t next_id = NextIdOf(stored->bytes);
     if (TakeReadingThread(stored->bytes.size()))
       if (auto table = ReadOnAThread(stored, next_id)) return table;
-    return std::make_shared<ShapeTable>(ContentsOf(stored->bytes), next_id);
+    // Whatever the reader trips over in forged bytes, the body is damaged, as on a thread.
+    ShapeTable::Contents contents;
+    if (!Survives([&] { contents = ContentsOf(stored->bytes); })) throw Damaged{};
+    return std::make_shared<ShapeTable>(std::move(contents), next_id);
   } catch (const Damaged&) {
     throw Refusal{WyxResult(kDamagedBody, kKernelSource)};
   }
