@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -267,6 +268,12 @@ TEST_F(InterruptedUpdate, KilledAtAnySystemCallOfItsSaveLeavesTheOldDocumentOrTh
       update.Detach();
       EXPECT_EQ(update.ExitCode(), 0);
       EXPECT_EQ(outcome(), kNew);
+      EXPECT_EQ(std::ranges::count_if(fs::directory_iterator(folder().Path()),
+                                      [](const fs::directory_entry& entry) {
+                                        return entry.path().extension() == ".saving";
+                                      }),
+                0)
+          << "the drafts of the killed saves are gone";
       break;
     }
     update.Kill();

@@ -1,12 +1,14 @@
 #include "platform/storage/internal/document_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/base/guid.h"
@@ -22,6 +24,7 @@ constexpr size_t kHeadSize = kMagic.size() + sizeof kFormatVersion;
 constexpr size_t kChecksumSize = sizeof(uint32_t);
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
+constexpr int kDraftAttempts = 3;
 
 class File {
  public:
@@ -75,6 +78,43 @@ uint32_t NumberAt(std::string_view bytes, size_t offset) {
   return number;
 }
 
+// A save writes to a draft beside the file, which it holds locked until it has renamed it. A save
+// that was killed leaves its draft behind, unlocked.
+constexpr std::string_view kDraftStart = ".{", kDraftEnd = "}.saving";
+constexpr size_t kGuidDigits = 36;
+
+fs::path NewDraftIn(const fs::path& folder) {
+  return folder / ("." + Wyx::ToUtf8(WyxGUID::Create().ToString()) + ".saving");
+}
+
+bool IsDraftName(std::string_view name) {
+  return name.size() == kDraftStart.size() + kGuidDigits + kDraftEnd.size() &&
+         name.starts_with(kDraftStart) && name.ends_with(kDraftEnd);
+}
+
+// Whether `file`, locked, is still what `path` names: a cleaner may have taken it first.
+bool IsStillAt(const File& file, const fs::path& path) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(file.Descriptor(), &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void RemoveAbandonedDrafts(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path& path = entry->path();
+    if (!IsDraftName(path.filename().native())) continue;
+    const File draft(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat status {};
+    if (!draft.IsOpen() || fstat(draft.Descriptor(), &status) != 0 || !S_ISREG(status.st_mode))
+      continue;
+    if (flock(draft.Descriptor(), LOCK_EX | LOCK_NB) == 0 && IsStillAt(draft, path))
+      unlink(path.c_str());
+  }
+}
+
 // Saving through a symbolic link replaces the file behind it.
 fs::path Resolved(const fs::path& path) {
   std::error_code error;
@@ -104,9 +144,19 @@ std::wstring Zmo::WriteDocumentFile(const fs::path& path, const std::string& con
   if (replaces && access(target.c_str(), W_OK) != 0) return SystemReason();
 
   const fs::path folder = target.parent_path();
-  const fs::path draft = folder / ("." + Wyx::ToUtf8(WyxGUID::Create().ToString()) + ".saving");
-  const File file(draft, O_WRONLY | O_CREAT | O_EXCL);
-  if (!file.IsOpen()) return SystemReason();
+  fs::path draft;
+  std::optional<File> opened;
+  for (int attempt = 0; attempt < kDraftAttempts && !opened; ++attempt) {
+    draft = NewDraftIn(folder);
+    opened.emplace(draft, O_WRONLY | O_CREAT | O_EXCL);
+    if (!opened->IsOpen()) return SystemReason();
+    // Where the file system has no locks, no draft is ever taken for abandoned.
+    while (flock(opened->Descriptor(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (!IsStillAt(*opened, draft)) opened.reset();
+  }
+  if (!opened) return L"Another program keeps removing the draft of the file.";
+  const File& file = *opened;
   if (replaces) fchmod(file.Descriptor(), old.st_mode & kPermissionBits);
 
   const std::string head = std::string(kMagic) + BytesOf(kFormatVersion);
@@ -119,6 +169,7 @@ std::wstring Zmo::WriteDocumentFile(const fs::path& path, const std::string& con
   }
   if (const File entries(folder, O_RDONLY | O_DIRECTORY); entries.IsOpen())
     fsync(entries.Descriptor());
+  RemoveAbandonedDrafts(folder);
   return {};
 }
 

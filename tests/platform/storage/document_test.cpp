@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/storage/shared_objects.h"
 #include "platform/storage/transaction.h"
@@ -138,6 +143,38 @@ TEST_F(Document, ASaveThatFailsMidwayLeavesTheOldFileWhole) {
   EXPECT_THAT(result, FailsWith(L"Cannot save"));
   EXPECT_EQ(BytesOf(), old_bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1);
+}
+
+// A save that was killed leaves its draft; the next save in that folder takes away such drafts,
+// but not the draft of a save that is still going on, nor anything else.
+TEST_F(Document, ASaveRemovesTheDraftsThatKilledSavesLeft) {
+  namespace fs = std::filesystem;
+  const auto draft = [&](char last) {
+    return folder_ / (".{00000000-0000-0000-0000-00000000000" + std::string(1, last) + "}.saving");
+  };
+  Put("half a document", draft('1').filename().c_str());
+  Put("half a document", draft('2').filename().c_str());
+  const int going_on = open(draft('2').c_str(), O_RDONLY);
+  ASSERT_EQ(flock(going_on, LOCK_EX), 0);
+  Put("a document of the user's", "kept.saving");
+  Put("a document of the user's", ".{kept}.saving");
+  const TempFolder elsewhere;
+  std::ofstream(elsewhere / "kept") << "behind a link";
+  fs::create_symlink(elsewhere / "kept", draft('3'));
+
+  ZmoDatabase database;
+  NewRoot(database);
+  ASSERT_TRUE(Ok(database.Save(Path())));
+  close(going_on);
+
+  EXPECT_FALSE(fs::exists(draft('1')));
+  EXPECT_TRUE(fs::exists(draft('2')));
+  EXPECT_TRUE(fs::is_symlink(draft('3')));
+  EXPECT_TRUE(fs::exists(elsewhere / "kept"));
+  EXPECT_TRUE(fs::exists(folder_ / "kept.saving"));
+  EXPECT_TRUE(fs::exists(folder_ / ".{kept}.saving"));
+  ASSERT_TRUE(Ok(database.Save(Path())));
+  EXPECT_FALSE(fs::exists(draft('2')));
 }
 
 // Anything quadratic or recursive in the number of objects would not finish.
