@@ -144,13 +144,17 @@ TEST(StoredBody, CopiesShareTheirGeometryEvenWhenMirrored) {
 }
 
 // Between them, lines, conics, Bézier curves, B-splines, trimmed curves, every elementary surface,
-// extrusions, revolutions, B-spline and trimmed surfaces, and placed sub-shapes.
+// extrusions, revolutions, B-spline and trimmed surfaces, and placed sub-shapes; and, in a model of
+// our own, parabolas, hyperbolas, an offset Bézier curve, a Bézier patch and an offset cylinder.
 TEST(StoredBody, ModelsOfEveryKindOfGeometryComeBack) {
   const TempFolder folder;
+  std::vector<std::pair<std::string, ObxBODY>> models;
   for (const char* name :
-       {"occ/Bottom.brep", "occ/Motor-c.brep", "occ/Propeller.rle", "occ/Pump_Nut.brep"}) {
+       {"occ/Bottom.brep", "occ/Motor-c.brep", "occ/Propeller.rle", "occ/Pump_Nut.brep"})
+    models.emplace_back(name, SampleModel(name));
+  models.emplace_back("rare", Made(obx::read_brep, TVQO_KERNEL_INPUTS "/rare_geometry.brep"));
+  for (const auto& [name, model] : models) {
     SCOPED_TRACE(name);
-    const ObxBODY model = SampleModel(name);
     ZmoDatabase document;
     Keep(document, model);
     ASSERT_TRUE(Ok(document.Save((folder / "a").wstring())));
@@ -158,33 +162,17 @@ TEST(StoredBody, ModelsOfEveryKindOfGeometryComeBack) {
     ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
     const ObxBODY loaded =
         reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>()[0]->GetEntity();
-    EXPECT_EQ(obx::get_all_faces(loaded).size(), obx::get_all_faces(model).size());
-    EXPECT_EQ(obx::get_all_edges(loaded).size(), obx::get_all_edges(model).size());
-  }
-}
 
-// Parabolas, hyperbolas, an offset Bézier curve, a Bézier patch and an offset cylinder, which none
-// of the models above has: each must come back with the same shape.
-TEST(StoredBody, RareKindsOfGeometryComeBack) {
-  const TempFolder folder;
-  const ObxBODY model = Made(obx::read_brep, TVQO_KERNEL_INPUTS "/rare_geometry.brep");
-  ZmoDatabase document;
-  Keep(document, model);
-  ASSERT_TRUE(Ok(document.Save((folder / "a").wstring())));
-  ZmoDatabase reopened;
-  ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
-  const ObxBODY loaded =
-      reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>()[0]->GetEntity();
-
-  const auto faces = obx::get_all_faces(model), faces_back = obx::get_all_faces(loaded);
-  ASSERT_EQ(faces.size(), 2u);
-  ASSERT_EQ(faces_back.size(), faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) EXPECT_NEAR(Area(faces_back[i]), Area(faces[i]), 1e-9);
-  const auto edges = obx::get_all_edges(model), edges_back = obx::get_all_edges(loaded);
-  ASSERT_EQ(edges_back.size(), edges.size());
-  for (size_t i = 0; i < edges.size(); ++i) {
-    const BBox box = obx::get_entity_box(edges[i]), box_back = obx::get_entity_box(edges_back[i]);
-    EXPECT_LT(box_back.min.distanceTo(box.min) + box_back.max.distanceTo(box.max), 1e-9);
+    const auto faces = obx::get_all_faces(model), faces_back = obx::get_all_faces(loaded);
+    ASSERT_EQ(faces_back.size(), faces.size());
+    for (size_t i = 0; i < faces.size(); ++i)
+      EXPECT_NEAR(Area(faces_back[i]), Area(faces[i]), 1e-9 * (1 + Area(faces[i])));
+    const auto edges = obx::get_all_edges(model), edges_back = obx::get_all_edges(loaded);
+    ASSERT_EQ(edges_back.size(), edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      const BBox box = obx::get_entity_box(edges[i]), back = obx::get_entity_box(edges_back[i]);
+      EXPECT_LT(back.min.distanceTo(box.min) + back.max.distanceTo(box.max), 1e-9);
+    }
   }
 }
 
