@@ -3,7 +3,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/kernel/errors.h"
 #include "platform/kernel/extrude.h"
+#include "platform/kernel/operation_count.h"
+#include "platform/model/diagnoses/feature_diagnoses.h"
+#include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/parameters/real.h"
@@ -412,6 +416,25 @@ TEST(Emboss, FailsAndLeavesTheBody) {
         FailsWith(Emboss(part, block, Rectangle(part, {1, 1}, high, Level(z)), options), code));
     EXPECT_TRUE(HasFigures(block, {200, 6}));
   }
+}
+
+TEST(Emboss, FailsAndLeavesTheBodyWhenItsBooleanFails) {
+  TestPart part;
+  const auto block = Block(part);
+  const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)));
+  const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
+  // The boolean is the first operation after the tool has been left in the cache.
+  for (uint64_t failing = 1; !emboss->IsComatose() || cache->GetDataStack().empty(); ++failing) {
+    emboss->MarkEdited();
+    const ObxInjectedFault fault(failing);
+    (void)part.Recompute();
+    ASSERT_TRUE(fault.Fired()) << "no operation after the tool failed";
+  }
+  EXPECT_TRUE(FailsWith(emboss, obx::kOperationFailed));
+  EXPECT_TRUE(WyxHospital::HasDiagnosis<QoxDiagFeatureModelingFailure>(emboss));
+  EXPECT_TRUE(HasFigures(block, {200, 6}));
+  EXPECT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(IsStableSolid(part, block, {201.2, 11}));
 }
 
 TEST(Emboss, RefusesWhatItCannotWrap) {

@@ -11,6 +11,7 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/split_name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -286,6 +287,44 @@ TEST(SplitBody, KeepsEachPieceInItsOwnBodyWhenTheBlankOrAToolChanges) {
   ZmoCast<QoxPlane>(second.state)->SetPlane({{9, 0, 0}, ZuGeVector3d::kXAxis});
   EXPECT_TRUE(block.part.Recompute().Succeeded());
   expect({300, 210, 30});
+}
+
+// The faces along a cut take these marks from the tool of a split.
+bool HasMarksOfASplitTool(const ZmoRef<QoxBody>& body) {
+  const ObxBODY geometry = body->GetModelerBody();
+  if (!FqxSplitNameUtil::FindFacesWithToolBodyAttrib(geometry).empty()) return true;
+  return std::ranges::any_of(obx::get_all_faces(geometry), [](const ObxFACE& face) {
+    return FqxSplitNameUtil::GetFeatureOrientationCurve(face) ||
+           FqxSplitNameUtil::GetProfilePositionCurve(face);
+  });
+}
+
+TEST(SplitBody, LeavesNoMarksOfItsToolSoThatASecondSplitKeepsItsCutFace) {
+  Block block;
+  block.SplitBody({block.Plane({4, 0, 0}, ZuGeVector3d::kXAxis)}, 2);
+  const QoxBodies pieces = block.results;
+  const auto carries_marks = [&] {
+    return HasMarksOfASplitTool(pieces[0]) || HasMarksOfASplitTool(pieces[1]);
+  };
+  EXPECT_FALSE(carries_marks());
+  (void)block.part.RecomputeAll();
+  EXPECT_FALSE(carries_marks());
+  block.part.SaveAndReload();
+  EXPECT_FALSE(carries_marks());
+
+  const auto cut =
+      block.part.New<QoxMatchedFace>(solids::FaceAt(pieces[0]->GetModelerBody(), {4, 3, 2}));
+  block.body = pieces[0];
+  block.Split(kBody, block.Plane({0, 0, 1}));
+  EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {72, 6}));
+  EXPECT_TRUE(HasFigures(block.results[1], {24, 6}));
+  EXPECT_TRUE(HasFigures(pieces[1], {144, 6}));
+  // The second split takes only the faces along its own cut for its own. The piece that it split
+  // is gone, so the cut face is looked for in every body.
+  std::vector<ZuGePoint3d> middles;
+  for (const ObxFACE& face : cut->GetFace()) middles.push_back(solids::Middle(face));
+  EXPECT_THAT(middles, testing::UnorderedElementsAre(ZuGePoint3d(4, 3, 2.5), ZuGePoint3d(4, 3, 0.5),
+                                                     ZuGePoint3d(4, 3, 2)));
 }
 
 TEST(SplitBody, NeedsOneLiveBodyForEachPiece) {
