@@ -38,8 +38,18 @@ bool CanBeRemovedBySize(const TvxBodyOccSrcKey& key) {
   return key.GetParent()->GetParent()->GetState() != kBoundingBox;
 }
 
+// What lies in an assembly that the user keeps out goes with it, though only the assembly stores
+// that it is kept.
+bool IsKeptOutWithAnAssembly(const TvxBodyOccSrcKey& key) {
+  const TvxBodyOccMultiNode* node = NodeOf(key);
+  for (const auto* above = node ? node->FindAncestor<TvxBodyOccMultiNode>() : nullptr; above;
+       above = above->FindAncestor<TvxBodyOccMultiNode>())
+    if (above->IsExcludedBySW() && above->IsKeepState()) return true;
+  return false;
+}
+
 bool CanBeRolledBack(const TvxBodyOccSrcKey& key) {
-  return key.IsExcludedBySW() && !key.IsKeepState();
+  return key.IsExcludedBySW() && !key.IsKeepState() && !IsKeptOutWithAnAssembly(key);
 }
 
 void BringBack(TvxBodyOccSrcKey& key) {

@@ -1,5 +1,6 @@
 #include "platform/model/parameters/parameter_attributes.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/model/parameters/scalar.h"
@@ -15,6 +16,15 @@ void AnnounceChangeOf(const QoxAttribute& attribute) {
     parameter.Peek()->AnnounceChange();
 }
 
+// Taking one off changes the parameter as editing it does. A parameter that goes itself has
+// emptied its list first, and announces nothing for what goes with it.
+void AnnounceRemovalOf(const QoxAttribute& attribute) {
+  const QoxObject* owner = attribute.GetOwner().Peek();
+  if (owner && std::ranges::any_of(owner->GetAttributeChain(),
+                                   [&](const auto& listed) { return listed.Peek() == &attribute; }))
+    AnnounceChangeOf(attribute);
+}
+
 }  // namespace
 
 QoxRealCommentAttribute::QoxRealCommentAttribute(const ZmoRef<QoxNode>& owner, std::wstring comment)
@@ -26,6 +36,11 @@ void QoxRealCommentAttribute::SetString(const std::wstring& comment) {
   if (std::exchange(comment_, comment) != comment) AnnounceChangeOf(*this);
 }
 
+void QoxRealCommentAttribute::BeforeDestroy() {
+  AnnounceRemovalOf(*this);
+  QoxAttribute::BeforeDestroy();
+}
+
 void QoxRealCommentAttribute::Fields(ZmoFields& f) { f(comment_); }
 
 QoxFormatExportParamAttribute::QoxFormatExportParamAttribute(const ZmoRef<QoxNode>& owner)
@@ -33,6 +48,11 @@ QoxFormatExportParamAttribute::QoxFormatExportParamAttribute(const ZmoRef<QoxNod
 
 void QoxFormatExportParamAttribute::SetFormat(const Format& format) {
   if (std::exchange(format_, format) != format) AnnounceChangeOf(*this);
+}
+
+void QoxFormatExportParamAttribute::BeforeDestroy() {
+  AnnounceRemovalOf(*this);
+  QoxAttribute::BeforeDestroy();
 }
 
 void QoxFormatExportParamAttribute::Fields(ZmoFields& f) {

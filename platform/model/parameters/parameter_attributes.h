@@ -20,6 +20,7 @@ class QoxRealCommentAttribute : public QoxAttribute {
 
  private:
   QoxRealCommentAttribute() = default;
+  void BeforeDestroy() override;
   void Fields(ZmoFields& f);
 
   std::wstring comment_;
@@ -50,6 +51,7 @@ class QoxFormatExportParamAttribute : public QoxAttribute {
 
  private:
   QoxFormatExportParamAttribute() = default;
+  void BeforeDestroy() override;
   void Fields(ZmoFields& f);
 
   Format format_;

@@ -136,6 +136,45 @@ TEST_F(Shrinkwrap, KeepsWhatTheUserChoseByHand) {
   EXPECT_TRUE(Has(501, 12));
 }
 
+TEST_F(Shrinkwrap, KeepsOutOverUpdatesASubAssemblyThatTheUserExcludedAsAWhole) {
+  // One is excluded itself, the other by each of its parts.
+  TestAssembly whole("Whole.qzj", source_.Folder()), parts("Parts.qzj", source_.Folder());
+  whole.PlaceNew("Core", Box({20, 0, 0}, {22, 2, 2}));
+  const auto pin = parts.PlaceNew("Pin", Box({30, 0, 0}, {31, 1, 1}));
+  const auto peg = parts.PlaceNew("Peg", Box({40, 0, 0}, {41, 1, 2}));
+  const auto large = source_.PlaceNew("Large", Box({0, 0, 0}, {10, 10, 10}));
+  const auto excluded = source_.Place(whole.Assembly());
+  const auto emptied = source_.Place(parts.Assembly());
+  Wrap([&](TvxRootDANode& root) {
+    root.ApplyManuallyIncExc(
+        {{excluded, false}, {emptied.Child(pin[0]), false}, {emptied.Child(peg[0]), false}});
+  });
+  EXPECT_TRUE(Has(1000, 6));
+
+  Change("Large", Box({0, 0, 0}, {10, 10, 5}));
+  EXPECT_TRUE(Has(500, 6));
+  for (TestAssembly* inner : {&whole, &parts}) inner->Save();
+  source_.Save();
+  target_.Save();
+  target_.Close();
+  source_.Close();
+  for (TestAssembly* inner : {&whole, &parts}) inner->Close();
+  EXPECT_TRUE(Ok(target_.RecomputeAll()));
+  EXPECT_TRUE(Has(500, 6));
+
+  source_.Instance(large)->SetPosition(ZuGeMatrix3d::translation({0, 0, 20}));
+  EXPECT_TRUE(Ok(source_.Recompute()));
+  EXPECT_TRUE(Ok(target_.Recompute()));
+  EXPECT_TRUE(Has(500, 6));
+  EXPECT_NEAR(obx::get_entity_box(target_.Part()->GetSolidModelerBodies().at(0)).min.z, 20, 1e-9);
+
+  Wrap([&](TvxRootDANode& root) {
+    root.ApplyManuallyIncExc(
+        {{excluded, true}, {emptied.Child(pin[0]), true}, {emptied.Child(peg[0]), true}});
+  });
+  EXPECT_TRUE(Has(500 + 8 + 1 + 2, 24));
+}
+
 TEST_F(Shrinkwrap, PatchesHolesWithinTheLimits) {
   source_.PlaceNew("Plate", DrilledPlate());
   Wrap(PatchSmallHoles);

@@ -28,9 +28,10 @@ class DerivedBodies : public testing::Test {
   }
 
   // Of the target's solids.
-  std::vector<double> Volumes() const {
+  std::vector<double> Volumes() const { return VolumesOf(target); }
+  static std::vector<double> VolumesOf(const TestPart& part) {
     std::vector<double> volumes;
-    for (const ObxBODY& body : target.Part()->GetSolidModelerBodies())
+    for (const ObxBODY& body : part.Part()->GetSolidModelerBodies())
       volumes.push_back(std::round(solids::Volume(body) * 1e6) / 1e6);
     return volumes;
   }

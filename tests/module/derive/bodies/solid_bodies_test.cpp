@@ -114,6 +114,34 @@ TEST_F(DerivedSolids, KeepNoCopiesInReducedMemoryModeUntilTheLinkIsBroken) {
   EXPECT_TRUE(IsStableSolid(target, solid, {2000, 6}));
 }
 
+// The feature that stands for the bodies adds nothing to them: the mode saves memory, not work.
+TEST_F(DerivedSolids, InReducedMemoryModeFollowTheirSourceWithNoMoreKernelOperations) {
+  for (const bool separate : {true, false}) {
+    SCOPED_TRACE(separate);
+    const std::string suffix = separate ? "Separate.qzk" : "Single.qzk";
+    TestPart kept("Kept" + suffix, source.Folder()), reduced("Reduced" + suffix, source.Folder());
+    const auto derive = [&](TestPart& part, bool reduced_memory) {
+      return TestDerive(part, source, [&](auto& root) {
+        for (const auto& body : {a, b}) Include(root, body);
+        root.SetMSB(separate);
+        root.SetRMM(reduced_memory);
+      });
+    };
+    const TestDerive keeps = derive(kept, false), saves = derive(reduced, true);
+    const auto operations_to_update = [](TestPart& part) {
+      const uint64_t before = obx::operation_count();
+      EXPECT_TRUE(Ok(part.Recompute()));
+      return obx::operation_count() - before;
+    };
+
+    source.Reimport(b, solids::Box({5, 0, 0}, {separate ? 20.0 : 25.0, 10, 10}));
+    EXPECT_EQ(operations_to_update(reduced), operations_to_update(kept));
+    const std::vector<double> volumes =
+        separate ? std::vector{1000.0, 1500.0} : std::vector{2500.0};
+    for (const TestPart* part : {&kept, &reduced}) EXPECT_EQ(VolumesOf(*part), volumes);
+  }
+}
+
 TEST_F(DerivedSolids, InReducedMemoryModeOutlastAMissingSource) {
   TestDerive& derive = Derive([](auto& root) { root.SetRMM(true); });
   target.Save();

@@ -104,6 +104,47 @@ TEST_F(DerivedParameters, KeepTheSourcesUnitAndFollowItsNameAndAttributes) {
   EXPECT_TRUE(format);
 }
 
+TEST_F(DerivedParameters, FollowTheSourcesCommentAndFormatWhenNothingElseChanges) {
+  const TestDerive derive = DeriveW();
+  const auto derived = derive.TargetOf<QoxReal>(w_);
+  ASSERT_TRUE(derived);
+  using Comment = QoxRealCommentAttribute;
+  using Format = QoxFormatExportParamAttribute;
+  const auto comment_of = [](const ZmoRef<QoxReal>& real) {
+    const auto comment = real->FindAttribute<Comment>();
+    return comment ? comment->GetString() : L"(none)";
+  };
+  const auto decimals_of = [](const ZmoRef<QoxReal>& real) {
+    const auto format = real->FindAttribute<Format>();
+    return format ? format->GetFormat().decimals : -1;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    const wchar_t* comment;
+    int decimals;
+  } steps[] = {
+      {"comment added", [&] { Zmo::New<Comment>(w_, w_, L"across"); }, L"across", -1},
+      {"comment changed", [&] { w_->FindAttribute<Comment>()->SetString(L"along"); }, L"along", -1},
+      {"comment removed", [&] { w_->DeleteAttribute(w_->FindAttribute<Comment>()); }, L"(none)",
+       -1},
+      {"format added", [&] { Zmo::New<Format>(w_, w_)->SetFormat({.decimals = 1}); }, L"(none)", 1},
+      {"format changed", [&] { w_->FindAttribute<Format>()->SetFormat({.decimals = 2}); },
+       L"(none)", 2},
+      {"format removed", [&] { w_->DeleteAttribute(w_->FindAttribute<Format>()); }, L"(none)", -1}};
+  for (const auto& [change, make, comment, decimals] : steps) {
+    SCOPED_TRACE(change);
+    make();
+    EXPECT_TRUE(source_.Recompute().Succeeded());
+    EXPECT_TRUE(derive.Collector()->IsOutOfDate());
+    EXPECT_TRUE(target_.Recompute().Succeeded());
+    EXPECT_EQ(comment_of(derived), comment);
+    EXPECT_EQ(decimals_of(derived), decimals);
+    ReloadBoth();
+    EXPECT_EQ(comment_of(derived), comment);
+  }
+}
+
 TEST_F(DerivedParameters, StayTheSameWhenTheSourceFilesThemElsewhere) {
   const TestDerive derive = DeriveW();
   const auto derived = derive.TargetOf<QoxReal>(w_);

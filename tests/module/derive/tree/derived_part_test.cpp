@@ -3,6 +3,8 @@
 #include "module/derive/bodies/body_feature_types.h"
 #include "platform/base/message.h"
 #include "platform/derive/entities/key_builder.h"
+#include "platform/derive/messages.h"
+#include "platform/derive/transform_constraint.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
@@ -23,6 +25,9 @@ namespace {
 
 using solids::Ok;
 using testing::HasSubstr;
+
+// Takes every point down to z = 0.
+const ZuGeMatrix3d kFlattened = ZuGeMatrix3d::projection(ZuGePlane::kXYPlane, ZuGeVector3d::kZAxis);
 
 std::vector<FqxName> FaceNames(const ZmoRef<QoxBody>& body) {
   std::vector<FqxName> names;
@@ -173,14 +178,73 @@ TEST_F(DerivedPart, TakesANewTransformFromAnEditOrFromItsScaleParameter) {
 
 TEST_F(DerivedPart, ThatCannotBeBuiltLeavesTheTargetAsItWas) {
   const size_t objects = target_.Document().MainSegment()->ObjectCount();
-  for (const wchar_t* scale : {L"0", L"-2", L"no_such_parameter"}) {
+  const std::pair<const char*, TestDerive::Choose> cases[] = {
+      {"zero", [](auto& root) { root.SetScaleExpression(L"0"); }},
+      {"negative", [](auto& root) { root.SetScaleExpression(L"-2"); }},
+      {"unknown", [](auto& root) { root.SetScaleExpression(L"no_such_parameter"); }},
+      {"flat", [](auto& root) { root.SetTransformation(kFlattened, true, false); }},
+      {"flat alone", [](auto& root) { root.SetTransformation(kFlattened, false, true); }}};
+  for (const auto& [name, choose] : cases) {
     TvxRootDPNode root;
     ASSERT_TRUE(root.InitializeFrom(source_.Part(), target_.Fragment()));
-    root.SetScaleExpression(scale);
+    choose(root);
     QoxNodeSet nodes;
-    EXPECT_FALSE(root.Build(nodes)) << scale;
-    EXPECT_EQ(target_.Document().MainSegment()->ObjectCount(), objects) << scale;
+    EXPECT_FALSE(root.Build(nodes)) << name;
+    EXPECT_EQ(target_.Document().MainSegment()->ObjectCount(), objects) << name;
   }
+}
+
+TEST_F(DerivedPart, RefusesAnEditThatWouldFlattenItOrScaleItBelowZero) {
+  const auto moved = [](auto& root) {
+    root.SetTransformation(ZuGeMatrix3d::translation({10, 0, 0}), false, true);
+  };
+  const struct {
+    const char* name;
+    TestDerive::Choose made, edited;
+    double volume;
+  } cases[] = {
+      {"flat", DoubledAndMirrored,
+       [](auto& root) { root.SetTransformation(kFlattened, true, false); }, 192},
+      {"flat alone", moved, [](auto& root) { root.SetTransformation(kFlattened, false, true); },
+       24},
+      {"negative", DoubledAndMirrored, [](auto& root) { root.SetScaleExpression(L"-1"); }, 192}};
+  for (const auto& [name, made, edited, volume] : cases) {
+    SCOPED_TRACE(name);
+    TestPart target(std::string(name) + ".qzk", source_.Folder());
+    TestDerive derive(target, source_, made);
+    const auto body = target.Part()->GetStoredSolidBody();
+    const BBox box = obx::get_entity_box(body->GetModelerBody());
+    {
+      const auto root = derive.Reopen();
+      edited(*root);
+      QoxNodeSet nodes;
+      EXPECT_FALSE(root->Commit(nodes));
+    }
+    derive.Collector()->SetOutOfDate();
+    EXPECT_TRUE(Ok(target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(target, body, {volume, 6}));
+    EXPECT_LT(obx::get_entity_box(body->GetModelerBody()).Center().distanceTo(box.Center()), 1e-6);
+  }
+}
+
+TEST_F(DerivedPart, WhoseScaleIsSetToNothingOrBelowKeepsItsBodyUntilTheScaleIsMended) {
+  TestDerive derive(target_, source_, DoubledAndMirrored);
+  const auto body = SoleSolid();
+  const auto transform = derive.Copier()->GetDerivedTransform();
+  for (const double scale : {0.0, -1.0}) {
+    SCOPED_TRACE(scale);
+    derive.Reopen()->GetScaleParameter()->EditValue(scale);
+    EXPECT_EQ(target_.Recompute().Code(), Hlx::kBadTransform);
+    EXPECT_TRUE(transform->IsSick());
+    EXPECT_TRUE(HasFigures(body, {192, 6}));
+    target_.SaveAndReload();
+    EXPECT_TRUE(transform->IsSick());
+    EXPECT_TRUE(HasFigures(body, {192, 6}));
+  }
+  derive.Reopen()->GetScaleParameter()->EditValue(3);
+  EXPECT_TRUE(Ok(target_.Recompute()));
+  EXPECT_TRUE(transform->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(target_, body, {648, 6}));
 }
 
 TEST_F(DerivedPart, CannotComeFromItselfHoweverIndirectly) {
