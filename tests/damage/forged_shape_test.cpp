@@ -102,39 +102,50 @@ TEST(ForgedShape, WhoseCountsAskForGigabytesIsRefusedWithoutThem) {
   }
 }
 
-// Forged types, indices, flags and orientations in the topology of a small body, which is read on
-// the caller's thread: the document opens or is refused as damaged, and the process lives.
+// Forged types, indices, flags and orientations in the topology of a body, whether it is read on
+// the caller's thread or, being large, on one of the kernel's: the document opens or is refused as
+// damaged, and the process lives.
 TEST(ForgedShape, WhoseTopologyIsForgedIsRefusedAsDamaged) {
-  TestPart part;
-  part.Import(solids::Box({0, 0, 0}, {1, 2, 3}));
-  part.Save();
-  part.Close();
-  const fs::path file = part.Path();
-  const std::string saved = ReadWholeFile(file);
-  const size_t topology = saved.find("\nTShapes ");
-  ASSERT_NE(topology, std::string::npos);
-
-  constexpr size_t kBytesForged = 160;
-  std::map<std::string, int> outcomes;
-  for (size_t at = topology + 1; at < topology + kBytesForged; ++at) {
-    for (const char value : {'\xFF', '\x40'}) {
-      std::string forged = saved;
-      forged[at] = value;
-      ASSERT_EQ(Zmo::WriteDocumentFile(
-                    file, forged.substr(kDocumentHeadSize,
-                                        forged.size() - kDocumentHeadSize - kChecksumSize)),
-                L"");
-      const std::string text = OpenWithLittleRoom(file);
-      ++outcomes[text == "opened" ? text : text.substr(text.find(": ") + 2)];
-    }
-  }
   constexpr std::string_view kDamaged =
       "A stored body is damaged. Restore the document from a backup.";
-  for (const auto& [text, count] : outcomes) {
-    SCOPED_TRACE(std::to_string(count) + " times");
-    EXPECT_THAT(text, testing::AnyOf("opened", kDamaged));
+  constexpr size_t kBytesForged = 160;
+  const std::pair<const char*, std::function<ObxBODY()>> bodies[] = {
+      {"a box",
+       [] {
+         return solids::Box({0, 0, 0}, {1, 2, 3});
+       }},
+      {"a plate of 144 bores", [] { return solids::Sieve(12); }},
+  };
+  for (const auto& [name, make] : bodies) {
+    SCOPED_TRACE(name);
+    TestPart part;
+    part.Import(make());
+    part.Save();
+    part.Close();
+    const fs::path file = part.Path();
+    const std::string saved = ReadWholeFile(file);
+    const size_t topology = saved.find("\nTShapes ");
+    ASSERT_NE(topology, std::string::npos);
+
+    std::map<std::string, int> outcomes;
+    for (size_t at = topology + 1; at < topology + kBytesForged; ++at) {
+      for (const char value : {'\xFF', '\x40'}) {
+        std::string forged = saved;
+        forged[at] = value;
+        ASSERT_EQ(Zmo::WriteDocumentFile(
+                      file, forged.substr(kDocumentHeadSize,
+                                          forged.size() - kDocumentHeadSize - kChecksumSize)),
+                  L"");
+        const std::string text = OpenWithLittleRoom(file);
+        ++outcomes[text == "opened" ? text : text.substr(text.find(": ") + 2)];
+      }
+    }
+    for (const auto& [text, count] : outcomes) {
+      SCOPED_TRACE(std::to_string(count) + " times");
+      EXPECT_THAT(text, testing::AnyOf("opened", kDamaged));
+    }
+    EXPECT_GT(outcomes[std::string(kDamaged)], 10);
   }
-  EXPECT_GT(outcomes[std::string(kDamaged)], 10);
 }
 
 }  // namespace

@@ -57,6 +57,20 @@ inline ObxBODY SampleModel(const std::filesystem::path& name) {
               "/usr/share/opencascade/data" / name);
 }
 
+// A plate 2n by 2n by 1 with n by n bores of radius 0.5 through it, one in each square of 2 by 2.
+// With 12 by 12 bores its shape is large enough to be read on a thread of the kernel.
+inline ObxBODY Sieve(int bores_per_side) {
+  const double side = 2.0 * bores_per_side;
+  const ObxBODY sieve = Box({0, 0, 0}, {side, side, 1});
+  ObxBooleanBatch batch;
+  for (int row = 0; row < bores_per_side; ++row)
+    for (int column = 0; column < bores_per_side; ++column)
+      EXPECT_TRUE(
+          Ok(obx::subtract(Cylinder({2.0 * column + 1, 2.0 * row + 1, -1}, 0.5, 3), sieve)));
+  EXPECT_TRUE(Ok(batch.Settle()));
+  return sieve;
+}
+
 inline double Volume(const ObxBODY& body) { return obx::get_volume(body); }
 inline double Area(const ObxENTITY& entity) { return obx::get_area(entity); }
 inline bool IsValid(const ObxBODY& body) { return obx::is_valid_body(body); }

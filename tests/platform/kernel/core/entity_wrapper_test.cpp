@@ -69,13 +69,7 @@ TEST(StoredBody, ComesBackWithItsIdsAndAttributesAndSavesToTheSameBytes) {
 // thread of its own while the rest of the document loads.
 constexpr int kBoresPerSide = 12;
 ObxBODY Sieve() {
-  const ObxBODY sieve = Box({0, 0, 0}, {2.0 * kBoresPerSide, 2.0 * kBoresPerSide, 1});
-  ObxBooleanBatch batch;
-  for (int row = 0; row < kBoresPerSide; ++row)
-    for (int column = 0; column < kBoresPerSide; ++column)
-      EXPECT_TRUE(
-          Ok(obx::subtract(Cylinder({2.0 * column + 1, 2.0 * row + 1, -1}, 0.5, 3), sieve)));
-  EXPECT_TRUE(Ok(batch.Settle()));
+  const ObxBODY sieve = solids::Sieve(kBoresPerSide);
   obx::set_mark(FaceAt(sieve, {1, 1, 0.5}), "bore", L"H7");
   return sieve;
 }
