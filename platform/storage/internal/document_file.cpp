@@ -105,7 +105,10 @@ void RemoveAbandonedDrafts(const fs::path& folder) {
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const fs::path& path = entry->path();
-    if (!IsDraftName(path.filename().native())) continue;
+    std::error_code unknown;  // of this entry alone
+    if (!IsDraftName(path.filename().native()) ||
+        entry->symlink_status(unknown).type() != fs::file_type::regular)
+      continue;
     const File draft(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     struct stat status {};
     if (!draft.IsOpen() || fstat(draft.Descriptor(), &status) != 0 || !S_ISREG(status.st_mode))

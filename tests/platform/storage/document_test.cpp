@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -161,6 +162,7 @@ TEST_F(Document, ASaveRemovesTheDraftsThatKilledSavesLeft) {
   const TempFolder elsewhere;
   std::ofstream(elsewhere / "kept") << "behind a link";
   fs::create_symlink(elsewhere / "kept", draft('3'));
+  ASSERT_EQ(mkfifo(draft('4').c_str(), 0600), 0);
 
   ZmoDatabase database;
   NewRoot(database);
@@ -171,6 +173,7 @@ TEST_F(Document, ASaveRemovesTheDraftsThatKilledSavesLeft) {
   EXPECT_TRUE(fs::exists(draft('2')));
   EXPECT_TRUE(fs::is_symlink(draft('3')));
   EXPECT_TRUE(fs::exists(elsewhere / "kept"));
+  EXPECT_TRUE(fs::is_fifo(draft('4')));
   EXPECT_TRUE(fs::exists(folder_ / "kept.saving"));
   EXPECT_TRUE(fs::exists(folder_ / ".{kept}.saving"));
   ASSERT_TRUE(Ok(database.Save(Path())));
