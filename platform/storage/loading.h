@@ -87,8 +87,8 @@ ZmoSegmentLoadingContextZmoRef* SegmentLoadingContextZmoRef(const std::wstring& 
 ZmoSegmentLoadingContextZmoRef* ExistingSegmentLoadingContextZmoRef(const std::wstring& name);
 
 // For work that another thread finishes on what was read: `finish` waits for it and tells whether
-// it holds together. A load runs it before its last phase, and fails with its error; outside a load
-// it runs at once, and this answers what it tells.
+// it holds together. A load runs these once its phases are over and its links have opened, and
+// fails with the first error; outside a load it runs at once, and this answers what it tells.
 WyxResult AwaitBeforeLoaded(std::function<WyxResult()> finish);
 
 // Refuses the document being loaded: its load fails with `reason`. Returns that error.

@@ -14,6 +14,7 @@ constexpr uint64_t kReal = 8, kInteger = 4;
 constexpr uint64_t kPoint2d = 2 * kReal, kPoint = 3 * kReal;
 constexpr uint64_t kAxes2d = 3 * kPoint2d, kAxes = 4 * kPoint;  // an origin and three directions
 constexpr uint64_t kKnot = kReal + kInteger;                    // and its multiplicity
+constexpr uint64_t kMatrix = 3 * 4 * kReal;                     // of a transformation, row by row
 
 // The reader recurses into the basis of a trimmed or offset curve or surface, and unrolls a power
 // of a location into as many products.
@@ -123,7 +124,7 @@ void Locations(Walk& walk) {
   for (uint32_t number = 1; number <= count && !walk.Failed(); ++number) {
     switch (walk.Byte()) {
       case kTransformation:
-        walk.Skip(3 * 4 * kReal);
+        walk.Skip(kMatrix);
         break;
       case kProduct:
         // Factors that are earlier locations, raised to powers, up to a zero.
