@@ -2,6 +2,7 @@
 
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "module/features/decal/decal.h"
@@ -43,5 +44,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
   };
 }
