@@ -8,6 +8,7 @@
 #include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
+#include "module/features/freeform/freeform.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
@@ -46,5 +47,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
+      Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
   };
 }
