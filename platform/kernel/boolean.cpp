@@ -17,6 +17,7 @@
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_merger.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/topology.h"
 
@@ -44,14 +45,14 @@ ValuePtr ComputeNow(const ValuePtr& tool, const BodyValue& blank, ObxBooleanType
 // A tool that ends inside a solid leaves faces within it, which bound nothing.
 TopoDS_Shape WithoutInnerFaces(const TopoDS_Shape& solid) {
   BRep_Builder builder;
-  TopoDS_Solid clean;
-  builder.MakeSolid(clean);
+  TopoDS_Compound shells;
+  builder.MakeCompound(shells);
   for (TopExp_Explorer shell(solid, TopAbs_SHELL); shell.More(); shell.Next()) {
     const TopExp_Explorer face(shell.Current(), TopAbs_FACE);
     if (face.More() && face.Current().Orientation() != TopAbs_INTERNAL)
-      builder.Add(clean, shell.Current());
+      builder.Add(shells, shell.Current());
   }
-  return clean;
+  return OutwardSolid(shells);
 }
 
 // The faces of a split sheet, in groups that hang together without crossing the cut.
@@ -98,10 +99,7 @@ std::vector<TopoDS_Shape> PiecesOf(const BOPAlgo_Splitter& splitter) {
 TopoDS_Shape Filled(const TopoDS_Shape& solid) {
   const TopoDS_Shell outside = BRepClass3d::OuterShell(TopoDS::Solid(solid));
   if (outside.IsNull()) throw Refusal{WyxResult(kInvalidResult, kKernelSource)};
-  TopoDS_Solid filled;
-  BRep_Builder().MakeSolid(filled);
-  BRep_Builder().Add(filled, outside);
-  return filled;
+  return OutwardSolid(outside);
 }
 
 bool LiesInside(const TopoDS_Shape& lump, BRepClass3d_SolidClassifier& solid) {

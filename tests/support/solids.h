@@ -73,7 +73,10 @@ inline ObxBODY Sieve(int bores_per_side) {
 
 inline double Volume(const ObxBODY& body) { return obx::get_volume(body); }
 inline double Area(const ObxENTITY& entity) { return obx::get_area(entity); }
-inline bool IsValid(const ObxBODY& body) { return obx::is_valid_body(body); }
+// Valid, and every solid forward and facing out.
+inline bool IsValid(const ObxBODY& body) {
+  return obx::is_valid_body(body) && obx::has_outward_solids(body);
+}
 
 // Of its box.
 inline ZuGePoint3d Middle(const ObxENTITY& entity) { return obx::get_entity_box(entity).Center(); }

@@ -178,6 +178,36 @@ TEST(Coil, MakesASurfaceThatFacesTheSameWayInEitherSense) {
   }
 }
 
+// The box holds the coil where x > 0: by screw symmetry, exactly half of its three turns.
+constexpr double kCoilVolume = kWireArea * 2 * kPi * 3 * 2, kHalfBoxVolume = 3 * 6 * 5;
+
+TEST(Coil, OfEitherHandJoinsCutsAndIntersectsABoxThatItOverlaps) {
+  for (const bool left_handed : {false, true}) {
+    for (const auto& [operation, volume] :
+         {std::pair{QoxOperation::kJoin, kHalfBoxVolume + kCoilVolume / 2},
+          {QoxOperation::kCut, kHalfBoxVolume - kCoilVolume / 2},
+          {QoxOperation::kIntersect, kCoilVolume / 2}}) {
+      SCOPED_TRACE(testing::Message() << "left-handed " << left_handed << ", operation "
+                                      << static_cast<int>(operation));
+      TestPart part;
+      const auto box = part.Box({0, -3, -1}, {3, 3, 4});
+      AddCoil(part, RoundWire(part), box, {.left_handed = left_handed, .operation = operation});
+      EXPECT_TRUE(IsStableSolid(part, box, {volume, {}, 1e-5}));
+    }
+  }
+}
+
+TEST(Coil, StaysWholeInACombine) {
+  for (const bool left_handed : {false, true}) {
+    TestPart part;
+    const auto coil = part.New<QoxBody>();
+    AddCoil(part, RoundWire(part), coil, {.left_handed = left_handed});
+    const auto box = part.Box({0, -3, -1}, {3, 3, 4});
+    part.Combine(box, {coil}, QoxOperation::kJoin);
+    EXPECT_TRUE(IsStableSolid(part, box, {kHalfBoxVolume + kCoilVolume / 2, {}, 1e-5}));
+  }
+}
+
 TEST(Coil, RefusesWhatMakesNoCoilAndLeavesTheBody) {
   struct Case {
     double wire_x;
