@@ -33,8 +33,7 @@ WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance) {
 
     std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
     for (TopoDS_Shape& lump : lumps)
-      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump))
-        lump = OutwardSolid(lump);
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
     const TopoDS_Shape stitched = CompoundOf(lumps);
     if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Replace(body, stitched);
