@@ -63,8 +63,7 @@ size_t SkinOf(const std::vector<TopoDS_Shape>& shells) {
 }  // namespace
 
 bool IsOutwardSolid(const TopoDS_Shape& solid) {
-  if (solid.IsNull() || solid.ShapeType() != TopAbs_SOLID ||
-      solid.Orientation() != TopAbs_FORWARD)
+  if (solid.IsNull() || solid.ShapeType() != TopAbs_SOLID || solid.Orientation() != TopAbs_FORWARD)
     return false;
   std::vector<TopoDS_Shape> shells;
   for (TopExp_Explorer shell(solid, TopAbs_SHELL); shell.More(); shell.Next())
