@@ -188,6 +188,23 @@ TEST(Split, HalvesACylindricalFaceWhereverItsSeamLies) {
   }
 }
 
+TEST(Split, HalvesACylinderAlongItsAxisIntoHalvesOfFourFaces) {
+  for (const ZuGeVector3d normal : {ZuGeVector3d::kXAxis, ZuGeVector3d::kYAxis}) {
+    for (const bool side : {false, true}) {
+      Block block;
+      block.part.Reimport(block.body, solids::Cylinder({}, 1, 2));
+      block.Split(kBody, block.Plane({}, normal), side);
+      EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {pi, 4}));
+      EXPECT_TRUE(HasFigures(block.results[1], {pi, 4}));
+
+      Block cut;
+      cut.part.Reimport(cut.body, solids::Cylinder({}, 1, 2));
+      cut.Split(kCutAway, cut.Plane({}, normal), side);
+      EXPECT_TRUE(IsStableSolid(cut.part, cut.body, {pi, 4}));
+    }
+  }
+}
+
 TEST(Split, GathersThePiecesOfOneSideAndHonoursTheOrientationOfItsBodies) {
   Block block;
   block.part.Combine(block.body, {block.part.Box({4, -1, 1}, {6, 7, 5})}, QoxOperation::kCut);
