@@ -246,6 +246,10 @@ TEST(Coil, NeedsOneBodyThatItCanChange) {
   const auto idle = AddCoil(part, RoundWire(part), far, cut);
   EXPECT_TRUE(idle->IsSick());
   EXPECT_TRUE(WyxHospital::DiagnosesOf(idle).at(0).Is<QoxDiagBooleanHadNoEffect>());
+
+  const Values intersect{.revolutions = 0.5, .operation = QoxOperation::kIntersect};
+  EXPECT_TRUE(FailsWith(AddCoil(part, RoundWire(part), far, intersect), 0xE03901B8));
+  EXPECT_TRUE(IsStableSolid(part, far, {1, 6}));
 }
 
 TEST(Coil, UpgradesARevision77CoilAndComputesIt) {

@@ -51,6 +51,20 @@ TEST(Combine, SaysWhyItCannotAndLeavesTheBodies) {
   EXPECT_EQ(mixed->GetState<QoxBodyStateSet>(QoxCombine::kTools)->GetBodies(), tools);
 }
 
+// An intersection with nothing in common, or a cut that takes all, would leave an empty body.
+TEST(Combine, ThatWouldLeaveNothingFailsAndLeavesTheBody) {
+  for (const auto& [operation, low, high] :
+       {std::tuple{kIntersect, ZuGePoint3d(20, 0, 0), ZuGePoint3d(21, 1, 1)},
+        {kCut, ZuGePoint3d(0, 0, 0), ZuGePoint3d(4, 4, 4)},
+        {kCut, ZuGePoint3d(-1, -1, -1), ZuGePoint3d(5, 5, 5)}}) {
+    auto [part, base, tools] = Bodies();
+    const auto tool = part.Box(low, high);
+    EXPECT_TRUE(FailsWith(part.Combine(base, {tool}, operation), 0xE03901B8));
+    EXPECT_TRUE(IsStableSolid(part, base, {64, 6}));
+    EXPECT_FALSE(tool->IsNull());
+  }
+}
+
 TEST(Combine, LosesNoToolWhicheverKernelOperationFails) {
   for (const auto what_of_tools : {TestPart::kConsumeTools, TestPart::kKeepTools}) {
     auto [part, base, tools] = Bodies();
