@@ -178,8 +178,8 @@ TEST(Coil, MakesASurfaceThatFacesTheSameWayInEitherSense) {
   }
 }
 
-// The box holds the coil where x > 0: by screw symmetry, exactly half of its three turns.
-constexpr double kCoilVolume = kWireArea * 2 * kPi * 3 * 2, kHalfBoxVolume = 3 * 6 * 5;
+// The box holds the coil where x > 0: by screw symmetry, exactly half of its whole turns.
+constexpr double kCoilVolume = kWireArea * 2 * kPi * 2, kHalfBoxVolume = 3 * 6 * 5;
 
 TEST(Coil, OfEitherHandJoinsCutsAndIntersectsABoxThatItOverlaps) {
   for (const bool left_handed : {false, true}) {
@@ -191,9 +191,21 @@ TEST(Coil, OfEitherHandJoinsCutsAndIntersectsABoxThatItOverlaps) {
                                       << static_cast<int>(operation));
       TestPart part;
       const auto box = part.Box({0, -3, -1}, {3, 3, 4});
-      AddCoil(part, RoundWire(part), box, {.left_handed = left_handed, .operation = operation});
+      AddCoil(part, RoundWire(part), box,
+              {.revolutions = 1, .left_handed = left_handed, .operation = operation});
       EXPECT_TRUE(IsStableSolid(part, box, {volume, {}, 1e-5}));
     }
+  }
+}
+
+TEST(Coil, OfEitherHandIsASolidThatBooleansRead) {
+  for (const bool left_handed : {false, true}) {
+    TestPart part;
+    const auto coil = part.New<QoxBody>();
+    AddCoil(part, RoundWire(part), coil, {.revolutions = 1, .left_handed = left_handed});
+    EXPECT_TRUE(
+        CombinesWithABox(part, coil, kCoilVolume, {{0, -3, -1}, {3, 3, 4}, kCoilVolume / 2}, 1e-5))
+        << "left-handed " << left_handed;
   }
 }
 
@@ -201,7 +213,7 @@ TEST(Coil, StaysWholeInACombine) {
   for (const bool left_handed : {false, true}) {
     TestPart part;
     const auto coil = part.New<QoxBody>();
-    AddCoil(part, RoundWire(part), coil, {.left_handed = left_handed});
+    AddCoil(part, RoundWire(part), coil, {.revolutions = 1, .left_handed = left_handed});
     const auto box = part.Box({0, -3, -1}, {3, 3, 4});
     part.Combine(box, {coil}, QoxOperation::kJoin);
     EXPECT_TRUE(IsStableSolid(part, box, {kHalfBoxVolume + kCoilVolume / 2, {}, 1e-5}));

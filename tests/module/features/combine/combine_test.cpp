@@ -33,6 +33,19 @@ TEST(Combine, GivesTheVolumeOfEachOperationAndKeepsOrConsumesItsTools) {
   }
 }
 
+// Each result is halved by x = 2.
+TEST(Combine, MakesASolidThatBooleansRead) {
+  for (const auto& [operation, low, high, volume] :
+       {std::tuple{kJoin, ZuGePoint3d(1, 1, 4), ZuGePoint3d(3, 3, 6), 72.0},
+        {kCut, ZuGePoint3d(1, 1, 2), ZuGePoint3d(3, 3, 5), 56.0},
+        {kIntersect, ZuGePoint3d(1, -1, 1), ZuGePoint3d(3, 5, 3), 16.0}}) {
+    TestPart part;
+    const auto base = part.Box({0, 0, 0}, {4, 4, 4});
+    part.Combine(base, {part.Box(low, high)}, operation);
+    EXPECT_TRUE(CombinesWithABox(part, base, volume, {{2, -1, -1}, {10, 5, 7}, volume / 2}));
+  }
+}
+
 TEST(Combine, SaysWhyItCannotAndLeavesTheBodies) {
   auto [part, base, tools] = Bodies();
   const auto distant = part.Box({20, 0, 0}, {21, 1, 1});

@@ -205,6 +205,15 @@ TEST(Split, HalvesACylinderAlongItsAxisIntoHalvesOfFourFaces) {
   }
 }
 
+// Each half cylinder is halved by y = 0.
+TEST(Split, MakesSolidsThatBooleansRead) {
+  Block block;
+  block.part.Reimport(block.body, solids::Cylinder({}, 1, 2));
+  block.Split(kBody, block.Plane({}, ZuGeVector3d::kXAxis));
+  for (const auto& half : block.results)
+    EXPECT_TRUE(CombinesWithABox(block.part, half, pi, {{-2, 0, -1}, {2, 2, 3}, pi / 2}));
+}
+
 TEST(Split, GathersThePiecesOfOneSideAndHonoursTheOrientationOfItsBodies) {
   Block block;
   block.part.Combine(block.body, {block.part.Box({4, -1, 1}, {6, 7, 5})}, QoxOperation::kCut);
