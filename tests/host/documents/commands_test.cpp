@@ -15,7 +15,7 @@ using testing::AllOf;
 using testing::HasSubstr;
 
 double VolumeOfStep(const fs::path& file) {
-  return solids::Volume(solids::Made(obx::read_step, file));
+  return solids::Volume(solids::StepBody(file));
 }
 
 std::map<fs::path, std::string> FilesIn(const TempFolder& folder) {

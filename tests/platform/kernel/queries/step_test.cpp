@@ -28,7 +28,7 @@ TEST(Step, KeepsStructureNamesAndSharedParts) {
   EXPECT_TRUE(read[1].occurrences.at(1).placement.isEqualTo(turn));
   EXPECT_EQ(read[2].occurrences.at(1).product, 1u);
   EXPECT_TRUE(read[2].occurrences.at(1).placement.isEqualTo(lift));
-  EXPECT_NEAR(Volume(Made(obx::read_step, folder / "rig.step")), 24, 1e-6);
+  EXPECT_NEAR(Volume(StepBody(folder / "rig.step")), 24, 1e-6);
 }
 
 TEST(Step, ABodyThatWasMovedIsStillOnePartWithItsName) {
