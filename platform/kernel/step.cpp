@@ -101,8 +101,8 @@ WyxResult MakeBodies(std::vector<StepShapeProduct>& found, const ObxPartition& p
 
 }  // namespace
 
-WyxResult read_step(const std::filesystem::path& file, ObxBODY& body,
-                    const ObxPartition& partition, const ObxStepLimits& limits) {
+WyxResult read_step(const std::filesystem::path& file, ObxBODY& body, const ObxPartition& partition,
+                    const ObxStepLimits& limits) {
   std::vector<StepShapeProduct> found;
   if (WyxResult read = ReadStepInReader(file, StepReading::kOneShape, limits, found);
       !read.Succeeded())

@@ -34,17 +34,18 @@ using ObxStepProducts = std::vector<ObxStepProduct>;
 // A STEP file is read in a process of its own, which is stopped when it takes longer or more
 // memory than this. Both defaults leave room for large real assemblies.
 struct ObxStepLimits {
-  static constexpr std::chrono::seconds kDefaultTime{300};
+  using Seconds = std::chrono::duration<double>;
+  static constexpr Seconds kDefaultTime{300};
 
-  std::chrono::seconds time = kDefaultTime;
+  Seconds time = kDefaultTime;
   uint64_t memory_bytes = 0;  // of address space; 0 for three quarters of the machine's memory
 };
 
 namespace obx {
 
 // All the shapes of the file as one body. A file that holds no solid and no surface is refused.
-WyxResult read_step(const std::filesystem::path& file, ObxBODY& body,
-                    const ObxPartition& partition, const ObxStepLimits& limits = {});
+WyxResult read_step(const std::filesystem::path& file, ObxBODY& body, const ObxPartition& partition,
+                    const ObxStepLimits& limits = {});
 // The caller owns the bodies. Several top-level products get a root that is named after the file.
 WyxResult read_step_products(const std::filesystem::path& file, ObxStepProducts& products,
                              const ObxPartition& partition, const ObxStepLimits& limits = {});

@@ -11,7 +11,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fmt/format.h>
+#include <cmath>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/paths.h"
@@ -81,12 +82,12 @@ class Descriptor {
 
 // Between fork and exec only calls that are safe in a signal handler: the parent may have threads.
 [[noreturn]] void BecomeReader(const char* program, char* const* argv, int answer, int nothing,
-                               uint64_t memory, std::chrono::seconds time) {
+                               uint64_t memory, ObxStepLimits::Seconds time) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   // The caller kills the reader at its deadline; this is for a caller that dies first.
-  const auto seconds = static_cast<rlim_t>(time.count() + 1);
+  const auto seconds = static_cast<rlim_t>(std::ceil(time.count())) + 1;
   const rlimit processor{seconds, seconds};
   setrlimit(RLIMIT_CPU, &processor);
   if (kCanLimitMemory && memory > 0) {
@@ -95,7 +96,8 @@ class Descriptor {
   }
   const int answer_copy = fcntl(answer, F_DUPFD, kFirstFreeDescriptor);
   const int nothing_copy = fcntl(nothing, F_DUPFD, kFirstFreeDescriptor);
-  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(nothing_copy, standard);
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    dup2(nothing_copy, standard);
   dup2(answer_copy, kAnswerDescriptor);
   close(answer_copy);
   close(nothing_copy);
@@ -148,9 +150,15 @@ Reading Await(pid_t reader, int answer, Clock::time_point deadline, size_t longe
   return reading;
 }
 
+std::wstring InSeconds(ObxStepLimits::Seconds time) {
+  std::wostringstream text;
+  text << time.count();
+  return text.str();
+}
+
 std::wstring InWords(uint64_t bytes) {
-  constexpr double kMebibyte = 1024.0 * 1024.0;
-  return Wyx::FromUtf8(fmt::format(" (its limit is {:.0f} MiB)", static_cast<double>(bytes) / kMebibyte));
+  constexpr uint64_t kMebibyte = uint64_t{1} << 20;
+  return L" (its limit is " + std::to_wstring(bytes / kMebibyte) + L" MiB)";
 }
 
 WyxResult Outcome(const Reading& reading, const fs::path& file, const ObxStepLimits& limits,
@@ -160,7 +168,7 @@ WyxResult Outcome(const Reading& reading, const fs::path& file, const ObxStepLim
       reading.timed_out || (WIFSIGNALED(reading.status) && WTERMSIG(reading.status) == SIGXCPU);
   if (exceeded_time)
     return WyxResult::PostResultN(kStepReaderTimedOut, kKernelSource,
-                                  {path, std::to_wstring(limits.time.count())});
+                                  {path, InSeconds(limits.time)});
   if (!WIFEXITED(reading.status) || WEXITSTATUS(reading.status) != EXIT_SUCCESS)
     return WyxResult::PostResultN(kStepReaderCrashed, kKernelSource, {path});
   const WyxResult answered = DecodeStepAnswer(reading.answer, file, products);
@@ -179,15 +187,16 @@ WyxResult ReadStepInReader(const fs::path& file, StepReading reading, const ObxS
   if (access(program.c_str(), X_OK) != 0)
     return WyxResult::PostResultN(kStepReaderMissing, kKernelSource, {Wyx::FromFilePath(program)});
   std::string program_text = program.string(), mode(1, static_cast<char>(reading)),
-              file_text = fs::absolute(file).string();
+              file_text = file.string();
   std::vector<char*> argv{program_text.data(), mode.data(), file_text.data(), nullptr};
   const uint64_t memory = MemoryLimitOf(limits);
 
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return Wyx::Failure(L"No pipe could be made for the STEP reader.");
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    return Wyx::Failure(L"No pipe could be made for the STEP reader.");
   Descriptor answer(ends[0]), answer_end(ends[1]);
   const Descriptor nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
-  const auto deadline = Clock::now() + limits.time;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limits.time);
   const pid_t reader = fork();
   if (reader < 0) return Wyx::Failure(L"No process could be started for the STEP reader.");
   if (reader == 0)

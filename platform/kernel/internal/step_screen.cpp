@@ -29,7 +29,8 @@ bool NamesNoNumber(std::string word) {
 bool IsNonFiniteNumber(const std::string& word) {
   if (NamesNoNumber(word)) return true;
   const char first = word.front();
-  if (!std::isdigit(static_cast<unsigned char>(first)) && first != '+' && first != '-') return false;
+  if (!std::isdigit(static_cast<unsigned char>(first)) && first != '+' && first != '-')
+    return false;
   // STEP writes exponents with E; a value past the range of a double reads as infinite.
   const double value = std::strtod(word.c_str(), nullptr);
   return !std::isfinite(value);
@@ -96,7 +97,8 @@ class Screen {
 
 WyxResult ScreenStepText(const std::filesystem::path& file) {
   std::ifstream text(file, std::ios::binary);
-  if (!text) return WyxResult::PostResultN(kUnreadableFile, kKernelSource, {Wyx::FromFilePath(file)});
+  if (!text)
+    return WyxResult::PostResultN(kUnreadableFile, kKernelSource, {Wyx::FromFilePath(file)});
   return Screen(file).Run(std::istreambuf_iterator<char>(text), {});
 }
 

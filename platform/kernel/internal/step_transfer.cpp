@@ -1,5 +1,6 @@
 #include "platform/kernel/internal/step_transfer.h"
 
+#include <unistd.h>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BinTools.hxx>
 #include <STEPCAFControl_Controller.hxx>
@@ -16,19 +17,17 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <cmath>
 #include <deque>
-#include <fmt/format.h>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/base/message.h"
 #include "platform/base/paths.h"
 #include "platform/base/text.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/errors.h"
-#include "platform/kernel/step_reader.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_counts.h"
 #include "platform/kernel/internal/step_screen.h"
+#include "platform/kernel/step_reader.h"
 #include "platform/kernel/tolerances.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -69,7 +68,8 @@ class ProductReader {
     Shapes::GetComponents(label, components);
     StepShapeProduct& product =
         products_.emplace_back(StepShapeProduct{NameOf(label), {}, ReadOccurrences(components)});
-    if (!Shapes::IsAssembly(label)) product.shape = ScaledShape(Shapes::GetShape(label), kCentimetresPerMillimetre);
+    if (!Shapes::IsAssembly(label))
+      product.shape = ScaledShape(Shapes::GetShape(label), kCentimetresPerMillimetre);
     places_.Bind(label, static_cast<int>(products_.size() - 1));
     return products_.size() - 1;
   }
@@ -96,6 +96,11 @@ WyxResult Unreadable(const std::filesystem::path& file) {
   return WyxResult::PostResultN(kUnreadableFile, kKernelSource, {Wyx::FromFilePath(file)});
 }
 
+// The file could be read, but not as a model.
+WyxResult HoldsNoGeometry(const std::filesystem::path& file) {
+  return WyxResult::PostResultN(kStepHoldsNoGeometry, kKernelSource, {Wyx::FromFilePath(file)});
+}
+
 // Of the file's own length unit; STEP files name it in words, with an SI prefix or not.
 double CentimetresPerUnit(const STEPControl_Reader& reader) {
   TColStd_SequenceOfAsciiString lengths, angles, solid_angles;
@@ -115,6 +120,13 @@ double CentimetresPerUnit(const STEPControl_Reader& reader) {
   return kCentimetresPerMillimetre;
 }
 
+std::wstring ThreeDigits(double value) {
+  std::wostringstream text;
+  text.precision(3);
+  text << value;
+  return text.str();
+}
+
 // A point so far out that the kernel's tolerance is lost in its rounding: the result would be
 // nonsense of the right kind, such as a face with an area of 10^101.
 WyxResult RefuseFarPoints(const std::filesystem::path& file, const STEPControl_Reader& reader) {
@@ -131,8 +143,7 @@ WyxResult RefuseFarPoints(const std::filesystem::path& file, const STEPControl_R
       return WyxResult::PostResultN(
           kStepPointOutOfRange, kKernelSource,
           {Wyx::FromFilePath(file), std::to_wstring(model->IdentLabel(point)),
-           Wyx::FromUtf8(fmt::format("{:.3g}", farthest)),
-           Wyx::FromUtf8(fmt::format("{:.3g}", get_model_range()))});
+           ThreeDigits(farthest), ThreeDigits(get_model_range())});
   }
   return {};
 }
@@ -148,7 +159,7 @@ WyxResult TransferOneShape(const std::filesystem::path& file,
   STEPControl_Reader reader;
   if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return Unreadable(file);
   if (WyxResult far = RefuseFarPoints(file, reader); !far.Succeeded()) return far;
-  if (reader.TransferRoots() == 0) return Unreadable(file);
+  if (reader.TransferRoots() == 0) return HoldsNoGeometry(file);
   products.push_back({{}, ScaledShape(reader.OneShape(), kCentimetresPerMillimetre), {}});
   return {};
 }
@@ -164,7 +175,7 @@ WyxResult TransferProducts(const std::filesystem::path& file,
   TDF_LabelSequence roots;
   if (reader.Transfer(document))
     XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(roots);
-  if (roots.IsEmpty()) return Unreadable(file);
+  if (roots.IsEmpty()) return HoldsNoGeometry(file);
 
   std::deque<StepShapeProduct> found;
   auto occurrences = ProductReader(found).ReadOccurrences(roots);
@@ -215,9 +226,9 @@ bool ReadPlacement(ObxReader& reader, ZuGeMatrix3d& placement) {
 
 // What the reader may answer. Anything else is taken for damage.
 bool IsReaderRefusal(uint32_t code) {
-  for (const uint32_t known : {kUnreadableFile, kOperationFailed, kStepNestedTooDeep,
-                               kStepNumberNotFinite, kStepPointOutOfRange, kStepHoldsNoGeometry,
-                               kStepReaderOutOfMemory})
+  for (const uint32_t known :
+       {kUnreadableFile, kOperationFailed, kStepNestedTooDeep, kStepNumberNotFinite,
+        kStepPointOutOfRange, kStepHoldsNoGeometry, kStepReaderOutOfMemory})
     if (code == known) return true;
   return false;
 }
@@ -226,7 +237,7 @@ WyxResult Transfer(const std::filesystem::path& file, StepReading reading,
                    std::vector<StepShapeProduct>& products) {
   try {
     return reading == StepReading::kOneShape ? TransferOneShape(file, products)
-                                              : TransferProducts(file, products);
+                                             : TransferProducts(file, products);
   } catch (const Standard_OutOfMemory&) {
   } catch (const std::bad_alloc&) {
   }
@@ -260,8 +271,7 @@ WyxResult TransferStep(const std::filesystem::path& file, StepReading reading,
     return Transfer(file, reading, products);
   });
   if (!transferred.Succeeded()) return transferred;
-  if (!HoldsSolidOrSheet(products))
-    return WyxResult::PostResultN(kStepHoldsNoGeometry, kKernelSource, {Wyx::FromFilePath(file)});
+  if (!HoldsSolidOrSheet(products)) return HoldsNoGeometry(file);
   return {};
 }
 
@@ -271,8 +281,8 @@ std::string EncodeStepAnswer(const WyxResult& result,
   writer.Raw(kAnswerMagic);
   writer.Number(result.Code());
   if (!result.Succeeded()) {
-    const auto& arguments = result.Message() ? result.Message()->Arguments()
-                                             : std::vector<std::wstring>{};
+    const auto& arguments =
+        result.Message() ? result.Message()->Arguments() : std::vector<std::wstring>{};
     writer.Number(arguments.size());
     for (const std::wstring& argument : arguments) writer.Text(argument);
     return writer.Written();

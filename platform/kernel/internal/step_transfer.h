@@ -38,7 +38,8 @@ WyxResult TransferStep(const std::filesystem::path& file, StepReading reading,
                        std::vector<StepShapeProduct>& products);
 
 // The reader's answer: the products, or the result that refused the file.
-std::string EncodeStepAnswer(const WyxResult& result, const std::vector<StepShapeProduct>& products);
+std::string EncodeStepAnswer(const WyxResult& result,
+                             const std::vector<StepShapeProduct>& products);
 // The answer comes from a process that read hostile input, so it is checked as closely as a file.
 WyxResult DecodeStepAnswer(std::string_view bytes, const std::filesystem::path& file,
                            std::vector<StepShapeProduct>& products);

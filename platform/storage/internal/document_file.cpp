@@ -23,8 +23,7 @@ constexpr size_t kChecksumSize = sizeof(uint32_t);
 
 class File {
  public:
-  File(const fs::path& path, int flags)
-      : descriptor_(open(path.c_str(), flags | O_CLOEXEC)) {}
+  File(const fs::path& path, int flags) : descriptor_(open(path.c_str(), flags | O_CLOEXEC)) {}
   File(const File&) = delete;
   ~File() {
     if (IsOpen()) close(descriptor_);
