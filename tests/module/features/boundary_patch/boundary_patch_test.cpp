@@ -10,6 +10,7 @@
 #include "platform/model/features/boundary_loops.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -81,6 +82,42 @@ TEST(BoundaryPatch, CoversOneFlatWire) {
   const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
   AddPatch(part, sketches::ProfileOf(sketches::Circle(part.Part(), {1, 1}, 2)), body);
   EXPECT_TRUE(IsStablePatch(part, body, 4 * pi));
+}
+
+TEST(BoundaryPatch, FillsAWireOfA3dSketchThatIsNotFlat) {
+  TestPart part;
+  const auto sketch = QoxSketchUtil::NewSketch3d(part.Fragment());
+  const std::vector<ZuGePoint3d> corners{{0, 0, 0}, {2, 0, 1}, {2, 2, 0}, {0, 2, 1}, {0, 0, 0}};
+  QoxSketchUtil::AddLines(sketch, corners);
+  const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  AddPatch(part, QoxProfileUtil::NewProfile(sketch)->GetWireSet(), body);
+  ASSERT_FALSE(body->IsNull()) << Wyx::ToUtf8(part.Result().Text());
+  const double area = solids::Area(body->GetModelerBody());
+  EXPECT_GT(area, 4);
+  EXPECT_TRUE(IsStablePatch(part, body, area));
+  for (size_t i = 0; i + 1 < corners.size(); ++i) {
+    const ZuGePoint3d middle = corners[i] + (corners[i + 1] - corners[i]) / 2;
+    const auto nearest = obx::find_nearest_point_on_entity(body->GetModelerBody(), middle);
+    ASSERT_TRUE(nearest);
+    EXPECT_LE(nearest->distanceTo(middle), 1e-3);
+  }
+}
+
+TEST(BoundaryPatch, NamesItsFaceAfterTheSketchUnlessItIsOlder) {
+  for (const bool older : {false, true}) {
+    TestPart part;
+    const auto sketch = sketches::Circle(part.Part(), {0, 0}, 1);
+    const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
+    const auto patch = AddPatch(part, sketches::ProfileOf(sketch), body);
+    if (older) {
+      Zmo::New<QoxBoundaryPatchPreR11SketchIdAttribute>(patch, patch);
+      (void)part.RecomputeAll();
+    }
+    const FqxName name = FqxNameUtil::GetName(obx::get_all_faces(body->GetModelerBody()).at(0));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->gen_tag.path_number, older ? 0 : sketch->GetNodeId());
+    EXPECT_EQ(name->identifier, patch->GetIdentifier());
+  }
 }
 
 TEST(BoundaryPatch, WithoutItsStatesIsComatose) {
@@ -196,6 +233,24 @@ TEST(BoundaryPatch3d, ClosesAnOpenLoopOnlyWhenAskedTo) {
   Patch3d open(part);
   open.Add({open.Loop(edges)}, {}, /*open=*/true);
   EXPECT_TRUE(IsStablePatch(part, open.body, 12));
+}
+
+TEST(BoundaryPatch3d, CoversItsWiresWhenItHasAnyAndDropsGuideRailsOfOlderDocuments) {
+  for (const uint32_t revision : {149u, 150u}) {
+    TestPart part;
+    const auto frame = part.Import(solids::Square({0, 0, 5}, 4, 3));
+    Patch3d patch(part);
+    const auto feature =
+        patch.Add({patch.Loop(obx::get_all_edges(frame->GetModelerBody()))}, {{2, 1.5, 5.5}});
+    feature->SetState(QoxBoundaryPatch3d::kWires,
+                      sketches::ProfileOf(sketches::Circle(part.Part(), {0, 0}, 1)));
+    (void)part.Recompute();
+    EXPECT_TRUE(HasArea(patch.body, pi));
+    feature->SetRevision(revision);
+    part.SaveAndReload();
+    EXPECT_EQ(feature->GetState(QoxBoundaryPatch3d::kGuideRails).IsNull(), revision < 150);
+    EXPECT_TRUE(IsStablePatch(part, patch.body, pi));
+  }
 }
 
 TEST(BoundaryPatch3d, NeedsABoundaryBesidesGuides) {

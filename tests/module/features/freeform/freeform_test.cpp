@@ -8,6 +8,7 @@
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/states/simple_states.h"
@@ -148,6 +149,24 @@ TEST(Freeform, NeedsOneBodyForItsResult) {
   states[kInput] = freeform.input;
   EXPECT_TRUE(FailsWith(freeform.part.Add(g_guid, states), 0xE03901A4));
   EXPECT_TRUE(HasFigures(freeform.target, 1));
+}
+
+TEST(Freeform, IsMadeFromTheStatesItIsGiven) {
+  Freeform freeform;
+  const auto* type = QoxFeatExtLib::QoxFeatureInterfaceMap::Find(g_guid);
+  ASSERT_TRUE(type);
+  const auto matched = freeform.part.Matched({freeform.target});
+  const auto wants = freeform.part.New<QoxBool>(false);
+  ZmoRef<QoxFeature> feature;
+  type->CreateFeature({matched, nullptr, wants}, Zmo::SegmentOf(freeform.part.Part()),
+                      freeform.part.Fragment(), 0, feature);
+  ASSERT_TRUE(feature);
+  EXPECT_EQ(feature->GetState(kResult), matched);
+  EXPECT_FALSE(feature->GetState(kInput));
+  EXPECT_EQ(feature->GetState(kCallback), wants);
+  QoxFeatExtLib::QoxFeatureInterface::Bodies bodies;
+  type->GetTargetBodies(feature, bodies);
+  EXPECT_EQ(bodies, QoxBodies{freeform.target});
 }
 
 TEST(Freeform, NamesItsCopyTheSameWayEachTime) {
