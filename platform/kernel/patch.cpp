@@ -13,16 +13,22 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_PEquation.hxx>
+#include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Mat.hxx>
 #include <gp_Pln.hxx>
 #include <optional>
 
@@ -264,16 +270,108 @@ bool Honours(const TopoDS_Face& patch, const Boundary::Edge& side, const ObxFill
   return true;
 }
 
+bool HasGuides(const ObxFilling& filling) {
+  return !filling.guide_edges.empty() || !filling.guide_vertices.empty() ||
+         !filling.guide_points.empty();
+}
+
+// The centre of the circle in the plane that comes nearest the points, by least squares.
+std::optional<gp_Pnt> CircleThrough(const std::vector<gp_Pnt>& points, const gp_Ax3& frame) {
+  // x² + y² + a x + b y + c = 0, in the frame's coordinates.
+  gp_Mat normal(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  gp_XYZ right;
+  for (const gp_Pnt& point : points) {
+    const gp_Vec offset(frame.Location(), point);
+    const double x = offset.Dot(gp_Vec(frame.XDirection()));
+    const double y = offset.Dot(gp_Vec(frame.YDirection()));
+    const gp_XYZ row(x, y, 1);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) normal(i, j) += row.Coord(i) * row.Coord(j);
+    right -= row * (x * x + y * y);
+  }
+  if (std::abs(normal.Determinant()) < Precision::SquareConfusion()) return std::nullopt;
+  const gp_XYZ solution = normal.Inverted() * right;
+  return frame.Location().Translated(gp_Vec(frame.XDirection()) * (-solution.X() / 2) +
+                                     gp_Vec(frame.YDirection()) * (-solution.Y() / 2));
+}
+
+// The half sphere over a circle, as one patch without poles: the square maps onto the disk, and the
+// disk onto the sphere from its far pole.
+TopoDS_Face HalfSphere(const gp_Pnt& center, double radius, const gp_Ax3& frame) {
+  constexpr int kGrid = 21;
+  TColgp_Array2OfPnt grid(1, kGrid, 1, kGrid);
+  for (int i = 1; i <= kGrid; ++i) {
+    for (int j = 1; j <= kGrid; ++j) {
+      const double s = -1 + 2.0 * (i - 1) / (kGrid - 1), t = -1 + 2.0 * (j - 1) / (kGrid - 1);
+      const double x = s * std::sqrt(1 - t * t / 2), y = t * std::sqrt(1 - s * s / 2);
+      const double square = x * x + y * y;
+      const gp_XYZ on_sphere(2 * x / (1 + square), 2 * y / (1 + square),
+                             (1 - square) / (1 + square));
+      grid.SetValue(i, j,
+                    center.Translated(gp_Vec(frame.XDirection()) * (radius * on_sphere.X()) +
+                                      gp_Vec(frame.YDirection()) * (radius * on_sphere.Y()) +
+                                      gp_Vec(frame.Direction()) * (radius * on_sphere.Z())));
+    }
+  }
+  const GeomAPI_PointsToBSplineSurface fit(grid, 3, 8, GeomAbs_C2, 1e-6);
+  return BRepBuilderAPI_MakeFace(fit.Surface(), Precision::Confusion()).Face();
+}
+
+// A filling is a surface displaced from where it starts, by default the plane of its boundary, and
+// so can never stand upright at the boundary. Where a tangent side asks for that and the boundary
+// is a circle, it starts from the half sphere over it, bulging away from that side's face.
+std::optional<TopoDS_Face> UprightStart(const Boundary& boundary) {
+  std::vector<gp_Pnt> points;
+  for (const Boundary::Edge& side : boundary.edges)
+    for (const gp_Pnt& point : SamplesOn(side.edge)) points.push_back(point);
+  if (points.size() < 3) return std::nullopt;
+  TColgp_Array1OfPnt array(1, static_cast<int>(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) array.SetValue(static_cast<int>(i + 1), points[i]);
+  const GProp_PEquation fit(array, 1e-3);
+  if (!fit.IsPlanar()) return std::nullopt;
+  const gp_Pln plane = fit.Plane();
+
+  const Boundary::Edge* upright = nullptr;
+  for (const Boundary::Edge& side : boundary.edges)
+    if (!side.face.IsNull() && side.continuity != ObxContinuity::kPosition &&
+        std::abs(NormalAt(side.face, MiddleOf(side.edge)).Dot(plane.Axis().Direction())) < 0.5)
+      upright = &side;
+  if (!upright) return std::nullopt;
+
+  const auto center = CircleThrough(points, plane.Position());
+  if (!center) return std::nullopt;
+  double radius = 0;
+  for (const gp_Pnt& point : points) radius += point.Distance(*center) / points.size();
+  for (const gp_Pnt& point : points)
+    if (std::abs(point.Distance(*center) - radius) > 1e-3 * radius) return std::nullopt;
+
+  // Away from the side's face: from a point inside it towards the boundary's plane.
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(upright->face, u0, u1, v0, v1);
+  const gp_Pnt inside = BRep_Tool::Surface(upright->face)->Value((u0 + u1) / 2, (v0 + v1) / 2);
+  gp_Dir bulge = plane.Axis().Direction();
+  if (gp_Vec(inside, *center).Dot(gp_Vec(bulge)) < 0) bulge.Reverse();
+  return HalfSphere(*center, radius, gp_Ax3(*center, bulge, plane.XAxis().Direction()));
+}
+
 TopoDS_Face Fill(const ObxFilling& filling, const Boundary& boundary) {
   const bool smooth = std::ranges::any_of(boundary.edges, [](const Boundary::Edge& side) {
     return side.continuity != ObxContinuity::kPosition;
   });
   // Tangency takes more points and passes to be met closely.
-  BRepOffsetAPI_MakeFilling filler(/*Degree=*/3, /*NbPtsOnCur=*/smooth ? 40 : 15,
-                                   /*NbIter=*/smooth ? 4 : 2, /*Anisotropie=*/false,
+  BRepOffsetAPI_MakeFilling filler(/*Degree=*/3, /*NbPtsOnCur=*/smooth ? 60 : 15,
+                                   /*NbIter=*/smooth ? 3 : 2, /*Anisotropie=*/false,
                                    /*Tol2d=*/1e-5, /*Tol3d=*/filling.tolerance / 10,
                                    /*TolAng=*/filling.angular_tolerance / 10, /*TolCurv=*/0.1,
-                                   /*MaxDeg=*/8, /*MaxSegments=*/smooth ? 12 : 9);
+                                   /*MaxDeg=*/smooth ? 10 : 8, /*MaxSegments=*/smooth ? 20 : 9);
+  const auto start = smooth ? UprightStart(boundary) : std::nullopt;
+  if (start) {
+    // The half sphere is the patch itself when nothing else pulls at it.
+    const bool honoured = std::ranges::all_of(
+        boundary.edges, [&](const Boundary::Edge& side) { return Honours(*start, side, filling); });
+    if (honoured && !HasGuides(filling)) return Oriented(*start, boundary);
+    filler.LoadInitSurface(*start);
+  }
   for (const Boundary::Edge& side : boundary.edges) {
     if (side.face.IsNull())
       filler.Add(side.edge, GeomAbs_C0, /*IsBound=*/true);
@@ -352,8 +450,7 @@ WyxResult fill_boundary(const ObxFilling& filling, const ObxPartition& partition
   return Commit([&](Change& change) -> WyxResult {
     change.SetTagManager(tags);
     const Boundary boundary = BoundaryOf(filling);
-    const bool flat_will_do = boundary.IsPositional() && filling.guide_edges.empty() &&
-                              filling.guide_vertices.empty() && filling.guide_points.empty();
+    const bool flat_will_do = boundary.IsPositional() && !HasGuides(filling);
     const auto wire = ClosedWireOf(boundary.Shapes(), filling.tolerance);
     if (!wire) Refuse(kBoundaryNotClosed);
     std::optional<TopoDS_Face> face;

@@ -35,7 +35,7 @@ struct ObxFilling {
   // How far the patch may lie from a boundary or a guide.
   double tolerance = 0.001;
   // How far its normal may turn from that of a face it meets tangentially, in radians.
-  double angular_tolerance = 0.01;
+  double angular_tolerance = 0.001;
 };
 
 namespace obx {

@@ -271,9 +271,7 @@ TEST(BoundaryPatch3d, FailsForGuidesItCannotFollow) {
   EXPECT_TRUE(patch.body->IsNull());
 }
 
-// The kernel fills a patch as a surface that is displaced from the plane of its boundary, which can
-// never stand upright at the rim: it says so rather than give a flat cap.
-TEST(BoundaryPatch3d, CannotCloseACylinderTangentially) {
+TEST(BoundaryPatch3d, ClosesACylinderTangentially) {
   TestPart part;
   const ObxBODY cylinder = solids::Cylinder({0, 0, 0}, 1, 2);
   const ObxFACE side = solids::FaceAt(cylinder, {0, 0, 1});
@@ -281,14 +279,24 @@ TEST(BoundaryPatch3d, CannotCloseACylinderTangentially) {
   const ObxFACE wall_face = obx::get_all_faces(wall->GetModelerBody()).at(0);
   const ObxEDGE rim = solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2});
   Patch3d cap(part);
-  const auto tangent =
-      cap.Add({cap.Sides({obx::find_coedge(rim, wall_face)}, QoxBoundaryCondition::kTangent)});
-  EXPECT_TRUE(FailsWith(tangent, obx::kConditionNotHonoured));
-  EXPECT_TRUE(cap.body->IsNull());
+  cap.Add({cap.Sides({obx::find_coedge(rim, wall_face)}, QoxBoundaryCondition::kTangent)});
+  // A half sphere of radius 1 meets the wall so.
+  EXPECT_TRUE(IsStablePatch(part, cap.body, 2 * pi));
+  const ObxFACE cap_face = obx::get_all_faces(cap.body->GetModelerBody()).at(0);
+  const ObxFACE wall_now = obx::get_all_faces(wall->GetModelerBody()).at(0);
+  for (int step = 0; step < 8; ++step) {
+    const double angle = step * pi / 4 + 0.1;
+    const ZuGePoint3d on_rim(std::cos(angle), std::sin(angle), 2);
+    EXPECT_LE(obx::face_normal(cap_face, on_rim).angleTo(obx::face_normal(wall_now, on_rim)), 1e-3)
+        << angle;
+  }
 
-  Patch3d flat(part);
-  flat.Add({flat.Sides({obx::find_coedge(rim, wall_face)}, QoxBoundaryCondition::kPosition)});
-  EXPECT_TRUE(IsStablePatch(part, flat.body, pi));
+  // The wall is straight up the rim, and no cap over it can be so too.
+  Patch3d curved(part);
+  const auto feature = curved.Add(
+      {curved.Sides({obx::find_coedge(solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2}), wall_now)},
+                    QoxBoundaryCondition::kCurvature)});
+  EXPECT_TRUE(FailsWith(feature, obx::kConditionNotHonoured));
 }
 
 }  // namespace
