@@ -220,6 +220,23 @@ TEST(BoundaryPatch3d, SpansALoopOfEdgesWithOrWithoutAGuide) {
   }
 }
 
+TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {
+  TestPart part;
+  const auto wires = sketches::ProfileOf(sketches::Rectangle(part.Part(), {0, 0}, {4, 3}));
+  Patch3d over_wire(part);
+  const auto segment = part.New<QoxBoundarySegmentWire>(wires->GetWires().at(0));
+  over_wire.Add({part.New<QoxBoundaryLoop>(std::vector{part.New<QoxBoundarySegmentSelectionSet>(
+      std::vector<ZmoRef<QoxBoundarySegment>>{segment})})});
+  EXPECT_TRUE(IsStablePatch(part, over_wire.body, 12));
+
+  const auto block = part.Box({0, 0, 0}, {4, 3, 1});
+  const ObxFACE top = solids::FaceAt(block->GetModelerBody(), {2, 1.5, 1});
+  Patch3d over_face(part);
+  over_face.Add({over_face.Sides(obx::get_all_coedges(obx::get_all_loops(top).at(0)),
+                                 QoxBoundaryCondition::kPosition)});
+  EXPECT_TRUE(IsStablePatch(part, over_face.body, 12));
+}
+
 TEST(BoundaryPatch3d, ClosesAnOpenLoopOnlyWhenAskedTo) {
   TestPart part;
   const auto frame = part.Import(solids::Square({0, 0, 0}, 4, 3));
