@@ -275,6 +275,18 @@ TEST(Freeform, DropsDeletedInputFeaturesAndStoresAnEmptyListShort) {
   std::vector<uint32_t> words(stream.Bytes().size() / 4);
   std::memcpy(words.data(), stream.Bytes().data(), words.size() * 4);
   EXPECT_EQ(words, (std::vector<uint32_t>{0x30000002, 0}));
+
+  // A record with another tag, or with more entries than its bytes could hold, is refused; no
+  // room is made for what a stored capacity claims.
+  for (const std::vector<uint32_t>& damaged : {std::vector<uint32_t>{0x30000004, 0},
+                                               {0x30000002, 1000, 1000, 0x30000001},
+                                               {0x30000002, 1, 0xFFFFFFF, 0x30000001}}) {
+    ZmoStream reading(std::string(reinterpret_cast<const char*>(damaged.data()),
+                                  damaged.size() * sizeof(uint32_t)));
+    ZmoFields load(reading);
+    QoxVelormFreeformInputFeaturesState::StaticMeta()->Operations().fields(*state.Get(), load);
+    EXPECT_TRUE(reading.Failed()) << std::hex << damaged[0] << " " << damaged[1];
+  }
 }
 
 }  // namespace
