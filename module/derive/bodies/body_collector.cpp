@@ -4,7 +4,7 @@
 
 #include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/features/feature.h"

@@ -5,7 +5,7 @@
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"

@@ -7,7 +7,7 @@
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/derived_util.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/message.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/derived_source_missing.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/tangency.h"
 #include "module/features/decal/decal.h"
 #include "module/features/decal/extension.h"
-#include "module/features/decal/tangency.h"
 #include "module/features/decal/wrapping.h"
 #include "platform/kernel/decal_attribute.h"
 #include "platform/kernel/topology.h"

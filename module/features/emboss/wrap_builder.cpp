@@ -1,6 +1,6 @@
 #include "module/features/emboss/wrap_builder.h"
 
-#include "module/features/decal/tangency.h"
+#include "module/features/common/tangency.h"
 #include "platform/base/message.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"

@@ -13,7 +13,7 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/representations/substitute.h"
 #include "platform/model/states/transform.h"

@@ -1,13 +1,13 @@
 // Opening, building and synchronizing the tree. Design views, positional representations and levels
 // of detail are in da_representations.cpp.
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/derive/documents/assembly/da_root_node.h"
 
+#include "module/derive/documents/assembly/da_root_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_key_builder.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/model/assembly/assembly.h"

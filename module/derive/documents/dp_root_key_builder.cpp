@@ -1,6 +1,6 @@
-#include "module/derive/tree/part/dp_root_key_builder.h"
+#include "module/derive/documents/dp_root_key_builder.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/documents/component.h"
