@@ -1,6 +1,6 @@
 #include "host/commands/shrinkwrap_options.h"
 
-#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/base/text.h"
 #include "platform/model/units/unit_util.h"
 
