@@ -1,9 +1,9 @@
 #include "module/derive/documents/derived_part.h"
 
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/parameters/parameter_key_builder.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component_def.h"
