@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/transformation/transformation.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/direct_edit.h"
@@ -9,7 +10,6 @@ namespace {
 
 using namespace QoxTransformation;
 
-constexpr uint32_t kNoBodies = 0xE00403E1;
 constexpr uint32_t kBirthdayWithStretching = 2000;
 
 ZuGeMatrix3d ProductOf(const QoxTransformSet& transforms) {
@@ -58,7 +58,7 @@ WyxResult QoxTransformationComputer(QoxComputeContext* context, QoxStates& state
   const QoxBodies bodies = packet   ? packet->GetBodies()
                            : chosen ? chosen->GetBodies()
                                     : QoxBodies();
-  if (bodies.empty()) return run.FailPlainly(kNoBodies);
+  if (bodies.empty()) return run.FailPlainly(TvxMessage::kNoParticipatingBody);
   if (!packet && !transforms) return run.FailOnInputs();
 
   // A doubtful body moves as well as any other.
