@@ -107,7 +107,7 @@ WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::BuildFromWire(const ZmoRef<QoxW
 }
 
 bool QoxEmbossCapWithPlanesToolBodyBuilder::IsTapered() const {
-  return std::abs(settings_.taper) >= obx::get_distance_tolerance();
+  return std::abs(settings_.taper) >= obx::get_angle_tolerance();
 }
 
 WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::RemoveCaps(const ObxBODY& swept,

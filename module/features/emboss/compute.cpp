@@ -120,7 +120,7 @@ WyxResult EmbossComputer(QoxComputeContext* context, QoxStates& states) {
   if (!inputs_are_usable) return run.FailOnInputs(Wyx::kComatose);
   if (!emboss.AreComplete() || emboss.direction->GetVector().isZeroLength())
     return run.FailOnInputs();
-  if (std::abs(emboss.taper->GetValue()) > std::numbers::pi / 2 - obx::get_distance_tolerance())
+  if (std::abs(emboss.taper->GetValue()) > std::numbers::pi / 2 - obx::get_angle_tolerance())
     return run.Fail(TvxMessage::kTaperTooLarge);
 
   if (const WyxResult result = Emboss(run, emboss, blank); !result.Succeeded())
