@@ -43,9 +43,6 @@ namespace {
 
 using namespace internal;
 
-// Relative, as curvatures differ in scale.
-constexpr double kCurvatureTolerance = 0.1;
-
 [[noreturn]] void Refuse(uint32_t code) { throw Refusal{WyxResult(code, kKernelSource)}; }
 
 // A plane face over a closed wire, with the wire as its outer boundary whichever way it runs.
@@ -264,7 +261,8 @@ bool Honours(const TopoDS_Face& patch, const Boundary::Edge& side, const ObxFill
     const auto theirs = CurvatureAlong(side.face, point, across);
     if (!own || !theirs) return false;
     const double sign = normal.Dot(beside) < 0 ? -1 : 1;
-    if (std::abs(sign * *own - *theirs) > kCurvatureTolerance * std::max(1.0, std::abs(*theirs)))
+    if (std::abs(sign * *own - *theirs) >
+        ZuGeTolerance::kCurvature * std::max(1.0, std::abs(*theirs)))
       return false;
   }
   return true;
@@ -313,9 +311,12 @@ TopoDS_Face HalfSphere(const gp_Pnt& center, double radius, const gp_Ax3& frame)
                                       gp_Vec(frame.Direction()) * (radius * on_sphere.Z())));
     }
   }
-  const GeomAPI_PointsToBSplineSurface fit(grid, 3, 8, GeomAbs_C2, 1e-6);
+  const GeomAPI_PointsToBSplineSurface fit(grid, 3, 8, GeomAbs_C2, ZuGeTolerance::kDistance);
   return BRepBuilderAPI_MakeFace(fit.Surface(), Precision::Confusion()).Face();
 }
+
+// A face stands steep over a plane when its normal leans more than 60 degrees from the plane's.
+constexpr double kSteep = 0.5;
 
 // A filling is a surface displaced from where it starts, by default the plane of its boundary, and
 // so can never stand upright at the boundary. Where a tangent side asks for that and the boundary
@@ -327,14 +328,14 @@ std::optional<TopoDS_Face> UprightStart(const Boundary& boundary) {
   if (points.size() < 3) return std::nullopt;
   TColgp_Array1OfPnt array(1, static_cast<int>(points.size()));
   for (size_t i = 0; i < points.size(); ++i) array.SetValue(static_cast<int>(i + 1), points[i]);
-  const GProp_PEquation fit(array, 1e-3);
+  const GProp_PEquation fit(array, ZuGeTolerance::kFit);
   if (!fit.IsPlanar()) return std::nullopt;
   const gp_Pln plane = fit.Plane();
 
   const Boundary::Edge* upright = nullptr;
   for (const Boundary::Edge& side : boundary.edges)
     if (!side.face.IsNull() && side.continuity != ObxContinuity::kPosition &&
-        std::abs(NormalAt(side.face, MiddleOf(side.edge)).Dot(plane.Axis().Direction())) < 0.5)
+        std::abs(NormalAt(side.face, MiddleOf(side.edge)).Dot(plane.Axis().Direction())) < kSteep)
       upright = &side;
   if (!upright) return std::nullopt;
 
@@ -343,7 +344,7 @@ std::optional<TopoDS_Face> UprightStart(const Boundary& boundary) {
   double radius = 0;
   for (const gp_Pnt& point : points) radius += point.Distance(*center) / points.size();
   for (const gp_Pnt& point : points)
-    if (std::abs(point.Distance(*center) - radius) > 1e-3 * radius) return std::nullopt;
+    if (std::abs(point.Distance(*center) - radius) > ZuGeTolerance::kFit) return std::nullopt;
 
   // Away from the side's face: from a point inside it towards the boundary's plane.
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -434,7 +435,7 @@ WyxResult cover_wires(const ObxBODY& wires, const ObxTagManager* tags,
     if (loops.empty()) Refuse(kBoundaryNotClosed);
     for (const ObxWIRE& loop : loops) {
       if (!is_closed_wire(loop)) Refuse(kBoundaryNotClosed);
-      made.push_back(Cover(TopoDS::Wire(ShapeOf(loop)), 1e-3));
+      made.push_back(Cover(TopoDS::Wire(ShapeOf(loop)), ZuGeTolerance::kFit));
       change.Generate({}, made.back(), ObxRole::kCover, static_cast<uint32_t>(made.size() - 1));
     }
     change.Replace(wires, CompoundOf(made));

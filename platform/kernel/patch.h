@@ -6,6 +6,7 @@
 
 #include "platform/base/result.h"
 #include "platform/geometry/point3d.h"
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/entity.h"
 #include "platform/kernel/partition.h"
 #include "platform/kernel/tagging.h"
@@ -33,9 +34,9 @@ struct ObxFilling {
   // The boundary is an open chain: straight edges join the ends it leaves free.
   bool close_gaps = false;
   // How far the patch may lie from a boundary or a guide.
-  double tolerance = 0.001;
+  double tolerance = ZuGeTolerance::kFit;
   // How far its normal may turn from that of a face it meets tangentially, in radians.
-  double angular_tolerance = 0.001;
+  double angular_tolerance = ZuGeTolerance::kTangent;
 };
 
 namespace obx {

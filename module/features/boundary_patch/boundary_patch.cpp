@@ -1,5 +1,6 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/boundary_loops.h"
 #include "platform/model/features/feature.h"
@@ -24,15 +25,11 @@ constexpr uint32_t kFactorName = 0x6039015A;
 constexpr uint32_t kGuideRailsName = 0x60390092;
 
 // Older patches knew no tagging scheme, and then only the first.
-constexpr uint32_t kRevisionWithTaggingScheme = 57;
-constexpr uint32_t kRevisionWithSecondScheme = 76;
 constexpr uint32_t kFirstTaggingVersion = 0;
 constexpr uint32_t kSecondTaggingVersion = 1;
 // The key that an older release may have left without a version. That it is not the feature's own
 // key is how those releases stored it.
 constexpr uint32_t kOlderReleaseKey = 1;
-// 3-D patches had no guide rails before.
-constexpr uint32_t kRevisionWithGuideRails = 150;
 
 constexpr FeatureTraits kTraits{
     .type_number = 540,
@@ -96,9 +93,9 @@ ZmoRef<QoxTemplate> QoxBoundaryPatch3dTemplateBuilder(ZmoSegment* segment) {
 bool QoxBoundaryPatchStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   using Versions = QoxTaggingSchemeVersionAttribute;
   *status = 0;
-  if (revision >= kRevisionWithSecondScheme) return false;
+  if (revision >= TvxFeatureRevision::kBoundaryPatchSecondScheme) return false;
   const auto versions = [&] { return instance->FindAttribute<Versions>(); };
-  if (revision < kRevisionWithTaggingScheme && !versions())
+  if (revision < TvxFeatureRevision::kBoundaryPatchTaggingScheme && !versions())
     Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kFirstTaggingVersion);
   if (const auto found = versions(); !found)
     Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kSecondTaggingVersion);
@@ -109,7 +106,8 @@ bool QoxBoundaryPatchStateUpgrade(QoxInstance* instance, uint32_t revision, uint
 
 bool QoxBoundaryPatch3dStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithGuideRails || !instance->HasSharedTemplate()) return false;
+  if (revision >= TvxFeatureRevision::kBoundaryPatch3dGuideRails || !instance->HasSharedTemplate())
+    return false;
   instance->SetNullState(QoxBoundaryPatch3d::kGuideRails);
   return true;
 }

@@ -2,6 +2,7 @@
 #include "module/features/boundary_patch/guide_rails.h"
 #include "module/features/boundary_patch/patch_from_wires.h"
 #include "module/features/common/feature_run.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/patch.h"
 #include "platform/kernel/topology.h"
@@ -12,9 +13,6 @@
 namespace {
 
 using namespace QoxBoundaryPatch3d;
-
-// Patches made before this did not check that their loops were as open or closed as they said.
-constexpr uint32_t kBirthdayOfLoopCheck = 75;
 
 bool IsOpenLoopPatch(const ZmoRef<QoxFeature>& feature) {
   const auto flag = feature->FindAttribute<QoxOpenLoopPatchAttribute>();
@@ -134,10 +132,12 @@ WyxResult BoundaryPatch3dComputer(QoxComputeContext* context, QoxStates& states)
   ObxFilling filling{.close_gaps = open_loop};
   WireCopies copies{filling};
   BoundaryGatherer boundary(run, filling);
+  // Patches born earlier did not check that their loops were as open or closed as they said.
   for (size_t index = 0; loops && index < loops->GetSize(); ++index) {
     const auto loop = loops->GetLoop(index);
     if (!loop) continue;
-    if (feature->GetBirthday() >= kBirthdayOfLoopCheck && loop->IsClosed(context) == open_loop) {
+    if (feature->GetBirthday() >= TvxFeatureRevision::kBornBoundaryPatch3dChecksLoops &&
+        loop->IsClosed(context) == open_loop) {
       feature->SetSick();
       return Wyx::kInputMissing;
     }

@@ -1,6 +1,5 @@
 #include "module/features/boundary_patch/patch_from_wires.h"
 
-#include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/boundary_patch/patch_names.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/face_geometry.h"

@@ -1,6 +1,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/freeform/freeform.h"
 #include "module/features/freeform/freeform_util.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_attributes.h"
@@ -14,8 +15,6 @@ using namespace QoxVelormFreeform;
 
 constexpr uint32_t kNotOneBody = 0xE03901A4;
 constexpr uint32_t kNoCallback = 0xA03901A1;
-// From this birthday on, faces that came to share a name are told apart.
-constexpr uint32_t kBirthdayOfDuplicateTags = 66;
 
 // Names on the input would not last: the engine puts back every body that a feature touched
 // before it computes that feature again, the input too. So each copy is named, from the first tag
@@ -26,7 +25,8 @@ void NameCopy(const FeatureRun& run, const ObxBODY& copy) {
   auto naming = feature->FindAttribute<QoxBaseFeatureNamingAttribute>();
   if (!naming) naming = Zmo::New<QoxBaseFeatureNamingAttribute>(feature, feature);
   uint32_t next_tag = FqxTagMgrVelormFreeform(run.Identifier()).Tag(copy);
-  if (feature->GetBirthday() >= kBirthdayOfDuplicateTags)
+  // Features born earlier left faces that came to share a name as they were.
+  if (feature->GetBirthday() >= TvxFeatureRevision::kBornFreeformTellsDuplicateFaces)
     FqxNameUtil::TagDuplicateBaseFeatureFaces(copy, next_tag);
   naming->SetTagValue(next_tag);
   naming->SetNeedsTagging(false);

@@ -1,6 +1,7 @@
 #include "module/features/freeform/freeform.h"
 
 #include "module/features/freeform/input_features.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/states/simple_states.h"
@@ -13,9 +14,6 @@ using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x600400F2;
 constexpr uint32_t kIcon = 2094;
-
-// Older freeform features kept no list of the features before them.
-constexpr uint32_t kRevisionWithInputFeatures = 135;
 
 constexpr FeatureTraits kTraits{
     .type_number = 549,
@@ -54,7 +52,7 @@ QoxBrowserRep QoxVelormFreeformBrowserRep(const ZmoRef<QoxInstance>& instance) {
 
 bool QoxVelormFreeformStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithInputFeatures) return false;
+  if (revision >= TvxFeatureRevision::kFreeformInputFeatures) return false;
   instance->SetNullState(kInputFeatures);
   return true;
 }
@@ -65,7 +63,7 @@ QoxFeatureInterfaceVelormFreeform::QoxFeatureInterfaceVelormFreeform()
 void QoxFeatureInterfaceVelormFreeform::FeaturePostRestoreMigrate(const Feature& feature,
                                                                   const ZmoMetaType*,
                                                                   uint32_t revision) const {
-  if (revision >= kRevisionWithInputFeatures) return;
+  if (revision >= TvxFeatureRevision::kFreeformInputFeatures) return;
   const auto* migrator = ZmoSegmentMigrator::Get(QoxVelormFreeformInputFeaturesMigrator::kName);
   if (auto* context = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), migrator))
     context->Add(feature);

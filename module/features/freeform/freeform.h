@@ -1,25 +1,11 @@
 // The freeform feature: carries a body that the freeform editing module makes and edits into the
-// part's history. It names the faces of that body once, and keeps a copy of it as its result.
+// part's history, as a copy with its faces named for the feature.
 #pragma once
 
+#include "module/features/freeform/freeform_states.h"
 #include "platform/model/browser/browser_rep.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/templates/template.h"
-
-namespace QoxVelormFreeform {
-
-inline constexpr WyxGUID g_guid{"{508E41CE-DA2F-4FCB-BCCB-BDDDEC53411D}"};
-
-enum State {
-  kResult,         // QoxMatchedBody of one body, which receives the copy
-  kInput,          // QoxBody whose kernel body is copied
-  kCallback,       // QoxBool: asks for the call-back that the editing module installed
-  kInputFeatures,  // QoxVelormFreeformInputFeaturesState: the features whose body this continues
-};
-
-inline constexpr const char* kSource = "Main/VelormFreeform";
-
-}  // namespace QoxVelormFreeform
 
 ZmoRef<QoxTemplate> QoxVelormFreeformTemplateBuilder(ZmoSegment* segment);
 WyxResult QoxVelormFreeformComputer(QoxComputeContext* context, QoxStates& states);

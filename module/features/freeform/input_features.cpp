@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "module/features/freeform/freeform.h"
-#include "module/startup/meta_type_library.h"
+#include "module/features/freeform/freeform_states.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature.h"

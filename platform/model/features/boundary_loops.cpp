@@ -20,8 +20,8 @@ ZMO_DEFINE(QoxBoundaryPatchPreR11SketchIdAttribute, "{C5A8E2D1-6F4B-4E73-9A2C-8B
 
 namespace {
 
-// Ends that lie this close count as meeting, as the patch itself counts them.
-constexpr double kEndsMeet = 0.001;
+// Ends of edges of different bodies meet as closely as a patch must keep to them.
+constexpr double kEndsMeet = ZuGeTolerance::kFit;
 
 template <typename T>
 QoxStates AsStates(const std::vector<ZmoRef<T>>& members) {
