@@ -104,19 +104,23 @@ TEST(BoundaryPatch, FillsAWireOfA3dSketchThatIsNotFlat) {
 }
 
 TEST(BoundaryPatch, NamesItsFaceAfterTheSketchUnlessItIsOlder) {
-  for (const bool older : {false, true}) {
-    TestPart part;
-    const auto sketch = sketches::Circle(part.Part(), {0, 0}, 1);
-    const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
-    const auto patch = AddPatch(part, sketches::ProfileOf(sketch), body);
-    if (older) {
-      Zmo::New<QoxBoundaryPatchPreR11SketchIdAttribute>(patch, patch);
-      (void)part.RecomputeAll();
+  for (const bool with_hole : {false, true}) {
+    for (const bool older : {false, true}) {
+      TestPart part;
+      const auto sketch = sketches::Rectangle(part.Part(), {0, 0}, {4, 3});
+      if (with_hole) QoxSketchUtil::AddCircle(sketch, {2, 1.5}, 0.5);
+      const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
+      const auto patch = AddPatch(part, sketches::ProfileOf(sketch), body);
+      if (older) {
+        Zmo::New<QoxBoundaryPatchPreR11SketchIdAttribute>(patch, patch);
+        (void)part.RecomputeAll();
+      }
+      const FqxName name = FqxNameUtil::GetName(obx::get_all_faces(body->GetModelerBody()).at(0));
+      ASSERT_TRUE(name);
+      EXPECT_EQ(name->gen_tag.path_number, older ? 0 : sketch->GetNodeId());
+      EXPECT_EQ(name->identifier, patch->GetIdentifier());
+      EXPECT_EQ(name->role, ObxRole::kCover);
     }
-    const FqxName name = FqxNameUtil::GetName(obx::get_all_faces(body->GetModelerBody()).at(0));
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->gen_tag.path_number, older ? 0 : sketch->GetNodeId());
-    EXPECT_EQ(name->identifier, patch->GetIdentifier());
   }
 }
 

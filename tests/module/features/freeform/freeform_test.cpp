@@ -141,6 +141,15 @@ TEST(Freeform, CallsOnlyWhenAskedAndStopsAtAFailingCallback) {
   EXPECT_TRUE(HasFigures(freeform.target, 1));
 }
 
+TEST(Freeform, CarriesAnEmptyInputAsAnEmptyBody) {
+  Freeform freeform;
+  freeform.input = freeform.part.New<QoxBody>();
+  freeform.Add(false);
+  EXPECT_TRUE(freeform.target->IsNull());
+  EXPECT_TRUE(
+      freeform.part.Part()->GetBodyChanges().modified.contains(freeform.target->GetNodeId()));
+}
+
 TEST(Freeform, NeedsOneBodyForItsResult) {
   Freeform freeform;
   QoxStates states(kInputFeatures + 1);
