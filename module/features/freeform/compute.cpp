@@ -1,6 +1,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/freeform/freeform.h"
 #include "module/features/freeform/freeform_util.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
@@ -12,9 +13,6 @@
 namespace {
 
 using namespace QoxVelormFreeform;
-
-constexpr uint32_t kNotOneBody = 0xE03901A4;
-constexpr uint32_t kNoCallback = 0xA03901A1;
 
 // Names on the input would not last: the engine puts back every body that a feature touched
 // before it computes that feature again, the input too. So each copy is named, from the first tag
@@ -43,7 +41,8 @@ WyxResult QoxVelormFreeformComputer(QoxComputeContext* context, QoxStates& state
   const auto wants_callback = states.At<QoxBool>(kCallback);
 
   const QoxBodies targets = result_bodies ? result_bodies->GetBodies() : QoxBodies();
-  if (targets.size() != 1 || !targets.front()) return run.FailPlainly(kNotOneBody);
+  if (targets.size() != 1 || !targets.front())
+    return run.FailPlainly(TvxMessage::kFreeformNotOneBody);
   const ZmoRef<QoxBody>& target = targets.front();
 
   WyxResult result;
@@ -52,7 +51,7 @@ WyxResult QoxVelormFreeformComputer(QoxComputeContext* context, QoxStates& state
       result = callback(feature);
       if (!result.IsOk()) return result;
     } else {
-      result = run.Error(kNoCallback);
+      result = run.Error(TvxMessage::kNoFreeformEditor);
       if (feature->IsHealthy()) feature->SetSick();
     }
   }
