@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/kernel/body.h"
 #include "platform/kernel/internal/step_transfer.h"
 #include "platform/kernel/step.h"
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ObxStepProducts products;
   const ObxStepLimits limits{.time = std::chrono::seconds(10), .memory_bytes = kReaderMemory};
   (void)obx::read_step_products(file, products, {}, limits);
+  for (const ObxStepProduct& product : products) obx::delete_entity(product.body);
 
   std::vector<obx::internal::StepShapeProduct> answered;
   (void)obx::internal::DecodeStepAnswer(std::string(obx::internal::kStepAnswerMagic) + bytes, file,
