@@ -1,15 +1,22 @@
 // Large derives, through documents, module and engine. Each checks the volume that it ends with.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "host/commands/export.h"
+#include "host/commands/import.h"
+#include "host/commands/show.h"
 #include "host/module_session.h"
 #include "module/front/features.h"
 #include "module/front/occurrence_choices.h"
+#include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/step.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/matched_body.h"
@@ -98,6 +105,9 @@ class Workshop {
     QoxImportedBody::Replace(pin_->GetAllFeatures().front(), Pin(board));
     Recompute(pin_);
   }
+
+  std::filesystem::path Folder() const { return folder_.Path(); }
+  std::string TargetFile() const { return Wyx::ToUtf8(target_.GetTargetFile()); }
 
   void Save() {
     for (NlxDocument* document : NlxDocument::All()) Check(document->Save());
@@ -270,6 +280,96 @@ void EditTheLastFeature(benchmark::State& state) {
   }
 }
 
+// What the host prints, which a workload should not wait for.
+class Silence {
+ public:
+  Silence() : kept_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    close(nowhere);
+  }
+  ~Silence() {
+    std::fflush(stdout);
+    dup2(kept_, STDOUT_FILENO);
+    close(kept_);
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  int kept_;
+};
+
+double SecondsOfCommand(benchmark::State& state, const auto& command) {
+  const Silence silence;
+  return SecondsOf([&] {
+    if (!command().IsOk()) state.SkipWithError("a command failed");
+  });
+}
+
+// The joined pins, written to STEP and shown, each beside the derive that made them.
+void ExportTheResult(benchmark::State& state) {
+  const PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double derive = shop.Derive(kJoin);
+    shop.CheckVolume(board.Volume(kJoin));
+    shop.Save();
+    NlxDocument::CloseAll();
+    const std::string file = (shop.Folder() / "Result.step").string();
+    Report(state,
+           SecondsOfCommand(state,
+                            [&] {
+                              return Export({shop.TargetFile(), file});
+                            }),
+           "derive", derive);
+    NlxDocument::CloseAll();
+    state.counters["show_ms"] =
+        SecondsOfCommand(state, [&] { return Show({shop.TargetFile()}); }) * 1000;
+    state.counters["show_ratio"] = state.counters["show_ms"] / (derive * 1000);
+  }
+}
+
+// An assembly of pins apart, written to STEP, then imported and shown.
+double ImportPins(benchmark::State& state, int count, double& show_seconds) {
+  TempFolder folder;
+  const PinBoard board = BoardOf(state);
+  ObxStepProducts products{{L"Pin", Pin(board)}, {L"Board"}};
+  for (const ZuGeVector3d& place : board.Places())
+    if (products.back().occurrences.size() < static_cast<size_t>(count))
+      products.back().occurrences.push_back({{}, 0, ZuGeMatrix3d::translation(place)});
+  const std::filesystem::path step = folder.Path() / "Board.step";
+  if (!obx::write_step_products(step, products).Succeeded())
+    state.SkipWithError("the model was not written");
+  const std::string assembly = (folder.Path() / "Board.qzj").string();
+  const double seconds = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
+  NlxDocument::CloseAll();
+  show_seconds = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  NlxDocument::CloseAll();
+  return seconds;
+}
+
+// An import of thousands takes tens of seconds.
+constexpr int kImportRounds = 3;
+
+void ImportOccurrences(benchmark::State& state) {
+  for (auto _ : state) {
+    Rounds imports, shows;
+    for (int round = 0; round < kImportRounds; ++round) {
+      double tenth_show = 0, show = 0;
+      const double tenth = ImportPins(state, state.range(0) / 10, tenth_show);
+      imports.Add(ImportPins(state, state.range(0), show), tenth);
+      shows.Add(show, tenth_show);
+    }
+    imports.Report(state, "tenth");
+    state.counters["show_ms"] = MedianOf(shows.times) * 1000;
+    state.counters["show_tenth_ms"] = MedianOf(shows.yardsticks) * 1000;
+    state.counters["show_ratio"] = MedianOf(shows.ratios);
+  }
+}
+
 void Once(benchmark::internal::Benchmark* workload) {
   workload->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -284,6 +384,8 @@ BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)
 BENCHMARK_CAPTURE(OccurrencesApart, single_body, Workshop::kSingleBody)->Arg(10000)->Apply(Once);
 BENCHMARK(LoadTheResult)->Arg(1600)->Apply(Once);
 BENCHMARK(EditTheLastFeature)->Arg(200)->Apply(Once);
+BENCHMARK(ExportTheResult)->Arg(400)->Arg(1600)->Apply(Once);
+BENCHMARK(ImportOccurrences)->Arg(10000)->Apply(Once);
 
 }  // namespace
 

@@ -1,8 +1,13 @@
 #include "platform/kernel/step.h"
 
+#include <BRepLib.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <deque>
@@ -50,8 +55,23 @@ gp_Trsf PlacementOf(const ZuGeMatrix3d& placement) {
   return transform;
 }
 
+// The kernel keeps no 2-D curves for the edges of a plane. Without them the writer would find
+// each edge's place on the face from the face's bounds, which it works out anew for every edge,
+// so a face of many holes would take a time that grows as the square of its edges.
+void AddCurvesOnPlanes(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    if (!BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edge.Current()), face);
+  }
+}
+
+// The scaled shape is a copy of its own, so the curves are added to it alone.
 TDF_Label AddPart(Shapes& shapes, const TopoDS_Shape& shape) {
-  return shapes.AddShape(ScaledShape(shape, kMillimetresPerCentimetre), /*makeAssembly=*/false);
+  const TopoDS_Shape scaled = ScaledShape(shape, kMillimetresPerCentimetre);
+  AddCurvesOnPlanes(scaled);
+  return shapes.AddShape(scaled, /*makeAssembly=*/false);
 }
 
 TDF_Label AddProduct(Shapes& shapes, const ObxStepProduct& product,
