@@ -272,4 +272,10 @@ const std::vector<Bnd_Box>& ShapeTable::LumpBoxes() const {
   return lump_boxes_ = std::move(boxes);
 }
 
+double ShapeTable::FigureOf(Figure figure,
+                            const std::function<double(const TopoDS_Shape&)>& measure) const {
+  std::call_once(measured_[figure], [&] { figures_[figure] = measure(Shape()); });
+  return figures_[figure];
+}
+
 }  // namespace obx::internal

@@ -6,6 +6,7 @@
 #include <TopoDS_Shape.hxx>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,11 @@ class ShapeTable {
   // One for each of Entries(kLumps); with room for tolerances.
   const std::vector<Bnd_Box>& LumpBoxes() const;
 
+  // Of the whole shape. A table never changes, so the first to ask works each out once, with
+  // `measure`, and the others read it.
+  enum Figure { kVolume, kArea, kFigures };
+  double FigureOf(Figure figure, const std::function<double(const TopoDS_Shape&)>& measure) const;
+
   // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and
   // saved.
   mutable double last_scale = 1;
@@ -99,6 +105,8 @@ class ShapeTable {
   mutable PerLevel<TopTools_IndexedMapOfShape> positions_;
   mutable std::optional<PerLevel<std::vector<std::vector<uint32_t>>>> parents_;
   mutable std::vector<Bnd_Box> lump_boxes_;
+  mutable std::array<std::once_flag, kFigures> measured_;
+  mutable std::array<double, kFigures> figures_{};
 };
 
 }  // namespace obx::internal
