@@ -9,7 +9,8 @@
 namespace bare_kernel {
 namespace {
 
-TopoDS_Shape Combined(const PinBoard& board, DerivedState state) {
+TopoDS_Shape Combined(const PinBoard& board, DerivedState state,
+                      Threads threads = Threads::kParallel) {
   TopTools_ListOfShape plate, pins;
   plate.Append(BRepPrimAPI_MakeBox(board.Side(), board.Side(), PinBoard::kThickness).Shape());
   const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(board.pin_radius, PinBoard::kPinHeight).Shape();
@@ -22,7 +23,7 @@ TopoDS_Shape Combined(const PinBoard& board, DerivedState state) {
   boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
   boolean.SetArguments(plate);
   boolean.SetTools(pins);
-  boolean.SetRunParallel(true);
+  boolean.SetRunParallel(threads == Threads::kParallel);
   boolean.Build();
   if (state == DerivedState::kJoin) boolean.SimplifyResult();
   return boolean.Shape();
@@ -30,8 +31,8 @@ TopoDS_Shape Combined(const PinBoard& board, DerivedState state) {
 
 }  // namespace
 
-double BooleanSeconds(const PinBoard& board, DerivedState state) {
-  return SecondsOf([&] { Combined(board, state); });
+Timing BooleanTiming(const PinBoard& board, DerivedState state, Threads threads) {
+  return TimingOf([&] { Combined(board, state, threads); });
 }
 
 Reading::Reading(const PinBoard& board) {

@@ -7,8 +7,13 @@
 
 namespace bare_kernel {
 
-// One parallel N-way boolean; a join also merges faces.
-double BooleanSeconds(const PinBoard& board, DerivedState state);
+enum class Threads { kParallel, kSerial };
+// One N-way boolean; a join also merges faces.
+Timing BooleanTiming(const PinBoard& board, DerivedState state,
+                     Threads threads = Threads::kParallel);
+inline double BooleanSeconds(const PinBoard& board, DerivedState state) {
+  return BooleanTiming(board, state).wall;
+}
 // Reads the joined board from the kernel's own binary form, which it makes once.
 class Reading {
  public:

@@ -90,7 +90,10 @@ class Workshop {
 
   enum Bodies { kSingleBody, kSeparateSolids };
   double Derive(DerivedState pins, Bodies bodies = kSingleBody) {
-    return SecondsOf([&] {
+    return DeriveTiming(pins, bodies).wall;
+  }
+  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody) {
+    return TimingOf([&] {
       TvxRootDANode root;
       root.InitializeFrom(assembly_, target_->GetFragment());
       root.SetMSB(bodies == kSeparateSolids);
@@ -166,22 +169,37 @@ struct Rounds {
   std::vector<double> times, yardsticks, ratios;
 };
 
+// Processor seconds, beside those of a yardstick that runs on one thread.
+void ReportProcessor(benchmark::State& state, const Rounds& processor) {
+  state.counters["processor_s"] = MedianOf(processor.times);
+  state.counters["serial_processor_s"] = MedianOf(processor.yardsticks);
+  state.counters["processor_ratio"] = MedianOf(processor.ratios);
+}
+
 PinBoard BoardOf(const benchmark::State& state) {
   return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))};
 }
 
+// Beside one parallel boolean of the bare kernel, and with the processor seconds of its serial run.
 void DerivePins(benchmark::State& state, DerivedState pins) {
   const PinBoard board = BoardOf(state);
   for (auto _ : state) {
-    Rounds rounds;
+    Rounds rounds, processor;
+    std::vector<double> serial_seconds;
     for (int round = 0; round < kRounds; ++round) {
       Workshop shop(state);
       shop.Assemble(board, Workshop::kPlateAndPins);
-      const double seconds = shop.Derive(pins);
+      const Timing derive = shop.DeriveTiming(pins);
       shop.CheckVolume(board.Volume(pins));
-      rounds.Add(seconds, bare_kernel::BooleanSeconds(board, pins));
+      const Timing parallel = bare_kernel::BooleanTiming(board, pins);
+      const Timing serial = bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial);
+      rounds.Add(derive.wall, parallel.wall);
+      processor.Add(derive.processor, serial.processor);
+      serial_seconds.push_back(serial.wall);
     }
     rounds.Report(state, "kernel");
+    ReportProcessor(state, processor);
+    state.counters["serial_ms"] = MedianOf(serial_seconds) * 1000;
   }
 }
 
