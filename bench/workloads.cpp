@@ -180,11 +180,12 @@ PinBoard BoardOf(const benchmark::State& state) {
   return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))};
 }
 
-// Beside one parallel boolean of the bare kernel, and with the processor seconds of its serial run.
+// Beside one parallel boolean of the bare kernel and its tiled boolean, and with the processor
+// seconds of its serial run.
 void DerivePins(benchmark::State& state, DerivedState pins) {
   const PinBoard board = BoardOf(state);
   for (auto _ : state) {
-    Rounds rounds, processor;
+    Rounds rounds, processor, tiled;
     std::vector<double> serial_seconds;
     for (int round = 0; round < kRounds; ++round) {
       Workshop shop(state);
@@ -193,6 +194,7 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
       shop.CheckVolume(board.Volume(pins));
       const Timing parallel = bare_kernel::BooleanTiming(board, pins);
       const Timing serial = bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial);
+      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins).wall);
       rounds.Add(derive.wall, parallel.wall);
       processor.Add(derive.processor, serial.processor);
       serial_seconds.push_back(serial.wall);
@@ -200,6 +202,8 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
     rounds.Report(state, "kernel");
     ReportProcessor(state, processor);
     state.counters["serial_ms"] = MedianOf(serial_seconds) * 1000;
+    state.counters["tiled_ms"] = MedianOf(tiled.yardsticks) * 1000;
+    state.counters["tiled_ratio"] = MedianOf(tiled.ratios);
   }
 }
 
