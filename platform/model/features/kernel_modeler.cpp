@@ -1,7 +1,9 @@
 #include "platform/model/features/kernel_modeler.h"
 
+#include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/hollow.h"
+#include "platform/kernel/stitch.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -40,5 +42,22 @@ WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, con
   const WyxResult result = obx::delete_faces(body, faces, how, &tags);
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
+  return result;
+}
+
+WyxResult QoxKernelModeler::Knit(const FqxFeatureIdentifier& feature,
+                                 const std::vector<ObxBODY>& sheets, double tolerance,
+                                 ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+                                 const ObxPartition& partition) {
+  ScopedBody made(body ? ObxBODY() : obx::make_empty_body(partition));
+  const FqxTagManager tags(feature);
+  const ObxSheetStitch stitch{.body = body ? body : *made,
+                              .sheets = sheets,
+                              .tolerance = tolerance,
+                              .keep_sheets = keep_sheets,
+                              .tags = &tags,
+                              .open = &open};
+  const WyxResult result = stitch.compute();
+  if (result.Succeeded() && !body) body = made.Release();
   return result;
 }

@@ -7,6 +7,8 @@
 class FqxFeatureIdentifier;
 struct ObxHollowing;
 enum class ObxFaceDeletion;
+struct ObxOpenEdges;
+class ObxPartition;
 
 namespace QoxKernelModeler {
 
@@ -21,5 +23,11 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
+// what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
+WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& sheets,
+               double tolerance, ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+               const ObxPartition& partition);
 
 }  // namespace QoxKernelModeler
