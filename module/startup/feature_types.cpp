@@ -7,6 +7,7 @@
 #include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
+#include "module/features/extend/extend.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
@@ -44,6 +45,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceKnit>(QoxKnit::g_guid),
+      Record<QoxFeatureInterfaceExtend>(ExtendUtil::GetExtendGuid()),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/extend_sheet.h"
 #include "platform/kernel/hollow.h"
 #include "platform/kernel/stitch.h"
 #include "platform/kernel/topology.h"
@@ -60,4 +61,11 @@ WyxResult QoxKernelModeler::Knit(const FqxFeatureIdentifier& feature,
   const WyxResult result = stitch.compute();
   if (result.Succeeded() && !body) body = made.Release();
   return result;
+}
+
+WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
+                                          ObxSheetExtend extend) {
+  const FqxTagManager tags(feature);
+  extend.tags = &tags;
+  return extend.compute();
 }

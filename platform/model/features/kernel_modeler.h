@@ -8,6 +8,7 @@ class FqxFeatureIdentifier;
 struct ObxHollowing;
 enum class ObxFaceDeletion;
 struct ObxOpenEdges;
+struct ObxSheetExtend;
 class ObxPartition;
 
 namespace QoxKernelModeler {
@@ -23,6 +24,9 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// Lengthens the sheet of `extend` and names what is new after the feature.
+WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
 
 // Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
 // what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
