@@ -9,6 +9,7 @@
 #include "module/features/emboss/emboss.h"
 #include "module/features/extend/extend.h"
 #include "module/features/rib/rib.h"
+#include "module/features/ruled_surface/ruled_surface.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
@@ -46,6 +47,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceKnit>(QoxKnit::g_guid),
       Record<QoxFeatureInterfaceExtend>(ExtendUtil::GetExtendGuid()),
+      Record<QoxFeatureInterfaceRuledSurface>(QoxRuledSurface::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }
