@@ -4,7 +4,6 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
-#include <ShapeFix_Solid.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/topology.h"
 
@@ -37,8 +37,7 @@ WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance) {
 
     std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
     for (TopoDS_Shape& lump : lumps)
-      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump))
-        lump = ShapeFix_Solid().SolidFromShell(TopoDS::Shell(lump));
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
     const TopoDS_Shape stitched = CompoundOf(lumps);
     if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Replace(body, stitched);
@@ -53,9 +52,6 @@ namespace obx {
 namespace {
 
 using namespace internal;
-
-// Where every solid that the stitch closes is made, facing out.
-TopoDS_Shape SolidOf(const TopoDS_Shell& shell) { return ShapeFix_Solid().SolidFromShell(shell); }
 
 bool Touches(const ObxEDGE& edge, const ObxEDGE& other) {
   for (const ObxVERTEX& end : get_all_vertices(edge))
@@ -115,7 +111,7 @@ WyxResult ObxSheetStitch::compute() const {
     if (!keep_sheets)
       for (TopoDS_Shape& lump : lumps)
         if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump))
-          lump = SolidOf(TopoDS::Shell(lump));
+          lump = OutwardSolid(lump);
     const TopoDS_Shape stitched = CompoundOf(lumps);
     if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Replace(body, stitched);
