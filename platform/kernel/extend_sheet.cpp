@@ -267,9 +267,54 @@ namespace obx {
 
 WyxResult make_sheet_beyond_face(const ObxFACE& face, double margin, ObxBODY& body,
                                  const ObxPartition& partition) {
+  return make_sheet_beyond_faces({face}, margin, body, partition);
+}
+
+WyxResult make_sheet_beyond_faces(const std::vector<ObxFACE>& faces, double margin, ObxBODY& body,
+                                  const ObxPartition& partition) {
   return Commit([&](Change& change) -> WyxResult {
-    const TopoDS_Face shape = TopoDS::Face(change.Use(face));
-    change.Create(partition, Natural(shape, {margin, margin, margin, margin}, true), body);
+    if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<TopoDS_Shape> sheets;
+    for (const ObxFACE& face : faces)
+      sheets.push_back(
+          Natural(TopoDS::Face(change.Use(face)), {margin, margin, margin, margin}, true));
+    change.Create(partition, CompoundOf(sheets), body);
+    return {};
+  });
+}
+
+WyxResult make_sheet_across_edges(const std::vector<std::pair<ObxFACE, ObxEDGE>>& sides,
+                                  double margin, ObxBODY& body, const ObxPartition& partition) {
+  return Commit([&](Change& change) -> WyxResult {
+    if (sides.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<TopoDS_Shape> sheets;
+    for (const auto& [face, edge] : sides) {
+      const TopoDS_Face shape = TopoDS::Face(change.Use(face));
+      const Side side = SideOf(shape, ShapeOf(edge));
+      // Grown on every side, then cut back to what lies beyond the edge.
+      const TopoDS_Face grown = Natural(shape, {margin, margin, margin, margin}, true);
+      const Range own = RangeOf(shape);
+      Range range = RangeOf(grown);
+      switch (side) {
+        case kUMin:
+          range.u1 = own.u0;
+          break;
+        case kUMax:
+          range.u0 = own.u1;
+          break;
+        case kVMin:
+          range.v1 = own.v0;
+          break;
+        case kVMax:
+          range.v0 = own.v1;
+          break;
+      }
+      BRepBuilderAPI_MakeFace made(BRep_Tool::Surface(shape), range.u0, range.u1, range.v0,
+                                   range.v1, get_distance_tolerance());
+      if (!made.IsDone()) Fail(kCannotExtendAlongEdge);
+      sheets.push_back(made.Face());
+    }
+    change.Create(partition, CompoundOf(sheets), body);
     return {};
   });
 }

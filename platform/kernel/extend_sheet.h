@@ -5,6 +5,7 @@
 // cylinder, and the like. Neighbouring faces are sewn together again afterwards.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/base/result.h"
@@ -49,5 +50,13 @@ bool group_contiguous_edges(const std::vector<ObxEDGE>& edges,
 // side, or all the way round a closed surface.
 WyxResult make_sheet_beyond_face(const ObxFACE& face, double margin, ObxBODY& body,
                                  const ObxPartition& partition);
+// For each face and an edge of it, the continuation of its surface beyond the edge, `margin` long
+// and reaching `margin` past the face to either side; the face itself is not covered. Each is a
+// lump.
+WyxResult make_sheet_across_edges(const std::vector<std::pair<ObxFACE, ObxEDGE>>& sides,
+                                  double margin, ObxBODY& body, const ObxPartition& partition);
+// The same for several faces, each its own lump.
+WyxResult make_sheet_beyond_faces(const std::vector<ObxFACE>& faces, double margin, ObxBODY& body,
+                                  const ObxPartition& partition);
 
 }  // namespace obx

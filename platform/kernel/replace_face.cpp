@@ -134,6 +134,11 @@ Choice ChooseOnBothSides(const std::vector<Cell>& cells) {
 
 Choice Choose(const std::vector<Cell>& cells, ObxReplaceLogic logic) {
   if (logic == ObxReplaceLogic::kSidesBothWays) return ChooseOnBothSides(cells);
+  if (logic == ObxReplaceLogic::kFacingOut) {
+    Choice choice = CellsOn(cells, &Cell::is_behind, Filling::kVoid);
+    choice.Add(CellsOn(cells, &Cell::is_in_front_of, Filling::kMaterial));
+    return choice;
+  }
   return ChooseOnOneSide(
       cells, logic == ObxReplaceLogic::kSidesBehind ? &Cell::is_behind : &Cell::is_in_front_of);
 }
@@ -166,13 +171,15 @@ WyxResult ObxReplaceFace::compute() const {
   return Commit([&](Change& change) -> WyxResult {
     BOPAlgo_MakerVolume maker;
     maker.AddArgument(change.Use(blank));
-    maker.AddArgument(change.Use(incoming));
-    if (sides) maker.AddArgument(change.Use(sides));
+    // The faces of one argument are not cut by one another, and lumps of sheets may cross.
+    for (const ObxBODY& sheets : {incoming, sides})
+      if (sheets)
+        for (const TopoDS_Shape& lump : LumpsOf(change.Use(sheets))) maker.AddArgument(lump);
+    change.SetTagManager(tags);
     maker.SetNonDestructive(true);
     maker.SetAvoidInternalShapes(true);
     maker.Perform();
     Require(!maker.HasErrors(), kBooleanFailed);
-
     const Origins old_faces = OriginsIn(maker, blank), new_faces = OriginsIn(maker, incoming);
     std::vector<Cell> cells;
     for (TopExp_Explorer solid(maker.Shape(), TopAbs_SOLID); solid.More(); solid.Next())

@@ -4,6 +4,7 @@
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/extend_sheet.h"
 #include "platform/kernel/hollow.h"
+#include "platform/kernel/replace_face.h"
 #include "platform/kernel/stitch.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
@@ -68,4 +69,14 @@ WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
   const FqxTagManager tags(feature);
   extend.tags = &tags;
   return extend.compute();
+}
+
+WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
+                                         const std::vector<ObxFACE>& replacing,
+                                         const std::vector<ObxFACE>& replaced,
+                                         const ObxBODY& blank) {
+  const FqxTagMgrReplaceFace tags(feature);
+  return ObxFaceReplacement{
+      .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
+      .compute();
 }

@@ -28,6 +28,11 @@ WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // Lengthens the sheet of `extend` and names what is new after the feature.
 WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
 
+// Puts the replacing faces in the place of faces of the blank, and names what is new after the
+// feature.
+WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+
 // Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
 // what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
 WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& sheets,
