@@ -8,6 +8,7 @@
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
 #include "module/features/extend/extend.h"
+#include "module/features/fill_drain/fill_drain.h"
 #include "module/features/replace_face/replace_face.h"
 #include "module/features/rib/rib.h"
 #include "module/features/ruled_surface/ruled_surface.h"
@@ -50,6 +51,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceExtend>(ExtendUtil::GetExtendGuid()),
       Record<QoxFeatureInterfaceRuledSurface>(QoxRuledSurface::g_guid),
       Record<QoxFeatureInterfaceReplaceFace>(QoxReplaceFace::g_guid),
+      Record<QoxFeatureInterfaceFillDrain>(QoxFillDrain::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }

@@ -3,6 +3,7 @@
 #include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/extend_sheet.h"
+#include "platform/kernel/fill_drain.h"
 #include "platform/kernel/hollow.h"
 #include "platform/kernel/replace_face.h"
 #include "platform/kernel/stitch.h"
@@ -79,4 +80,26 @@ WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
   return ObxFaceReplacement{
       .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
       .compute();
+}
+
+WyxResult QoxKernelModeler::FillDrain(const FqxFeatureIdentifier& feature,
+                                      const ObxFillDrain& region, bool fill, ObxBODY* tool,
+                                      ObxBODY& body) {
+  const FqxTagManager tags(feature);
+  ObxFillDrain tagged = region;
+  tagged.body = body;
+  tagged.tags = &tags;
+  ScopedBody cells;
+  WyxResult result = tagged.compute(*cells);
+  if (result.Succeeded() && tool) result = obx::copy_body(*cells, *tool, region.partition);
+  if (!result.Succeeded()) return result;
+  // An empty body takes the region over; the caller puts it in the place of the old one.
+  if (!body || obx::is_empty_body(body)) {
+    if (!fill) return WyxResult(obx::kNoRegion, "Model/KernelModeler");
+    body = cells.Release();
+    return {};
+  }
+  result = PerformBoolean(fill ? QoxOperation::kJoin : QoxOperation::kCut, *cells, body);
+  if (result.Succeeded()) cells.Release();  // consumed
+  return result;
 }

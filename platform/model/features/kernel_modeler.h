@@ -9,6 +9,7 @@ struct ObxHollowing;
 enum class ObxFaceDeletion;
 struct ObxOpenEdges;
 struct ObxSheetExtend;
+struct ObxFillDrain;
 class ObxPartition;
 
 namespace QoxKernelModeler {
@@ -32,6 +33,11 @@ WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend exte
 // feature.
 WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
                        const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+
+// Fills the region that the limits close off into `body`, which is made in `partition` when it is
+// null, or drains it from the body. With `tool`, leaves a copy of the region there.
+WyxResult FillDrain(const FqxFeatureIdentifier& feature, const ObxFillDrain& region, bool fill,
+                    ObxBODY* tool, ObxBODY& body);
 
 // Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
 // what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
