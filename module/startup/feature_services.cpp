@@ -2,6 +2,7 @@
 #include "platform/services/feature_services.h"
 
 #include "module/derive/bodies/body_feature_types.h"
+#include "module/features/loft/loft.h"
 #include "module/features/stitch/stitch.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/body.h"
@@ -60,7 +61,31 @@ class TvQoxSvxKnitUtil final : public SvxKnitUtil, public ZmoStaticInterface {
   }
 };
 
+class TvQoxSvxLoftMigrateUtil final : public SvxLoftMigrateUtil, public ZmoStaticInterface {
+ public:
+  TvQoxSvxLoftMigrateUtil() : ZmoStaticInterface(kId) {}
+
+  void GetLoftPointSets(const ZmoRef<QoxInstance>& instance,
+                        ZmoRef<QoxPoint2dSetSet>& sets) const override {
+    if (IsLoft(instance)) sets = instance->GetState<QoxPoint2dSetSet>(QoxLoft::kPointSets);
+  }
+  void GetLoftWireSet(const ZmoRef<QoxInstance>& instance,
+                      ZmoRef<QoxLoftWireSet>& sections) const override {
+    if (IsLoft(instance)) sections = instance->GetState<QoxLoftWireSet>(QoxLoft::kSections);
+  }
+  void SetLoftState8(const ZmoRef<QoxInstance>& instance,
+                     const ZmoRef<QoxState>& state) const override {
+    if (IsLoft(instance)) instance->SetState(QoxLoft::kCurvePoints, state);
+  }
+
+ private:
+  static bool IsLoft(const ZmoRef<QoxInstance>& instance) {
+    return instance && instance->GetTemplateGUID() == QoxLoft::g_guid;
+  }
+};
+
 const TvQoxSvxBodyInitializerUtil g_body_initializer_service;
+const TvQoxSvxLoftMigrateUtil g_loft_migrate_service;
 const TvQoxSvxMotivaUtil g_motiva_service;
 const TvQoxSvxKnitUtil g_knit_service;
 

@@ -9,6 +9,7 @@
 #include "module/features/emboss/emboss.h"
 #include "module/features/extend/extend.h"
 #include "module/features/fill_drain/fill_drain.h"
+#include "module/features/loft/loft.h"
 #include "module/features/replace_face/replace_face.h"
 #include "module/features/rib/rib.h"
 #include "module/features/ruled_surface/ruled_surface.h"
@@ -52,6 +53,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceRuledSurface>(QoxRuledSurface::g_guid),
       Record<QoxFeatureInterfaceReplaceFace>(QoxReplaceFace::g_guid),
       Record<QoxFeatureInterfaceFillDrain>(QoxFillDrain::g_guid),
+      Record<QoxFeatureInterfaceLoft>(QoxLoft::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }

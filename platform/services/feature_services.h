@@ -7,6 +7,9 @@
 
 class QoxFragment;
 class QoxInstance;
+class QoxLoftWireSet;
+class QoxPoint2dSetSet;
+class QoxState;
 
 // Makes the feature that brings two surfaces into a fragment as bodies of their own.
 class SvxBodyInitializerUtil : public SvxStaticService<SvxBodyInitializerUtil> {
@@ -37,4 +40,17 @@ class SvxKnitUtil : public SvxStaticService<SvxKnitUtil> {
   virtual bool IsKnitFeature(const ZmoRef<QoxInstance>& instance) const = 0;
   // Whether a stitch keeps its result a surface; false for any other feature.
   virtual bool GetKnitOption(const ZmoRef<QoxInstance>& instance) const = 0;
+};
+
+// What the upgrades of other modules read and write of a loft. Each leaves any other feature alone.
+class SvxLoftMigrateUtil : public SvxStaticService<SvxLoftMigrateUtil> {
+ public:
+  static constexpr WyxGUID kId{"{D6F4B8CA-5E7A-4192-BD3F-4A6B8CAD2E5F}"};
+
+  virtual void GetLoftPointSets(const ZmoRef<QoxInstance>& instance,
+                                ZmoRef<QoxPoint2dSetSet>& sets) const = 0;
+  virtual void GetLoftWireSet(const ZmoRef<QoxInstance>& instance,
+                              ZmoRef<QoxLoftWireSet>& sections) const = 0;
+  virtual void SetLoftState8(const ZmoRef<QoxInstance>& instance,
+                             const ZmoRef<QoxState>& state) const = 0;
 };

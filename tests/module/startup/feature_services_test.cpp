@@ -1,5 +1,6 @@
 #include "platform/services/feature_services.h"
 
+#include "module/features/loft/loft.h"
 #include "module/features/stitch/stitch.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/states/simple_states.h"
@@ -30,6 +31,37 @@ TEST(FeatureServices, AnswerForEachKindOfFeatureAndForNone) {
   EXPECT_FALSE(motiva->HasTemplateInfo(nullptr));
   EXPECT_EQ(&motiva->GetMotivaFeatureGuid(), &SvxMotivaUtil::Get()->GetMotivaFeatureGuid());
   EXPECT_EQ(motiva->GetMotivaFeatureGuid(), WyxGUID("{66F1C56B-0EE3-4124-A553-413A4F32239C}"));
+}
+
+TEST(FeatureServices, ReadAndWriteTheStatesOfALoftAlone) {
+  const SvxLoftMigrateUtil* lofts = SvxLoftMigrateUtil::Get();
+  ASSERT_TRUE(lofts);
+  TestPart part;
+  const auto sections = part.New<QoxLoftWireSet>();
+  const auto point_sets = part.New<QoxPoint2dSetSet>();
+  QoxStates states(14);
+  states[QoxLoft::kSections] = sections;
+  states[QoxLoft::kPointSets] = point_sets;
+  const auto loft = part.Add(QoxLoft::g_guid, states);
+  const auto stitch = part.Add(QoxKnit::g_guid, {});
+
+  ZmoRef<QoxLoftWireSet> found_sections;
+  ZmoRef<QoxPoint2dSetSet> found_sets;
+  lofts->GetLoftWireSet(loft, found_sections);
+  lofts->GetLoftPointSets(loft, found_sets);
+  EXPECT_EQ(found_sections, sections);
+  EXPECT_EQ(found_sets, point_sets);
+  const auto points = part.New<QoxCurvePointSet>();
+  lofts->SetLoftState8(loft, points);
+  EXPECT_EQ(loft->GetState(QoxLoft::kCurvePoints), points);
+
+  ZmoRef<QoxLoftWireSet> untouched = sections;
+  lofts->GetLoftWireSet(stitch, untouched);
+  EXPECT_EQ(untouched, sections);
+  const size_t count = stitch->GetStates().size();
+  lofts->SetLoftState8(stitch, points);
+  EXPECT_EQ(stitch->GetStates().size(), count);
+  EXPECT_FALSE(SvxKnitUtil::Get()->GetKnitOption(loft));
 }
 
 TEST(FeatureServices, BringTwoSurfacesIntoAFragmentAsBodiesInOrder) {
