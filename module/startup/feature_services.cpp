@@ -1,7 +1,6 @@
 // The module's answers to the small services about its feature kinds: facades without data.
 #include "platform/services/feature_services.h"
 
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/features/loft/loft.h"
 #include "module/features/stitch/stitch.h"
 #include "platform/base/resources.h"

@@ -1,6 +1,6 @@
 #include "module/features/fill_drain/fill_drain.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/node_set.h"
 #include "platform/model/features/feature.h"

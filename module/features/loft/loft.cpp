@@ -1,6 +1,6 @@
 #include "module/features/loft/loft.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/node_set.h"

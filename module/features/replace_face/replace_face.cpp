@@ -1,6 +1,6 @@
 #include "module/features/replace_face/replace_face.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"

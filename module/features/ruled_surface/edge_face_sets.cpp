@@ -1,6 +1,6 @@
 #include "module/features/ruled_surface/edge_face_sets.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 
 TVQO_DEFINE(QoxEdgeFaceSet, "{6D2F4E1A-0B7C-4C3E-9A58-1F2E3D4C5B6A}");
 TVQO_DEFINE(QoxEdgeFaceSetSet, "{A41C7B93-5E2D-4F86-B0C7-9D8E7F6A5B4C}");
