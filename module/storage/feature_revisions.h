@@ -28,6 +28,26 @@ inline constexpr uint32_t kEmbossBottomStyle = 42;
 inline constexpr uint32_t kEmbossTaggingScheme = 57;
 inline constexpr uint32_t kEmbossNewStyleNames = 138;
 
+// Extend has no stored form of an older revision.
+
+// Fill/drain.
+inline constexpr uint32_t kFillDrainTaggingScheme = 87;
+inline constexpr uint32_t kFillDrainSecondTaggingScheme = 124;
+
+// Loft.
+inline constexpr uint32_t kLoftSurfaceOutput = 10;
+inline constexpr uint32_t kLoftNoOldSurface = 18;
+inline constexpr uint32_t kLoftLastToMigrate = 33;
+inline constexpr uint32_t kLoftRails = 34;
+inline constexpr uint32_t kLoftNoLegacyTagging = 57;
+inline constexpr uint32_t kLoftFlag9 = 62;
+inline constexpr uint32_t kLoftType = 67;
+inline constexpr uint32_t kLoftTypeEnum = 85;
+
+// Replace face.
+inline constexpr uint32_t kReplaceFacePlanes = 72;
+inline constexpr uint32_t kReplaceFaceFlag = 143;
+
 // Rib.
 inline constexpr uint32_t kRibExtendProfile = 15;
 inline constexpr uint32_t kRibTaper = 73;
@@ -39,12 +59,22 @@ inline constexpr uint32_t kRibPostTransform = 130;
 inline constexpr uint32_t kShellDimensions = 22;
 inline constexpr uint32_t kShellApproximation = 77;
 
+// Ruled surface.
+inline constexpr uint32_t kRuledSurfaceAngle = 152;
+
 // Split.
 inline constexpr uint32_t kSplitSurfaces = 9;
 inline constexpr uint32_t kSplitFaceScheme1 = 57;
 inline constexpr uint32_t kSplitFaceScheme2 = 60;
 inline constexpr uint32_t kSplitFaceScheme3 = 83;
 inline constexpr uint32_t kSplitBodyScheme1 = 126;
+
+// Stitch.
+inline constexpr uint32_t kStitchLastWithOneBody = 70;
+inline constexpr uint32_t kStitchTaggingScheme = 79;
+inline constexpr uint32_t kStitchSecondTaggingScheme = 87;
+inline constexpr uint32_t kStitchTolerance = 103;
+inline constexpr uint32_t kStitchThirdTaggingScheme = 116;
 
 // Transformation.
 inline constexpr uint32_t kTransformationDimensions = 140;

@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/extend/extend.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
@@ -14,7 +15,6 @@ namespace {
 
 using namespace ExtendUtil;
 
-constexpr uint32_t kNoEdges = 0xE0390198;
 // How far the limit face and work plane reach beyond the sheet, as a multiple of its size.
 constexpr double kLimitReach = 4;
 
@@ -34,7 +34,8 @@ WyxResult ExtendByDistance(const FeatureRun& run, const QoxStates& states,
   const auto distance = GetState_Distance(states);
   if (!distance) return Wyx::kInputMissing;
   std::vector<std::vector<ObxEDGE>> groups;
-  if (!obx::group_contiguous_edges(extension.edges, groups)) return run.Error(kNoEdges);
+  if (!obx::group_contiguous_edges(extension.edges, groups))
+    return run.Error(TvxMessage::kNoEdgesToExtend);
   for (const auto& group : groups) {
     const WyxResult result = QoxKernelModeler::PerformExtend(
         run.Identifier(), {.sheet = extension.blank->GetModelerBody(),
@@ -93,7 +94,7 @@ WyxResult Extend(FeatureRun& run, const QoxStates& states) {
   const auto edges = GetState_Edges(states);
   if (!edges) return Wyx::kInputMissing;
   Extension extension{.edges = ConvertEdgesToObx(edges->GetEdges())};
-  if (extension.edges.empty()) return run.Error(kNoEdges);
+  if (extension.edges.empty()) return run.Error(TvxMessage::kNoEdgesToExtend);
   const auto type = GetState_ExtensionType(states);
   const auto termination = GetState_TerminationType(states);
   extension.blank = GetState_BlankBody(states);

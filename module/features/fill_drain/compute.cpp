@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/fill_drain/fill_drain.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/topology.h"
@@ -14,8 +15,6 @@ namespace {
 
 using namespace QoxFillDrain;
 
-constexpr uint32_t kSeveralBodies = 0xE0040437;
-constexpr uint32_t kDrainedAway = 0xE004041F;
 constexpr const char* kWorkPlaneMark = "Work_Plane";
 
 bool IsDead(const FeatureRun& run, const ZmoRef<QoxFillDrainLimitEntity>& limit) {
@@ -99,7 +98,7 @@ WyxResult FillDrainComputer(QoxComputeContext* context, QoxStates& states) {
   const bool fill = fill_flag->GetValue();
 
   const QoxBodies bodies = matched->GetBodies();
-  if (bodies.size() != 1) return run.Fail(kSeveralBodies);
+  if (bodies.size() != 1) return run.Fail(TvxMessage::kNotOneBody);
   const ZmoRef<QoxBody> blank = bodies.front();
   if (!blank) return run.FailOnInputs();
   // A fill may start from nothing; a drain needs material.
@@ -126,5 +125,5 @@ WyxResult FillDrainComputer(QoxComputeContext* context, QoxStates& states) {
   if (body != blank->GetModelerBody()) blank->SetModelerBody(body);
   run.NoteModified(blank);
   if (caches) (void)run.CacheToolBody(*tool, fill ? QoxOperation::kJoin : QoxOperation::kCut);
-  return nothing_left ? run.Error(kDrainedAway) : WyxResult();
+  return nothing_left ? run.Error(TvxMessage::kDrainLeavesNothing) : WyxResult();
 }

@@ -1,4 +1,5 @@
 #include "module/features/fill_drain/fill_drain.h"
+#include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
@@ -22,10 +23,6 @@ constexpr uint32_t kName = 0x600400C1;
 constexpr uint32_t kLimitsName = 0x6039014F;
 constexpr uint32_t kFillName = 0x60390150;
 constexpr uint32_t kIcon = 2088;
-
-constexpr uint32_t kRevisionWithTaggingScheme = 87;
-constexpr uint32_t kRevisionWithManyBodies = 107;
-constexpr uint32_t kRevisionWithSecondTaggingScheme = 124;
 
 constexpr FeatureTraits kTraits{
     .type_number = 541,
@@ -85,7 +82,7 @@ bool FillDrainStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* s
   *status = 0;
   bool changed = false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithTaggingScheme) {
+    if (revision < TvxFeatureRevision::kFillDrainTaggingScheme) {
       auto scheme = instance->FindAttribute<QoxTaggingSchemeVersionAttribute>();
       if (!scheme)
         scheme = Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 0);
@@ -94,14 +91,14 @@ bool FillDrainStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* s
       scheme->SetMatchingVersionNumber(MatchingVersion_R10());
       changed = true;
     }
-    if (revision < kRevisionWithSecondTaggingScheme) {
+    if (revision < TvxFeatureRevision::kFillDrainSecondTaggingScheme) {
       if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
         Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 1,
                                                    NamingVersion_R14(), MatchingVersion_R14());
       changed = true;
     }
   }
-  if (revision < kRevisionWithManyBodies) {
+  if (revision < TvxFeatureRevision::kBodySets) {
     QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
     const ZmoRef<QoxFragment>& fragment = instance->GetFragment();
     instance->SetState(kOldFlag, Zmo::New<QoxBool>(fragment, fragment, false));

@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/loft/loft.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/debug_dump.h"
 #include "platform/kernel/edge_geometry.h"
@@ -20,15 +21,9 @@ namespace {
 
 using namespace QoxLoft;
 
-constexpr uint32_t kNoBody = 0xE00403E1;
-constexpr uint32_t kSeveralBodies = 0xE0040437;
-constexpr uint32_t kOpenSolid = 0xE00403F6;
-constexpr uint32_t kTooFewSections = 0xE00403E0;
-constexpr uint32_t kClosedWithTwo = 0xE00403E9;
-constexpr uint32_t kBadSection = 0xE00403CD;
 // Guide wires, curve points, a centre line and an area loft are not built yet; a loft that has
 // them fails rather than leave them out.
-constexpr uint32_t kGuidesNotBuilt = 0xE0390A10;
+constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
 
 struct LoftStates {
   explicit LoftStates(const QoxStates& states)
@@ -167,19 +162,20 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
     if (!loft.surface) return run.FailOnInputs();
   } else {
     bodies = loft.bodies ? loft.bodies->GetBodies() : QoxBodies();
-    if (bodies.empty()) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoBody);
+    if (bodies.empty())
+      return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
     if (operation == QoxOperation::kJoin && bodies.size() > 1)
-      return run.FailPlainly(kSeveralBodies);
+      return run.FailPlainly(TvxMessage::kNotOneBody);
     const bool needs_material =
         operation == QoxOperation::kCut || operation == QoxOperation::kIntersect;
     if (needs_material &&
         std::ranges::none_of(bodies, [](const auto& body) { return !body->IsNull(); }))
-      return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoBody);
+      return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
     if (!accumulates) {
       std::erase_if(bodies, [](const auto& body) {
         return !body || FqxNameUtil::IsDeleteFaceOpenSolid(body->GetModelerBody());
       });
-      if (bodies.empty()) return run.Error(kOpenSolid);
+      if (bodies.empty()) return run.Error(TvxMessage::kBodyLeftOpen);
     }
   }
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
@@ -188,10 +184,10 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
     if (member->IsComatose()) return run.FailOnInputs(Wyx::kComatose);
 
   const size_t count = loft.sections->GetLoftWires().size();
-  if (count < 2) return run.Fail(kTooFewSections);
-  if (loft.IsClosed() && count == 2) return run.Fail(kClosedWithTwo);
+  if (count < 2) return run.Fail(TvxMessage::kTooFewSections);
+  if (loft.IsClosed() && count == 2) return run.Fail(TvxMessage::kClosedLoftNeedsThree);
   Sections sections;
-  if (!CopySections(run, *loft.sections, sections)) return run.Fail(kBadSection);
+  if (!CopySections(run, *loft.sections, sections)) return run.Fail(TvxMessage::kSectionNotOneLoop);
   if (loft.HasGuides()) return run.Fail(kGuidesNotBuilt);
 
   const FqxTagMgrSweep tags(run.Identifier());

@@ -1,4 +1,5 @@
 #include "module/features/loft/loft.h"
+#include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
@@ -42,15 +43,6 @@ constexpr uint32_t kAreaPointsName = 0x6039016A;
 constexpr uint32_t kDimensionsName = 0x6039016B;
 constexpr uint32_t kIcon = 2068;
 
-constexpr uint32_t kRevisionWithSurfaceOutput = 10;
-constexpr uint32_t kRevisionWithoutOldSurface = 18;
-constexpr uint32_t kRevisionWithRails = 34;
-constexpr uint32_t kLastRevisionToMigrate = 33;
-constexpr uint32_t kRevisionWithoutLegacyTagging = 57;
-constexpr uint32_t kRevisionWithFlag9 = 62;
-constexpr uint32_t kRevisionWithType = 67;
-constexpr uint32_t kRevisionWithTypeEnum = 85;
-constexpr uint32_t kRevisionWithManyBodies = 107;
 constexpr uint32_t kLegacyTaggingKey = 2;
 
 constexpr FeatureTraits kTraits{
@@ -138,29 +130,29 @@ QoxBrowserRep QoxLoftBrowserRep(const ZmoRef<QoxInstance>& instance) {
 
 bool QoxLoftStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithManyBodies) return false;
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kBodySets) return false;
   const ZmoRef<QoxFragment>& fragment = instance->GetFragment();
   const auto scheme = [&] { return instance->FindAttribute<QoxTaggingSchemeVersionAttribute>(); };
-  if (revision < kRevisionWithSurfaceOutput) instance->SetNullState(kSurfaceOutput);
-  if (revision < kRevisionWithoutOldSurface && instance->GetState(kSurfaceOutput))
+  if (revision < TvxFeatureRevision::kLoftSurfaceOutput) instance->SetNullState(kSurfaceOutput);
+  if (revision < TvxFeatureRevision::kLoftNoOldSurface && instance->GetState(kSurfaceOutput))
     instance->SetNullState(kOldBody);
-  if (revision < kRevisionWithRails) {
+  if (revision < TvxFeatureRevision::kLoftRails) {
     instance->SetNullState(kRails);
     instance->SetNullState(kCurvePoints);
     if (!scheme()) Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 0);
   }
-  if (revision < kRevisionWithoutLegacyTagging)
+  if (revision < TvxFeatureRevision::kLoftNoLegacyTagging)
     if (const auto found = scheme(); found && found->GetVersionNumber(kLegacyTaggingKey) == 0) {
       found->SetVersionNumber(kTaggingKey, 0);
       found->RemoveVersionNumber(kLegacyTaggingKey);
     }
-  if (revision < kRevisionWithFlag9) {
+  if (revision < TvxFeatureRevision::kLoftFlag9) {
     instance->SetState(kFlag9, Zmo::New<QoxBool>(fragment, fragment, false));
     if (!scheme()) Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 1);
   }
-  if (revision < kRevisionWithType)
+  if (revision < TvxFeatureRevision::kLoftType)
     instance->SetState(kType, Zmo::New<QoxLoftTypeEnum>(fragment, fragment, QoxLoftType::kRails));
-  if (revision < kRevisionWithTypeEnum) {
+  if (revision < TvxFeatureRevision::kLoftTypeEnum) {
     ConvertLoftType(*instance);
     instance->SetNullState(kAreaPoints);
     instance->SetNullState(kDimensions);
@@ -178,9 +170,9 @@ QoxFeatureInterfaceLoft::QoxFeatureInterfaceLoft() : QoxFeatureInterface(kTraits
 void QoxFeatureInterfaceLoft::FeaturePostRestoreMigrate(const Feature& feature,
                                                         const ZmoMetaType* stored_type,
                                                         uint32_t revision) const {
-  if (revision > kLastRevisionToMigrate) return;
+  if (revision > TvxFeatureRevision::kLoftLastToMigrate) return;
   if (auto* context = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), stored_type,
-                                                         kLastRevisionToMigrate))
+                                                         TvxFeatureRevision::kLoftLastToMigrate))
     context->Add(feature);
 }
 

@@ -2,6 +2,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/replace_face/replace_face.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
@@ -16,9 +17,6 @@ namespace {
 
 using namespace QoxReplaceFace;
 
-constexpr uint32_t kReplacementsMissing = 0xE012016D;
-constexpr uint32_t kSeveralBodies = 0xE0040437;
-constexpr uint32_t kNoBody = 0xE00403E1;
 // A work plane stands in as a disk this large, which the kernel cuts down to the solid.
 constexpr double kPlaneDiskRadius = 1e6;
 
@@ -78,7 +76,7 @@ WyxResult Replace(FeatureRun& run, const ReplaceStates& replace, const ZmoRef<Qo
   WyxResult result =
       replace.planes ? AddPlanes(run, *replace.planes, blank, replacements) : WyxResult();
   if (result.Succeeded() && replacements.expected != replacements.faces.size())
-    result = run.Error(kReplacementsMissing);
+    result = run.Error(TvxMessage::kReplacingFaceMissing);
   if (result.Succeeded())
     result = QoxKernelModeler::ReplaceFaces(run.Identifier(), replacements.faces, replaced, blank);
   replacements.disks.clear();
@@ -100,11 +98,11 @@ WyxResult QoxReplaceFaceComputer(QoxComputeContext* context, QoxStates& states) 
   if (replace.replaced)
     for (const auto& list : replace.replaced->GetFaceLists())
       for (const ObxFACE& face : list) by_body[obx::get_body(face)].push_back(face);
-  if (by_body.empty()) return run.FailPlainly(kReplacementsMissing);
-  if (by_body.size() > 1) return run.FailPlainly(kSeveralBodies);
+  if (by_body.empty()) return run.FailPlainly(TvxMessage::kReplacingFaceMissing);
+  if (by_body.size() > 1) return run.FailPlainly(TvxMessage::kNotOneBody);
 
   const auto& [blank, replaced] = *by_body.begin();
   const auto body = run.Part() ? run.Part()->GetBody(blank) : nullptr;
-  if (!body) return run.FailPlainly(kNoBody);
+  if (!body) return run.FailPlainly(TvxMessage::kNoParticipatingBody);
   return Replace(run, replace, body, replaced);
 }

@@ -1,4 +1,5 @@
 #include "module/features/replace_face/replace_face.h"
+#include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
@@ -22,10 +23,6 @@ constexpr uint32_t kFacesName = 0x60390125;
 constexpr uint32_t kPlanesName = 0x60390127;
 constexpr uint32_t kFlagName = 0x60390196;
 constexpr uint32_t kIcon = 2089;
-
-constexpr uint32_t kRevisionWithPlanes = 72;
-constexpr uint32_t kRevisionWithManyBodies = 107;
-constexpr uint32_t kRevisionWithFlag = 143;
 
 constexpr FeatureTraits kTraits{
     .type_number = 529,
@@ -69,11 +66,11 @@ bool QoxReplaceFaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32
   *status = 0;
   bool changed = false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithPlanes) {
+    if (revision < TvxFeatureRevision::kReplaceFacePlanes) {
       instance->SetNullState(kPlanes);
       changed = true;
     }
-    if (revision < kRevisionWithManyBodies) {
+    if (revision < TvxFeatureRevision::kBodySets) {
       if (ZmoIs<QoxPart>(instance->GetFragment()->GetContainer()))
         QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
       else
@@ -81,7 +78,7 @@ bool QoxReplaceFaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32
       changed = true;
     }
   }
-  if (revision < kRevisionWithFlag) {
+  if (revision < TvxFeatureRevision::kReplaceFaceFlag) {
     const ZmoRef<QoxFragment>& fragment = instance->GetFragment();
     instance->SetState(kFlag, Zmo::New<QoxBool>(fragment, fragment, false));
     changed = true;

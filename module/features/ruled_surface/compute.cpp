@@ -3,6 +3,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/ruled_surface/ruled_surface.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/ruled_surface.h"
@@ -18,8 +19,6 @@ namespace {
 using State = QoxRuledSurface::State;
 using std::numbers::pi;
 
-constexpr uint32_t kNoEdgeFacePair = 0xE004044D;
-constexpr uint32_t kNoWire = 0xE004044E;
 // Below this an angle counts as none, and a strip keeps to its plain kind.
 constexpr double kNoAngle = 1e-8;
 
@@ -173,7 +172,8 @@ WyxResult QoxRuledSurfaceComputer(QoxComputeContext* context, QoxStates& states)
   // way.
   if (request.reverse) request.distance = -request.distance;
   if (request.IsWireMode() ? !request.wire : request.edge_faces.IsEmpty()) {
-    const uint32_t code = request.IsWireMode() ? kNoWire : kNoEdgeFacePair;
+    const uint32_t code =
+        request.IsWireMode() ? TvxMessage::kNoWireToSweep : TvxMessage::kNoEdgeToRule;
     return packet ? run.Error(code) : run.FailPlainly(code);
   }
   if (std::abs(request.angle) > pi) return run.FailOnInputs();

@@ -1,4 +1,5 @@
 #include "module/features/ruled_surface/ruled_surface.h"
+#include "module/storage/feature_revisions.h"
 
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
@@ -27,8 +28,6 @@ constexpr uint32_t kResultName = 0x60390191;
 constexpr uint32_t kWireName = 0x60390194;
 constexpr uint32_t kSweepTypeName = 0x60390195;
 constexpr uint32_t kAngleName = 0x60390197;
-
-constexpr uint32_t kRevisionWithAngle = 152;
 
 constexpr FeatureTraits kTraits{
     .type_number = 551,
@@ -73,7 +72,8 @@ ZmoRef<QoxTemplate> QoxRuledSurfaceTemplateBuilder(ZmoSegment* segment) {
 bool QoxRuledSurfaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   // Older features leaned at no angle.
   *status = 0;
-  if (revision >= kRevisionWithAngle || !instance->HasSharedTemplate()) return false;
+  if (revision >= TvxFeatureRevision::kRuledSurfaceAngle || !instance->HasSharedTemplate())
+    return false;
   instance->SetNullState(QoxRuledSurface::kAngle);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/stitch/bad_edges_attrib.h"
 #include "module/features/stitch/stitch.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/stitch.h"
 #include "platform/model/bodies/matched_body.h"
@@ -13,9 +14,6 @@ namespace {
 
 using namespace QoxKnit;
 
-constexpr uint32_t kNotASurface = 0xE0040439;
-constexpr uint32_t kNoBody = 0xE00403E1;
-constexpr uint32_t kSeveralBodies = 0xE0040437;
 constexpr uint32_t kSurfaceFeatureKind = 2;
 
 struct KnitStates {
@@ -75,7 +73,7 @@ WyxResult KnitComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
 
   std::vector<ObxBODY> sheets;
-  if (!CollectSheets(knit, sheets)) return run.Fail(kNotASurface);
+  if (!CollectSheets(knit, sheets)) return run.Fail(TvxMessage::kOnlySurfacesStitch);
 
   ZmoRef<QoxBody> target;
   if (knit.MakesNewBody()) {
@@ -83,8 +81,9 @@ WyxResult KnitComputer(QoxComputeContext* context, QoxStates& states) {
     if (!target) return run.FailOnInputs();
   } else {
     const QoxBodies bodies = knit.body ? knit.body->GetBodies() : QoxBodies();
-    if (bodies.empty()) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoBody);
-    if (bodies.size() > 1) return run.Fail(kSeveralBodies);
+    if (bodies.empty())
+      return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
+    if (bodies.size() > 1) return run.Fail(TvxMessage::kNotOneBody);
     target = bodies.front();
   }
 

@@ -1,4 +1,5 @@
 #include "module/features/stitch/stitch.h"
+#include "module/storage/feature_revisions.h"
 
 #include "module/features/stitch/bad_edges_attrib.h"
 #include "platform/kernel/sheets.h"
@@ -24,12 +25,6 @@ constexpr uint32_t kName = 0x60040084;
 constexpr uint32_t kSheetsName = 0x60390144;
 constexpr uint32_t kToleranceName = 0x6039016D;
 constexpr uint32_t kIcon = 2088;
-
-constexpr uint32_t kRevisionWithTaggingScheme = 79;
-constexpr uint32_t kRevisionWithSecondTaggingScheme = 87;
-constexpr uint32_t kRevisionWithTolerance = 103;
-constexpr uint32_t kRevisionWithManyBodies = 107;
-constexpr uint32_t kRevisionWithThirdTaggingScheme = 116;
 
 constexpr FeatureTraits kTraits{
     .type_number = 523,
@@ -102,24 +97,24 @@ bool KnitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status
   *status = 0;
   if (!instance->HasSharedTemplate()) return false;
   bool changed = false;
-  if (revision < kRevisionWithTaggingScheme) {
+  if (revision < TvxFeatureRevision::kStitchTaggingScheme) {
     QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, kTaggingKey, 0);
     changed = true;
   }
-  if (revision < kRevisionWithSecondTaggingScheme) {
+  if (revision < TvxFeatureRevision::kStitchSecondTaggingScheme) {
     AddTaggingScheme(*instance, 1);
     changed = true;
   }
-  if (revision < kRevisionWithTolerance) {
+  if (revision < TvxFeatureRevision::kStitchTolerance) {
     const ZmoRef<QoxFragment>& fragment = instance->GetFragment();
     instance->SetState(kTolerance,
                        Zmo::New<QoxReal>(instance, fragment, kDefaultTolerance, kQoxDistance));
   }
-  if (revision < kRevisionWithManyBodies) {
+  if (revision < TvxFeatureRevision::kBodySets) {
     MatchBody(*instance);
     changed = true;
   }
-  if (revision < kRevisionWithThirdTaggingScheme) {
+  if (revision < TvxFeatureRevision::kStitchThirdTaggingScheme) {
     AddTaggingScheme(*instance, 2);
     changed = true;
   }

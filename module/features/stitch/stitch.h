@@ -3,6 +3,7 @@
 // keeps surfaces.
 #pragma once
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/templates/template.h"
 #include "platform/storage/migrator.h"
@@ -23,7 +24,7 @@ enum State {
 inline constexpr uint32_t kTaggingKey = 220;
 inline constexpr double kDefaultTolerance = 0.0254;
 // Stored stitches up to this revision kept the result in kBody, always.
-inline constexpr uint32_t kLastRevisionWithOneBody = 70;
+inline constexpr uint32_t kLastRevisionWithOneBody = TvxFeatureRevision::kStitchLastWithOneBody;
 
 }  // namespace QoxKnit
 
