@@ -192,6 +192,10 @@ OperationEnum QoxFeatureInterfaceLoft::GetFeatureOperation(const Feature& featur
                    : OperationEnum::kNone;
 }
 
+bool QoxFeatureInterfaceLoft::IsSolidOutput(const Feature& feature) const {
+  return !feature->IsSurfaceFeature() && !feature->GetState<QoxAreaLoftPointSet>(kAreaPoints);
+}
+
 // Without an operation it cannot say, and so asks for a body.
 bool QoxFeatureInterfaceLoft::RequiresParticipatingBody(const Feature& feature, uint32_t /*value*/,
                                                         bool& flag) const {

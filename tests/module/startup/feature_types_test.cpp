@@ -46,7 +46,7 @@ const Answers kTypes[] = {
     {WyxGUID{"{88650F0B-EDF7-4D31-BAB0-C655A97B672C}"}, 0x60040111, 0x227, 0x501C300, 0, true, kOtherBodies, {}},
     {WyxGUID{"{7E2B04DA-A8F2-471B-B0F7-9DB2AC6E4F9C}"}, 0x6004007C, 0x211, 0x5010C00, 33, true, kNone, {16, 20}},
     {WyxGUID{"{37F253E6-9921-4153-A49D-7BB7F8940E9B}"}, 0x600400C1, 0x21D, 0x5014700, 0, true, kOtherBodies, {17}},
-    {WyxGUID{"{2F54EFE0-0934-11D1-BA4E-080009DCA332}"}, 0x6004002B, 0x20C, 0x5006800, 7, true, kInPlace, {7, 17, 20, 25}},
+    {WyxGUID{"{2F54EFE0-0934-11D1-BA4E-080009DCA332}"}, 0x6004002B, 0x20C, 0x5006800, 7, true, kInPlace, {7, 17, 20, 24, 25}},
 };
 // clang-format on
 
