@@ -1,8 +1,11 @@
 #include "module/features/stitch/stitch.h"
+#include "module/features/extend/extend.h"
 #include "module/features/stitch/bad_edges_attrib.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -101,6 +104,24 @@ TEST(Stitch, ReportsTheEdgesOfAnOpenBoxWhenAskedTo) {
   std::ranges::sort(gaps);
   EXPECT_THAT(gaps, testing::Pointwise(testing::DoubleNear(1e-9), std::vector{2.0, 2.0, 3.0, 3.0}));
   for (const ObxEDGE& edge : bad_edges->GetBadEdges()) EXPECT_NEAR(solids::Middle(edge).z, 4, 1e-9);
+}
+
+// The edges of the stitched body are known by name, so a later feature finds them again.
+TEST(Stitch, LeavesEdgesThatALaterExtendFindsAfterAReload) {
+  TestPart part;
+  std::vector<Points> sides = BoxSides();
+  sides.pop_back();
+  const auto result = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  Add(part, Sheets(part, sides), result);
+  const auto bad_edges = QoxKnitBadEdgesAttrib::CreateQoxKnitBadEdgesAttrib(part.MakerOf(result));
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  part.Add(ExtendUtil::GetExtendGuid(),
+           {part.New<QoxEdgeSet>(bad_edges->GetBadEdges()),
+            part.New<QoxEdgeExtensionEnum>(QoxEdgeExtension::kNatural),
+            part.New<QoxTerminationEnum>(QoxTermination::kDistance), part.New<QoxReal>(1.0),
+            part.New<QoxMatchedFace>(), QoxPlane::Unresolved(part.Fragment()),
+            part.New<QoxBool>(false), result});
+  EXPECT_TRUE(IsStableSheet(part, result, {46 + 10, 5}));
 }
 
 TEST(Stitch, RewritesABodyOfThePart) {
