@@ -5,6 +5,7 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -22,7 +23,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <BRepBndLib.hxx>
 #include <Contap_Contour.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
@@ -200,9 +200,7 @@ Bnd_Box BoxOf(const TopoDS_Shape& shape) {
   return box;
 }
 
-double DiagonalOf(const Bnd_Box& box) {
-  return box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
-}
+double DiagonalOf(const Bnd_Box& box) { return box.IsVoid() ? 0 : std::sqrt(box.SquareExtent()); }
 
 // A square of the plane that reaches past the box on every side.
 TopoDS_Face CuttingFace(const gp_Pln& plane, const Bnd_Box& box) {
@@ -315,8 +313,7 @@ std::vector<TopoDS_Edge> ClipToFace(const TopoDS_Edge& edge, const TopoDS_Face& 
 
 // On a cylinder or a cone the normal along a ruling is the same, and the height of the normal
 // along the pull runs as a·cos u + b·sin u + c round the axis.
-std::vector<TopoDS_Edge> RulingOutlines(const TopoDS_Face& face, const gp_Dir& pull,
-                                        double sine) {
+std::vector<TopoDS_Edge> RulingOutlines(const TopoDS_Face& face, const gp_Dir& pull, double sine) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(face, u0, u1, v0, v1);
   const double v = 0.5 * (v0 + v1);
@@ -423,8 +420,8 @@ Wall WallOf(const TopoDS_Shape& body, const TopoDS_Face& face, const TopoDS_Edge
   std::vector<gp_Vec> ways;
   double longest = 0, foot = 1e100;
   for (int i = 0; i < samples; ++i) {
-    const double t =
-        curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / (samples - 1);
+    const double t = curve.FirstParameter() +
+                     (curve.LastParameter() - curve.FirstParameter()) * i / (samples - 1);
     const gp_Pnt top = curve.Value(t);
     const gp_Vec way = WallDirection(NormalNear(face, top), pull, angle);
     const auto hit = HitDistance(body, top, way, reach);
@@ -500,8 +497,9 @@ TopoDS_Shape FuseAll(const std::vector<TopoDS_Shape>& shapes) {
 }
 
 // The lit pieces of the face between its outlines.
-std::vector<TopoDS_Face> LitPieces(const TopoDS_Face& face, const std::vector<TopoDS_Edge>& outlines,
-                                   const gp_Dir& pull, double sine) {
+std::vector<TopoDS_Face> LitPieces(const TopoDS_Face& face,
+                                   const std::vector<TopoDS_Edge>& outlines, const gp_Dir& pull,
+                                   double sine) {
   if (outlines.empty()) {
     if (IsLit(face, pull, sine)) return {face};
     return {};
@@ -531,9 +529,9 @@ WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
     const gp_Dir pull = PullOf(side.pull);
     const std::vector<TopoDS_Face> faces = FacesOf(body, side.faces);
     if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
-    change.Replace(body, Draft(change, shape,
-                               LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), pull,
-                                               side.angle)));
+    change.Replace(body,
+                   Draft(change, shape,
+                         LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), pull, side.angle)));
     return {};
   });
 }
@@ -591,8 +589,7 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     }
     if (halves.empty()) Refuse(kCannotTaper);
     TopoDS_Shape joined = halves.front();
-    for (size_t i = 1; i < halves.size(); ++i)
-      joined = Fuse(change, joined, halves[i], &divided);
+    for (size_t i = 1; i < halves.size(); ++i) joined = Fuse(change, joined, halves[i], &divided);
     TopTools_MapOfShape rejoin;
     for (const TopoDS_Face& face : divided) rejoin.Add(face);
     joined = change.MergeFaces(joined, [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
@@ -621,8 +618,7 @@ WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperS
     for (const ObxEDGE& edge : first_edges) change.Use(edge);
     for (const ObxEDGE& edge : second_edges) change.Use(edge);
     std::vector<Lean> leans;
-    if (!first.faces.empty())
-      leans = LeansAboutEdges(body, first, first_edges, PullOf(first.pull));
+    if (!first.faces.empty()) leans = LeansAboutEdges(body, first, first_edges, PullOf(first.pull));
     if (!second.faces.empty())
       for (Lean& lean : LeansAboutEdges(body, second, second_edges, PullOf(second.pull)))
         leans.push_back(lean);

@@ -1,11 +1,15 @@
 // Kernel operations in the terms of features.
 #pragma once
 
+#include <vector>
+
+#include "platform/geometry/point3d.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/states/enum.h"
 
 class FqxFeatureIdentifier;
 struct ObxHollowing;
+struct ObxTaperSide;
 enum class ObxFaceDeletion;
 
 namespace QoxKernelModeler {
@@ -21,5 +25,20 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// The tapers change the body in place, and name what they make after the feature. See taper.h.
+WyxResult TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                         const ObxTaperSide& side, const std::vector<ObxEDGE>& edges);
+// Without faces behind the plane, all faces lean as those ahead of it.
+WyxResult TaperPlaneFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                          const ObxTaperSide& ahead, const ObxTaperSide& behind,
+                          const ZuGePoint3d& point);
+WyxResult TaperShadowFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                           const ObxTaperSide& side);
+// The two sides of a parting line, each face about its own edge of the line.
+WyxResult TaperSplitDraftFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                               const ObxTaperSide& first, const std::vector<ObxEDGE>& first_edges,
+                               const ObxTaperSide& second,
+                               const std::vector<ObxEDGE>& second_edges);
 
 }  // namespace QoxKernelModeler

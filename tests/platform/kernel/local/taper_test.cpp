@@ -39,15 +39,14 @@ TEST(Taper, LeansAFaceAboutItsFixedEdge) {
   const ObxBODY cylinder = Cylinder({0, 0, 0}, 2, 5);
   const ObxFACE side = FaceAt(cylinder, {0, 0, 2.5});
   const double angle = 5 * pi / 180, top = 2 - 5 * std::tan(angle);
-  ASSERT_TRUE(Ok(obx::taper_faces_about_edges(cylinder, {{side}, kUp, angle},
-                                              {EdgeAt(cylinder, {0, 0, 0})})));
+  ASSERT_TRUE(Ok(
+      obx::taper_faces_about_edges(cylinder, {{side}, kUp, angle}, {EdgeAt(cylinder, {0, 0, 0})})));
   EXPECT_TRUE(IsSolid(cylinder, pi * 5 / 3 * (4 + 2 * top + top * top), 3));
 }
 
 TEST(Taper, LeansEachSideOfAPlaneItsOwnWay) {
   const ObxBODY block = Block();
-  ASSERT_TRUE(Ok(obx::split_faces(Square({9, -1, 1}, 2, 8), block,
-                                  {{FaceAt(block, {10, 3, 2})}})));
+  ASSERT_TRUE(Ok(obx::split_faces(Square({9, -1, 1}, 2, 8), block, {{FaceAt(block, {10, 3, 2})}})));
   const ObxFACE above = FaceAt(block, {10, 3, 2.5}), below = FaceAt(block, {10, 3, 0.5});
   ASSERT_TRUE(Ok(obx::taper_faces_about_plane_two_sided(block, {{above}, kUp, kQuarter},
                                                         {{below}, kDown, kHalf}, {0, 0, 1})));
@@ -56,9 +55,8 @@ TEST(Taper, LeansEachSideOfAPlaneItsOwnWay) {
 
 TEST(Taper, CastsTheShadowOfARoundRidge) {
   const ObxBODY body = Block();
-  ASSERT_TRUE(Ok(obx::unite(Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6),
-                                 ZuGeVector3d(0, 6, 0), 1.0),
-                            body)));
+  ASSERT_TRUE(Ok(obx::unite(
+      Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0), body)));
   const ObxFACE ridge = FaceAt(body, {5, 3, 4.8});
   const double angle = std::atan(0.75);
   ASSERT_TRUE(Ok(obx::taper_shadow_faces(body, {{ridge}, kUp, angle})));

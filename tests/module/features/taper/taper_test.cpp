@@ -1,0 +1,163 @@
+#include "module/features/taper/taper.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "module/features/taper/preview_packet.h"
+#include "module/features/taper/taper_states.h"
+#include "platform/kernel/face_geometry.h"
+#include "platform/kernel/taper.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_dim_info.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/vector3.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/sketches/sketch_util.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/states/split_enums.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using namespace QoxTaperEdge;
+using std::numbers::pi;
+using Type = QoxTaperType;
+using Direction = QoxTaperDirection;
+
+const double kQuarter = std::atan(0.25), kHalf = std::atan(0.5);
+const ZuGeVector3d kUp(0, 0, 1);
+
+// The states of a taper edge, as a user sets them; each test changes what it needs.
+struct Choices {
+  Type type = Type::kFixedEdges;
+  std::vector<ObxFACE> faces;
+  std::vector<ObxEDGE> edges;
+  double angle = kQuarter, angle2 = 0;
+  Direction direction = Direction::kOneSide;
+  QoxTaperFixedObject fixed_object = QoxTaperFixedObject::kNone;
+  ZmoRef<QoxState> fixed_plane, fixed_faces;
+  QoxSplitToolKind split_tool = QoxSplitToolKind::kNone;
+  ZuGeVector3d pull = kUp;
+};
+
+struct Block {
+  TestPart part;
+  ZmoRef<QoxBody> body = part.Box({0, 0, 0}, {10, 6, 4});
+
+  ObxFACE FaceAt(ZuGePoint3d middle) const {
+    return solids::FaceAt(body->GetModelerBody(), middle);
+  }
+  ObxEDGE EdgeAt(ZuGePoint3d middle) const {
+    return solids::EdgeAt(body->GetModelerBody(), middle);
+  }
+  std::vector<ObxFACE> Sides() const {
+    return {FaceAt({0, 3, 2}), FaceAt({10, 3, 2}), FaceAt({5, 0, 2}), FaceAt({5, 6, 2})};
+  }
+  ZmoRef<QoxPlane> Plane(double z) const {
+    return QoxSketchUtil::NewWorkPlane(part.Fragment(), {{0, 0, z}, kUp});
+  }
+
+  QoxStates StatesOf(const Choices& c) const {
+    return {part.New<QoxVector3>(c.pull),
+            part.New<QoxFaceSet>(c.faces),
+            part.New<QoxEdgeSet>(c.edges),
+            part.New<QoxReal>(c.angle, kQoxRadian),
+            part.Matched({body}),
+            part.New<QoxFeatureDimInfoState>(),
+            part.New<QoxTaperTypeEnum>(c.type),
+            part.New<QoxBool>(false),
+            part.New<QoxReal>(c.angle2, kQoxRadian),
+            part.New<QoxTaperFixedObjectTypeEnum>(c.fixed_object),
+            c.fixed_faces,
+            c.fixed_plane,
+            nullptr,
+            nullptr,
+            part.New<QoxBool>(false),
+            part.New<QoxSplitToolEnum>(c.split_tool),
+            part.New<QoxTaperDirectionEnum>(c.direction),
+            part.New<QoxBool>(false),
+            part.New<QoxBool>(true),
+            part.New<QoxBool>(false),
+            part.New<QoxBool>(true)};
+  }
+  ZmoRef<QoxFeature> Taper(const Choices& choices) {
+    return part.Add(QoxTaperEdge::g_guid, StatesOf(choices));
+  }
+};
+
+size_t DimensionsOf(const ZmoRef<QoxFeature>& feature) {
+  return feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo().size();
+}
+
+TEST(TaperEdge, LeansAllSidesOfABlockAboutItsFloor) {
+  Block block;
+  const auto feature = block.Taper({.type = Type::kFixedPlane,
+                                    .faces = block.Sides(),
+                                    .fixed_object = QoxTaperFixedObject::kWorkPlane,
+                                    .fixed_plane = block.Plane(0)});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {544.0 / 3, 6}));
+  EXPECT_NEAR(solids::Area(block.FaceAt({5, 3, 4})), 32, 1e-6);
+  EXPECT_EQ(DimensionsOf(feature), 1u);
+}
+
+TEST(TaperEdge, LeansAFaceAboutItsFixedEdge) {
+  Block block;
+  const auto feature =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {228, 6}));
+  ASSERT_EQ(DimensionsOf(feature), 1u);
+  const QoxFeatureDimInfo& dimension =
+      feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo().front();
+  EXPECT_EQ(dimension.type, QoxDimType::kAngular);
+  EXPECT_EQ(dimension.points.size(), 5u);
+}
+
+TEST(TaperEdge, DraftsACylinderAboutItsBaseIntoAFrustum) {
+  TestPart part;
+  const auto body = part.Cylinder({0, 0, 0}, 2, 5);
+  const double angle = 5 * pi / 180, top = 2 - 5 * std::tan(angle);
+  const auto side = solids::FaceAt(body->GetModelerBody(), {0, 0, 2.5});
+  const auto base = solids::EdgeAt(body->GetModelerBody(), {0, 0, 0});
+  const auto feature = part.Add(QoxTaperEdge::g_guid,
+                                {part.New<QoxVector3>(kUp),
+                                 part.New<QoxFaceSet>(std::vector{side}),
+                                 part.New<QoxEdgeSet>(std::vector{base}),
+                                 part.New<QoxReal>(angle, kQoxRadian),
+                                 part.Matched({body}),
+                                 part.New<QoxFeatureDimInfoState>(),
+                                 part.New<QoxTaperTypeEnum>(Type::kFixedEdges),
+                                 part.New<QoxBool>(false),
+                                 part.New<QoxReal>(0.0),
+                                 part.New<QoxTaperFixedObjectTypeEnum>(QoxTaperFixedObject::kNone),
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 part.New<QoxBool>(false),
+                                 part.New<QoxSplitToolEnum>(QoxSplitToolKind::kNone),
+                                 part.New<QoxTaperDirectionEnum>(Direction::kOneSide),
+                                 part.New<QoxBool>(false),
+                                 part.New<QoxBool>(true),
+                                 part.New<QoxBool>(false),
+                                 part.New<QoxBool>(true)});
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(part, body, {pi * 5 / 3 * (4 + 2 * top + top * top), 3}));
+  EXPECT_TRUE(obx::is_CONE(solids::FaceAt(body->GetModelerBody(), {0, 0, 2.5})));
+}
+
+TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
+  Block block;
+  const auto feature = block.Taper({.type = Type::kFixedPlane,
+                                    .faces = {block.FaceAt({10, 3, 2})},
+                                    .angle2 = kHalf,
+                                    .direction = Direction::kBothSidesApart,
+                                    .fixed_object = QoxTaperFixedObject::kWorkPlane,
+                                    .fixed_plane = block.Plane(1),
+                                    .split_tool = QoxSplitToolKind::kWorkPlane});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 7}));
+  EXPECT_EQ(DimensionsOf(feature), 2u);
+}
+
+}  // namespace
