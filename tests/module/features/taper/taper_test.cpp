@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "module/features/taper/preview_packet.h"
+#include "module/features/taper/taper_checks.h"
 #include "module/features/taper/taper_states.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/taper.h"
@@ -42,6 +43,8 @@ struct Choices {
   ZuGeVector3d pull = kUp;
 };
 
+QoxStates StatesFor(const TestPart& part, const ZmoRef<QoxBody>& body, const Choices& c);
+
 struct Block {
   TestPart part;
   ZmoRef<QoxBody> body = part.Box({0, 0, 0}, {10, 6, 4});
@@ -59,33 +62,35 @@ struct Block {
     return QoxSketchUtil::NewWorkPlane(part.Fragment(), {{0, 0, z}, kUp});
   }
 
-  QoxStates StatesOf(const Choices& c) const {
-    return {part.New<QoxVector3>(c.pull),
-            part.New<QoxFaceSet>(c.faces),
-            part.New<QoxEdgeSet>(c.edges),
-            part.New<QoxReal>(c.angle, kQoxRadian),
-            part.Matched({body}),
-            part.New<QoxFeatureDimInfoState>(),
-            part.New<QoxTaperTypeEnum>(c.type),
-            part.New<QoxBool>(false),
-            part.New<QoxReal>(c.angle2, kQoxRadian),
-            part.New<QoxTaperFixedObjectTypeEnum>(c.fixed_object),
-            c.fixed_faces,
-            c.fixed_plane,
-            nullptr,
-            nullptr,
-            part.New<QoxBool>(false),
-            part.New<QoxSplitToolEnum>(c.split_tool),
-            part.New<QoxTaperDirectionEnum>(c.direction),
-            part.New<QoxBool>(false),
-            part.New<QoxBool>(true),
-            part.New<QoxBool>(false),
-            part.New<QoxBool>(true)};
-  }
+  QoxStates StatesOf(const Choices& c) const { return StatesFor(part, body, c); }
   ZmoRef<QoxFeature> Taper(const Choices& choices) {
     return part.Add(QoxTaperEdge::g_guid, StatesOf(choices));
   }
 };
+
+QoxStates StatesFor(const TestPart& part, const ZmoRef<QoxBody>& body, const Choices& c) {
+  return {part.New<QoxVector3>(c.pull),
+          part.New<QoxFaceSet>(c.faces),
+          part.New<QoxEdgeSet>(c.edges),
+          part.New<QoxReal>(c.angle, kQoxRadian),
+          part.Matched({body}),
+          part.New<QoxFeatureDimInfoState>(),
+          part.New<QoxTaperTypeEnum>(c.type),
+          part.New<QoxBool>(false),
+          part.New<QoxReal>(c.angle2, kQoxRadian),
+          part.New<QoxTaperFixedObjectTypeEnum>(c.fixed_object),
+          c.fixed_faces,
+          c.fixed_plane,
+          nullptr,
+          nullptr,
+          part.New<QoxBool>(false),
+          part.New<QoxSplitToolEnum>(c.split_tool),
+          part.New<QoxTaperDirectionEnum>(c.direction),
+          part.New<QoxBool>(false),
+          part.New<QoxBool>(true),
+          part.New<QoxBool>(false),
+          part.New<QoxBool>(true)};
+}
 
 size_t DimensionsOf(const ZmoRef<QoxFeature>& feature) {
   return feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo().size();
@@ -158,6 +163,108 @@ TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
                                     .split_tool = QoxSplitToolKind::kWorkPlane});
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 7}));
   EXPECT_EQ(DimensionsOf(feature), 2u);
+}
+
+TEST(TaperEdge, RefusesAnAngleOfARightAngleOrMoreAndLeavesTheBody) {
+  for (const double angle : {pi / 2, -pi / 2, pi / 2 - 1e-7, 2.0}) {
+    Block block;
+    const auto feature = block.Taper(
+        {.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}, .angle = angle});
+    EXPECT_TRUE(FailsWith(feature, QoxTaper::kAngleOutOfRange)) << angle;
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {240, 6}));
+  }
+  // So does a second angle of its own, and the template's angle, which nobody is meant to keep.
+  Block block;
+  EXPECT_TRUE(FailsWith(block.Taper({.type = Type::kFixedPlane,
+                                     .faces = {block.FaceAt({10, 3, 2})},
+                                     .angle2 = pi / 2,
+                                     .direction = Direction::kBothSidesApart,
+                                     .split_tool = QoxSplitToolKind::kWorkPlane}),
+                        QoxTaper::kAngleOutOfRange));
+  QoxStates states =
+      block.StatesOf({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  states[kAngle] = nullptr;
+  const auto by_template = block.part.Add(QoxTaperEdge::g_guid, states);
+  EXPECT_DOUBLE_EQ(by_template->GetState<QoxReal>(kAngle)->GetValue(), 10.0);
+  EXPECT_TRUE(FailsWith(by_template, QoxTaper::kAngleOutOfRange));
+  // Just inside either way is fine.
+  const auto steep = block.Taper(
+      {.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}, .angle = -0.2});
+  EXPECT_TRUE(steep->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 0.5 * 16 * std::tan(0.2) * 6, 6}));
+}
+
+TEST(TaperEdge, SaysWhatIsMissingAndLeavesTheBody) {
+  Block block;
+  const auto other = block.part.Box({20, 0, 0}, {22, 2, 2});
+  const ObxFACE right = block.FaceAt({10, 3, 2});
+  const ObxFACE elsewhere = solids::FaceAt(other->GetModelerBody(), {22, 1, 1});
+  EXPECT_TRUE(
+      FailsWith(block.Taper({.faces = {right, elsewhere}, .edges = {block.EdgeAt({10, 3, 0})}}),
+                QoxTaper::kFacesOfSeveralBodies));
+  EXPECT_TRUE(FailsWith(block.Taper({.faces = {right}}), QoxTaper::kNothingToTaper));
+  EXPECT_TRUE(FailsWith(block.Taper({.faces = {right}, .edges = {block.EdgeAt({0, 3, 0})}}),
+                        obx::kNoFixedEdgeOfFace));
+  EXPECT_TRUE(FailsWith(block.Taper({.type = Type::kFixedPlane,
+                                     .faces = {right},
+                                     .fixed_object = QoxTaperFixedObject::kPlanarFaces}),
+                        0xE004040B));
+  // A fixed face that is round, and fixed faces of two planes, which only a preview can give.
+  const auto knob = block.part.Cylinder({5, 3, 4}, 1, 1);
+  block.part.Combine(block.body, {knob}, QoxOperation::kJoin);
+  EXPECT_TRUE(FailsWith(
+      block.Taper({.type = Type::kFixedPlane,
+                   .faces = {right},
+                   .fixed_object = QoxTaperFixedObject::kPlanarFaces,
+                   .fixed_faces = block.part.New<QoxMatchedFace>(block.FaceAt({5, 3, 4.5}))}),
+      0xE004040C));
+  const auto feature = block.Taper({.faces = {right}, .edges = {block.EdgeAt({10, 3, 0})}});
+  QoxTaperEdgePreviewPacket packet;
+  packet.SetTaperType(static_cast<uint32_t>(Type::kFixedPlane));
+  packet.SetFixedObjectType(static_cast<uint32_t>(QoxTaperFixedObject::kPlanarFaces));
+  packet.SetFaceVectors({{right}});
+  packet.SetDraftVector(kUp);
+  packet.SetAngle(kQuarter);
+  packet.SetBlankBodies({block.body});
+  packet.SetFixedFaceVec({block.FaceAt({5, 3, 0}), block.FaceAt({0, 3, 2})});
+  EXPECT_EQ(QoxComputeEngine::Preview(feature, &packet, [] {}).Code(), 0xE0040407u);
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, 228 + pi));
+
+  // A sphere cannot lean.
+  TestPart part;
+  const auto ball = part.Import(solids::Sphere({0, 0, 0}, 2));
+  EXPECT_TRUE(FailsWith(part.Add(QoxTaperEdge::g_guid,
+                                 StatesFor(part, ball,
+                                           {.type = Type::kFixedPlane,
+                                            .faces = obx::get_all_faces(ball->GetModelerBody())})),
+                        obx::kCannotTaperSurface));
+  EXPECT_TRUE(IsStableSolid(part, ball, 32 * pi / 3));
+}
+
+TEST(TaperShadow, FillsUnderARoundRidgeDownToTheBlock) {
+  for (const bool as_edge : {false, true}) {
+    Block block;
+    const auto ridge = block.part.Import(
+        solids::Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0));
+    block.part.Combine(block.body, {ridge}, QoxOperation::kJoin);
+    const ObxFACE round = block.FaceAt({5, 3, 4.8});
+    const double angle = std::atan(0.75);
+    ZmoRef<QoxFeature> feature;
+    if (as_edge) {
+      feature = block.Taper({.type = Type::kShadow, .faces = {round}, .angle = angle});
+    } else {
+      QoxStates states = block.StatesOf({.faces = {round}, .angle = angle});
+      states.resize(QoxTaperShadow::kCount);
+      states[QoxTaperShadow::kBody] = block.body;
+      feature = block.part.Add(QoxTaperShadow::g_guid, states);
+    }
+    EXPECT_TRUE(feature->IsHealthy());
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * (pi / 2 - angle + 2.52), 10}));
+    // The walls stand 3.4 apart on the top of the block.
+    EXPECT_NEAR(solids::Area(block.FaceAt({1.65, 3, 4})), 3.3 * 6, 1e-6);
+    EXPECT_NEAR(solids::Area(block.FaceAt({8.35, 3, 4})), 3.3 * 6, 1e-6);
+    EXPECT_EQ(DimensionsOf(feature), 1u);
+  }
 }
 
 }  // namespace
