@@ -267,4 +267,92 @@ TEST(TaperShadow, FillsUnderARoundRidgeDownToTheBlock) {
   }
 }
 
+// Leaves the states of a taper edge as they were stored at a revision before 45: the pull, faces,
+// fixed edges, angle and a plain body, and nothing after them.
+void StoreAsOfRevision20(const ZmoRef<QoxFeature>& feature, const ZmoRef<QoxBody>& body) {
+  feature->SetState(kBody, body);
+  for (size_t index = kDimensions; index <= kAbsoluteAngle; ++index) feature->SetNullState(index);
+  feature->SetRevision(20);
+}
+
+TEST(TaperEdge, UpgradesOneStoredBeforeItHadKindsAndComputesAsBefore) {
+  Block block;
+  const auto feature =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  feature->SetDirectlySuppressed();
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  StoreAsOfRevision20(feature, block.body);
+  if (const auto versions = feature->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+    versions->SetVersionNumber(kTaggingKey, QoxTaggingSchemeVersionAttribute::kUnknownVersion);
+  block.part.SaveAndReload();
+
+  EXPECT_TRUE(feature->GetState<QoxFeatureDimInfoState>(kDimensions));
+  EXPECT_EQ(feature->GetState<QoxTaperTypeEnum>(kType)->Get(), Type::kFixedEdges);
+  EXPECT_EQ(feature->GetState<QoxTaperFixedObjectTypeEnum>(kFixedObjectType)->Get(),
+            QoxTaperFixedObject::kNone);
+  EXPECT_FALSE(feature->GetState<QoxBool>(kFlag7)->GetValue());
+  const auto unset = feature->GetState<QoxReal>(kSecondAngle);
+  ASSERT_TRUE(unset);
+  EXPECT_TRUE(unset->IsNull());
+  for (const size_t index : {kFixedFaces, kFixedPlane, kSplitBody, kPartingLine, kMaterialAdd})
+    EXPECT_FALSE(feature->GetState<QoxState>(index)) << index;
+  EXPECT_EQ(feature->GetState<QoxMatchedBody>(kBody)->GetBodies(), QoxBodies{block.body});
+  EXPECT_EQ(feature->GetState<QoxSplitToolEnum>(kSplitTool)->Get(), QoxSplitToolKind::kNone);
+  EXPECT_EQ(feature->GetState<QoxTaperDirectionEnum>(kDirection)->Get(), Direction::kOneSide);
+  for (const size_t index : {kReblend, kReverse, kAbsoluteAngle})
+    EXPECT_FALSE(feature->GetState<QoxBool>(index)->GetValue()) << index;
+  EXPECT_TRUE(feature->GetState<QoxBool>(kFlag18)->GetValue());
+  EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(feature, kTaggingKey, 99), 0u);
+
+  feature->SetUnsuppressed();
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {228, 6}));
+}
+
+TEST(TaperEdge, UpgradesOnlyWhatCameAfterItsRevision) {
+  Block block;
+  const auto feature =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  const auto material_add = feature->GetState<QoxBool>(kMaterialAdd);
+  feature->SetNullState(kAbsoluteAngle);
+  feature->SetRevision(147);
+  block.part.SaveAndReload();
+  EXPECT_EQ(feature->GetState<QoxBool>(kMaterialAdd), material_add);
+  EXPECT_FALSE(feature->GetState<QoxBool>(kAbsoluteAngle)->GetValue());
+  EXPECT_TRUE(block.part.RecomputeAll().Succeeded());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {228, 6}));
+}
+
+TEST(TaperShadow, UpgradesOneStoredWithTheOldLayout) {
+  Block block;
+  const auto ridge = block.part.Import(
+      solids::Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0));
+  block.part.Combine(block.body, {ridge}, QoxOperation::kJoin);
+  const double angle = std::atan(0.75);
+  QoxStates states = block.StatesOf({.faces = {block.FaceAt({5, 3, 4.8})}, .angle = angle});
+  states.resize(QoxTaperShadow::kCount);
+  states[QoxTaperShadow::kBody] = block.body;
+  const auto feature = block.part.Add(QoxTaperShadow::g_guid, states);
+  feature->SetDirectlySuppressed();
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  // Before revision 45: the angle, the body and the dimensions came right after the faces.
+  const auto old_angle = feature->GetState<QoxReal>(QoxTaperShadow::kAngle);
+  feature->SetState(2, old_angle);
+  feature->SetState(3, block.body);
+  feature->SetState(4, block.part.New<QoxFeatureDimInfoState>());
+  for (size_t index = 5; index < QoxTaperShadow::kCount; ++index) feature->SetNullState(index);
+  feature->SetRevision(30);
+  block.part.SaveAndReload();
+
+  EXPECT_FALSE(feature->GetState<QoxState>(kFixedEdges));
+  EXPECT_EQ(feature->GetState<QoxReal>(QoxTaperShadow::kAngle), old_angle);
+  EXPECT_EQ(feature->GetState<QoxBody>(QoxTaperShadow::kBody), block.body);
+  EXPECT_EQ(feature->GetState<QoxTaperTypeEnum>(kType)->Get(), Type::kShadow);
+  EXPECT_TRUE(feature->GetState<QoxBool>(kFlag18)->GetValue());
+  feature->SetUnsuppressed();
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * (pi / 2 - angle + 2.52), 10}));
+}
+
 }  // namespace
