@@ -86,10 +86,10 @@ Request RequestOf(const QoxTaperEdgePreviewPacket& packet) {
                   .parting_line = packet.GetPartingLineWireSet(),
                   .bodies = packet.GetBlankBodies()};
   const auto plane = packet.GetFixedPlane();
+  request.plane_state = plane;
   if (request.fixed_object == QoxTaperFixedObject::kWorkPlane && plane && !plane->IsNull()) {
     request.fixed_plane = plane->GetPlane();
     request.point = plane->GetPlane().pointOnPlane();
-    request.plane_state = plane;
   }
   return request;
 }
@@ -131,11 +131,12 @@ std::optional<Request> RequestOf(const QoxStates& states) {
     request.fixed_faces = fixed_faces->GetFace();
     request.fixed_face_state = fixed_faces;
   }
+  // The work plane also serves as the split tool of a parting line.
   const auto plane = states.At<QoxPlane>(kFixedPlane);
+  request.plane_state = plane;
   if (plane && !plane->IsNull() && request.fixed_object == QoxTaperFixedObject::kWorkPlane) {
     request.fixed_plane = plane->GetPlane();
     request.point = plane->GetPlane().pointOnPlane();
-    request.plane_state = plane;
   }
   if (const auto material_add = states.At<QoxBool>(kMaterialAdd))
     request.material_add = material_add->GetValue();
@@ -269,6 +270,7 @@ struct Taper {
   const QoxTaperEdgePreviewPacket* packet;
   Target target;
   ObxFACE fixed_face;
+  bool adds_material = false;  // the faces lean out of the body
 
   ObxBODY Geometry() const { return target.body->GetModelerBody(); }
   const FqxFeatureIdentifier& Identifier() const { return run.Identifier(); }
@@ -382,7 +384,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
     r1 = r2 = kAngle;
   }
   // A taper that adds material leans its faces out of the body.
-  if (!is_plane && request.material_add) a = -a, a2 = -a2;
+  if (taper.adds_material) a = -a, a2 = -a2;
 
   if (!sides.faces1.empty() && IsValidAngle(a)) {
     const ObxEDGE edge = sides.edges1.empty() ? ObxEDGE() : sides.edges1.front();
@@ -482,8 +484,8 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
     result = SplitAndTaper(taper);
   } else if (request->type == Type::kPartingLine) {
     // A parting line tapers one side only by adding material to it, and not before that came.
-    const bool adds = request->material_add && birthday >= kFirstBirthdayAddingMaterial;
-    if (!adds && request->direction == Direction::kOneSide) return {};
+    taper.adds_material = request->material_add && birthday >= kFirstBirthdayAddingMaterial;
+    if (!taper.adds_material && request->direction == Direction::kOneSide) return {};
     result = SplitAndTaper(taper);
   } else {
     result = TaperInOneStep(taper);

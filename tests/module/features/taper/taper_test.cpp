@@ -355,4 +355,65 @@ TEST(TaperShadow, UpgradesOneStoredWithTheOldLayout) {
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * (pi / 2 - angle + 2.52), 10}));
 }
 
+TEST(TaperEdge, LeansEachSideOfAPartingLine) {
+  struct Case {
+    const char* what;
+    bool material_add;
+    uint32_t birthday;
+    Direction direction;
+    double volume;
+  };
+  for (const Case& c : {
+           Case{"both sides", false, kQoxCurrentBirthday, Direction::kBothSidesApart, 231.75},
+           {"alike", false, kQoxCurrentBirthday, Direction::kBothSidesAlike,
+            240 - 6.75 - 0.5 * 0.25 * 6},
+           {"adding material", true, kQoxCurrentBirthday, Direction::kBothSidesApart, 248.25},
+           {"an old one, which adds none", true, 2001, Direction::kBothSidesApart, 231.75},
+           {"one side, which changes nothing", false, kQoxCurrentBirthday, Direction::kOneSide,
+            240},
+       }) {
+    Block block;
+    QoxStates states = block.StatesOf({.type = Type::kPartingLine,
+                                       .faces = {block.FaceAt({10, 3, 2})},
+                                       .angle2 = kHalf,
+                                       .direction = c.direction,
+                                       .fixed_plane = block.Plane(1),
+                                       .split_tool = QoxSplitToolKind::kWorkPlane});
+    states[kMaterialAdd] = block.part.New<QoxBool>(c.material_add);
+    const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
+    feature->SetBirthday(c.birthday);
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded()) << c.what;
+    EXPECT_TRUE(feature->IsHealthy()) << c.what;
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {c.volume, c.volume == 240 ? 6u : 7u}))
+        << c.what;
+    EXPECT_EQ(DimensionsOf(feature), c.volume == 240 ? 0u : 2u) << c.what;
+  }
+}
+
+TEST(TaperEdge, LeansAboutAPartingLineThatRunsUpAcrossTheFace) {
+  Block block;
+  // A sheet that cuts the face along z = 1 + y/6.
+  const auto sheet = block.part.Import(solids::Made(
+      obx::make_polygon,
+      std::vector<ZuGePoint3d>{
+          {9, -1, 1 - 1.0 / 6}, {11, -1, 1 - 1.0 / 6}, {11, 7, 1 + 7.0 / 6}, {9, 7, 1 + 7.0 / 6}}));
+  QoxStates states = block.StatesOf({.type = Type::kPartingLine,
+                                     .faces = {block.FaceAt({10, 3, 2})},
+                                     .angle2 = kHalf,
+                                     .direction = Direction::kBothSidesApart,
+                                     .split_tool = QoxSplitToolKind::kSurface});
+  states[kSplitBody] = sheet;
+  const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
+  EXPECT_TRUE(feature->IsHealthy());
+  // Each side turns about the sloping line until it makes its angle with the pull. Across y the
+  // height above the line is 3 - y/6, and below it 1 + y/6; each section loses a triangle.
+  const auto lean = [](double angle) {
+    const double slope = 1.0 / 6, along_z = slope / std::sqrt(1 + slope * slope);
+    const double sine = std::sin(angle);
+    return sine / std::sqrt(1 - sine * sine / (1 - along_z * along_z));
+  };
+  const double above = 0.5 * lean(kQuarter) * 38, below = 0.5 * lean(kHalf) * 14;
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 - above - below, 7}));
+}
+
 }  // namespace
