@@ -3,12 +3,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper_checks.h"
 #include "module/features/taper/taper_states.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/taper.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/compute/engine.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/component.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/geometry/plane.h"
@@ -414,6 +418,175 @@ TEST(TaperEdge, LeansAboutAPartingLineThatRunsUpAcrossTheFace) {
   };
   const double above = 0.5 * lean(kQuarter) * 38, below = 0.5 * lean(kHalf) * 14;
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 - above - below, 7}));
+}
+
+// A compute of the feature alone, as a host runs it to gather the bodies that features make.
+struct Gathering {
+  explicit Gathering(const ZmoRef<QoxFeature>& feature) {
+    context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
+    context.AddAttribute<QoxComputeContextFeatureTagAttribute>(
+        feature->GetIdentifier(), ZmoCast<QoxComponent>(feature->GetFragment()->GetContainer()));
+  }
+  const QoxComputeContextBodyAccumulatorAttribute& Accumulate() {
+    return context.AddAttribute<QoxComputeContextBodyAccumulatorAttribute>(nullptr);
+  }
+  QoxComputeContext context;
+};
+
+ZmoRef<QoxFeature> ShadowOf(Block& block, double angle) {
+  const auto ridge = block.part.Import(
+      solids::Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0));
+  block.part.Combine(block.body, {ridge}, QoxOperation::kJoin);
+  QoxStates states = block.StatesOf({.faces = {block.FaceAt({5, 3, 4.8})}, .angle = angle});
+  states.resize(QoxTaperShadow::kCount);
+  states[QoxTaperShadow::kBody] = block.body;
+  return block.part.Add(QoxTaperShadow::g_guid, states);
+}
+
+TEST(Taper, OnlyReportsItselfToAGatheringButChecksItsAngleFirst) {
+  Block block;
+  const auto edge =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  const auto shadow = ShadowOf(block, 0.5);
+  // As the body was before them.
+  edge->SetDirectlySuppressed();
+  shadow->SetDirectlySuppressed();
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  const double volume = obx::get_volume(block.body->GetModelerBody());
+  for (const auto& feature : {edge, shadow}) {
+    Gathering gathering(feature);
+    const auto& accumulator = gathering.Accumulate();
+    const WyxResult gathered = feature->Compute(&gathering.context);
+    EXPECT_TRUE(gathered.Succeeded()) << std::hex << gathered.Code();
+    ASSERT_EQ(accumulator.GetData().size(), 1u);
+    EXPECT_FALSE(accumulator.GetData()[0].body);
+    EXPECT_EQ(accumulator.GetData()[0].feature, feature);
+    EXPECT_NEAR(obx::get_volume(block.body->GetModelerBody()), volume, 1e-9);
+
+    feature->GetState<QoxReal>(kAngle)->EditValue(pi / 2);
+    Gathering again(feature);
+    again.Accumulate();
+    EXPECT_EQ(feature->Compute(&again.context).Code(), QoxTaper::kAngleOutOfRange);
+  }
+}
+
+TEST(Taper, AComatoseInputGivesEachItsOwnStatus) {
+  Block block;
+  const auto edge =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  const auto shadow = ShadowOf(block, 0.5);
+  for (const auto& [feature, code] :
+       {std::pair{edge, Wyx::kComatose.code}, {shadow, Wyx::kInputMissing.code}}) {
+    feature->GetState<QoxFaceSet>(kFaces)->SetComatose();
+    Gathering gathering(feature);
+    EXPECT_EQ(feature->Compute(&gathering.context).Code(), code);
+  }
+}
+
+TEST(TaperEdge, PreviewsFromItsPacketAndLeavesItsStates) {
+  QoxTaperEdgePreviewPacket fresh;
+  EXPECT_EQ(fresh.GetTaperType(), static_cast<uint32_t>(Type::kFixedEdges));
+  EXPECT_TRUE(fresh.IsAbsoluteDraftAngle());
+  EXPECT_EQ(fresh.GetAngle(), 0.0);
+  EXPECT_TRUE(fresh.GetFaceVectors().empty());
+
+  Block block;
+  const std::vector<ObxFACE> sides = block.Sides();
+  const auto feature =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  QoxTaperEdgePreviewPacket packet;
+  packet.SetTaperType(static_cast<uint32_t>(Type::kFixedPlane));
+  packet.SetFixedObjectType(static_cast<uint32_t>(QoxTaperFixedObject::kWorkPlane));
+  packet.SetFixedPlane(block.Plane(0));
+  packet.SetFaceVectors({sides});
+  packet.SetDraftVector(kUp);
+  packet.SetAngle(kQuarter);
+  packet.SetBlankBodies({block.body});
+  packet = QoxTaperEdgePreviewPacket(packet);
+  EXPECT_TRUE(QoxComputeEngine::Preview(feature, &packet, [&] {
+                EXPECT_TRUE(HasFigures(block.body, {544.0 / 3, 6}));
+              }).Succeeded());
+  EXPECT_TRUE(HasFigures(block.body, {228, 6}));
+  EXPECT_EQ(DimensionsOf(feature), 1u);
+}
+
+TEST(TaperEdge, DependsOnTheFeaturesThatMadeItsEdges) {
+  Block block;
+  const auto feature =
+      block.Taper({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
+  const auto* interface = feature->GetInterface();
+  QoxNodeSet candidates;
+  QoxFeatExtLib::PredecessorMatch match;
+  EXPECT_TRUE(interface->MatchPredecessors(feature, candidates, 0, match));
+  EXPECT_EQ(match.feature, feature);
+  EXPECT_EQ(match.nodes.size(), 1u);
+  candidates.Add(block.part.MakerOf(block.body));
+  EXPECT_FALSE(interface->MatchPredecessors(feature, candidates, 0, match));
+
+  // The front of two boxes side by side is one face, which took in that of the second box.
+  Block pair;
+  const auto second = pair.part.Box({10, 0, 0}, {20, 6, 4});
+  pair.part.Combine(pair.body, {second}, QoxOperation::kJoin);
+  const auto maker = pair.part.MakerOf(second);
+  const auto front = pair.Taper({.type = Type::kFixedPlane, .faces = {pair.FaceAt({10, 0, 2})}});
+  EXPECT_TRUE(IsStableSolid(pair.part, pair.body, {480 - 0.5 * 16 * 0.25 * 20, 6}));
+  QoxNodeSet makers;
+  // Asked of the faces as the taper found them.
+  front->SetDirectlySuppressed();
+  ASSERT_TRUE(pair.part.Recompute().Succeeded());
+  EXPECT_FALSE(front->GetInterface()->HasMergedFaceDependency(front, makers));
+  makers.Add(maker);
+  EXPECT_TRUE(front->GetInterface()->HasMergedFaceDependency(front, makers));
+}
+
+TEST(TaperAngleDimension, StandsOnTheFaceAtTheAngle) {
+  Block block;
+  const ObxFACE face = block.FaceAt({10, 3, 2});
+  const ObxEDGE edge = block.EdgeAt({10, 3, 0});
+  const auto dimensions = block.part.New<QoxFeatureDimInfoState>();
+  const auto at = [&](double value, bool flip = false) {
+    dimensions->ClearFeatureDimInfo();
+    AddTaperAngleDimInfo(face, {.edge = edge, .use_edge = true, .flip = flip}, kUp,
+                         block.part.New<QoxReal>(value, kQoxRadian), dimensions);
+    return dimensions->GetFeatureDimInfo();
+  };
+  // From the middle of the edge up the face, and over to the side that leans.
+  const auto leaning = at(kQuarter);
+  ASSERT_EQ(leaning.size(), 1u);
+  const std::vector<ZuGePoint3d>& points = leaning.front().points;
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_TRUE(points[0].isEqualTo({10, 3, 0}));
+  EXPECT_TRUE(points[1].isEqualTo({10, 3, 0.1}));
+  EXPECT_TRUE(points[3].isEqualTo({9.975, 3, 0.1}));
+  EXPECT_EQ(points[2], points[0]);
+  // Flipped, it stays on the outside of a face that leans toward the pull.
+  EXPECT_TRUE(at(kQuarter, true).front().points[3].isEqualTo({10.025, 3, 0.1}));
+
+  // At 0 the two sides coincide, and the plane of the drawing still stands.
+  const auto flat = at(0);
+  ASSERT_EQ(flat.size(), 1u);
+  const std::vector<ZuGePoint3d>& zero = flat.front().points;
+  ASSERT_EQ(zero.size(), 5u);
+  EXPECT_TRUE(zero[1].isEqualTo({10, 3, 0.1}));
+  EXPECT_TRUE(zero[2].isEqualTo({10, 3, 0.1 - 0.1 * 0.1 * 0.0025}));
+  EXPECT_EQ(zero[3], zero[0]);
+  EXPECT_TRUE(flat.front().matrix.axis(2).isParallelTo(ZuGeVector3d::kYAxis));
+
+  // Nothing for an angle that nobody edits.
+  const auto hidden = block.part.New<QoxReal>(kQuarter, kQoxRadian);
+  hidden->SetInternalParameter(true);
+  dimensions->ClearFeatureDimInfo();
+  AddTaperAngleDimInfo(face, {}, kUp, hidden, dimensions);
+  EXPECT_TRUE(dimensions->GetFeatureDimInfo().empty());
+}
+
+TEST(Taper, NamesAnArgumentOfAnotherTemplateByItsOwnTexts) {
+  const QoxTemplateArg arg = QoxInputArg<QoxReal>();
+  const auto info = CreateTemplateArgInfo(Zmo::TemplateSegment(), arg, L"Extent", L" ");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->GetArg().type, QoxReal::StaticMeta());
+  EXPECT_EQ(info->GetName(), L"Extent");
+  EXPECT_EQ(info->GetDescription(), L" ");
 }
 
 }  // namespace
