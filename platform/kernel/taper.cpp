@@ -10,10 +10,8 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepFill.hxx>
 #include <BRepGProp.hxx>
-#include <BRepLib.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -26,20 +24,18 @@
 #include <Contap_Contour.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
-#include <GeomAdaptor_Surface.hxx>
-#include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
-#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -47,6 +43,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -73,8 +70,8 @@ TopoDS_Shape OutwardSolids(const TopoDS_Shape& shape) {
   TopoDS_Compound lumps;
   builder.MakeCompound(lumps);
   for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-    TopoDS_Solid outward = TopoDS::Solid(solid.Current());
-    if (!BRepLib::OrientClosedSolid(outward)) Refuse(kCannotTaper);
+    const TopoDS_Solid outward = OutwardSolid(solid.Current());
+    if (outward.IsNull()) Refuse(kCannotTaper);
     builder.Add(lumps, outward);
   }
   return lumps;
@@ -100,7 +97,18 @@ struct Lean {
   gp_Pln neutral;
   gp_Dir pull;
   double angle;
+  bool relative = false;
 };
+
+gp_Dir NormalAt(const TopoDS_Face& face, double u, double v);
+
+// How far the face leans in along the pull already, in the middle of its parameters.
+double PresentLean(const TopoDS_Face& face, const gp_Dir& pull) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const double up = NormalAt(face, 0.5 * (u0 + u1), 0.5 * (v0 + v1)).Dot(pull);
+  return std::asin(std::clamp(up, -1.0, 1.0));
+}
 
 std::vector<TopoDS_Face> ImagesOf(BRepBuilderAPI_MakeShape& algorithm,
                                   const std::vector<TopoDS_Face>& faces);
@@ -113,7 +121,8 @@ TopoDS_Shape Draft(Change& change, const TopoDS_Shape& shape, const std::vector<
   for (const Lean& lean : leans) {
     if (!CanLean(lean.face)) Refuse(kCannotTaperSurface);
     if (lean.angle == 0) continue;
-    draft.Add(lean.face, lean.pull, lean.angle, lean.neutral);
+    const double angle = lean.angle + (lean.relative ? PresentLean(lean.face, lean.pull) : 0);
+    draft.Add(lean.face, lean.pull, angle, lean.neutral);
     if (!draft.AddDone()) Refuse(kCannotTaper);
     any = true;
   }
@@ -182,15 +191,16 @@ std::vector<Lean> LeansAboutEdges(const ObxBODY& body, const ObxTaperSide& side,
       if (fixed) break;
     }
     if (!fixed) Refuse(kNoFixedEdgeOfFace);
-    leans.push_back({face, NeutralPlaneOf(*fixed, pull), pull, side.angle});
+    leans.push_back({face, NeutralPlaneOf(*fixed, pull), pull, side.angle, side.relative});
   }
   return leans;
 }
 
 std::vector<Lean> LeansAboutPlane(const std::vector<TopoDS_Face>& faces, const gp_Pln& plane,
-                                  const gp_Dir& pull, double angle) {
+                                  const ObxTaperSide& side) {
   std::vector<Lean> leans;
-  for (const TopoDS_Face& face : faces) leans.push_back({face, plane, pull, angle});
+  for (const TopoDS_Face& face : faces)
+    leans.push_back({face, plane, PullOf(side.pull), side.angle, side.relative});
   return leans;
 }
 
@@ -266,11 +276,6 @@ std::vector<TopoDS_Face> FacesIn(const TopoDS_Shape& shape, const std::vector<To
 
 // ---- Shadow ----------------------------------------------------------------------------------
 
-// A curve along which the face turns away from the pull by the draft angle.
-struct Outline {
-  TopoDS_Edge edge;
-};
-
 gp_Dir NormalAt(const TopoDS_Face& face, double u, double v) {
   BRepAdaptor_Surface surface(face);
   gp_Pnt point;
@@ -283,19 +288,9 @@ gp_Dir NormalAt(const TopoDS_Face& face, double u, double v) {
 }
 
 gp_Dir NormalNear(const TopoDS_Face& face, const gp_Pnt& point) {
-  Handle(Geom_Surface) geometry = BRep_Tool::Surface(face);
-  GeomAdaptor_Surface adaptor(geometry);
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  // A coarse search, then the nearest sample is good enough to tell the normal's lean.
-  double best = 1e100, bu = u0, bv = v0;
-  for (int i = 0; i <= 40; ++i)
-    for (int j = 0; j <= 40; ++j) {
-      const double u = u0 + (u1 - u0) * i / 40, v = v0 + (v1 - v0) * j / 40;
-      const double d = adaptor.Value(u, v).SquareDistance(point);
-      if (d < best) best = d, bu = u, bv = v;
-    }
-  return NormalAt(face, bu, bv);
+  ShapeAnalysis_Surface surface(BRep_Tool::Surface(face));
+  const gp_Pnt2d uv = surface.ValueOfUV(point, kOnTolerance);
+  return NormalAt(face, uv.X(), uv.Y());
 }
 
 // The part of a curve of the surface that lies on the face.
@@ -529,9 +524,8 @@ WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
     const gp_Dir pull = PullOf(side.pull);
     const std::vector<TopoDS_Face> faces = FacesOf(body, side.faces);
     if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
-    change.Replace(body,
-                   Draft(change, shape,
-                         LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), pull, side.angle)));
+    change.Replace(
+        body, Draft(change, shape, LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), side)));
     return {};
   });
 }
@@ -550,8 +544,7 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     if (faces2.empty() || faces1.empty()) {
       const ObxTaperSide& only = faces1.empty() ? behind : ahead;
       change.Replace(body, Draft(change, shape,
-                                 LeansAboutPlane(faces1.empty() ? faces2 : faces1, plane,
-                                                 PullOf(only.pull), only.angle)));
+                                 LeansAboutPlane(faces1.empty() ? faces2 : faces1, plane, only)));
       return {};
     }
 
@@ -583,7 +576,7 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
         const std::optional<bool> ahead_of_plane = SideOf(face, plane);
         if (!ahead_of_plane) continue;
         const ObxTaperSide& side = *ahead_of_plane ? ahead : behind;
-        leans.push_back({face, plane, PullOf(side.pull), side.angle});
+        leans.push_back({face, plane, PullOf(side.pull), side.angle, side.relative});
       }
       halves.push_back(leans.empty() ? half : Draft(change, half, leans, &divided));
     }

@@ -18,6 +18,8 @@ struct ObxTaperSide {
   std::vector<ObxFACE> faces;
   ZuGeVector3d pull;
   double angle = 0;  // radians
+  // The angle adds to the lean that each face has already; otherwise each face ends at the angle.
+  bool relative = false;
 };
 
 namespace obx {

@@ -403,7 +403,8 @@ WyxResult SplitAndTaper(const Taper& taper) {
                     r2);
   }
 
-  const ObxTaperSide first{sides.faces1, request.pull, a}, second{sides.faces2, -request.pull, a2};
+  const ObxTaperSide first{sides.faces1, request.pull, a, request.relative};
+  const ObxTaperSide second{sides.faces2, -request.pull, a2, request.relative};
   const WyxResult result =
       is_plane ? QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(), first,
                                                    second, point)
@@ -416,7 +417,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
 WyxResult TaperInOneStep(const Taper& taper) {
   const Request& request = taper.request;
   const std::vector<ObxFACE>& faces = taper.target.faces;
-  const ObxTaperSide side{faces, request.pull, request.angle};
+  const ObxTaperSide side{faces, request.pull, request.angle, request.relative};
   switch (request.type) {
     case Type::kFixedEdges: {
       const std::vector<ObxEDGE> edges = AllEdges(request.edges);

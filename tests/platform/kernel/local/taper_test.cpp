@@ -85,4 +85,33 @@ TEST(Taper, RefusesWhatItCannotLeanAndLeavesTheBody) {
   EXPECT_TRUE(IsSolid(block, 240, 6));
 }
 
+TEST(Taper, LeansAConeToTheAngleOrByIt) {
+  const double angle = 5 * pi / 180;
+  const auto frustum = [](double lean) {
+    const double top = 2 - 5 * std::tan(lean);
+    return pi * 5 / 3 * (4 + 2 * top + top * top);
+  };
+  for (const bool relative : {false, true}) {
+    const ObxBODY cone = Cylinder({0, 0, 0}, 2, 5);
+    for (int step = 1; step <= 2; ++step) {
+      const ObxFACE side = FaceAt(cone, {0, 0, 2.5});
+      ASSERT_TRUE(Ok(obx::taper_faces_about_edges(cone, {{side}, kUp, angle, relative},
+                                                  {EdgeAt(cone, {0, 0, 0})})));
+    }
+    EXPECT_TRUE(IsSolid(cone, frustum(relative ? 2 * angle : angle), 3)) << relative;
+  }
+}
+
+TEST(Taper, CastsTheShadowOfABallByMarchingRoundIt) {
+  const ObxBODY body = Block();
+  ASSERT_TRUE(Ok(obx::unite(Sphere({5, 3, 4.6}, 1), body)));
+  const double angle = std::atan(0.75);
+  ASSERT_TRUE(Ok(obx::taper_shadow_faces(body, {{FaceAt(body, {5, 3, 4.8})}, kUp, angle})));
+  // A cone from a circle of radius 0.8 at 5.2 down to one of 1.7 on the block, and the cap above.
+  const double cone = pi * 1.2 / 3 * (1.7 * 1.7 + 1.7 * 0.8 + 0.8 * 0.8);
+  const double cap = pi * 0.4 * 0.4 * (3 - 0.4) / 3;
+  EXPECT_NEAR(Volume(body), 240 + cone + cap, 1e-3);
+  EXPECT_TRUE(IsValid(body));
+}
+
 }  // namespace
