@@ -41,6 +41,8 @@ constexpr uint32_t kFixedFacesNotCoplanar = 0xE0040407;
 constexpr uint32_t kSplitDividedNothing = 0xE012021F;
 // Parting-line tapers made since then add material when asked to.
 constexpr uint32_t kFirstBirthdayAddingMaterial = 2002;
+// How much further than the faces lean the tool of such a taper reaches, in times of the lean.
+constexpr double kMaterialAddToolReach = 3.0;
 
 // What the compute works with, from the packet or from the states.
 struct Request {
@@ -296,6 +298,12 @@ WyxResult BuildTool(const Taper& taper, const std::vector<ObxFACE>& faces, ObxBO
   BBox box;
   SplitUtil::GetSplitBlankBBox(box, std::vector<ObxENTITY>(faces.begin(), faces.end()));
   box.Grow(SplitUtil::kBoxMargin);
+  // Faces that lean out of the body reach beyond it, and so must the tool.
+  if (taper.adds_material && !box.IsEmpty()) {
+    const double reach =
+        box.min.distanceTo(box.max) * std::tan(std::abs(request.angle)) * kMaterialAddToolReach;
+    box.Grow({reach, reach, reach});
+  }
   const SplitUtil::ToolOptions options{.partition = taper.run.Partition(),
                                        .feature = taper.Identifier(),
                                        .no_naming = taper.packet != nullptr};

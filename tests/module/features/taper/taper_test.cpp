@@ -17,6 +17,7 @@
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/vector3.h"
+#include "platform/model/profiles/profile.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
@@ -392,6 +393,21 @@ TEST(TaperEdge, LeansEachSideOfAPartingLine) {
         << c.what;
     EXPECT_EQ(DimensionsOf(feature), c.volume == 240 ? 0u : 2u) << c.what;
   }
+}
+
+TEST(TaperEdge, LeansAboutAPartingLineDrawnOnTheFace) {
+  Block block;
+  const auto sketch = QoxSketchUtil::NewSketch3d(block.part.Fragment());
+  QoxSketchUtil::AddLines(sketch, {{10, 0, 1}, {10, 6, 1}});
+  QoxStates states = block.StatesOf({.type = Type::kPartingLine,
+                                     .faces = {block.FaceAt({10, 3, 2})},
+                                     .angle2 = kHalf,
+                                     .direction = Direction::kBothSidesApart,
+                                     .split_tool = QoxSplitToolKind::kWire3d});
+  states[kPartingLine] = QoxProfileUtil::NewPath(sketch)->GetWireSet();
+  const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 7}));
 }
 
 TEST(TaperEdge, LeansAboutAPartingLineThatRunsUpAcrossTheFace) {
