@@ -102,14 +102,21 @@ size_t DimensionsOf(const ZmoRef<QoxFeature>& feature) {
 }
 
 TEST(TaperEdge, LeansAllSidesOfABlockAboutItsFloor) {
-  Block block;
-  const auto feature = block.Taper({.type = Type::kFixedPlane,
-                                    .faces = block.Sides(),
-                                    .fixed_object = QoxTaperFixedObject::kWorkPlane,
-                                    .fixed_plane = block.Plane(0)});
-  EXPECT_TRUE(IsStableSolid(block.part, block.body, {544.0 / 3, 6}));
-  EXPECT_NEAR(solids::Area(block.FaceAt({5, 3, 4})), 32, 1e-6);
-  EXPECT_EQ(DimensionsOf(feature), 1u);
+  // The floor as a work plane, as the face on it, or as the plane through the origin that a taper
+  // without a fixed object has.
+  for (const auto fixed : {QoxTaperFixedObject::kWorkPlane, QoxTaperFixedObject::kPlanarFaces,
+                           QoxTaperFixedObject::kNone}) {
+    Block block;
+    const auto feature =
+        block.Taper({.type = Type::kFixedPlane,
+                     .faces = block.Sides(),
+                     .fixed_object = fixed,
+                     .fixed_plane = block.Plane(0),
+                     .fixed_faces = block.part.New<QoxMatchedFace>(block.FaceAt({5, 3, 0}))});
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {544.0 / 3, 6}));
+    EXPECT_NEAR(solids::Area(block.FaceAt({5, 3, 4})), 32, 1e-6);
+    EXPECT_EQ(DimensionsOf(feature), 1u);
+  }
 }
 
 TEST(TaperEdge, LeansAFaceAboutItsFixedEdge) {
