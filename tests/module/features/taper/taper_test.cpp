@@ -177,6 +177,24 @@ TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
   EXPECT_EQ(DimensionsOf(feature), 2u);
 }
 
+TEST(TaperEdge, LeansEachSideOfAFixedFace) {
+  // A step on the block, whose top at z = 1 is the fixed face: the face above it leans in along
+  // the pull, and the end of the step below it along the other way by the second angle.
+  Block block;
+  block.part.Combine(block.body, {block.part.Box({10, 0, 0}, {12, 6, 1})}, QoxOperation::kJoin);
+  const auto feature =
+      block.Taper({.type = Type::kFixedPlane,
+                   .faces = {block.FaceAt({10, 3, 2.5}), block.FaceAt({12, 3, 0.5})},
+                   .angle2 = kHalf,
+                   .direction = Direction::kBothSidesApart,
+                   .fixed_object = QoxTaperFixedObject::kPlanarFaces,
+                   .fixed_faces = block.part.New<QoxMatchedFace>(block.FaceAt({11, 3, 1})),
+                   .split_tool = QoxSplitToolKind::kSurface});
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {252 - 0.5 * 9 * 0.25 * 6 - 0.5 * 0.5 * 6, 8}));
+  EXPECT_EQ(DimensionsOf(feature), 2u);
+}
+
 TEST(TaperEdge, RefusesAnAngleOfARightAngleOrMoreAndLeavesTheBody) {
   for (const double angle : {pi / 2, -pi / 2, pi / 2 - 1e-7, 2.0}) {
     Block block;
