@@ -39,6 +39,8 @@ constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
 constexpr uint32_t kFixedFacesNotCoplanar = 0xE0040407;
 // The face split of a plane taper found nothing to divide; the taper goes on without it.
 constexpr uint32_t kSplitDividedNothing = 0xE012021F;
+// A parting line drawn as a curve that crosses none of the faces.
+constexpr uint32_t kLineDividesNothing = 0xE01201E1;
 // Parting-line tapers made since then add material when asked to.
 constexpr uint32_t kFirstBirthdayAddingMaterial = 2002;
 // How much further than the faces lean the tool of such a taper reaches, in times of the lean.
@@ -56,7 +58,6 @@ struct Request {
   QoxFaceLists faces;
   QoxEdgeLists edges;
   std::vector<ObxFACE> fixed_faces;
-  std::optional<ZuGePlane> fixed_plane;
   ZuGePoint3d point;  // on the fixed plane
   ZmoRef<QoxPlane> plane_state;
   ZmoRef<QoxBody> split_body;
@@ -64,11 +65,6 @@ struct Request {
   ZmoRef<QoxMatchedFace> fixed_face_state;
   QoxBodies bodies;
 };
-
-template <typename Choice, typename State>
-Choice ChoiceOf(const ZmoRef<State>& state) {
-  return static_cast<Choice>(state->GetValue());
-}
 
 Request RequestOf(const QoxTaperEdgePreviewPacket& packet) {
   Request request{.type = static_cast<Type>(packet.GetTaperType()),
@@ -90,7 +86,6 @@ Request RequestOf(const QoxTaperEdgePreviewPacket& packet) {
   const auto plane = packet.GetFixedPlane();
   request.plane_state = plane;
   if (request.fixed_object == QoxTaperFixedObject::kWorkPlane && plane && !plane->IsNull()) {
-    request.fixed_plane = plane->GetPlane();
     request.point = plane->GetPlane().pointOnPlane();
   }
   return request;
@@ -137,7 +132,6 @@ std::optional<Request> RequestOf(const QoxStates& states) {
   const auto plane = states.At<QoxPlane>(kFixedPlane);
   request.plane_state = plane;
   if (plane && !plane->IsNull() && request.fixed_object == QoxTaperFixedObject::kWorkPlane) {
-    request.fixed_plane = plane->GetPlane();
     request.point = plane->GetPlane().pointOnPlane();
   }
   if (const auto material_add = states.At<QoxBool>(kMaterialAdd))
@@ -339,17 +333,16 @@ WyxResult SplitAndTaper(const Taper& taper) {
 
   std::vector<ObxEDGE> line;
   std::vector<ObxFACE> affected;
-  WyxResult held;
+  WyxResult split;
   {
     WyxResultMessageParent messages;
     const FqxTagMgrSplit tags(taper.Identifier());
-    const WyxResult split =
+    split =
         SplitUtil::SplitFaceSetByTool(taper.packet ? nullptr : &tags, std::move(tool),
                                       taper.Geometry(), faces, request.split_tool, line, affected);
     if (!split.Succeeded()) {
       if (is_plane && split.Code() == kSplitDividedNothing) messages.AbortMessages();
       if (is_plane && affected.empty()) affected = faces;
-      held = split;
     } else {
       if (!taper.packet) {
         FqxSplitNameUtil::StripToolBodyAttrib(taper.Geometry());
@@ -359,7 +352,6 @@ WyxResult SplitAndTaper(const Taper& taper) {
         if (std::ranges::count(affected, face) == 0) affected.push_back(face);
     }
   }
-  // The faces that the cut made are among those affected; any other face of the body is not.
   std::erase_if(affected, [&](const ObxFACE& face) {
     return !face || obx::get_body(face) != taper.Geometry();
   });
@@ -367,6 +359,15 @@ WyxResult SplitAndTaper(const Taper& taper) {
   ZuGePoint3d point = request.point;
   Sides sides = is_plane ? SidesOfPlane(affected, point, request.pull)
                          : SidesOfLine(line, affected, request.pull);
+  // A parting line that divides none of the faces leaves nothing to taper, for the reason that the
+  // split gives.
+  if (sides.faces1.empty() && sides.faces2.empty()) {
+    if (!split.Succeeded()) return taper.Failed(split);
+    const bool is_wire = request.split_tool == QoxSplitToolKind::kSketch ||
+                         request.split_tool == QoxSplitToolKind::kWire3d;
+    return taper.Failed(is_wire && line.empty() ? WyxResult(kLineDividesNothing, SplitUtil::kSource)
+                                                : taper.run.Error(QoxTaper::kNothingToTaper));
+  }
   if (!is_plane) {
     if (!sides.edges1.empty())
       point = obx::edge_mid_position(sides.edges1.front());
@@ -418,7 +419,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
                                                    second, point)
                : QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(), first,
                                                         sides.edges1, second, sides.edges2);
-  (void)held;  // the taper's own result replaces any failure of the split
+  // The taper's own result stands for any failure of the split.
   return taper.Failed(result);
 }
 

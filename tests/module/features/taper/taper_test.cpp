@@ -433,6 +433,18 @@ TEST(TaperEdge, LeansAboutAPartingLineDrawnOnTheFace) {
   const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
   EXPECT_TRUE(feature->IsHealthy());
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 7}));
+
+  // One that misses the faces says so, and leaves the body.
+  Block apart;
+  const auto away = QoxSketchUtil::NewSketch3d(apart.part.Fragment());
+  QoxSketchUtil::AddLines(away, {{20, 0, 1}, {20, 6, 1}});
+  states = apart.StatesOf({.type = Type::kPartingLine,
+                           .faces = {apart.FaceAt({10, 3, 2})},
+                           .direction = Direction::kBothSidesAlike,
+                           .split_tool = QoxSplitToolKind::kWire3d});
+  states[kPartingLine] = QoxProfileUtil::NewPath(away)->GetWireSet();
+  EXPECT_TRUE(FailsWith(apart.part.Add(QoxTaperEdge::g_guid, states), 0xE01201E1));
+  EXPECT_TRUE(IsStableSolid(apart.part, apart.body, {240, 6}));
 }
 
 TEST(TaperEdge, LeansAboutAPartingLineThatRunsUpAcrossTheFace) {
