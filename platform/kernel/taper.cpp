@@ -491,6 +491,20 @@ TopoDS_Shape FuseAll(const std::vector<TopoDS_Shape>& shapes) {
   return all;
 }
 
+// Whether the face lies on the surface of the other, judged at two points of it.
+bool LiesOn(const TopoDS_Face& face, const TopoDS_Face& other) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  BRepAdaptor_Surface surface(face);
+  ShapeAnalysis_Surface target(BRep_Tool::Surface(other));
+  for (const double at : {0.3, 0.7}) {
+    const gp_Pnt point = surface.Value(u0 + (u1 - u0) * at, v0 + (v1 - v0) * at);
+    target.ValueOfUV(point, kOnTolerance);
+    if (target.Gap() > kOnTolerance * 10) return false;
+  }
+  return true;
+}
+
 // The lit pieces of the face between its outlines.
 std::vector<TopoDS_Face> LitPieces(const TopoDS_Face& face,
                                    const std::vector<TopoDS_Edge>& outlines, const gp_Dir& pull,
@@ -634,6 +648,7 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
     const double reach = 2 * DiagonalOf(box) + kToolMargin;
 
     std::vector<TopoDS_Shape> columns;
+    std::vector<std::pair<TopoDS_Face, TopoDS_Face>> walls;  // each with the face that cast it
     double foot = 1e100;
     for (const TopoDS_Face& face : faces) {
       const GeomAbs_SurfaceType type = BRepAdaptor_Surface(face, false).GetType();
@@ -646,6 +661,7 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
         const Wall wall = WallOf(shape, face, outline, pull, angle, reach);
         foot = std::min(foot, wall.foot);
         columns.push_back(wall.face);
+        walls.emplace_back(face, wall.face);
       }
       for (const TopoDS_Face& lit : LitPieces(face, outlines, pull, sine)) columns.push_back(lit);
     }
@@ -659,6 +675,14 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
     result = change.MergeFaces(result);
     result = OutwardSolids(result);
     RequireValid(result);
+    // The walls are named after the faces that cast them, in the order of their outlines.
+    for (TopExp_Explorer made(result, TopAbs_FACE); made.More(); made.Next())
+      for (size_t i = 0; i < walls.size(); ++i)
+        if (LiesOn(TopoDS::Face(made.Current()), walls[i].second)) {
+          change.Generate(EntityOf(body, walls[i].first), made.Current(), ObxRole::kLateral,
+                          static_cast<uint32_t>(i + 1));
+          break;
+        }
     change.Replace(body, result);
     return {};
   });

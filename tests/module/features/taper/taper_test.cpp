@@ -22,6 +22,7 @@
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/model/states/split_enums.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -294,6 +295,12 @@ TEST(TaperShadow, FillsUnderARoundRidgeDownToTheBlock) {
     EXPECT_NEAR(solids::Area(block.FaceAt({1.65, 3, 4})), 3.3 * 6, 1e-6);
     EXPECT_NEAR(solids::Area(block.FaceAt({8.35, 3, 4})), 3.3 * 6, 1e-6);
     EXPECT_EQ(DimensionsOf(feature), 1u);
+    // The walls are named after the ridge, and apart.
+    const FqxName left = FqxNameUtil::GetName(block.FaceAt({3.75, 3, 4.6}));
+    const FqxName right = FqxNameUtil::GetName(block.FaceAt({6.25, 3, 4.6}));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->role, ObxRole::kLateral);
+    EXPECT_NE(left, right);
   }
 }
 
