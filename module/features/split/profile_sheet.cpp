@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
@@ -9,6 +10,7 @@
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
+#include "platform/model/core/fragment.h"
 #include "platform/model/sketches/line2.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
@@ -17,7 +19,6 @@
 namespace SplitUtil {
 namespace {
 
-constexpr uint32_t kProfileCrossesItself = 0xE00403CA;
 constexpr double kShortestSweep = 0.1;
 
 // The numbers are those in the names of the extensions.
@@ -61,7 +62,8 @@ bool RunsIntoLoop(const ZuGeLineSeg2d& extension, const QoxLoop& loop) {
 
 WyxResult BuildExtension(const ZuGeLineSeg2d& extension, End end, const QoxWire2d& wire,
                          const ToolOptions& options, ScopedBody& body) {
-  if (RunsIntoLoop(extension, wire.GetLoop())) return WyxResult(kProfileCrossesItself, kSource);
+  if (RunsIntoLoop(extension, wire.GetLoop()))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   const ZuGeMatrix3d placement = wire.GetPlanarSketch()->GetPlacement();
   const auto in_space = [&](const ZuGePoint2d& point) {
     return placement * ZuGePoint3d(point.x, point.y, 0);
@@ -109,7 +111,8 @@ ExtensionCurves CreateExtensionCurve(const BBox& box, const ZmoRef<QoxWire2d>& w
 WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box,
                                   const ToolOptions& options, ExtensionWires& extensions) {
   const auto [start, end] = CreateExtensionCurve(box, wire);
-  if (start && end && start->intersectWith(*end)) return WyxResult(kProfileCrossesItself, kSource);
+  if (start && end && start->intersectWith(*end))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   WyxResult result;
   if (start) result = BuildExtension(*start, End::kStart, *wire, options, extensions.start);
   if (end && result.Succeeded())
@@ -121,8 +124,9 @@ WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& s
                               const ZuGeVector3d& offset, ExtensionWires extensions,
                               const ToolOptions& options, ObxBODY& sheet) {
   ScopedBody profile(wire->CopyWireBody(options.feature, options.partition));
-  if (!*profile) return WyxResult(kNoWireBody, kSource);
-  if (obx::is_wire_self_intersecting(*profile)) return WyxResult(kProfileCrossesItself, kSource);
+  if (!*profile) return WyxResult(TvxMessage::kProfileBroken, kSource);
+  if (obx::is_wire_self_intersecting(*profile))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   const ZuGePoint3d on_profile = obx::edge_mid_position(obx::get_all_edges(*profile).front());
 
   WyxResult result;
@@ -155,6 +159,31 @@ std::optional<OrientationRef> GetProfileOrientationRef(const ZmoRef<QoxPath>& pa
 bool CheckLatFaceDirection(const ObxBODY& sheet, const OrientationRef& reference) {
   const ObxFACE face = FqxSplitNameUtil::GetLatFace(sheet, reference.profile_number);
   return face && obx::face_normal(face, reference.point).dotProduct(reference.direction) < 0;
+}
+
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
+                                            const BBox& blank_box, const ToolOptions& options,
+                                            ObxBODY& tool) {
+  const auto wire = profile ? profile->GetMembers().At<QoxWire2d>(0) : nullptr;
+  const auto path =
+      wire ? wire->GetFragment()->GetImmediateKindOfPredecessor<QoxPath>(wire) : nullptr;
+  if (!path || !path->GetPlanarSketch()) return Wyx::kInputMissing;
+
+  const ZuGeMatrix3d placement = path->GetPlanarSketch()->GetPlacement();
+  const ZuGeVector3d normal = placement.axis(2).normal();
+  const ZuGeInterval reach = EvaluateExtrudeDist(normal, placement.origin(), blank_box);
+  ExtensionWires extensions;
+  ScopedBody sheet;
+  WyxResult result = BuildLoopExtensionWires(wire, blank_box, options, extensions);
+  if (result.Succeeded())
+    result = ExtrudeProfileSheet(wire, normal * reach.length(), normal * reach.lower,
+                                 std::move(extensions), options, *sheet);
+  if (!result.Succeeded()) return result;
+
+  std::optional<OrientationRef> left = GetProfileOrientationRef(path);
+  if (left) left->point += normal * reach.at(0.5);
+  const bool faces_right = left && CheckLatFaceDirection(*sheet, *left);
+  return FinishToolBody(sheet, faces_right != options.reverse, options, tool);
 }
 
 }  // namespace SplitUtil

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
-#include "module/features/split/face_operations.h"
-#include "module/features/split/tool_bodies.h"
+#include "module/features/common/split_face_operations.h"
+#include "module/features/common/split_tool_bodies.h"
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
 #include "module/features/taper/taper_states.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
@@ -34,13 +35,9 @@ using namespace QoxTaperEdge;
 using Type = QoxTaperType;
 using Direction = QoxTaperDirection;
 
-constexpr uint32_t kNoFixedFace = 0xE004040B;
-constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
-constexpr uint32_t kFixedFacesNotCoplanar = 0xE0040407;
-// The face split of a plane taper found nothing to divide; the taper goes on without it.
-constexpr uint32_t kSplitDividedNothing = 0xE012021F;
-// A parting line drawn as a curve that crosses none of the faces.
-constexpr uint32_t kLineDividesNothing = 0xE01201E1;
+using TvxMessage::kFixedFaceNotPlanar;
+using TvxMessage::kFixedFacesNotCoplanar;
+using TvxMessage::kNoFixedFace;
 // Parting-line tapers made since then add material when asked to.
 constexpr uint32_t kFirstBirthdayAddingMaterial = 2002;
 // How much further than the faces lean the tool of such a taper reaches, in times of the lean.
@@ -256,7 +253,7 @@ Sides SidesOfLine(const std::vector<ObxEDGE>& line, const std::vector<ObxFACE>& 
   return sides;
 }
 
-bool IsValidAngle(double angle) { return std::abs(angle) > obx::get_distance_tolerance(); }
+bool IsValidAngle(double angle) { return std::abs(angle) > obx::get_angle_tolerance(); }
 
 // Everything one compute has found, for the routes.
 struct Taper {
@@ -341,7 +338,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
         SplitUtil::SplitFaceSetByTool(taper.packet ? nullptr : &tags, std::move(tool),
                                       taper.Geometry(), faces, request.split_tool, line, affected);
     if (!split.Succeeded()) {
-      if (is_plane && split.Code() == kSplitDividedNothing) messages.AbortMessages();
+      if (is_plane && split.Code() == TvxMessage::kToolDividesNoFace) messages.AbortMessages();
       if (is_plane && affected.empty()) affected = faces;
     } else {
       if (!taper.packet) {
@@ -365,8 +362,9 @@ WyxResult SplitAndTaper(const Taper& taper) {
     if (!split.Succeeded()) return taper.Failed(split);
     const bool is_wire = request.split_tool == QoxSplitToolKind::kSketch ||
                          request.split_tool == QoxSplitToolKind::kWire3d;
-    return taper.Failed(is_wire && line.empty() ? WyxResult(kLineDividesNothing, SplitUtil::kSource)
-                                                : taper.run.Error(QoxTaper::kNothingToTaper));
+    return taper.Failed(is_wire && line.empty()
+                            ? WyxResult(TvxMessage::kCurveDividesNoFace, SplitUtil::kSource)
+                            : taper.run.Error(QoxTaper::kNothingToTaper));
   }
   if (!is_plane) {
     if (!sides.edges1.empty())

@@ -2,7 +2,8 @@
 
 #include "module/features/common/outside_references.h"
 #include "module/features/taper/taper_states.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/feature_interface/predecessors.h"
@@ -62,21 +63,8 @@ constexpr uint32_t kAbsoluteAngleName = 0x60390091;
 // makes a feature sets it.
 constexpr double kTemplateAngle = 10.0;
 
-// Revisions of the taper edge.
-constexpr uint32_t kRevisionWithDimensions = 24;
-constexpr uint32_t kRevisionWithTaperKinds = 44;
-constexpr uint32_t kRevisionEnrolledForMigration = 45;
+// The host's migration step that takes in taper edges stored before it.
 constexpr uint32_t kMigrationStep = 46;
-constexpr uint32_t kRevisionWithTaggingScheme0 = 57;
-constexpr uint32_t kRevisionWithTaggingScheme1 = 82;
-constexpr uint32_t kRevisionWithTaggingScheme2 = 97;
-constexpr uint32_t kRevisionWithMatchedBody = 107;
-constexpr uint32_t kRevisionWithSplitTools = 128;
-constexpr uint32_t kRevisionWithFlag18 = 134;
-constexpr uint32_t kRevisionWithMaterialAdd = 146;
-constexpr uint32_t kRevisionWithAbsoluteAngle = 149;
-// Of the taper shadow, whose states moved up to make room for those of the taper edge.
-constexpr uint32_t kShadowRevisionWithRelayout = 45;
 
 constexpr FeatureTraits kEdgeTraits{
     .type_number = 535,
@@ -166,9 +154,9 @@ void SetTaggingVersion(QoxInstance* instance, uint32_t version) {
 // Those of the taper's own schemes that the revision predates, oldest first. True if any.
 bool UpgradeTaggingVersions(QoxInstance* instance, uint32_t revision) {
   bool changed = false;
-  for (const auto& [threshold, version] : {std::pair{kRevisionWithTaggingScheme0, 0u},
-                                           {kRevisionWithTaggingScheme1, 1u},
-                                           {kRevisionWithTaggingScheme2, 2u}})
+  for (const auto& [threshold, version] : {std::pair{TvxFeatureRevision::kTaperTaggingScheme0, 0u},
+                                           {TvxFeatureRevision::kTaperTaggingScheme1, 1u},
+                                           {TvxFeatureRevision::kTaperTaggingScheme2, 2u}})
     if (revision < threshold) {
       SetTaggingVersion(instance, version);
       changed = true;
@@ -237,35 +225,35 @@ bool QoxTaperEdgeStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t
   *status = 0;
   bool changed = false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithDimensions) {
+    if (revision < TvxFeatureRevision::kTaperDimensions) {
       instance->SetState(kDimensions, NewState<QoxFeatureDimInfoState>(instance));
       changed = true;
     }
-    if (revision < kRevisionWithTaperKinds) {
+    if (revision < TvxFeatureRevision::kTaperEdgeKinds) {
       AddTaperKindStates(instance, QoxTaperType::kFixedEdges);
       changed = true;
     }
   }
   changed = UpgradeTaggingVersions(instance, revision) || changed;
-  if (revision < kRevisionWithMatchedBody) {
+  if (revision < TvxFeatureRevision::kBodySets) {
     if (instance->GetState<QoxFaceSet>(kFaces))
       QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
     changed = true;
   }
-  if (revision < kRevisionWithSplitTools) {
+  if (revision < TvxFeatureRevision::kTaperSplitTools) {
     AddSplitToolStates(instance);
     changed = true;
   }
-  if (revision < kRevisionWithFlag18) {
+  if (revision < TvxFeatureRevision::kTaperFlag18) {
     instance->SetState(kFlag18, NewState<QoxBool>(instance, true));
     changed = true;
   }
-  if (revision < kRevisionWithMaterialAdd) {
+  if (revision < TvxFeatureRevision::kTaperEdgeMaterialAdd) {
     instance->SetNullState(kMaterialAdd);
     instance->SetNullState(kAbsoluteAngle);
     changed = true;
   }
-  if (revision < kRevisionWithAbsoluteAngle) {
+  if (revision < TvxFeatureRevision::kTaperEdgeAbsoluteAngle) {
     instance->SetState(kAbsoluteAngle, NewState<QoxBool>(instance, false));
     changed = true;
   }
@@ -277,11 +265,11 @@ bool QoxTaperShadowStateUpgrade(QoxInstance* instance, uint32_t revision, uint32
   bool changed = false;
   if (instance->HasSharedTemplate()) {
     // The layout before the relayout: angle 2, body 3, dimensions 4.
-    if (revision < kRevisionWithDimensions) {
+    if (revision < TvxFeatureRevision::kTaperDimensions) {
       instance->SetState(4, NewState<QoxFeatureDimInfoState>(instance));
       changed = true;
     }
-    if (revision < kShadowRevisionWithRelayout) {
+    if (revision < TvxFeatureRevision::kTaperShadowLayoutOfTaperEdge) {
       const auto angle = instance->GetState<QoxReal>(2);
       const auto body = instance->GetState<QoxBody>(3);
       const auto dimensions = instance->GetState<QoxFeatureDimInfoState>(4);
@@ -294,11 +282,11 @@ bool QoxTaperShadowStateUpgrade(QoxInstance* instance, uint32_t revision, uint32
     }
     changed = UpgradeTaggingVersions(instance, revision) || changed;
   }
-  if (revision < kRevisionWithSplitTools) {
+  if (revision < TvxFeatureRevision::kTaperSplitTools) {
     AddSplitToolStates(instance);
     changed = true;
   }
-  if (revision < kRevisionWithFlag18) {
+  if (revision < TvxFeatureRevision::kTaperFlag18) {
     instance->SetState(kFlag18, NewState<QoxBool>(instance, true));
     changed = true;
   }
@@ -343,7 +331,7 @@ void QoxFeatureInterfaceTaperEdge::GetTargetBodies(const Feature& feature, Bodie
 void QoxFeatureInterfaceTaperEdge::FeaturePostRestoreMigrate(const Feature& feature,
                                                              const ZmoMetaType* stored_type,
                                                              uint32_t revision) const {
-  if (revision >= kRevisionEnrolledForMigration) return;
+  if (revision >= TvxFeatureRevision::kTaperEdgeMigrated) return;
   if (auto* context = Zmo::SegmentMigrationContextZmoRef(feature.GetTargetSegment(), stored_type,
                                                          kMigrationStep))
     context->Add(feature);
