@@ -555,13 +555,6 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     std::vector<TopoDS_Face> faces1 = FacesOf(body, ahead.faces);
     std::vector<TopoDS_Face> faces2 = FacesOf(body, behind.faces);
     if (faces1.empty() && faces2.empty()) return WyxResult(kNullEntity, kKernelSource);
-    if (faces2.empty() || faces1.empty()) {
-      const ObxTaperSide& only = faces1.empty() ? behind : ahead;
-      change.Replace(body, Draft(change, shape,
-                                 LeansAboutPlane(faces1.empty() ? faces2 : faces1, plane, only)));
-      return {};
-    }
-
     BRepAlgoAPI_Splitter splitter;
     TopTools_ListOfShape objects, tools;
     objects.Append(shape);

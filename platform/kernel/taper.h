@@ -34,10 +34,10 @@ inline constexpr uint32_t kNoShadow = 0xE0120254;
 WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
                                   const ZuGePoint3d& point, const ObxTagManager* tags = nullptr);
 
-// The body is divided at that plane. The faces of `ahead` lie on the side the pull points to, and
-// those of `behind` on the other, which leans by its own angle about its own pull (usually the
-// reverse of the first). The halves are joined again, and the faces that the cut divided and the
-// taper left alone become whole again.
+// The body is divided at that plane. What lies of the faces on the side the pull points to leans as
+// `ahead` says, and what lies on the other as `behind` says, by its own angle about its own pull
+// (usually the reverse of the first); a face may be in either list. The halves are joined again,
+// and the faces that the cut divided and the taper left alone become whole again.
 WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperSide& ahead,
                                             const ObxTaperSide& behind, const ZuGePoint3d& point,
                                             const ObxTagManager* tags = nullptr);

@@ -414,7 +414,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
   const ObxTaperSide second{sides.faces2, -request.pull, a2, request.relative};
   const WyxResult result =
       is_plane ? QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(), first,
-                                                   second, point)
+                                                   second, point, true)
                : QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(), first,
                                                         sides.edges1, second, sides.edges2);
   // The taper's own result stands for any failure of the split.
@@ -437,7 +437,7 @@ WyxResult TaperInOneStep(const Taper& taper) {
     case Type::kFixedPlane:
       taper.Dimension(faces.front(), {.near = request.point, .closest_edge = true}, kAngle);
       return taper.Failed(QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(),
-                                                            side, {}, request.point));
+                                                            side, {}, request.point, false));
     case Type::kShadow:
       taper.Dimension(faces.front(), {}, kAngle);
       return taper.Failed(

@@ -53,9 +53,10 @@ WyxResult QoxKernelModeler::TaperEdgeFaces(const FqxFeatureIdentifier& feature, 
 
 WyxResult QoxKernelModeler::TaperPlaneFaces(const FqxFeatureIdentifier& feature,
                                             const ObxBODY& body, const ObxTaperSide& ahead,
-                                            const ObxTaperSide& behind, const ZuGePoint3d& point) {
+                                            const ObxTaperSide& behind, const ZuGePoint3d& point,
+                                            bool two_sided) {
   const FqxTagManager tags(feature);
-  if (behind.faces.empty()) return obx::taper_faces_about_plane(body, ahead, point, &tags);
+  if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags);
   return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags);
 }
 

@@ -29,10 +29,11 @@ WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // The tapers change the body in place, and name what they make after the feature. See taper.h.
 WyxResult TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                          const ObxTaperSide& side, const std::vector<ObxEDGE>& edges);
-// Without faces behind the plane, all faces lean as those ahead of it.
+// One-sided, every face leans as `ahead` says, across the plane too; two-sided, each part of a face
+// leans as the side of the plane where it lies.
 WyxResult TaperPlaneFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                           const ObxTaperSide& ahead, const ObxTaperSide& behind,
-                          const ZuGePoint3d& point);
+                          const ZuGePoint3d& point, bool two_sided);
 WyxResult TaperShadowFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                            const ObxTaperSide& side);
 // The two sides of a parting line, each face about its own edge of the line.

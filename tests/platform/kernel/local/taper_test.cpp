@@ -51,6 +51,12 @@ TEST(Taper, LeansEachSideOfAPlaneItsOwnWay) {
   ASSERT_TRUE(Ok(obx::taper_faces_about_plane_two_sided(block, {{above}, kUp, kQuarter},
                                                         {{below}, kDown, kHalf}, {0, 0, 1})));
   EXPECT_TRUE(IsSolid(block, 231.75, 7));
+
+  // A face that was not divided beforehand leans by parts, as each side of the plane says.
+  const ObxBODY whole = Block();
+  ASSERT_TRUE(Ok(obx::taper_faces_about_plane_two_sided(
+      whole, {{FaceAt(whole, {10, 3, 2})}, kUp, kQuarter}, {{}, kDown, kHalf}, {0, 0, 1})));
+  EXPECT_TRUE(IsSolid(whole, 231.75, 7));
 }
 
 TEST(Taper, CastsTheShadowOfARoundRidge) {
