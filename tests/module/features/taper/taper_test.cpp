@@ -178,6 +178,24 @@ TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
   EXPECT_EQ(DimensionsOf(feature), 2u);
 }
 
+TEST(TaperEdge, LeansFacesThatAllLieBehindThePlaneByTheFirstAngle) {
+  // The plane is above the block, so the face lies behind it: the sides change places, and the
+  // face goes on leaning in along the pull by the first angle, out to 11.25 at the floor.
+  Block block;
+  const auto feature = block.Taper({.type = Type::kFixedPlane,
+                                    .faces = {block.FaceAt({10, 3, 2})},
+                                    .angle2 = kHalf,
+                                    .direction = Direction::kBothSidesApart,
+                                    .fixed_object = QoxTaperFixedObject::kWorkPlane,
+                                    .fixed_plane = block.Plane(5),
+                                    .split_tool = QoxSplitToolKind::kWorkPlane});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * 0.25 * (20 - 8), 6}));
+  const auto& dimensions =
+      feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
+  ASSERT_EQ(dimensions.size(), 1u);
+  EXPECT_EQ(dimensions.front().parameter, feature->GetState<QoxState>(kAngle));
+}
+
 TEST(TaperEdge, LeansEachSideOfAFixedFace) {
   // A step on the block, whose top at z = 1 is the fixed face: the face above it leans in along
   // the pull, and the end of the step below it along the other way by the second angle.
