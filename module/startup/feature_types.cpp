@@ -13,6 +13,7 @@
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/taper/taper.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -44,6 +45,8 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
+      Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),

@@ -43,6 +43,23 @@ inline constexpr uint32_t kRibRootControl = 127;
 inline constexpr uint32_t kRibPosts = 129;
 inline constexpr uint32_t kRibPostTransform = 130;
 
+// Taper edge and taper shadow alike.
+inline constexpr uint32_t kTaperDimensions = 24;
+inline constexpr uint32_t kTaperTaggingScheme0 = 57;
+inline constexpr uint32_t kTaperTaggingScheme1 = 82;
+inline constexpr uint32_t kTaperTaggingScheme2 = 97;
+inline constexpr uint32_t kTaperSplitTools = 128;
+inline constexpr uint32_t kTaperFlag18 = 134;
+
+// Taper edge.
+inline constexpr uint32_t kTaperEdgeKinds = 44;
+inline constexpr uint32_t kTaperEdgeMigrated = 45;  // older ones wait for the host's migration
+inline constexpr uint32_t kTaperEdgeMaterialAdd = 146;
+inline constexpr uint32_t kTaperEdgeAbsoluteAngle = 149;
+
+// Taper shadow.
+inline constexpr uint32_t kTaperShadowLayoutOfTaperEdge = 45;
+
 // Shell.
 inline constexpr uint32_t kShellDimensions = 22;
 inline constexpr uint32_t kShellApproximation = 77;
