@@ -72,7 +72,7 @@ WyxResult ApplyToBase(FeatureRun& run, QoxOperation operation, const ObxBODY& to
     run.NoteModified(base);
   else if (operation != QoxOperation::kJoin)
     return run.Fail<QoxDiagBooleanHadNoEffect>(TvxMessage::kChangedNothing);
-  return {};
+  return run.FailIfEmptied(base->GetModelerBody());
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ class FeatureRun {
   // When the context has an accumulator, gives it the tool, and the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
   void NoteModified(const ZmoRef<QoxBody>& body) const;
+  // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
+  // so that the engine restores it. Success otherwise.
+  WyxResult FailIfEmptied(const ObxBODY& body);
 
  private:
   WyxResult Report(WyxDiagnosis diagnosis, const WyxResult& result);
