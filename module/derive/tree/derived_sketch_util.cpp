@@ -1,4 +1,4 @@
-#include "module/derive/documents/derived_sketch_util.h"
+#include "module/derive/tree/derived_sketch_util.h"
 
 #include <algorithm>
 
