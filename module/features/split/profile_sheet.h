@@ -3,7 +3,8 @@
 
 #include <optional>
 
-#include "module/features/split/tool_bodies.h"
+#include "module/features/split/tool_options.h"
+#include "platform/geometry/bbox.h"
 #include "platform/geometry/line.h"
 #include "platform/model/profiles/profile.h"
 
