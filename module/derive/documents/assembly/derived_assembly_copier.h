@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "module/derive/occurrences/working_set.h"
+#include "module/derive/documents/assembly/working_set.h"
 #include "platform/derive/copier.h"
 
 class QoxDAInvalidNodeRefMigr;
