@@ -48,8 +48,7 @@ inline constexpr uint32_t kBaseIsATool = 0xE039019E;
 inline constexpr uint32_t kDerivedFeaturesFailed = 0xE03901A0;  // its argument lists the features
 inline constexpr uint32_t kNoPlaceForPost = 0xE03901A5;
 inline constexpr uint32_t kRibCannotEndSo = 0xE03901A6;
-// A boolean that would leave nothing of the body it changes: no body is not a result.
-inline constexpr uint32_t kNothingLeft = 0xE03901B8;
+inline constexpr uint32_t kNothingLeft = 0xE03901B8;  // a boolean would take all of the body
 inline constexpr uint32_t kDerivesFromItself = 0xE0390210;
 inline constexpr uint32_t kNoSuchLevelOfDetail = 0xE0390211;
 inline constexpr uint32_t kHostCannotSimplify = 0xE0390230;
