@@ -172,7 +172,8 @@ WyxResult ObxReblendFace::compute() const {
       change.Follow(copy);
       BRepAlgoAPI_Defeaturing removal;
       removal.SetShape(copy.Shape());
-      for (const TopoDS_Shape& face : blend_faces) removal.AddFaceToRemove(copy.ModifiedShape(face));
+      for (const TopoDS_Shape& face : blend_faces)
+        removal.AddFaceToRemove(copy.ModifiedShape(face));
       removal.Build();
       if (!removal.IsDone() || !TopExp_Explorer(removal.Shape(), TopAbs_SOLID).More())
         Refuse(kCannotReblend);

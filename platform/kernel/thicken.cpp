@@ -1,8 +1,8 @@
 #include "platform/kernel/thicken.h"
 
 #include <BRepAlgoAPI_Check.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <TopExp_Explorer.hxx>
