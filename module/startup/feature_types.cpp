@@ -11,6 +11,7 @@
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/thicken/thicken.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -42,6 +43,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }
