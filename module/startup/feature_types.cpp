@@ -13,6 +13,7 @@
 #include "module/features/split/split_body.h"
 #include "module/features/thicken/thicken.h"
 #include "module/features/transformation/transformation.h"
+#include "module/features/trim/trim.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -44,6 +45,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
+      Record<QoxFeatureInterfaceTrim>(QoxTrim::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }
