@@ -12,6 +12,7 @@
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
 #include "module/features/thicken/thicken.h"
+#include "module/features/thread/thread.h"
 #include "module/features/transformation/transformation.h"
 #include "module/features/trim/trim.h"
 #include "platform/model/feature_interface/feature_interface.h"
@@ -46,6 +47,7 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
       Record<QoxFeatureInterfaceTrim>(QoxTrim::g_guid),
+      Record<QoxFeatureInterfaceThread>(QoxThread::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
   };
 }
