@@ -4,7 +4,6 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepLib.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -17,6 +16,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/offset_solid.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/simplify/recognition.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
@@ -64,8 +64,8 @@ class MovedSolid {
     change.Follow([&](const TopoDS_Shape& shape) { return ImagesOf(shape); });
     const TopExp_Explorer made(offset_->shape, TopAbs_SOLID);
     if (!made.More()) Refuse(refusal);
-    solid_ = TopoDS::Solid(made.Current());
-    if (!BRepLib::OrientClosedSolid(solid_)) Refuse(refusal);
+    solid_ = OutwardSolid(made.Current());
+    if (solid_.IsNull()) Refuse(refusal);
   }
 
   const TopoDS_Solid& Solid() const { return solid_; }
@@ -218,9 +218,10 @@ WyxResult ObxReblendFace::compute() const {
               change.Continue(EntityOf(body, blend_faces[next++]), made);
       current = rounding.Shape();
     }
-    TopoDS_Solid made = TopoDS::Solid(TopExp_Explorer(current, TopAbs_SOLID).Current());
-    if (!BRepLib::OrientClosedSolid(made) || !BRepCheck_Analyzer(made).IsValid())
-      Refuse(kCannotReblend);
+    const TopExp_Explorer solids(current, TopAbs_SOLID);
+    if (!solids.More()) Refuse(kCannotReblend);
+    const TopoDS_Solid made = OutwardSolid(solids.Current());
+    if (made.IsNull() || !BRepCheck_Analyzer(made).IsValid()) Refuse(kCannotReblend);
     change.Replace(body, ReplaceLump(body, solid, made));
     return {};
   });
