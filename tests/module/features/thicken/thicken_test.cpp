@@ -4,7 +4,9 @@
 
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/thicken_util.h"
+#include "platform/kernel/construct.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/hospital.h"
@@ -191,6 +193,69 @@ TEST(Thicken, RebuildsTheRoundBesideAMovedFace) {
   const double rounded = 240 - (1 - pi / 4) * 10;
   Add(part, {.faces = {FaceAt(body, {5, 3.5, 4})}, .auto_blend = true, .reblend = true}, {body});
   EXPECT_TRUE(IsStableSolid(part, body, {rounded + 60, 7}));
+}
+
+// A quilt thickened whole, into a new body or as an offset surface.
+ZmoRef<QoxFeature> AddQuilt(TestPart& part, const ZmoRef<QoxBody>& quilt, QoxOperation operation,
+                            const ZmoRef<QoxBody>& into) {
+  const bool surface = operation == kSurface;
+  return part.Add(
+      g_guid,
+      {part.New<QoxThicknessOverrideSet>(), part.New<QoxOperationEnum>(operation),
+       part.New<QoxBool>(false), part.New<QoxBool>(false), part.New<QoxBool>(false), quilt,
+       part.New<QoxReal>(1.0), part.New<QoxBool>(true), nullptr, part.New<QoxFeatureDimInfoState>(),
+       part.New<QoxBool>(false), surface ? into : nullptr, part.New<QoxReal>(10.0),
+       part.New<QoxApproxOffsetEnum>(0), part.New<QoxApproxOffsetComputeTypeEnum>(0),
+       part.New<QoxBodyStateSet>(surface ? QoxBodies() : QoxBodies{into}), part.New<QoxBool>(false),
+       part.New<QoxBool>(false)});
+}
+
+TEST(Thicken, ThickensAWholeQuilt) {
+  TestPart part;
+  const auto quilt = part.Import(solids::Made(
+      obx::make_polygon, std::vector<ZuGePoint3d>{{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}}));
+  const auto solid = part.Part()->NewBody();
+  const auto thicken = AddQuilt(part, quilt, kNewBody, solid);
+  ASSERT_TRUE(thicken->IsHealthy()) << Wyx::ToUtf8(part.Result().Text());
+  EXPECT_TRUE(IsStableSolid(part, solid, {60, 6}));
+  EXPECT_EQ(DimensionsOf(thicken).size(), 1u);
+  const auto surface = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  AddQuilt(part, quilt, kSurface, surface);
+  EXPECT_TRUE(IsStableSheet(part, surface, 60, 1));
+  EXPECT_NEAR(obx::get_area(quilt->GetModelerBody()), 60, 1e-9);
+}
+
+TEST(Thicken, AnswersForItsOperation) {
+  TestPart part;
+  const QoxBodies bodies{part.Box({0, 0, 0}, {1, 1, 1}), part.Box({2, 0, 0}, {3, 1, 1}),
+                         part.Box({4, 0, 0}, {5, 1, 1})};
+  const QoxFeatureInterfaceThicken answers;
+  using QoxFeatExtLib::TypeOfBody;
+  const struct {
+    std::optional<QoxOperation> operation;
+    size_t targets;
+    TypeOfBody output;
+    uint32_t body_index;
+    bool several;
+  } cases[] = {
+      {kJoin, 1, TypeOfBody::kAsInput, kBodies, false},
+      {kCut, 3, TypeOfBody::kAsInput, kBodies, true},
+      {kIntersect, 3, TypeOfBody::kAsInput, kBodies, true},
+      {kSurface, 0, TypeOfBody::kSurface, QoxFeatExtLib::kNoBodyIndex, false},
+      {std::nullopt, 0, TypeOfBody::kSolid, kBodies, false},
+  };
+  for (const auto& [operation, targets, output, body_index, several] : cases) {
+    const auto thicken = Add(part, {.faces = {}, .operation = operation.value_or(kJoin)}, bodies);
+    if (!operation) thicken->SetNullState(kOperation);
+    QoxFeatExtLib::QoxFeatureInterface::Bodies found;
+    answers.GetTargetBodies(thicken, found);
+    EXPECT_EQ(found.size(), targets);
+    EXPECT_EQ(answers.TypeOfOutputBody(thicken), output);
+    EXPECT_EQ(answers.GetBodyIndex(thicken), body_index);
+    EXPECT_EQ(answers.MultipleBodiesAllowed(thicken), several);
+    EXPECT_EQ(answers.GetFeatureOperation(thicken) == QoxFeatExtLib::OperationEnum::kNone,
+              !operation);
+  }
 }
 
 TEST(Thicken, FailsWithoutABodyToChange) {
