@@ -2,13 +2,18 @@
 
 #include "module/features/split/profile_sheet.h"
 #include "module/features/trim/trim_states.h"
+#include "platform/kernel/boolean.h"
+#include "platform/kernel/extrude.h"
+#include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
+#include "platform/kernel/wire.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
+#include "platform/naming/tag_managers.h"
 
 namespace TrimUtil {
 namespace {
@@ -116,6 +121,79 @@ WyxResult GetTrimToolBodyFromSurface(const ObxPartition& partition,
   FqxNameUtil::ConvertFeatureIdentifier(feature, *copy);
   tool = copy.Release();
   return {};
+}
+
+bool GetLoopOrientationRef(const QoxLoop& loop, ZuGePoint3d& point, ZuGeVector3d& direction,
+                           uint32_t& profile) {
+  if (loop.GetTraversals().empty()) return false;
+  const QoxCurveTraversal& first = loop.GetTraversals().front();
+  const auto on_sketch = ZmoCast<QoxGeometry2>(first.curve);
+  const auto curve = first.AllocZuGeCurve3d();
+  if (!on_sketch || !on_sketch->GetPlanarSketch() || !curve) return false;
+  const ZuGeVector3d normal = on_sketch->GetPlanarSketch()->GetPlacement().axis(2);
+  point = curve->midPoint();
+  direction = normal.crossProduct(curve->evalDerivative(curve->interval().at(0.5)));
+  profile = QoxWire::GenTagOf(first.curve).profile_number;
+  return true;
+}
+
+bool SweepPreviewProfileSheet(const ObxBODY& wire, const ZuGeVector3d& sweep,
+                              const ZuGeVector3d* offset, SplitUtil::ExtensionWires extensions,
+                              ObxBODY& tool) {
+  if (!wire) return false;
+  ScopedBody profile(wire);
+  if (obx::is_wire_self_intersecting(*profile)) return false;
+  for (ScopedBody* extension : {&extensions.start, &extensions.end})
+    if (**extension && !obx::unite(extension->Release(), *profile).Succeeded()) return false;
+  if (offset && !obx::translate_body(*offset, *profile).Succeeded()) return false;
+  const FqxTagMgrSweep tags{FqxFeatureIdentifier()};
+  if (!obx::sweep_profile_vec_to_single_sided_sheet(*profile, sweep, &tags).Succeeded())
+    return false;
+  tool = profile.Release();
+  return true;
+}
+
+bool GetTrimToolBodyFromWireSetForPreview(const ObxPartition& partition,
+                                          const ZmoRef<QoxWire2d>& loop,
+                                          const ZuGePoint3d& reference, const BBox& blank_box,
+                                          BBox& view_box, ObxBODY& tool) {
+  if (!loop || loop->GetLoop().GetTraversals().empty()) return false;
+  const auto on_sketch = ZmoCast<QoxGeometry2>(loop->GetLoop().GetTraversals().front().curve);
+  const auto sketch = on_sketch ? on_sketch->GetPlanarSketch() : nullptr;
+  if (!sketch) return false;
+  ScopedBody wire(loop->CopyWireBody(FqxFeatureIdentifier(), partition));
+  if (!*wire) return false;
+  const SplitUtil::ToolOptions options{.partition = partition, .no_naming = true};
+  SplitUtil::ExtensionWires extensions;
+  if (!SplitUtil::BuildLoopExtensionWires(loop, blank_box, options, extensions).Succeeded())
+    return false;
+
+  const ZuGeVector3d normal = sketch->GetPlacement().axis(2).normal();
+  const ZuGeInterval reach =
+      SplitUtil::EvaluateExtrudeDist(normal, reference, Grown(blank_box, kSketchMargin));
+  view_box.Extend(obx::get_entity_box(*wire));
+  BBox swept = view_box.TransformBy(ZuGeMatrix3d::translation(normal * reach.lower));
+  swept.Extend(view_box.TransformBy(ZuGeMatrix3d::translation(normal * reach.upper)));
+  view_box = Grown(swept, kSketchMargin);
+
+  const ZuGeVector3d offset = normal * reach.lower;
+  ScopedBody sheet;
+  // A failed sweep leaves no body to orient or to name.
+  if (!SweepPreviewProfileSheet(wire.Release(), normal * reach.length(), &offset,
+                                std::move(extensions), *sheet))
+    return false;
+  ZuGePoint3d point;
+  ZuGeVector3d direction;
+  uint32_t profile = 0;
+  if (GetLoopOrientationRef(loop->GetLoop(), point, direction, profile)) {
+    point += normal * reach.at(0.5);
+    if (SplitUtil::CheckLatFaceDirection(*sheet, {point, direction, profile}) &&
+        !obx::reverse_body(*sheet).Succeeded())
+      return false;
+  }
+  FqxNameUtil::AddSketchNodeIdAsPathInGenTag(*sheet, sketch->GetNodeId());
+  tool = sheet.Release();
+  return true;
 }
 
 }  // namespace TrimUtil

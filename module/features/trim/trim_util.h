@@ -2,6 +2,7 @@
 // leaves one new body in `tool` on success, and none otherwise.
 #pragma once
 
+#include "module/features/split/profile_sheet.h"
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/partition.h"
@@ -38,5 +39,23 @@ WyxResult GetTrimToolBodyFromFace(const ObxPartition& partition, const ObxFACE& 
 WyxResult GetTrimToolBodyFromSurface(const ObxPartition& partition,
                                      const FqxFeatureIdentifier& feature,
                                      const ZmoRef<QoxBody>& surface, ObxBODY& tool);
+
+// For a preview, from a wire of a sketch while the feature is being made: the tool body, and the
+// box that the preview shows, grown by where the sweep reaches. False, with no body and no message
+// left behind, when the wire cannot make one.
+bool GetTrimToolBodyFromWireSetForPreview(const ObxPartition& partition,
+                                          const ZmoRef<QoxWire2d>& loop,
+                                          const ZuGePoint3d& reference, const BBox& blank_box,
+                                          BBox& view_box, ObxBODY& tool);
+// The middle of the loop's first curve, the direction to its left there seen from above its
+// sketch, and the number of its profile; false for a loop without curves.
+bool GetLoopOrientationRef(const QoxLoop& loop, ZuGePoint3d& point, ZuGeVector3d& direction,
+                           uint32_t& profile);
+// The wire, with its extensions and moved by the offset, swept into a one-sided sheet that
+// becomes the tool. The wire is used up; false, and nothing made, when it crosses itself or the
+// sweep fails.
+bool SweepPreviewProfileSheet(const ObxBODY& wire, const ZuGeVector3d& sweep,
+                              const ZuGeVector3d* offset, SplitUtil::ExtensionWires extensions,
+                              ObxBODY& tool);
 
 }  // namespace TrimUtil

@@ -1,6 +1,7 @@
 #include "module/features/trim/trim.h"
 
 #include "module/features/trim/trim_states.h"
+#include "module/features/trim/trim_util.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/stitch.h"
@@ -72,6 +73,29 @@ TEST(Trim, KeepsTheChosenRegionOfAPlaneOrAProlongedSketchLine) {
     EXPECT_TRUE(IsStableSheet(plate.part, plate.sheet, 24));
     EXPECT_TRUE(trim->FindAttribute<QoxFaceNormalDirectionAttribute>());
   }
+}
+
+TEST(Trim, PreviewsTheToolOfASketchLineAndTheBoxItReaches) {
+  Plate plate;
+  const auto sketch = sketches::SketchAt(plate.part.Part());
+  QoxSketchUtil::AddLines(sketch, {{4, 2}, {4, 3}});
+  const auto wire = sketches::PathOf(sketch)->GetMembers().At<QoxWire2d>(0);
+  const BBox blank = obx::get_entity_box(plate.sheet->GetModelerBody());
+  BBox view;
+  ObxBODY tool;
+  ASSERT_TRUE(
+      TrimUtil::GetTrimToolBodyFromWireSetForPreview({}, wire, {4, 2, 0}, blank, view, tool));
+  ScopedBody owned(tool);
+  EXPECT_LT(view.min.y, 2 - 0.25 + 1e-9);
+  EXPECT_GT(view.max.y, 3 + 0.25 - 1e-9);
+  EXPECT_LT(view.min.z, -0.25);
+  EXPECT_GT(view.max.z, 0.25);
+  const ObxBODY copy = solids::Copy(plate.sheet->GetModelerBody());
+  ASSERT_TRUE(solids::Ok(obx::trim_sheet(copy, {*owned}, {{{1, 1, 0}}})));
+  EXPECT_NEAR(obx::get_area(copy), 24, 1e-9);
+  BBox untouched;
+  EXPECT_FALSE(
+      TrimUtil::GetTrimToolBodyFromWireSetForPreview({}, nullptr, {}, blank, untouched, tool));
 }
 
 TEST(Trim, CutsWithTheFaceOfABodyOrAnotherSurface) {
