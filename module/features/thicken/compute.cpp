@@ -343,7 +343,12 @@ class Thickening {
   }
 
   WyxResult MakeSurface() {
-    if (!request_.quilt_mode && !HaveOneOwner(request_.list))
+    // Vertical faces stand on the faces of a surface, which then receives the offset.
+    const bool faces_of_surface =
+        !request_.quilt_mode &&
+        !obx::is_solid_body_comprehensive_test(obx::get_body(request_.list.front().faces.front()));
+    if ((!request_.quilt_mode && !HaveOneOwner(request_.list)) ||
+        (request_.vertical_faces && !faces_of_surface))
       return packet_ ? WyxResult(Wyx::kComatose) : run_.FailOnInputs(Wyx::kComatose);
     const ZmoRef<QoxBody> receiver = request_.vertical_faces ? blank_ : request_.output;
     if (!receiver) return run_.FailOnInputs();

@@ -39,6 +39,23 @@ TEST(MoveFaces, GrowsTheNeighboursOfAMovedFaceAndKeepsEveryHandle) {
   }
 }
 
+TEST(MoveFaces, RefusesToMoveACylinderPastItsAxis) {
+  const ObxBODY rod = Cylinder({}, 2, 5);
+  const ObxTweakFace tweak{.faces = {FaceAt(rod, {0, 0, 2.5})}, .distance = -2.5};
+  EXPECT_EQ(tweak.compute().Code(), obx::kCannotMoveFaces);
+  EXPECT_TRUE(IsSolid(rod, 20 * pi, 3));
+}
+
+TEST(MoveFaces, GivesACylinderTheRadiusAskedFor) {
+  const ObxBODY rod = Cylinder({}, 2, 5);
+  ObxReblendFace reblend;
+  reblend.set_faces({FaceAt(rod, {0, 0, 2.5})});
+  reblend.set_value(3, ObxReblendFace::Value::kRadius);
+  ASSERT_TRUE(Ok(reblend.prepare()));
+  ASSERT_TRUE(Ok(reblend.compute()));
+  EXPECT_TRUE(IsSolid(rod, 45 * pi, 3));
+}
+
 TEST(MoveFaces, RefusesFacesOfTwoBodiesAndLeavesBothAlone) {
   const ObxBODY one = Box({0, 0, 0}, {1, 1, 1}), other = Box({3, 0, 0}, {4, 1, 1});
   const ObxTweakFace tweak{.faces = {FaceAt(one, {0.5, 0.5, 1}), FaceAt(other, {3.5, 0.5, 1})},
