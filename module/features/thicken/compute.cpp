@@ -3,6 +3,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/thicken/blending.h"
+#include "module/features/thicken/composer.h"
 #include "module/features/thicken/dimensions.h"
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/slab.h"
@@ -144,13 +145,27 @@ std::optional<ZmoRef<QoxBody>> ChooseBlank(FeatureRun& run, const Request& reque
   return std::nullopt;
 }
 
+// A composer that sizes cylinders moves the faces of the body that they are on: that body becomes
+// the blank.
+void TakeOwnerAsBlank(const QoxStates& states, const ZmoRef<QoxBody>& owner, Request& request,
+                      ZmoRef<QoxBody>& blank) {
+  if (request.bodies.empty() || !owner || owner == blank ||
+      !obx::is_solid_body_comprehensive_test(owner->GetModelerBody()))
+    return;
+  std::ranges::replace(request.bodies, blank, owner);
+  blank = owner;
+  if (const auto bodies = states.At<QoxBodyStateSet>(kBodies)) bodies->SetBodies(request.bodies);
+}
+
 // The face/offset list of the thickness overrides, and the dimension of the first face of each.
-void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request) {
+void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request,
+                 ZmoRef<QoxBody>& blank) {
   const auto dimensions = states.At<QoxFeatureDimInfoState>(kDimensions);
   if (dimensions) dimensions->ClearFeatureDimInfo();
   const auto overrides = states.At<QoxThicknessOverrideSet>(kOverrides);
   if (request.quilt_mode || !overrides) return;
   bool is_first = true;
+  ZmoRef<QoxBody> owner;
   for (const auto& own : overrides->GetThicknessOverrides()) {
     const auto set = own->GetFaceSet();
     const auto thickness = own->GetThickness();
@@ -160,9 +175,15 @@ void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request) {
     }
     const QoxFaceLists lists = set->GetFaceLists();
     if (std::exchange(is_first, false) && !set->GetFaces().empty()) {
-      const bool found = !lists.empty() && !lists.front().empty() && run.Part() &&
-                         run.Part()->GetBody(lists.front().front());
-      if (!found) run.Feature()->SetComatose();
+      if (!lists.empty() && !lists.front().empty() && run.Part())
+        owner = run.Part()->GetBody(lists.front().front());
+      if (!owner) run.Feature()->SetComatose();
+    }
+    // The type stays for the overrides that follow, driven or not.
+    const auto composer = QoxThickenComposer::Of(thickness);
+    if (composer) {
+      request.value_type = composer->GetValueType();
+      TakeOwnerAsBlank(states, owner, request, blank);
     }
     std::vector<ObxFACE> faces;
     for (size_t j = 0; j < lists.size(); ++j) {
@@ -264,7 +285,7 @@ class Thickening {
     if (packet_) {
       TakePacketFaces(*packet_, request_);
     } else {
-      GatherFaces(run_, states, request_);
+      GatherFaces(run_, states, request_, blank_);
     }
     const ObxBODY blank_body = blank_ ? blank_->GetModelerBody() : ObxBODY();
     const bool opens_no_solid = !blank_body || !FqxNameUtil::IsDeleteFaceOpenSolid(blank_body);

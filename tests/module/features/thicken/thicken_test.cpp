@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "module/features/thicken/composer.h"
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/thicken_util.h"
 #include "platform/kernel/construct.h"
@@ -300,6 +301,30 @@ TEST(Thicken, GivesEachCylinderItsOwnOffsetForADiameter) {
   ThickenUtil::CreateThickenFaceOffsetList(true, EThickenValueType::kRadius, {outer, inner}, 3,
                                            list);
   EXPECT_EQ(list, (QoxThickenFaceOffsetList{{{outer, inner}, 3}}));
+}
+
+TEST(Thicken, SizesACylinderThatAComposerDrivesByItsDiameter) {
+  TestPart part;
+  ObxBODY ring = solids::Cylinder({0, 0, 0}, 4, 2);
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({0, 0, -1}, 2, 4), ring)));
+  const auto body = part.Import(ring);
+  const auto other = part.Box({20, 0, 0}, {21, 1, 1});
+  const auto outer = solids::FaceAt(body->GetModelerBody(), {0, 0, 1});
+  const auto diameter = part.New<QoxReal>(10.0), thickness = part.New<QoxReal>(0.0);
+  part.New<QoxThickenComposer>(EThickenValueType::kDiameter, diameter, thickness);
+  const auto faces =
+      part.New<QoxThicknessOverride>(part.New<QoxFaceSet>(std::vector{outer}), thickness);
+  const auto thicken = Add(part, {.faces = {outer}}, {other});
+  thicken->SetState(kOverrides, part.New<QoxThicknessOverrideSet>(QoxStates{faces}));
+  ASSERT_TRUE(part.RecomputeAll().Succeeded()) << Wyx::ToUtf8(part.Result().Text());
+  EXPECT_TRUE(IsStableSolid(part, body, {pi * (25 - 4) * 2, 4}));
+  EXPECT_TRUE(HasFigures(other, {1, 6}));
+  const auto dimensions = DimensionsOf(thicken);
+  ASSERT_EQ(dimensions.size(), 1u);
+  EXPECT_EQ(dimensions[0].type, QoxDimType::kDiameter);
+  ASSERT_EQ(dimensions[0].points.size(), 2u);
+  EXPECT_NEAR(std::hypot(dimensions[0].points[0].x, dimensions[0].points[0].y), 0, 1e-9);
+  EXPECT_NEAR(std::hypot(dimensions[0].points[1].x, dimensions[0].points[1].y), 5, 1e-9);
 }
 
 TEST(Thicken, UpgradesAFeatureOfTheFirstReleases) {
