@@ -162,6 +162,19 @@ TEST(Thread, OfTheFirstReleasesIsUpgradedAndChecksOnlyItsFirstFace) {
   EXPECT_FALSE(ThreadStateUpgrade(thread.Get(), 107, &status));
 }
 
+TEST(Thread, OnAFlatFaceIsComatose) {
+  TestPart part;
+  const auto block = part.Box({0, 0, 0}, {2, 2, 2});
+  const auto thread = part.Add(
+      g_guid,
+      {part.New<QoxFaceSet>(std::vector{solids::FaceAt(block->GetModelerBody(), {1, 1, 2})}),
+       part.New<QoxBool>(true), part.New<QoxBool>(true), nullptr, nullptr, nullptr,
+       part.New<QoxBool>(false), part.Matched({block}), part.New<QoxFeatureDimInfoState>()});
+  Zmo::New<QoxThreadAttribute>(thread, thread, L"M10x1.5", kM10);
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(thread, QoxThreadTypeInvalid::kCode));
+}
+
 TEST(Thread, NeedsItsSize) {
   Rod rod;
   const auto thread = rod.part.Add(
