@@ -55,7 +55,9 @@ bool HasStates(const QoxStates& states) {
   for (const State flag :
        {kReverse, kTwoWay, kAutoFaceChain, kQuiltMode, kVerticalFaces, kAutoBlend, kReblend})
     if (!states.At<QoxBool>(flag)) return false;
-  return states.At<QoxOperationEnum>(kOperation) && states.At<QoxReal>(kQuiltDistance);
+  return states.At<QoxOperationEnum>(kOperation) && states.At<QoxReal>(kQuiltDistance) &&
+         states.At<QoxReal>(kApproxTolerance) && states.At<QoxApproxOffsetEnum>(kApproxType) &&
+         states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType);
 }
 
 Request RequestOf(const QoxStates& states) {

@@ -9,6 +9,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/naming/name_making.h"
+#include "platform/naming/split_name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -107,6 +108,8 @@ TEST(Trim, CutsWithTheFaceOfABodyOrAnotherSurface) {
     plate.Trim(Kind::kFace, kFace, face, {{{9, 1, 0}}});
     EXPECT_TRUE(IsStableSheet(plate.part, plate.sheet, 36));
     EXPECT_TRUE(HasFigures(block, {16, 6}));
+    for (const ObxFACE& each : obx::get_all_faces(block->GetModelerBody()))
+      EXPECT_FALSE(FqxSplitNameUtil::HasOriginalEntityAttrib(each));
   }
   {
     Plate plate;
