@@ -1,6 +1,6 @@
 #include "module/features/thicken/composer.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/storage/define_class.h"
 

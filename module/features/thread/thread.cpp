@@ -1,7 +1,7 @@
 #include "module/features/thread/thread.h"
 
 #include "module/features/common/outside_references.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"
 #include "platform/model/features/feature.h"

@@ -1,6 +1,6 @@
 #include "module/features/trim/trim_states.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/storage/define_class.h"
 #include "platform/storage/geometry_fields.h"
 
