@@ -103,6 +103,9 @@ TEST(Thicken, JoinsOrCutsTheSlabOfTheTopOfABox) {
                              {block.body});
     EXPECT_TRUE(thicken->IsHealthy()) << Wyx::ToUtf8(block.part.Result().Text());
     EXPECT_TRUE(IsStableSolid(block.part, block.body, {volume, 6}));
+    // The right half of it, whatever its height.
+    EXPECT_TRUE(
+        CombinesWithABox(block.part, block.body, volume, {{5, -1, -1}, {12, 7, 6}, volume / 2}));
   }
 }
 
@@ -143,6 +146,7 @@ TEST(Thicken, GrowsTheSideOfACylinder) {
     const auto body = part.Cylinder({0, 0, 0}, 2, 5);
     Add(part, {.faces = {FaceAt(body, {0, 0, 2.5})}, .auto_blend = auto_blend}, {body});
     EXPECT_TRUE(IsStableSolid(part, body, {45 * pi, 3}));
+    EXPECT_TRUE(CombinesWithABox(part, body, 45 * pi, {{0, -4, -1}, {4, 4, 6}, 45 * pi / 2}, 1e-5));
     const auto side = FaceAt(body, {0, 0, 2.5});
     ASSERT_TRUE(obx::is_CylindricalFace(side));
     EXPECT_NEAR(obx::get_cylinder_radius(side), 3, 1e-9);
@@ -194,6 +198,7 @@ TEST(Thicken, RebuildsTheRoundBesideAMovedFace) {
   const double rounded = 240 - (1 - pi / 4) * 10;
   Add(part, {.faces = {FaceAt(body, {5, 3.5, 4})}, .auto_blend = true, .reblend = true}, {body});
   EXPECT_TRUE(IsStableSolid(part, body, {rounded + 60, 7}));
+  EXPECT_TRUE(CombinesWithABox(part, body, rounded + 60, {{-1, 2, -1}, {11, 7, 6}, 10 * 4 * 5}));
 }
 
 // A quilt thickened whole, into a new body or as an offset surface.
@@ -219,6 +224,7 @@ TEST(Thicken, ThickensAWholeQuilt) {
   const auto thicken = AddQuilt(part, quilt, kNewBody, solid);
   ASSERT_TRUE(thicken->IsHealthy()) << Wyx::ToUtf8(part.Result().Text());
   EXPECT_TRUE(IsStableSolid(part, solid, {60, 6}));
+  EXPECT_TRUE(CombinesWithABox(part, solid, 60, {{5, -1, -1}, {12, 7, 2}, 30}));
   EXPECT_EQ(DimensionsOf(thicken).size(), 1u);
   const auto surface = part.New<QoxBody>(Gyx::BodyType::kSurface);
   AddQuilt(part, quilt, kSurface, surface);
