@@ -227,8 +227,11 @@ TEST(Thicken, ThickensAWholeQuilt) {
   EXPECT_TRUE(CombinesWithABox(part, solid, 60, {{5, -1, -1}, {12, 7, 2}, 30}));
   EXPECT_EQ(DimensionsOf(thicken).size(), 1u);
   const auto surface = part.New<QoxBody>(Gyx::BodyType::kSurface);
-  AddQuilt(part, quilt, kSurface, surface);
+  const auto offset = AddQuilt(part, quilt, kSurface, surface);
+  Zmo::New<QoxSurfaceFeatureAttr>(offset, offset);
   EXPECT_TRUE(IsStableSheet(part, surface, 60, 1));
+  EXPECT_EQ(offset->GetTemplate()->GetBrowserRep(offset).kind, g_guidOffsetSurface);
+  EXPECT_EQ(thicken->GetTemplate()->GetBrowserRep(thicken).kind, g_guid);
   EXPECT_NEAR(obx::get_area(quilt->GetModelerBody()), 60, 1e-9);
 }
 
