@@ -331,12 +331,11 @@ class Thickening {
   WyxResult Thicken(QoxOperation operation, const ObxBODY& blank_body, bool opens_no_solid) {
     const bool broken_quilt = request_.quilt_mode && QuiltIsBrokenSolid();
     ScopedBody tool;
-    const QoxThickenSlab slab{
-        .list = request_.list,
-        .quilt = request_.quilt_mode ? request_.quilt->GetModelerBody() : ObxBODY(),
-        .quilt_distance = request_.quilt_distance,
-        .two_way = request_.two_way,
-        .not_reverse = !request_.reverse};
+    const QoxThickenSlab slab{.list = request_.list,
+                              .quilt = request_.quilt_mode ? request_.quilt : nullptr,
+                              .quilt_distance = request_.quilt_distance,
+                              .two_way = request_.two_way,
+                              .not_reverse = !request_.reverse};
     if (const WyxResult made = MakeThickenSlab(run_.Partition(), run_.Identifier(), slab, tool);
         !made.Succeeded())
       return Fail(made);
@@ -376,11 +375,10 @@ class Thickening {
     const ZmoRef<QoxBody> receiver = request_.vertical_faces ? blank_ : request_.output;
     if (!receiver) return run_.FailOnInputs();
     ScopedBody out;
-    const ThickenUtil::OffsetRequest offset{
-        .list = request_.list,
-        .quilt = request_.quilt_mode ? request_.quilt->GetModelerBody() : ObxBODY(),
-        .quilt_distance = request_.quilt_distance,
-        .not_reverse = !request_.reverse};
+    const ThickenUtil::OffsetRequest offset{.list = request_.list,
+                                            .quilt = request_.quilt_mode ? request_.quilt : nullptr,
+                                            .quilt_distance = request_.quilt_distance,
+                                            .not_reverse = !request_.reverse};
     if (const WyxResult made =
             ThickenUtil::CreateOffsetBody(run_.Partition(), run_.Identifier(), offset, out);
         !made.Succeeded())

@@ -1,5 +1,6 @@
 #include "module/features/thicken/slab.h"
 
+#include "module/features/thicken/thicken_util.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/thicken.h"
@@ -22,7 +23,8 @@ WyxResult MakeThickenSlab(const ObxPartition& partition, const FqxFeatureIdentif
   const FqxTagMgrThicken tags(feature);
   const double sign = slab.not_reverse ? 1 : -1;
   if (slab.quilt) {
-    if (const WyxResult copied = obx::copy_body(slab.quilt, *tool, partition); !copied.Succeeded())
+    if (const WyxResult copied = ThickenUtil::CopyQuiltBody(partition, feature, slab.quilt, tool);
+        !copied.Succeeded())
       return copied;
     return Thicken(*tool, sign * slab.quilt_distance, slab.two_way, tags);
   }

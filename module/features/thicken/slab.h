@@ -5,11 +5,12 @@
 #include "module/features/thicken/thicken.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/partition.h"
+#include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
 
 struct QoxThickenSlab {
   const QoxThickenFaceOffsetList& list;
-  ObxBODY quilt;  // thickened whole in place of the faces, when there is one
+  ZmoRef<QoxBody> quilt;  // thickened whole in place of the faces, when there is one
   double quilt_distance = 0;
   bool two_way = false;
   bool not_reverse = true;

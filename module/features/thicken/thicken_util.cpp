@@ -63,8 +63,9 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
   const FqxTagMgrThicken tags(feature);
   double distance = request.quilt_distance;
   if (request.quilt) {
-    if (obx::get_all_lumps(request.quilt).size() != 1) return WyxResult(kFacesNotOneSheet, kSource);
-    if (const WyxResult copied = obx::copy_body(request.quilt, *out, partition);
+    if (obx::get_all_lumps(request.quilt->GetModelerBody()).size() != 1)
+      return WyxResult(kFacesNotOneSheet, kSource);
+    if (const WyxResult copied = CopyQuiltBody(partition, feature, request.quilt, out);
         !copied.Succeeded())
       return copied;
   } else {

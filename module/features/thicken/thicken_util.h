@@ -30,7 +30,7 @@ WyxResult SheetOfFaces(const QoxThickenFaceOffsetList& list, const ObxPartition&
 
 struct OffsetRequest {
   const QoxThickenFaceOffsetList& list;
-  ObxBODY quilt;  // of the quilt mode, which offsets the whole of it in place of the faces
+  ZmoRef<QoxBody> quilt;  // of the quilt mode, which offsets the whole of it in place of the faces
   double quilt_distance = 0;
   bool not_reverse = true;
 };
