@@ -9,6 +9,7 @@
 #include "module/features/thicken/slab.h"
 #include "module/features/thicken/thicken.h"
 #include "module/features/thicken/thicken_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/sheets.h"
@@ -23,9 +24,6 @@
 namespace {
 
 using namespace QoxThicken;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
 
 // What the thicken is asked to do, from its states or from a preview packet.
 struct Request {
@@ -134,7 +132,7 @@ std::optional<ZmoRef<QoxBody>> ChooseBlank(FeatureRun& run, const Request& reque
     return std::nullopt;
   }
   if (request.operation == QoxOperation::kJoin && count > 1) {
-    failure = run.FailPlainly(kNotOneBody);
+    failure = run.FailPlainly(TvxMessage::kNotOneBody);
     return std::nullopt;
   }
   const bool needs_geometry = request.operation == QoxOperation::kCut ||
@@ -142,8 +140,9 @@ std::optional<ZmoRef<QoxBody>> ChooseBlank(FeatureRun& run, const Request& reque
   if (!needs_geometry) return request.bodies.front();
   const auto found = std::ranges::find_if(request.bodies, IsUsableBlank);
   if (found != request.bodies.end()) return *found;
-  failure = is_preview ? run.Error(kNoParticipatingBody)
-                       : run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  failure = is_preview
+                ? run.Error(TvxMessage::kNoParticipatingBody)
+                : run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "module/features/thicken/thicken.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
@@ -38,16 +39,6 @@ constexpr uint32_t kApproxComputeTypeName = 0x60390166;
 constexpr uint32_t kAutoBlendName = 0x60390179;
 constexpr uint32_t kReblendName = 0x60390188;
 constexpr uint32_t kIcon = 2087;
-
-constexpr uint32_t kRevisionWithOutputBody = 36;
-constexpr uint32_t kRevisionWithTaggingScheme = 55;
-constexpr uint32_t kRevisionWithOwnTaggingKey = 57;
-constexpr uint32_t kRevisionWithApproximation = 76;
-constexpr uint32_t kRevisionWithMultipleBodies = 107;
-constexpr uint32_t kRevisionWithTaggingScheme2 = 120;
-constexpr uint32_t kRevisionWithAutoBlend = 121;
-constexpr uint32_t kRevisionWithTaggingScheme3 = 135;
-constexpr uint32_t kRevisionWithReblend = 141;
 
 // The key under which the first releases kept the scheme.
 constexpr uint32_t kLegacyTaggingKey = 2;
@@ -101,14 +92,14 @@ void SetUnknownScheme(QoxInstance* instance, uint32_t version, uint32_t naming, 
 // The steps that apply only to features of the shared template.
 void UpgradeSharedStates(QoxInstance* instance, uint32_t revision) {
   const auto& fragment = instance->GetFragment();
-  if (revision < kRevisionWithOutputBody) {
+  if (revision < TvxFeatureRevision::kThickenOutputBody) {
     instance->SetNullState(kOutput);
     instance->SetState(kVerticalFaces, QoxDefault<QoxBool, false>(fragment));
   }
-  if (revision < kRevisionWithTaggingScheme &&
+  if (revision < TvxFeatureRevision::kThickenTaggingScheme &&
       !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
     Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 0);
-  if (revision < kRevisionWithOwnTaggingKey) {
+  if (revision < TvxFeatureRevision::kThickenOwnTaggingKey) {
     if (const auto scheme = instance->FindAttribute<QoxTaggingSchemeVersionAttribute>()) {
       if (scheme->GetVersionNumber(kLegacyTaggingKey) == 0) {
         scheme->SetVersionNumber(kTaggingKey, 0);
@@ -118,16 +109,16 @@ void UpgradeSharedStates(QoxInstance* instance, uint32_t revision) {
       Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, 1);
     }
   }
-  if (revision < kRevisionWithApproximation) {
+  if (revision < TvxFeatureRevision::kThickenApproximation) {
     const auto tolerance = Zmo::New<QoxReal>(fragment, fragment, kFirstApproxTolerance);
     tolerance->SetInternalParameter(true);
     instance->SetState(kApproxTolerance, tolerance);
     instance->SetState(kApproxType, QoxDefault<QoxApproxOffsetEnum, 0>(fragment));
     instance->SetState(kApproxComputeType, QoxDefault<QoxApproxOffsetComputeTypeEnum, 0>(fragment));
   }
-  if (revision < kRevisionWithTaggingScheme2)
+  if (revision < TvxFeatureRevision::kThickenTaggingScheme2)
     SetUnknownScheme(instance, 2, NamingVersion_R15(), MatchingVersion_R15());
-  if (revision < kRevisionWithTaggingScheme3)
+  if (revision < TvxFeatureRevision::kThickenTaggingScheme3)
     SetUnknownScheme(instance, 3, NamingVersion_R16(), MatchingVersion_R16());
 }
 
@@ -164,10 +155,10 @@ ZmoRef<QoxTemplate> ThickenTemplateBuilder(ZmoSegment* segment) {
 
 bool ThickenStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithReblend) return false;
+  if (revision >= TvxFeatureRevision::kThickenReblend) return false;
   const auto& fragment = instance->GetFragment();
   if (instance->HasSharedTemplate()) UpgradeSharedStates(instance, revision);
-  if (revision < kRevisionWithMultipleBodies) {
+  if (revision < TvxFeatureRevision::kBodySets) {
     const auto operation = instance->GetState<QoxOperationEnum>(kOperation);
     if (operation && operation->Get() == QoxOperation::kSurface) {
       instance->SetNullState(kBodies);
@@ -177,7 +168,7 @@ bool ThickenStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* sta
       instance->SetNullState(kBodies);
     }
   }
-  if (revision < kRevisionWithAutoBlend)
+  if (revision < TvxFeatureRevision::kThickenAutoBlend)
     instance->SetState(kAutoBlend, QoxDefault<QoxBool, false>(fragment));
   instance->SetState(kReblend, QoxDefault<QoxBool, false>(fragment));
   return true;

@@ -1,5 +1,7 @@
 #include "module/features/thicken/thicken_util.h"
 
+#include "module/resources/message_ids.h"
+
 #include <cmath>
 
 #include "platform/kernel/body.h"
@@ -47,13 +49,13 @@ WyxResult SheetOfFaces(const QoxThickenFaceOffsetList& list, const ObxPartition&
                        ScopedBody& sheet) {
   std::vector<ObxFACE> faces;
   for (const auto& pair : list) faces.insert(faces.end(), pair.faces.begin(), pair.faces.end());
-  if (faces.empty()) return WyxResult(kFacesNotOneSheet, kSource);
+  if (faces.empty()) return WyxResult(TvxMessage::kFacesNotOneSheet, kSource);
   if (const WyxResult made = obx::make_sheet_from_faces(faces, *sheet, partition);
       !made.Succeeded())
     return made;
   if (obx::get_all_lumps(*sheet).size() != 1) {
     sheet = ScopedBody();
-    return WyxResult(kFacesNotOneSheet, kSource);
+    return WyxResult(TvxMessage::kFacesNotOneSheet, kSource);
   }
   return {};
 }
@@ -64,7 +66,7 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
   double distance = request.quilt_distance;
   if (request.quilt) {
     if (obx::get_all_lumps(request.quilt->GetModelerBody()).size() != 1)
-      return WyxResult(kFacesNotOneSheet, kSource);
+      return WyxResult(TvxMessage::kFacesNotOneSheet, kSource);
     if (const WyxResult copied = CopyQuiltBody(partition, feature, request.quilt, out);
         !copied.Succeeded())
       return copied;

@@ -10,7 +10,6 @@
 
 namespace ThickenUtil {
 
-inline constexpr uint32_t kFacesNotOneSheet = 0xE0040401;
 inline constexpr const char* kSource = "Main/ThickenUtil";
 
 // Offsets of distance type move the faces together, as do those of faces whose blends are rebuilt.

@@ -3,6 +3,8 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/thread/thread.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/geometry/tolerance.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/edge_geometry.h"
@@ -22,14 +24,6 @@
 namespace {
 
 using namespace QoxThread;
-
-constexpr uint32_t kFacesOfTwoBodies = 0xE0040437;
-constexpr uint32_t kNoFace = 0xE00403E1;
-constexpr uint32_t kNoThreadSize = 0xE0040211;
-
-// Features born before these keep the rules they were made with.
-constexpr uint32_t kBirthdayFailingOnRootPoints = 10;
-constexpr uint32_t kBirthdayOfThreadVersion2 = 55;
 
 // Drawn one way or the other, by the hand of the thread.
 constexpr uint32_t kRightHandStyle = 1;
@@ -121,7 +115,8 @@ struct RootPoints {
 WyxResult FindRootPoints(const FeatureRun& run, const ThreadStates& thread,
                          const std::vector<ObxFACE>& faces, const ObxEDGE& edge,
                          RootPoints& points) {
-  const bool is_early = run.Feature()->GetBirthday() < kBirthdayFailingOnRootPoints;
+  const bool is_early =
+      run.Feature()->GetBirthday() < TvxFeatureRevision::kBornThreadFailsOnRootPoints;
   if (thread.IsFullLength()) {
     const WyxResult found =
         QoxThreadUtil::calculateRootPointsForFullLengthThread(faces, points.first, points.second);
@@ -173,10 +168,10 @@ class Threading {
 
   WyxResult Run() {
     const std::vector<ObxFACE> faces = AllFaces(thread_.faces->GetFaceLists());
-    if (faces.empty()) return run_.FailPlainly(kNoFace);
+    if (faces.empty()) return run_.FailPlainly(TvxMessage::kNoParticipatingBody);
     const ObxBODY body = obx::get_body(faces.front());
     for (const ObxFACE& face : faces)
-      if (obx::get_body(face) != body) return run_.FailPlainly(kFacesOfTwoBodies);
+      if (obx::get_body(face) != body) return run_.FailPlainly(TvxMessage::kNotOneBody);
     const BodyReference reference = FindBody(run_, thread_, body);
     if (!reference.body) return Wyx::kInputMissing;
 
@@ -185,7 +180,7 @@ class Threading {
     if (!run_.InputsUsable()) return run_.FailOnInputs(Wyx::kComatose);
     if (!thread_.IsFullLength() && !edge) return run_.FailOnInputs(Wyx::kComatose);
     if (run_.Feature()->IsHealthy()) {
-      if (!attribute) return run_.Error(kNoThreadSize);
+      if (!attribute) return run_.Error(TvxMessage::kNoThreadSize);
       if (const WyxResult valid = Validate(*attribute, faces); !valid.Succeeded()) return valid;
     }
 
@@ -242,11 +237,12 @@ class Threading {
 
   WyxResult MarkFaces(const ZmoRef<QoxThreadAttribute>& attribute,
                       const std::vector<ObxFACE>& faces, const RootPoints& points) const {
-    const uint32_t version = run_.Feature()->GetBirthday() >= kBirthdayOfThreadVersion2 ? 2 : 1;
+    const uint32_t version =
+        run_.Feature()->GetBirthday() >= TvxFeatureRevision::kBornThreadVersion2 ? 2 : 1;
     std::optional<FqxThreadInfo> first;
     for (const ObxFACE& face : faces) {
       const auto info = attribute ? attribute->MakeThreadInfo() : std::nullopt;
-      if (!info) return run_.Error(kNoThreadSize);
+      if (!info) return run_.Error(TvxMessage::kNoThreadSize);
       if (!first) first = info;
       ThreadDisplayInfo display(
           first->size1, first->size2, attribute->IsRightHanded() ? kRightHandStyle : kLeftHandStyle,

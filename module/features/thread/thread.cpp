@@ -1,6 +1,7 @@
 #include "module/features/thread/thread.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"
@@ -31,11 +32,6 @@ constexpr uint32_t kStartEdgeName = 0x603900DD;
 constexpr uint32_t kReversedName = 0x603900EA;
 constexpr uint32_t kDimensionsName = 0x603900FD;
 constexpr uint32_t kIcon = 2085;
-
-constexpr uint32_t kRevisionWithoutOldState = 16;
-constexpr uint32_t kRevisionWithDimensions = 24;
-constexpr uint32_t kRevisionValidatingAllFaces = 26;
-constexpr uint32_t kRevisionWithMultipleBodies = 107;
 
 // Of the first releases, which had a state between the reversal and the body.
 constexpr size_t kOldStateCount = 9;
@@ -89,15 +85,16 @@ ZmoRef<QoxTemplate> ThreadTemplateBuilder(ZmoSegment* segment) {
 
 bool ThreadStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithMultipleBodies) return false;
+  if (revision >= TvxFeatureRevision::kBodySets) return false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithoutOldState && instance->GetStates().size() == kOldStateCount) {
+    if (revision < TvxFeatureRevision::kThreadWithoutOldState &&
+        instance->GetStates().size() == kOldStateCount) {
       DropOldState(instance);
       *status = 1;
     }
-    if (revision < kRevisionWithDimensions)
+    if (revision < TvxFeatureRevision::kThreadDimensions)
       instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
-    if (revision < kRevisionValidatingAllFaces &&
+    if (revision < TvxFeatureRevision::kThreadValidatesAllFaces &&
         !instance->FindAttribute<QoxThreadMigrationAttribute>())
       Zmo::New<QoxThreadMigrationAttribute>(instance, instance);
   }

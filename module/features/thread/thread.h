@@ -2,6 +2,7 @@
 // over a length from an edge. It leaves the geometry as it is.
 #pragma once
 
+#include "module/resources/message_ids.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/feature_interface/feature_interface.h"
@@ -24,12 +25,12 @@ enum State {
 };
 
 // The thread's faces are not cylinders and cones of one axis, or its sizes do not fit them.
-using QoxThreadTypeInvalid =
-    QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure, 0xE03901D0>;
-using QoxThreadSpecInvalid =
-    QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure, 0xA03901D1>;
+using QoxThreadTypeInvalid = QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure,
+                                                 TvxMessage::kThreadFacesNotCoaxial>;
+using QoxThreadSpecInvalid = QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure,
+                                                 TvxMessage::kThreadOfAnotherSize>;
 using QoxThreadLengthZero =
-    QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure, 0xE03901D2>;
+    QoxFeatureDiagnosis<WyxDiagnosisKind::kFeatureModelingFailure, TvxMessage::kThreadHasNoLength>;
 
 }  // namespace QoxThread
 

@@ -4,6 +4,7 @@
 #include "module/features/trim/trim.h"
 #include "module/features/trim/trim_states.h"
 #include "module/features/trim/trim_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/trim.h"
@@ -19,12 +20,6 @@ namespace {
 
 using namespace QoxTrim;
 using Kind = QoxTrimToolKind;
-
-constexpr uint32_t kNoPlane = 0xE0390193;
-constexpr uint32_t kNoProfile = 0xE0390194;
-constexpr uint32_t kNoSurfaces = 0xE0390195;
-constexpr uint32_t kNoFace = 0xE0390196;
-constexpr uint32_t kBlankNotASurface = 0xE0390197;
 
 struct TrimStates {
   explicit TrimStates(const QoxStates& states)
@@ -58,15 +53,15 @@ WyxResult CheckTool(FeatureRun& run, const TrimStates& trim, std::vector<ObxFACE
     case Kind::kNone:
       return run.FailOnInputs();
     case Kind::kWorkPlane:
-      return trim.plane ? WyxResult() : run.FailPlainly(kNoPlane);
+      return trim.plane ? WyxResult() : run.FailPlainly(TvxMessage::kTrimPlaneMissing);
     case Kind::kSketch:
-      return trim.profile ? WyxResult() : run.FailPlainly(kNoProfile);
+      return trim.profile ? WyxResult() : run.FailPlainly(TvxMessage::kTrimSketchMissing);
     case Kind::kSurfaces:
-      return trim.surfaces ? WyxResult() : run.FailPlainly(kNoSurfaces);
+      return trim.surfaces ? WyxResult() : run.FailPlainly(TvxMessage::kTrimSurfacesMissing);
     case Kind::kFace:
-      if (!trim.face) return run.FailPlainly(kNoFace);
+      if (!trim.face) return run.FailPlainly(TvxMessage::kTrimFaceMissing);
       faces = trim.face->GetFace();
-      return faces.empty() ? run.Fail(kNoFace) : WyxResult();
+      return faces.empty() ? run.Fail(TvxMessage::kTrimFaceMissing) : WyxResult();
   }
   return {};
 }
@@ -89,17 +84,17 @@ WyxResult BuildTools(FeatureRun& run, const TrimStates& trim, const std::vector<
       const WyxResult made = AddTool(
           TrimUtil::GetTrimToolBodyFromWorkPlane(run.Partition(), feature, trim.plane, box, tool),
           tool, tools);
-      return made.Succeeded() ? made : run.Error(kNoPlane);
+      return made.Succeeded() ? made : run.Error(TvxMessage::kTrimPlaneMissing);
     }
     case Kind::kSurfaces:
       if (!run.Part()) return Wyx::kInputMissing;
       for (const auto& surface : trim.surfaces->GetBodies()) {
         if (!surface || IsSolidOfPart(run, surface->GetModelerBody()))
-          return run.Error(kNoSurfaces);
+          return run.Error(TvxMessage::kTrimSurfacesMissing);
         const WyxResult made =
             AddTool(TrimUtil::GetTrimToolBodyFromSurface(run.Partition(), feature, surface, tool),
                     tool, tools);
-        if (!made.Succeeded()) return run.Error(kNoSurfaces);
+        if (!made.Succeeded()) return run.Error(TvxMessage::kTrimSurfacesMissing);
       }
       return {};
     case Kind::kSketch: {
@@ -108,7 +103,7 @@ WyxResult BuildTools(FeatureRun& run, const TrimStates& trim, const std::vector<
                                                        tool, run.Feature(), run.Context()),
                   tool, tools);
       if (made == Wyx::kInputMissing) return made;
-      return made.Succeeded() ? made : run.Error(kNoProfile);
+      return made.Succeeded() ? made : run.Error(TvxMessage::kTrimSketchMissing);
     }
     case Kind::kFace:
       if (!run.Part() || !run.Part()->GetBody(faces.front())) return Wyx::kInputMissing;
@@ -149,7 +144,7 @@ WyxResult TrimComputer(QoxComputeContext* context, QoxStates& states) {
   if (!trim.blank) return Wyx::kInputMissing;
   const ObxBODY blank = trim.blank->GetModelerBody();
   if (!blank || IsSolidOfPart(run, blank) || !obx::has_sheet_lumps(blank))
-    return run.Error(kBlankNotASurface);
+    return run.Error(TvxMessage::kTrimBlankNotASurface);
 
   const FqxTagMgrSplit tags(run.Identifier());
   std::vector<ObxBODY> cutters;

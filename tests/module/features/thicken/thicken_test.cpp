@@ -5,6 +5,7 @@
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/thicken_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
@@ -136,7 +137,7 @@ TEST(Thicken, MakesAnOffsetSurfaceOfFacesThatHangTogether) {
   const auto apart = block.part.New<QoxBody>(Gyx::BodyType::kSurface);
   const auto both =
       Add(block.part, {.faces = {block.Top(), block.Bottom()}, .operation = kSurface}, {}, apart);
-  EXPECT_TRUE(FailsWith(both, ThickenUtil::kFacesNotOneSheet));
+  EXPECT_TRUE(FailsWith(both, TvxMessage::kFacesNotOneSheet));
   EXPECT_TRUE(apart->IsNull());
 }
 
