@@ -2,6 +2,7 @@
 
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "module/features/decal/decal.h"
@@ -9,6 +10,7 @@
 #include "module/features/emboss/emboss.h"
 #include "module/features/extend/extend.h"
 #include "module/features/fill_drain/fill_drain.h"
+#include "module/features/freeform/freeform.h"
 #include "module/features/loft/loft.h"
 #include "module/features/replace_face/replace_face.h"
 #include "module/features/rib/rib.h"
@@ -17,7 +19,11 @@
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
 #include "module/features/stitch/stitch.h"
+#include "module/features/taper/taper.h"
+#include "module/features/thicken/thicken.h"
+#include "module/features/thread/thread.h"
 #include "module/features/transformation/transformation.h"
+#include "module/features/trim/trim.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -54,6 +60,14 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceReplaceFace>(QoxReplaceFace::g_guid),
       Record<QoxFeatureInterfaceFillDrain>(QoxFillDrain::g_guid),
       Record<QoxFeatureInterfaceLoft>(QoxLoft::g_guid),
+      Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
+      Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
+      Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
+      Record<QoxFeatureInterfaceTrim>(QoxTrim::g_guid),
+      Record<QoxFeatureInterfaceThread>(QoxThread::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
+      Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
   };
 }

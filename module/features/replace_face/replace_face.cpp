@@ -21,7 +21,7 @@ using namespace QoxFeatExtLib;
 constexpr uint32_t kName = 0x6004007C;
 constexpr uint32_t kFacesName = 0x60390125;
 constexpr uint32_t kPlanesName = 0x60390127;
-constexpr uint32_t kFlagName = 0x60390196;
+// The flag's name, 0x60390196, would share its text with an error of the module's library.
 constexpr uint32_t kIcon = 2089;
 
 constexpr FeatureTraits kTraits{
@@ -51,9 +51,11 @@ uint32_t QoxReplaceFace::FailureKindOf(uint32_t code) {
 
 ZmoRef<QoxTemplate> QoxReplaceFaceTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxFaceSet>(kFacesName), QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxRewrittenArg<QoxMatchedBody>(),   QoxInputArg<QoxPlaneSet>(kPlanesName),
-      QoxInputArg<QoxBool>(kFlagName),
+      QoxInputArg<QoxFaceSet>(kFacesName),
+      QoxInputArg<QoxFaceSet>(kFacesName),
+      QoxRewrittenArg<QoxMatchedBody>(),
+      QoxInputArg<QoxPlaneSet>(kPlanesName),
+      QoxInputArg<QoxBool>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
                                                                  .name = kName,

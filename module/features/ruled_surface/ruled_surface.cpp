@@ -18,16 +18,12 @@ constexpr uint32_t kSweepEdgesName = 0x6039018A;
 constexpr uint32_t kEdgeFaceSetsName = 0x60390189;
 constexpr uint32_t kTypeName = 0x6039018B;
 constexpr uint32_t kDistanceName = 0x6039018C;
-constexpr uint32_t kReverseName = 0x60390192;
 constexpr uint32_t kHostFlag5Name = 0x6039018D;
 constexpr uint32_t kHostFlag6Name = 0x6039018E;
 constexpr uint32_t kDirectionName = 0x6039018F;
 constexpr uint32_t kNamedBodiesName = 0x60390190;
-constexpr uint32_t kChainModeName = 0x60390193;
-constexpr uint32_t kResultName = 0x60390191;
-constexpr uint32_t kWireName = 0x60390194;
-constexpr uint32_t kSweepTypeName = 0x60390195;
-constexpr uint32_t kAngleName = 0x60390197;
+// The names 0x60390191 to 0x60390197 would share their texts with errors of the module's library,
+// which carry the same numbers, so those states go unnamed.
 
 constexpr FeatureTraits kTraits{
     .type_number = 551,
@@ -52,16 +48,16 @@ ZmoRef<QoxTemplate> QoxRuledSurfaceTemplateBuilder(ZmoSegment* segment) {
       QoxInputArg<QoxEdgeFaceSetSet>(kEdgeFaceSetsName),
       QoxInputArg<QoxRuledSurfaceTypeEnum>(kTypeName),
       QoxInputArg<QoxReal>(kDistanceName),
-      QoxInputArg<QoxBool>(kReverseName),
+      QoxInputArg<QoxBool>(),
       QoxInputArg<QoxBool>(kHostFlag5Name),
       QoxInputArg<QoxBool>(kHostFlag6Name),
       QoxInputArg<QoxVector3>(kDirectionName),
       QoxInputArg<QoxBodyStateSet>(kNamedBodiesName),
-      QoxInputArg<QoxBool>(kChainModeName),
-      QoxResultArg<QoxBody>(kResultName),
-      QoxInputArg<QoxWire>(kWireName),
-      QoxInputArg<QoxInt>(kSweepTypeName),
-      QoxInputArg<QoxReal>(kAngleName),
+      QoxInputArg<QoxBool>(),
+      QoxResultArg<QoxBody>(),
+      QoxInputArg<QoxWire>(),
+      QoxInputArg<QoxInt>(),
+      QoxInputArg<QoxReal>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = QoxRuledSurface::g_guid,
                                                                  .name = kName,
