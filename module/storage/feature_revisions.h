@@ -33,6 +33,25 @@ inline constexpr uint32_t kEmbossBottomStyle = 42;
 inline constexpr uint32_t kEmbossTaggingScheme = 57;
 inline constexpr uint32_t kEmbossNewStyleNames = 138;
 
+// Extend has no stored form of an older revision.
+
+// Fill/drain.
+inline constexpr uint32_t kFillDrainTaggingScheme = 87;
+inline constexpr uint32_t kFillDrainSecondTaggingScheme = 124;
+
+// Loft.
+inline constexpr uint32_t kLoftSurfaceOutput = 10;
+inline constexpr uint32_t kLoftNoOldSurface = 18;
+inline constexpr uint32_t kLoftLastToMigrate = 33;
+inline constexpr uint32_t kLoftRails = 34;
+inline constexpr uint32_t kLoftNoLegacyTagging = 57;
+inline constexpr uint32_t kLoftFlag9 = 62;
+inline constexpr uint32_t kLoftType = 67;
+inline constexpr uint32_t kLoftTypeEnum = 85;
+
+// Replace face.
+inline constexpr uint32_t kReplaceFacePlanes = 72;
+inline constexpr uint32_t kReplaceFaceFlag = 143;
 // Freeform.
 inline constexpr uint32_t kFreeformInputFeatures = 135;
 
@@ -43,9 +62,29 @@ inline constexpr uint32_t kRibRootControl = 127;
 inline constexpr uint32_t kRibPosts = 129;
 inline constexpr uint32_t kRibPostTransform = 130;
 
+// Taper edge and taper shadow alike.
+inline constexpr uint32_t kTaperDimensions = 24;
+inline constexpr uint32_t kTaperTaggingScheme0 = 57;
+inline constexpr uint32_t kTaperTaggingScheme1 = 82;
+inline constexpr uint32_t kTaperTaggingScheme2 = 97;
+inline constexpr uint32_t kTaperSplitTools = 128;
+inline constexpr uint32_t kTaperFlag18 = 134;
+
+// Taper edge.
+inline constexpr uint32_t kTaperEdgeKinds = 44;
+inline constexpr uint32_t kTaperEdgeMigrated = 45;  // older ones wait for the host's migration
+inline constexpr uint32_t kTaperEdgeMaterialAdd = 146;
+inline constexpr uint32_t kTaperEdgeAbsoluteAngle = 149;
+
+// Taper shadow.
+inline constexpr uint32_t kTaperShadowLayoutOfTaperEdge = 45;
+
 // Shell.
 inline constexpr uint32_t kShellDimensions = 22;
 inline constexpr uint32_t kShellApproximation = 77;
+
+// Ruled surface.
+inline constexpr uint32_t kRuledSurfaceAngle = 152;
 
 // Split.
 inline constexpr uint32_t kSplitSurfaces = 9;
@@ -53,6 +92,27 @@ inline constexpr uint32_t kSplitFaceScheme1 = 57;
 inline constexpr uint32_t kSplitFaceScheme2 = 60;
 inline constexpr uint32_t kSplitFaceScheme3 = 83;
 inline constexpr uint32_t kSplitBodyScheme1 = 126;
+
+// Stitch.
+inline constexpr uint32_t kStitchLastWithOneBody = 70;
+inline constexpr uint32_t kStitchTaggingScheme = 79;
+inline constexpr uint32_t kStitchSecondTaggingScheme = 87;
+inline constexpr uint32_t kStitchTolerance = 103;
+inline constexpr uint32_t kStitchThirdTaggingScheme = 116;
+// Thicken.
+inline constexpr uint32_t kThickenOutputBody = 36;
+inline constexpr uint32_t kThickenTaggingScheme = 55;
+inline constexpr uint32_t kThickenOwnTaggingKey = 57;
+inline constexpr uint32_t kThickenApproximation = 76;
+inline constexpr uint32_t kThickenTaggingScheme2 = 120;
+inline constexpr uint32_t kThickenAutoBlend = 121;
+inline constexpr uint32_t kThickenTaggingScheme3 = 135;
+inline constexpr uint32_t kThickenReblend = 141;
+
+// Thread.
+inline constexpr uint32_t kThreadWithoutOldState = 16;
+inline constexpr uint32_t kThreadDimensions = 24;
+inline constexpr uint32_t kThreadValidatesAllFaces = 26;
 
 // Transformation.
 inline constexpr uint32_t kTransformationDimensions = 140;
@@ -69,5 +129,7 @@ inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
 inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
+inline constexpr uint32_t kBornThreadFailsOnRootPoints = 10;
+inline constexpr uint32_t kBornThreadVersion2 = 55;
 
 }  // namespace TvxFeatureRevision

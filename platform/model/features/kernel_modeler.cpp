@@ -1,8 +1,14 @@
 #include "platform/model/features/kernel_modeler.h"
 
+#include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/extend_sheet.h"
+#include "platform/kernel/fill_drain.h"
 #include "platform/kernel/hollow.h"
 #include "platform/kernel/patch.h"
+#include "platform/kernel/replace_face.h"
+#include "platform/kernel/stitch.h"
+#include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -49,4 +55,92 @@ WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, con
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
   return result;
+}
+
+WyxResult QoxKernelModeler::Knit(const FqxFeatureIdentifier& feature,
+                                 const std::vector<ObxBODY>& sheets, double tolerance,
+                                 ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+                                 const ObxPartition& partition) {
+  ScopedBody made(body ? ObxBODY() : obx::make_empty_body(partition));
+  const FqxTagManager tags(feature);
+  const ObxSheetStitch stitch{.body = body ? body : *made,
+                              .sheets = sheets,
+                              .tolerance = tolerance,
+                              .keep_sheets = keep_sheets,
+                              .tags = &tags,
+                              .open = &open};
+  const WyxResult result = stitch.compute();
+  if (result.Succeeded() && !body) body = made.Release();
+  return result;
+}
+
+WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
+                                          ObxSheetExtend extend) {
+  const FqxTagManager tags(feature);
+  extend.tags = &tags;
+  return extend.compute();
+}
+
+WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
+                                         const std::vector<ObxFACE>& replacing,
+                                         const std::vector<ObxFACE>& replaced,
+                                         const ObxBODY& blank) {
+  const FqxTagMgrReplaceFace tags(feature);
+  return ObxFaceReplacement{
+      .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
+      .compute();
+}
+
+WyxResult QoxKernelModeler::FillDrain(const FqxFeatureIdentifier& feature,
+                                      const ObxFillDrain& region, bool fill, ObxBODY* tool,
+                                      ObxBODY& body) {
+  const FqxTagManager tags(feature);
+  ObxFillDrain tagged = region;
+  tagged.body = body;
+  tagged.tags = &tags;
+  ScopedBody cells;
+  WyxResult result = tagged.compute(*cells);
+  if (result.Succeeded() && tool) result = obx::copy_body(*cells, *tool, region.partition);
+  if (!result.Succeeded()) return result;
+  // An empty body takes the region over; the caller puts it in the place of the old one.
+  if (!body || obx::is_empty_body(body)) {
+    if (!fill) return WyxResult(obx::kNoRegion, "Model/KernelModeler");
+    body = cells.Release();
+    return {};
+  }
+  result = PerformBoolean(fill ? QoxOperation::kJoin : QoxOperation::kCut, *cells, body);
+  if (result.Succeeded()) cells.Release();  // consumed
+  return result;
+}
+
+WyxResult QoxKernelModeler::TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                                           const ObxTaperSide& side,
+                                           const std::vector<ObxEDGE>& edges) {
+  const FqxTagManager tags(feature);
+  return obx::taper_faces_about_edges(body, side, edges, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperPlaneFaces(const FqxFeatureIdentifier& feature,
+                                            const ObxBODY& body, const ObxTaperSide& ahead,
+                                            const ObxTaperSide& behind, const ZuGePoint3d& point,
+                                            bool two_sided) {
+  const FqxTagManager tags(feature);
+  if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags);
+  return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperShadowFaces(const FqxFeatureIdentifier& feature,
+                                             const ObxBODY& body, const ObxTaperSide& side) {
+  const FqxTagManager tags(feature);
+  return obx::taper_shadow_faces(body, side, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperSplitDraftFaces(const FqxFeatureIdentifier& feature,
+                                                 const ObxBODY& body, const ObxTaperSide& first,
+                                                 const std::vector<ObxEDGE>& first_edges,
+                                                 const ObxTaperSide& second,
+                                                 const std::vector<ObxEDGE>& second_edges) {
+  const FqxTagManager tags(feature);
+  return obx::taper_faces_about_edges_two_sided(body, first, first_edges, second, second_edges,
+                                                &tags);
 }

@@ -1,6 +1,9 @@
 // Kernel operations in the terms of features.
 #pragma once
 
+#include <vector>
+
+#include "platform/geometry/point3d.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/states/enum.h"
 
@@ -8,7 +11,11 @@ class FqxFeatureIdentifier;
 class ObxPartition;
 struct ObxFilling;
 struct ObxHollowing;
+struct ObxTaperSide;
 enum class ObxFaceDeletion;
+struct ObxOpenEdges;
+struct ObxSheetExtend;
+struct ObxFillDrain;
 
 namespace QoxKernelModeler {
 
@@ -24,8 +31,43 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
 
+// Lengthens the sheet of `extend` and names what is new after the feature.
+WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
+
+// Puts the replacing faces in the place of faces of the blank, and names what is new after the
+// feature.
+WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+
+// Fills the region that the limits close off into `body`, which is made in `partition` when it is
+// null, or drains it from the body. With `tool`, leaves a copy of the region there.
+WyxResult FillDrain(const FqxFeatureIdentifier& feature, const ObxFillDrain& region, bool fill,
+                    ObxBODY* tool, ObxBODY& body);
+
+// Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
+// what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
+WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& sheets,
+               double tolerance, ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+               const ObxPartition& partition);
+
 // A new sheet in the partition, spanned over the boundary and named after the feature.
 WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& filling,
                         const ObxPartition& partition, ObxBODY& patch);
+
+// The tapers change the body in place, and name what they make after the feature. See taper.h.
+WyxResult TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                         const ObxTaperSide& side, const std::vector<ObxEDGE>& edges);
+// One-sided, every face leans as `ahead` says, across the plane too; two-sided, each part of a face
+// leans as the side of the plane where it lies.
+WyxResult TaperPlaneFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                          const ObxTaperSide& ahead, const ObxTaperSide& behind,
+                          const ZuGePoint3d& point, bool two_sided);
+WyxResult TaperShadowFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                           const ObxTaperSide& side);
+// The two sides of a parting line, each face about its own edge of the line.
+WyxResult TaperSplitDraftFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                               const ObxTaperSide& first, const std::vector<ObxEDGE>& first_edges,
+                               const ObxTaperSide& second,
+                               const std::vector<ObxEDGE>& second_edges);
 
 }  // namespace QoxKernelModeler
