@@ -274,8 +274,12 @@ const std::vector<Bnd_Box>& ShapeTable::LumpBoxes() const {
 
 double ShapeTable::FigureOf(Figure figure,
                             const std::function<double(const TopoDS_Shape&)>& measure) const {
-  std::call_once(measured_[figure], [&] { figures_[figure] = measure(Shape()); });
-  return figures_[figure];
+  if (measured_[figure].load(std::memory_order_acquire))
+    return figures_[figure].load(std::memory_order_relaxed);
+  const double value = measure(Shape());
+  figures_[figure].store(value, std::memory_order_relaxed);
+  measured_[figure].store(true, std::memory_order_release);
+  return value;
 }
 
 }  // namespace obx::internal

@@ -5,6 +5,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -76,8 +77,8 @@ class ShapeTable {
   // One for each of Entries(kLumps); with room for tolerances.
   const std::vector<Bnd_Box>& LumpBoxes() const;
 
-  // Of the whole shape. A table never changes, so the first to ask works each out once, with
-  // `measure`, and the others read it.
+  // Of the whole shape. A table never changes, so each is worked out with `measure` by the first to
+  // ask, and read by the others.
   enum Figure { kVolume, kArea, kFigures };
   double FigureOf(Figure figure, const std::function<double(const TopoDS_Shape&)>& measure) const;
 
@@ -105,8 +106,10 @@ class ShapeTable {
   mutable PerLevel<TopTools_IndexedMapOfShape> positions_;
   mutable std::optional<PerLevel<std::vector<std::vector<uint32_t>>>> parents_;
   mutable std::vector<Bnd_Box> lump_boxes_;
-  mutable std::array<std::once_flag, kFigures> measured_;
-  mutable std::array<double, kFigures> figures_{};
+  // No lock: a measure may end in a jump out of a fault, and two threads that both measure find
+  // the same.
+  mutable std::array<std::atomic<bool>, kFigures> measured_{};
+  mutable std::array<std::atomic<double>, kFigures> figures_{};
 };
 
 }  // namespace obx::internal
