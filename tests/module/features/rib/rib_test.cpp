@@ -225,6 +225,37 @@ TEST(Rib, ExtendsToTheWallsOfATrayWithNoGapAndNothingOutside) {
   }
 }
 
+TEST(Rib, ExtendsItsWallsOnlyFromTheBirthdayThatBroughtIt) {
+  // A wall 0.5 wide and 3 deep along a line of slope 0.5, either as drawn, 6 along x, or on to the
+  // sides of a tray whose walls are 0.1 thick, 9.8 along x.
+  for (const auto& [birthday, length] : {std::pair{7u, 6.0}, {8u, 9.8}}) {
+    RibPart part;
+    part.Reimport(part.body, solids::Box({0, 0, 0}, {10, 10, 5}));
+    part.Combine(part.body, {part.Box({0.1, 0.1, 1}, {9.9, 9.9, 6})}, QoxOperation::kCut);
+    const auto rib = part.Rib({part.Lines({{2, 4}, {8, 7}})}, {.extend = true});
+    rib->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    const double tray = 500 - 9.8 * 9.8 * 4;
+    EXPECT_TRUE(IsStableSolid(part, part.body, {tray + 1.5 * length * std::sqrt(1.25)}))
+        << birthday;
+  }
+}
+
+TEST(Rib, BuildsTheWallsOfTheCurvesOfItsOpenWireSet) {
+  RibPart part;
+  const auto rib = part.Rib({part.Lines({{2, 5}, {8, 5}}), part.Lines({{5, 2}, {5, 4}})});
+  EXPECT_TRUE(HasFigures(part.body, {100 + 3 * 0.5 * (6 + 2)}));
+  // Without the second curve in the set, its wall goes.
+  const auto& wires = part.profile->GetOpenWireSet()->GetMembers();
+  rib->ReplaceInputState(part.profile->GetOpenWireSet(), part.New<QoxWireSet>(QoxStates{wires[0]}));
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(IsStableSolid(part, part.body, {100 + 3 * 0.5 * 6}));
+  rib->SetNullState(kOpenWires);
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(rib->IsComatose());
+  EXPECT_TRUE(HasFigures(part.body, {100}));
+}
+
 TEST(Rib, TakesItsSideFromAStoredImprint) {
   RibPart part;
   const auto rib = part.Rib({part.Lines()});
