@@ -56,6 +56,8 @@ class QoxComputeContextBodyAccumulatorAttribute : public QoxComputeContextAttrib
   ZmoSegment* GetBRepSegment() const { return segment_; }
   void PushData(QoxComputeContextBodyAccumulatorData data);
   const std::vector<QoxComputeContextBodyAccumulatorData>& GetData() const { return data_; }
+  // The caller owns what it takes.
+  std::vector<QoxComputeContextBodyAccumulatorData> TakeData() { return std::exchange(data_, {}); }
 
  private:
   ZmoSegment* segment_;

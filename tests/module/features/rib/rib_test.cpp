@@ -7,7 +7,9 @@
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/pattern.h"
 #include "platform/model/geometry/vector3.h"
 #include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/point_set.h"
@@ -254,6 +256,29 @@ TEST(Rib, BuildsTheWallsOfTheCurvesOfItsOpenWireSet) {
   (void)part.RecomputeAll();
   EXPECT_TRUE(rib->IsComatose());
   EXPECT_TRUE(HasFigures(part.body, {100}));
+}
+
+TEST(Rib, IsRepeatedByAPatternFromItsCachedToolBody) {
+  // Three walls 6 long, 0.5 wide and 3 deep on the plate, at y = 3, 5 and 7.
+  const std::vector placements{ZuGeMatrix3d::translation({0, 2, 0}),
+                               ZuGeMatrix3d::translation({0, -2, 0})};
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    RibPart part;
+    const auto rib = part.Rib({part.Lines()});
+    const auto pattern = QoxPattern::Add(part.Part(), {rib}, placements, part.body);
+    if (!cached) Zmo::Destroy(rib->FindAttribute<QoxToolBodyCacheAttribute>());
+    const size_t hits = QoxPattern::cache_hits, computes = QoxPattern::occurrence_computes;
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    // The rib computed in its own right, and the second and third came from its cache, or else
+    // from a compute of the rib for each.
+    EXPECT_EQ(QoxPattern::cache_hits - hits, cached ? 2u : 0u);
+    EXPECT_EQ(QoxPattern::occurrence_computes - computes, cached ? 0u : 2u);
+    EXPECT_TRUE(pattern->IsHealthy());
+    EXPECT_TRUE(IsStableSolid(part, part.body, {100 + 3 * 9, 6 + 3 * 5}));
+    ASSERT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 7, 4}));
+    EXPECT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 3, 4}));
+  }
 }
 
 TEST(Rib, TakesItsSideFromAStoredImprint) {
