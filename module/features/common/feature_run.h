@@ -65,10 +65,15 @@ class FeatureRun {
     return Report(Diagnosis(feature_), result);
   }
 
-  // Leaves a copy in the feature's tool-body cache, if it has one.
+  // Leaves a copy in the feature's tool-body cache, if it has one, with the faces that merged so
+  // far.
   WyxResult CacheToolBody(const ObxBODY& tool, QoxOperation operation) const;
-  // When the context has an accumulator, gives it the tool, and the feature is done.
+  // When the context has an accumulator, gives it the tool and the faces that merged so far, and
+  // the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
+  // Where the faces that merge during the compute are recorded, while the feature has a tool-body
+  // cache or the context an accumulator; null otherwise.
+  const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   void NoteModified(const ZmoRef<QoxBody>& body) const;
 
  private:
@@ -81,4 +86,6 @@ class FeatureRun {
   FqxFeatureIdentifier identifier_;
   ObxPartition partition_;
   std::optional<WyxDiagnosis> input_failure_;
+  std::optional<FqxFaceMergeRegister> merges_;
+  std::optional<FqxFaceMergeRegisterScope> recording_;
 };

@@ -9,7 +9,7 @@ ZMO_DEFINE(QoxRMMFeatureAttribute, "{9F3B6D82-47C5-4A1E-B0D9-6E85A2C41F73}");
 ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
 ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}",
            .revision = 1);
-ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
+ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}", .revision = 1);
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 
@@ -59,6 +59,7 @@ WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation 
 
 void QoxToolBodyCacheAttribute::ClearData() {
   for (const Data& data : std::exchange(data_, {})) obx::delete_entity(data.body);
+  merges_ = {};
 }
 
 void QoxToolBodyCacheAttribute::BeforeDestroy() {
@@ -71,4 +72,7 @@ void QoxToolBodyCacheAttribute::Data::Fields(ZmoFields& f) {
   f(operation);
 }
 
-void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) { f(data_); }
+void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) {
+  f(data_);
+  f(merges_, Since{1});
+}

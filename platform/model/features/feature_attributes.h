@@ -6,6 +6,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/face_merge.h"
 #include "platform/naming/versions.h"
 
 // The feature makes a surface.
@@ -105,8 +106,12 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
 
   // Keeps a copy, since the caller goes on to consume the body.
   WyxResult PushData(const ObxBODY& body, QoxOperation operation);
+  // Empties the bodies and the merges.
   void ClearData();
   const std::vector<Data>& GetDataStack() const { return data_; }
+  // The faces that merged while the feature made its tool bodies, as survivor and lost name.
+  const FqxFaceMergeRegister& GetFaceMergeRegister() const { return merges_; }
+  void SetFaceMergeRegister(const FqxFaceMergeRegister& merges) { merges_ = merges; }
 
  protected:
   void BeforeDestroy() override;
@@ -116,4 +121,5 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
   void Fields(ZmoFields& f);
 
   std::vector<Data> data_;
+  FqxFaceMergeRegister merges_;
 };

@@ -281,6 +281,30 @@ TEST(Rib, IsRepeatedByAPatternFromItsCachedToolBody) {
   }
 }
 
+TEST(Rib, RecordsInItsCacheTheFacesThatMergedInItsToolBody) {
+  // A post whose top is level with the top of the wall: the two become one face.
+  RibPart part;
+  const QoxGeometries line = part.Lines();
+  const auto rib = part.Rib({line}, {.posts = {part.PointOn(line, {5, 5})}, .post_offset = 0});
+  FqxFaceMergeData merges;
+  EXPECT_FALSE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
+
+  Zmo::New<QoxToolBodyCacheAttribute>(rib, rib);
+  rib->MarkEdited();
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  ASSERT_TRUE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
+  const ObxFACE top = solids::FaceAt(part.body->GetModelerBody(), {5, 5, 4});
+  ASSERT_TRUE(top);
+  const FqxName survivor = FqxNameUtil::GetName(top);
+  EXPECT_TRUE(std::ranges::any_of(merges.Merges(),
+                                  [&](const auto& merge) { return merge.first == survivor; }));
+  for (const auto& [kept, lost] : merges.Merges())
+    EXPECT_EQ(lost->identifier, rib->GetIdentifier());
+  // It is kept with the document.
+  part.SaveAndReload();
+  EXPECT_TRUE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
+}
+
 TEST(Rib, TakesItsSideFromAStoredImprint) {
   RibPart part;
   const auto rib = part.Rib({part.Lines()});
