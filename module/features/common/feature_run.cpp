@@ -1,5 +1,7 @@
 #include "module/features/common/feature_run.h"
 
+#include "module/resources/message_ids.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
@@ -63,6 +65,10 @@ WyxResult FeatureRun::Report(WyxDiagnosis diagnosis, const WyxResult& result) {
   diagnosis.AttachDiagnosisToResult(result);
   WyxHospital::AdmitPatient(feature_, diagnosis);
   return result;
+}
+
+WyxResult FeatureRun::FailIfEmptied(const ObxBODY& body) {
+  return obx::is_empty_body(body) ? Fail(TvxMessage::kNothingLeft) : WyxResult();
 }
 
 WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {

@@ -75,6 +75,9 @@ class FeatureRun {
   // cache or the context an accumulator; null otherwise.
   const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   void NoteModified(const ZmoRef<QoxBody>& body) const;
+  // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
+  // so that the engine restores it. Success otherwise.
+  WyxResult FailIfEmptied(const ObxBODY& body);
 
  private:
   WyxResult Report(WyxDiagnosis diagnosis, const WyxResult& result);

@@ -1,4 +1,4 @@
-#include "module/derive/tree/assembly/da_browser_order.h"
+#include "module/derive/documents/assembly/da_browser_order.h"
 
 #include <tuple>
 

@@ -1,4 +1,4 @@
-#include "module/features/decal/tangency.h"
+#include "module/features/common/tangency.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // How a derived assembly's tree follows a design view, a positional representation and a level of
 // detail of its source.
+#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "module/derive/tree/assembly/da_root_node.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "platform/derive/entities/base_entity.h"
 #include "platform/model/assembly/component_instance.h"

@@ -1,6 +1,7 @@
-#include "module/derive/tree/part/dp_root_key_builder.h"
+#include "module/derive/documents/dp_root_key_builder.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/documents/component.h"
@@ -13,7 +14,6 @@ TVQO_DEFINE(QoxDPRootKeyBuilder, "{774572D4-4B06-4827-AC65-5DD5B0CCD466}");
 namespace {
 
 // Older derives copy the styles, but leave the target's choice among them alone.
-constexpr uint32_t kBirthdayOfFollowingRules = 2200;
 
 QoxNodes StylesOf(const ZmoRef<QoxComponent>& part) {
   const SvxSheetMetalStyles* styles = SvxSheetMetalStyles::Of(part);
@@ -40,7 +40,7 @@ void QoxDPRootKeyBuilder::CopySheetMetalStyles(QoxComputeContext* context) {
   if (!target_styles || !SvxSheetMetalStyles::Of(source)) return;
   copied_styles_ = target_styles->CopyStylesFrom(source);
   if (const auto collector = GetDerCollector();
-      collector->GetBirthday() >= kBirthdayOfFollowingRules)
+      collector->GetBirthday() >= TvxFeatureRevision::kBornDerivedPartFollowsRules)
     target_styles->FollowDerive(context, collector);
 }
 

@@ -1,15 +1,16 @@
 // Opening, building and synchronizing the tree. Design views, positional representations and levels
 // of detail are in da_representations.cpp.
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/derive/documents/assembly/da_root_node.h"
 
+#include "module/derive/documents/assembly/da_root_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_key_builder.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kNoSuchLevelOfDetail = 0xE0390211;
 constexpr char kSource[] = "Derived/Tree";
 
 // On a derive that an upgrade left following a design view which it was not made with.
@@ -137,7 +137,7 @@ bool TvxRootDANode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragm
   if (!TvxRootDerCompNode::OnInitialize(path, target)) return false;
   if (!GetDerivedCollector()) level_of_detail_ = WyxPath(path).LevelOfDetail();
   if (!QoxLevelOfDetail::Exists(GetSrcRoot(), level_of_detail_)) {
-    return RefuseSource(WyxResult::PostResultN(kNoSuchLevelOfDetail, kSource,
+    return RefuseSource(WyxResult::PostResultN(TvxMessage::kNoSuchLevelOfDetail, kSource,
                                                {GetSourceDisplayName(), level_of_detail_}));
   }
   NameAfterSource();

@@ -1,10 +1,10 @@
-#include "module/derive/tree/part/dp_root_node.h"
+#include "module/derive/documents/dp_root_node.h"
 
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/dp_root_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/object/obj_src_key.h"
-#include "module/derive/tree/part/dp_root_key_builder.h"
 #include "module/derive/tree/root/source_design_view.h"
 #include "platform/model/documents/part.h"
 
