@@ -14,6 +14,7 @@
 
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
 
 namespace obx::internal {
 namespace {
@@ -131,7 +132,8 @@ std::optional<OffsetSolid> OffsetApproximateFaces(const TopoDS_Solid& solid, dou
     offset.SetTolerance(kOffsetTolerance);
     offset.Perform();
     if (!offset.IsDone()) return std::nullopt;
-    OffsetSolid result{offset.GetResultShape()};
+    OffsetSolid result{OutwardSolid(offset.GetResultShape())};
+    if (result.shape.IsNull()) return std::nullopt;
     TopTools_IndexedMapOfShape made;
     TopExp::MapShapes(result.shape, TopAbs_FACE, made);
     for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
