@@ -51,6 +51,10 @@ void QoxTaggingSchemeVersionAttribute::Fields(ZmoFields& f) {
 }
 
 WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation operation) {
+  if (!body) {
+    data_.push_back({{}, operation});
+    return {};
+  }
   ObxBODY copy;
   const WyxResult result = obx::copy_body(body, copy, ObxScratchPartition::GetScratchPartition());
   if (result.Succeeded()) data_.push_back({copy, operation});

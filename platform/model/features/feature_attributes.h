@@ -104,7 +104,8 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
 
   explicit QoxToolBodyCacheAttribute(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
 
-  // Keeps a copy, since the caller goes on to consume the body.
+  // Keeps a copy, since the caller goes on to consume the body. A null body says that the feature
+  // changed the body that it works on itself, and left no tool to apply elsewhere.
   WyxResult PushData(const ObxBODY& body, QoxOperation operation);
   // Empties the bodies and the merges.
   void ClearData();

@@ -1,5 +1,7 @@
 #include "platform/model/features/pattern.h"
 
+#include <algorithm>
+
 #include "platform/kernel/body.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/bodies/matched_body.h"
@@ -80,7 +82,9 @@ class Computation {
     if (!Contributes(feature)) return {};
     const size_t first = accumulator.GetData().size();
     const auto cache = feature->FindAttribute<QoxToolBodyCacheAttribute>();
-    if (cache && !cache->GetDataStack().empty()) {
+    const auto has_body = [](const QoxToolBodyCacheAttribute::Data& data) { return !!data.body; };
+    if (cache && !cache->GetDataStack().empty() &&
+        std::ranges::all_of(cache->GetDataStack(), has_body)) {
       ++cache_hits;
       for (const auto& cached : cache->GetDataStack()) {
         ObxBODY copy;

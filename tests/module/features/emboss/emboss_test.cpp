@@ -167,6 +167,46 @@ TEST(Emboss, CapsWithThePlaneOfTheProfile) {
   }
 }
 
+TEST(Emboss, LeavesItsToolInItsCacheInEveryMode) {
+  struct Case {
+    Options options;
+    bool has_body;  // capping changes the block itself
+  };
+  for (const auto& [options, has_body] :
+       {Case{{}, true}, {{.operation = kCut}, true}, {{.cap = true}, false}}) {
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss =
+        Emboss(part, block, Rectangle(part, {4, 4}, {6, 6}, Level(options.cap ? 3 : 2.1)), options);
+    const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
+    emboss->MarkEdited();
+    ASSERT_TRUE(solids::Ok(part.Recompute()));
+    ASSERT_EQ(cache->GetDataStack().size(), 1u);
+    EXPECT_EQ(cache->GetDataStack()[0].operation, options.operation);
+    EXPECT_EQ(!!cache->GetDataStack()[0].body, has_body);
+    // The tool of the offset mode is the skin of the top, 0.2 thick, under the profile.
+    if (has_body) {
+      EXPECT_NEAR(solids::Volume(cache->GetDataStack()[0].body), 0.8, 1e-6);
+    }
+    part.SaveAndReload();
+    EXPECT_EQ(emboss->FindAttribute<QoxToolBodyCacheAttribute>()->GetDataStack().size(), 1u);
+  }
+}
+
+TEST(Emboss, TakesAwayTheColourOfTheFaceUnderItWhenItsStyleIsEmpty) {
+  TestPart part;
+  const auto block = Block(part);
+  Emboss(part, block, Rectangle(part, {1, 1}, {5, 5}, Level(2.1)));
+  const ZuGePoint3d gold{3, 3, 2.2};
+  ASSERT_THAT(ColoredFaces(block), testing::ElementsAre(gold));
+  // A second emboss on the gold face, whose bottom would come out gold too.
+  const auto second = Emboss(part, block, Rectangle(part, {2, 2}, {3, 3}, Level(2.3)));
+  second->GetState<QoxString>(kBottomStyle)->SetValue(L"");
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_THAT(ColoredFaces(block), testing::UnorderedElementsAre(gold));
+  EXPECT_TRUE(IsStableSolid(part, block, {200 + 16 * 0.2 + 0.2, 16}));
+}
+
 TEST(Emboss, CapsBothWaysWhereThePlaneCutsTheBody) {
   TestPart part;
   const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
@@ -434,13 +474,18 @@ TEST(Emboss, FailsAndLeavesTheBodyWhenItsBooleanFails) {
   const auto block = Block(part);
   const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)));
   const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
-  // The boolean is the first operation after the tool has been left in the cache.
-  for (uint64_t failing = 1; !emboss->IsComatose() || cache->GetDataStack().empty(); ++failing) {
+  // The boolean is the last operation of the compute that can make it fail.
+  emboss->MarkEdited();
+  const uint64_t before = obx::operation_count();
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  for (uint64_t failing = obx::operation_count() - before; !emboss->IsComatose(); --failing) {
+    ASSERT_GT(failing, 0u);
     emboss->MarkEdited();
     const ObxInjectedFault fault(failing);
     (void)part.Recompute();
-    ASSERT_TRUE(fault.Fired()) << "no operation after the tool failed";
   }
+  ASSERT_EQ(cache->GetDataStack().size(), 1u);
+  EXPECT_TRUE(cache->GetDataStack()[0].body);
   EXPECT_TRUE(FailsWith(emboss, obx::kOperationFailed));
   EXPECT_TRUE(WyxHospital::HasDiagnosis<QoxDiagFeatureModelingFailure>(emboss));
   EXPECT_TRUE(HasFigures(block, {200, 6}));
