@@ -53,6 +53,7 @@ void FqxTagMgrSweep::Refine(FqxBrepName& name) const {
   if (name.role == ObxRole::kStart) tag.flags |= FqxGenTag::kBack;
   if (name.role == ObxRole::kEnd) tag.flags |= FqxGenTag::kFront;
   if (name.role == ObxRole::kLateral) tag.flags |= FqxGenTag::kLateral;
+  if (name.role == ObxRole::kLateral && pieces_ == Pieces::kAlike) name.index = 0;
   if (side_ == Side::kSecond) tag.flags |= FqxGenTag::kSecondSide;
   if (name.sources.empty()) tag.SetProfileNumber(loop_id_);
 }

@@ -42,16 +42,21 @@ using FqxTagMgrVelormSplit = FqxTagManager;
 class FqxTagMgrSweep : public FqxTagManager {
  public:
   enum class Side { kFirst, kSecond };
+  // How the faces that one profile curve sweeps out in the pieces of the path are told apart: by
+  // their number along it, or, as early releases named them, not at all, so that their position
+  // among one another does.
+  enum class Pieces { kNumbered, kAlike };
 
   explicit FqxTagMgrSweep(FqxFeatureIdentifier feature, uint32_t loop_id = 0,
-                          Side side = Side::kFirst)
-      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side) {}
+                          Side side = Side::kFirst, Pieces pieces = Pieces::kNumbered)
+      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side), pieces_(pieces) {}
 
  private:
   void Refine(FqxBrepName& name) const override;
 
   uint32_t loop_id_;
   Side side_;
+  Pieces pieces_;
 };
 
 class FqxTagMgrReplaceFace : public FqxTagManager {

@@ -92,6 +92,6 @@ WyxResult QoxCoilToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, Obx
     path_.start = StartPoint(path_, obx::get_entity_box(*profile).Center(), normal);
   if (!obx::is_valid_spring(path_)) return WyxResult(TvxMessage::kSizesMakeNoCoil, kSource);
 
-  const FqxTagMgrSweep tags(feature_, wire->GetLoopId());
+  const FqxTagMgrSweep tags(feature_, wire->GetLoopId(), FqxTagMgrSweep::Side::kFirst, turns_);
   return obx::make_coil({*profile, normal, solid}, path_, &tags, body, partition_);
 }

@@ -7,18 +7,22 @@
 #include "platform/kernel/spring.h"
 #include "platform/model/profiles/tool_body_builder.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
  public:
   enum class Output { kSolid, kSurface };
 
-  // The path's start is taken from the profile.
+  // The path's start is taken from the profile. `turns` says how the faces of one profile curve in
+  // the turns of the path are named.
   QoxCoilToolBodyBuilder(const ObxPartition& partition, FqxFeatureIdentifier feature,
-                         obx::SpringPath path, Output output)
+                         obx::SpringPath path, Output output,
+                         FqxTagMgrSweep::Pieces turns = FqxTagMgrSweep::Pieces::kNumbered)
       : partition_(partition),
         feature_(std::move(feature)),
         path_(std::move(path)),
-        output_(output) {}
+        output_(output),
+        turns_(turns) {}
 
   WyxResult BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) override;
   bool IsTapered() const override;
@@ -29,6 +33,7 @@ class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
   FqxFeatureIdentifier feature_;
   obx::SpringPath path_;
   Output output_;
+  FqxTagMgrSweep::Pieces turns_;
   // The first wire sets the start, so that a hole moves out just as the material around it does.
   bool has_start_ = false;
 };
