@@ -96,10 +96,12 @@ uint32_t FqxTagMgrTSpline::ProcessDuplicateTags(const std::vector<ObxBODY>& bodi
   return next_tag;
 }
 
-void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature) {
-  for (const ObxFACE& face : obx::get_all_faces(tool))
-    if (const FqxName before = FqxNameUtil::GetName(face))
-      Rename(face, {.identifier = feature, .role = ObxRole::kCopy, .sources = {before}});
+void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature,
+                                        Scheme scheme) {
+  if (scheme == Scheme::kCopies)
+    for (const ObxFACE& face : obx::get_all_faces(tool))
+      if (const FqxName before = FqxNameUtil::GetName(face))
+        Rename(face, {.identifier = feature, .role = ObxRole::kCopy, .sources = {before}});
   FqxNameUtil::StripFeatureTagAttrib(tool);
   FqxTagManager(feature).TagUnnamedFaces(tool);
 }

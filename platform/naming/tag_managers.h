@@ -90,9 +90,15 @@ uint32_t ProcessDuplicateTags(const std::vector<ObxBODY>& bodies, uint32_t next_
 }  // namespace FqxTagMgrTSpline
 
 namespace FqxTagMgrCombine {
-// Names the faces for the combine feature. They still answer to their earlier names, so a reference
-// to a face of a consumed tool finds it on the result.
-void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature);
+// The schemes by which a combine names its tools' faces. The numbers are stored.
+enum class Scheme : uint32_t {
+  kToolNames = 0,  // the faces keep the names that the tools gave them
+  kCopies = 1,     // each becomes the combine's copy of what it was
+};
+// Names the faces for the combine feature. Under either scheme they answer to their earlier names,
+// so a reference to a face of a consumed tool finds it on the result.
+void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature,
+                      Scheme scheme = Scheme::kCopies);
 }  // namespace FqxTagMgrCombine
 
 class FqxTagMgrBodySplit : public FqxTagManager {

@@ -5,6 +5,7 @@
 #include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/tag_managers.h"
@@ -59,9 +60,20 @@ WyxResult UniteTools(const FeatureRun& run, const QoxBodies& tools, bool keep, S
   return {};
 }
 
+// A combine without a stored version names by the current scheme; one of an early release has the
+// version that it named by.
+FqxTagMgrCombine::Scheme SchemeOf(const QoxFeature& combine) {
+  const auto versions = combine.FindAttribute<QoxTaggingSchemeVersionAttribute>();
+  const uint32_t version = versions ? versions->GetVersionNumber(QoxCombine::kTaggingKey)
+                                    : QoxTaggingSchemeVersionAttribute::kUnknownVersion;
+  return version == static_cast<uint32_t>(FqxTagMgrCombine::Scheme::kToolNames)
+             ? FqxTagMgrCombine::Scheme::kToolNames
+             : FqxTagMgrCombine::Scheme::kCopies;
+}
+
 WyxResult ApplyToBase(FeatureRun& run, QoxOperation operation, const ObxBODY& tool,
                       const ZmoRef<QoxBody>& base) {
-  FqxTagMgrCombine::TagToolBodyFaces(tool, run.Identifier());
+  FqxTagMgrCombine::TagToolBodyFaces(tool, run.Identifier(), SchemeOf(*run.Feature()));
   bool had_effect = false;
   WyxResult result = run.CacheToolBody(tool, operation);
   if (result.Succeeded())
