@@ -99,6 +99,16 @@ TEST(Shell, ApproximatesTheWallsOfAnImportedPartOnEachSideThatItIsAllowed) {
   }
 }
 
+TEST(Shell, KeepsExactWallsInADocumentOfAReleaseThatKnewNoOther) {
+  TestPart part;
+  const auto ball = part.Import(solids::SampleModel("occ/Ball.brep"));
+  const auto shell = Shell(part, {ball}, {}, 0.07, kInward, {}, {.type = 1, .compute_type = 1});
+  ASSERT_TRUE(shell->IsHealthy());
+  part.SaveAndReload({.release = WyxVersionInfo(8)});
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(shell, obx::kCannotHollow));
+}
+
 TEST(Shell, GoesOnSickWithoutAFaceThatIsLost) {
   auto [part, body] = Block();
   const auto notch = part.Combine(body, {part.Box({-1, -1, 3}, {11, 7, 5})}, QoxOperation::kCut);
