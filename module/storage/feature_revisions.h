@@ -60,6 +60,8 @@ inline constexpr uint32_t kBornRibExtendsProfiles = 8;
 // A coil names the faces that a profile curve sweeps out in each turn by the turn's number; before,
 // they were told apart by their position alone.
 inline constexpr uint32_t kBornCoilNumbersTurns = 70;
+// An emboss follows the faces that it lies on round their holes; before, it passed whole over them.
+inline constexpr uint32_t kBornEmbossFollowsHoles = 18;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
 

@@ -64,7 +64,8 @@ std::unique_ptr<QoxEmbossOffsetToolBodyBuilder> NewBuilder(const FeatureRun& run
                                 .depth = emboss.depth->GetValue(),
                                 .taper = emboss.taper->GetValue(),
                                 .adds_material = emboss.operation->Get() != QoxOperation::kCut,
-                                .both_sides = emboss.IsOn(kBothSides)};
+                                .both_sides = emboss.IsOn(kBothSides),
+                                .birthday = run.Feature()->GetBirthday()};
   if (emboss.IsOn(kWrap))
     return std::make_unique<QoxEmbossWrapToolBodyBuilder>(settings, emboss.WrapFace());
   if (emboss.IsOn(kCapWithPlanes))

@@ -207,6 +207,20 @@ TEST(Emboss, TakesAwayTheColourOfTheFaceUnderItWhenItsStyleIsEmpty) {
   EXPECT_TRUE(IsStableSolid(part, block, {200 + 16 * 0.2 + 0.2, 16}));
 }
 
+TEST(Emboss, FollowsTheFaceRoundAHoleOnlyFromTheBirthdayThatBroughtIt) {
+  // A bore of radius 0.5 through the block, under a pad of 4 by 4 that is 0.2 high.
+  const double bore = pi * 0.25;
+  for (const auto& [birthday, pad] : {std::pair{17u, 16.0}, {18u, 16 - bore}}) {
+    TestPart part;
+    const auto block = Block(part);
+    part.Combine(block, {part.Cylinder({3, 3, -1}, 0.5, 4)}, kCut);
+    const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {5, 5}, Level(2.1)));
+    emboss->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_TRUE(IsStableSolid(part, block, {200 - 2 * bore + 0.2 * pad})) << birthday;
+  }
+}
+
 TEST(Emboss, CapsBothWaysWhereThePlaneCutsTheBody) {
   TestPart part;
   const auto rod = part.Cylinder({0, 0, 0}, 2, 4);
