@@ -53,7 +53,6 @@ void FqxTagMgrSweep::Refine(FqxBrepName& name) const {
   if (name.role == ObxRole::kStart) tag.flags |= FqxGenTag::kBack;
   if (name.role == ObxRole::kEnd) tag.flags |= FqxGenTag::kFront;
   if (name.role == ObxRole::kLateral) tag.flags |= FqxGenTag::kLateral;
-  if (name.role == ObxRole::kLateral && pieces_ == Pieces::kAlike) name.index = 0;
   if (side_ == Side::kSecond) tag.flags |= FqxGenTag::kSecondSide;
   if (name.sources.empty()) tag.SetProfileNumber(loop_id_);
 }
@@ -96,12 +95,10 @@ uint32_t FqxTagMgrTSpline::ProcessDuplicateTags(const std::vector<ObxBODY>& bodi
   return next_tag;
 }
 
-void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature,
-                                        Scheme scheme) {
-  if (scheme == Scheme::kCopies)
-    for (const ObxFACE& face : obx::get_all_faces(tool))
-      if (const FqxName before = FqxNameUtil::GetName(face))
-        Rename(face, {.identifier = feature, .role = ObxRole::kCopy, .sources = {before}});
+void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature) {
+  for (const ObxFACE& face : obx::get_all_faces(tool))
+    if (const FqxName before = FqxNameUtil::GetName(face))
+      Rename(face, {.identifier = feature, .role = ObxRole::kCopy, .sources = {before}});
   FqxNameUtil::StripFeatureTagAttrib(tool);
   FqxTagManager(feature).TagUnnamedFaces(tool);
 }

@@ -42,21 +42,16 @@ using FqxTagMgrVelormSplit = FqxTagManager;
 class FqxTagMgrSweep : public FqxTagManager {
  public:
   enum class Side { kFirst, kSecond };
-  // How the faces that one profile curve sweeps out in the pieces of the path are told apart: by
-  // their number along it, or, as early releases named them, not at all, so that their position
-  // among one another does.
-  enum class Pieces { kNumbered, kAlike };
 
   explicit FqxTagMgrSweep(FqxFeatureIdentifier feature, uint32_t loop_id = 0,
-                          Side side = Side::kFirst, Pieces pieces = Pieces::kNumbered)
-      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side), pieces_(pieces) {}
+                          Side side = Side::kFirst)
+      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side) {}
 
  private:
   void Refine(FqxBrepName& name) const override;
 
   uint32_t loop_id_;
   Side side_;
-  Pieces pieces_;
 };
 
 class FqxTagMgrReplaceFace : public FqxTagManager {
@@ -90,15 +85,9 @@ uint32_t ProcessDuplicateTags(const std::vector<ObxBODY>& bodies, uint32_t next_
 }  // namespace FqxTagMgrTSpline
 
 namespace FqxTagMgrCombine {
-// The schemes by which a combine names its tools' faces. The numbers are stored.
-enum class Scheme : uint32_t {
-  kToolNames = 0,  // the faces keep the names that the tools gave them
-  kCopies = 1,     // each becomes the combine's copy of what it was
-};
-// Names the faces for the combine feature. Under either scheme they answer to their earlier names,
-// so a reference to a face of a consumed tool finds it on the result.
-void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature,
-                      Scheme scheme = Scheme::kCopies);
+// Names the faces for the combine feature. They still answer to their earlier names, so a reference
+// to a face of a consumed tool finds it on the result.
+void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature);
 }  // namespace FqxTagMgrCombine
 
 class FqxTagMgrBodySplit : public FqxTagManager {

@@ -126,10 +126,10 @@ WyxResult BuildTool(const FeatureRun& run, const CoilStates& coil, obx::SpringPa
   using Output = QoxCoilToolBodyBuilder::Output;
   const bool numbers_turns =
       run.Feature()->GetBirthday() >= TvxFeatureRevision::kBornCoilNumbersTurns;
-  QoxCoilToolBodyBuilder builder(
-      run.Partition(), run.Identifier(), std::move(path),
-      coil.MakesSurface() ? Output::kSurface : Output::kSolid,
-      numbers_turns ? FqxTagMgrSweep::Pieces::kNumbered : FqxTagMgrSweep::Pieces::kAlike);
+  QoxCoilToolBodyBuilder builder(run.Partition(), run.Identifier(), std::move(path),
+                                 coil.MakesSurface() ? Output::kSurface : Output::kSolid,
+                                 numbers_turns ? QoxCoilToolBodyBuilder::Turns::kNumbered
+                                               : QoxCoilToolBodyBuilder::Turns::kAlike);
   const WyxResult built = coil.profile->BuildToolBody(builder, tool);
   return built.Succeeded() && coil.MakesSurface() ? obx::make_body_2d(tool) : built;
 }

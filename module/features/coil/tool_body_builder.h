@@ -7,17 +7,19 @@
 #include "platform/kernel/spring.h"
 #include "platform/model/profiles/tool_body_builder.h"
 #include "platform/naming/feature_identifier.h"
-#include "platform/naming/tag_managers.h"
 
 class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
  public:
   enum class Output { kSolid, kSurface };
 
-  // The path's start is taken from the profile. `turns` says how the faces of one profile curve in
-  // the turns of the path are named.
+  // How the faces that one profile curve sweeps out in the turns of the path are told apart: by
+  // the turn's number, or, as early releases named them, not at all, so that their position among
+  // one another does.
+  enum class Turns { kNumbered, kAlike };
+
+  // The path's start is taken from the profile.
   QoxCoilToolBodyBuilder(const ObxPartition& partition, FqxFeatureIdentifier feature,
-                         obx::SpringPath path, Output output,
-                         FqxTagMgrSweep::Pieces turns = FqxTagMgrSweep::Pieces::kNumbered)
+                         obx::SpringPath path, Output output, Turns turns = Turns::kNumbered)
       : partition_(partition),
         feature_(std::move(feature)),
         path_(std::move(path)),
@@ -33,7 +35,7 @@ class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
   FqxFeatureIdentifier feature_;
   obx::SpringPath path_;
   Output output_;
-  FqxTagMgrSweep::Pieces turns_;
+  Turns turns_;
   // The first wire sets the start, so that a hole moves out just as the material around it does.
   bool has_start_ = false;
 };
