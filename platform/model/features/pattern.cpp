@@ -78,7 +78,7 @@ class Computation {
   WyxResult AddOccurrence(QoxComputeContext& occurrences,
                           QoxComputeContextBodyAccumulatorAttribute& accumulator,
                           const ZmoRef<QoxFeature>& feature, uint32_t index,
-                          const ZuGeMatrix3d& placement) const {
+                          const ZuGeMatrix3d& placement) {
     if (!Contributes(feature)) return {};
     const size_t first = accumulator.GetData().size();
     const auto cache = feature->FindAttribute<QoxToolBodyCacheAttribute>();
@@ -107,6 +107,8 @@ class Computation {
       if (const WyxResult back = obx::transform_body(placement, body); computed.Succeeded())
         computed = back;
       if (!computed.Succeeded()) return computed;
+      // A feature that knows no accumulator has changed the body itself, where it stood.
+      if (accumulator.GetData().size() == first) changed_in_place_ = true;
     }
     for (size_t i = first; i < accumulator.GetData().size(); ++i)
       if (const WyxResult moved = obx::transform_body(placement, accumulator.GetData()[i].body);
@@ -119,7 +121,7 @@ class Computation {
   WyxResult Apply(Accumulated accumulated) const {
     std::vector<ScopedBody> owned;
     for (const auto& data : accumulated) owned.emplace_back(data.body);
-    bool had_effect = false;
+    bool had_effect = changed_in_place_;
     for (size_t i = 0; i < accumulated.size(); ++i) {
       const QoxOperation operation = accumulated[i].operation;
       if (!*owned[i]) continue;
@@ -173,6 +175,7 @@ class Computation {
   const QoxStates& states_;
   ZmoRef<QoxFeature> pattern_;
   ZmoRef<QoxBody> body_;
+  bool changed_in_place_ = false;
 };
 
 WyxResult Compute(QoxComputeContext* context, QoxStates& states) {

@@ -10,6 +10,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/pattern.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
@@ -205,6 +206,26 @@ TEST(Emboss, TakesAwayTheColourOfTheFaceUnderItWhenItsStyleIsEmpty) {
   ASSERT_TRUE(solids::Ok(part.Recompute()));
   EXPECT_THAT(ColoredFaces(block), testing::UnorderedElementsAre(gold));
   EXPECT_TRUE(IsStableSolid(part, block, {200 + 16 * 0.2 + 0.2, 16}));
+}
+
+TEST(Emboss, IsRepeatedByAPatternWithOrWithoutItsCache) {
+  // Three pads of 2 by 2, 0.2 high, at x = 1, 4 and 7.
+  const std::vector placements{ZuGeMatrix3d::translation({3, 0, 0}),
+                               ZuGeMatrix3d::translation({6, 0, 0})};
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 3}, Level(2.1)));
+    QoxPattern::Add(part.Part(), {emboss}, placements, block);
+    if (!cached) Zmo::Destroy(emboss->FindAttribute<QoxToolBodyCacheAttribute>());
+    const size_t hits = QoxPattern::cache_hits;
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_EQ(QoxPattern::cache_hits - hits, cached ? 2u : 0u);
+    EXPECT_TRUE(IsStableSolid(part, block, {200 + 3 * 0.8, 6 + 3 * 5}));
+    for (const double x : {2.0, 5.0, 8.0})
+      EXPECT_TRUE(solids::FaceAt(block->GetModelerBody(), {x, 2, 2.2}));
+  }
 }
 
 TEST(Emboss, FollowsTheFaceRoundAHoleOnlyFromTheBirthdayThatBroughtIt) {
