@@ -95,7 +95,9 @@ TEST(Shell, ApproximatesTheWallsOfAnImportedPartOnEachSideThatItIsAllowed) {
     const double wall = solids::Volume(ball->GetModelerBody()) / area;
     EXPECT_GE(wall, least * kThickness * 0.99);
     EXPECT_LE(wall, most * kThickness * 1.01);
-    EXPECT_TRUE(IsStableSolid(part, ball, {solids::Volume(ball->GetModelerBody()), 34, 1e-6}));
+    // One of them again after a recompute and a reload; each hollowing takes seconds.
+    const SolidFigures figures{solids::Volume(ball->GetModelerBody()), 34};
+    EXPECT_TRUE(type == 1 ? IsStableSolid(part, ball, figures) : HasFigures(ball, figures));
   }
 }
 
