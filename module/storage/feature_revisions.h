@@ -10,6 +10,11 @@ namespace TvxFeatureRevision {
 // Several features at once: from here on they work on a set of bodies rather than on one.
 inline constexpr uint32_t kBodySets = 107;
 
+// Boundary patch.
+inline constexpr uint32_t kBoundaryPatchTaggingScheme = 57;
+inline constexpr uint32_t kBoundaryPatchSecondScheme = 76;
+inline constexpr uint32_t kBoundaryPatch3dGuideRails = 150;
+
 // Coil.
 inline constexpr uint32_t kCoilSurfaces = 78;
 
@@ -27,6 +32,9 @@ inline constexpr uint32_t kEmbossOldestRead = 39;
 inline constexpr uint32_t kEmbossBottomStyle = 42;
 inline constexpr uint32_t kEmbossTaggingScheme = 57;
 inline constexpr uint32_t kEmbossNewStyleNames = 138;
+
+// Freeform.
+inline constexpr uint32_t kFreeformInputFeatures = 135;
 
 // Rib.
 inline constexpr uint32_t kRibExtendProfile = 15;
@@ -62,6 +70,8 @@ inline constexpr uint32_t kBornRibExtendsProfiles = 8;
 inline constexpr uint32_t kBornCoilNumbersTurns = 70;
 // An emboss follows the faces that it lies on round their holes; before, it passed whole over them.
 inline constexpr uint32_t kBornEmbossFollowsHoles = 18;
+inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
+inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
 

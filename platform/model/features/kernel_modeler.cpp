@@ -2,6 +2,7 @@
 
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/hollow.h"
+#include "platform/kernel/patch.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -31,6 +32,13 @@ WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, cons
                                        const ObxHollowing& hollowing) {
   const FqxTagManager tags(feature);
   return obx::hollow_body(body, hollowing, &tags);
+}
+
+WyxResult QoxKernelModeler::BoundaryPatch(const FqxFeatureIdentifier& feature,
+                                          const ObxFilling& filling, const ObxPartition& partition,
+                                          ObxBODY& patch) {
+  const FqxTagMgrBoundaryPatch tags(feature);
+  return obx::fill_boundary(filling, partition, &tags, patch);
 }
 
 WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,

@@ -5,6 +5,8 @@
 #include "platform/model/states/enum.h"
 
 class FqxFeatureIdentifier;
+class ObxPartition;
+struct ObxFilling;
 struct ObxHollowing;
 enum class ObxFaceDeletion;
 
@@ -21,5 +23,9 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// A new sheet in the partition, spanned over the boundary and named after the feature.
+WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& filling,
+                        const ObxPartition& partition, ObxBODY& patch);
 
 }  // namespace QoxKernelModeler
