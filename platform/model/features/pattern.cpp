@@ -103,7 +103,7 @@ class Computation {
       // The feature computes where it stands, against the body as the occurrence sees it.
       const ObxBODY& body = body_->GetModelerBody();
       WyxResult computed = obx::transform_body(placement.inverse(), body);
-      if (computed.Succeeded()) computed = feature->Compute(&occurrence);
+      if (computed.Succeeded()) computed = ComputeKeepingHealth(feature, occurrence);
       if (const WyxResult back = obx::transform_body(placement, body); computed.Succeeded())
         computed = back;
       if (!computed.Succeeded()) return computed;
@@ -115,6 +115,20 @@ class Computation {
           !moved.Succeeded())
         return moved;
     return {};
+  }
+
+  // The feature stays as its own compute left it: what goes wrong in an occurrence is the
+  // pattern's to report.
+  static WyxResult ComputeKeepingHealth(const ZmoRef<QoxFeature>& feature,
+                                        QoxComputeContext& occurrence) {
+    const QoxHealth health = feature->GetHealth();
+    const WyxDiagnoses diagnoses = WyxHospital::DiagnosesOf(feature);
+    const WyxResult computed = feature->Compute(&occurrence);
+    if (health == QoxHealth::kSick) feature->SetSick();
+    if (health == QoxHealth::kHealthy) feature->SetHealthy();
+    WyxHospital::DischargePatient(feature);
+    for (const WyxDiagnosis& diagnosis : diagnoses) WyxHospital::AdmitPatient(feature, diagnosis);
+    return computed;
   }
 
   // The bodies of each operation are united first, so that each operation is one boolean.

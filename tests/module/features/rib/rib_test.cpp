@@ -4,6 +4,7 @@
 
 #include "module/features/rib/preview_packet.h"
 #include "module/features/rib/rib_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
@@ -286,6 +287,20 @@ TEST(Rib, IsRepeatedByAPatternFromItsCachedToolBody) {
     ASSERT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 7, 4}));
     EXPECT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 3, 4}));
   }
+}
+
+TEST(Rib, LeavesTheBodyAsItWasWhenAPatternOccurrenceFails) {
+  // Moved 20 along, the rib stands beside the plate and has nothing to grow onto.
+  RibPart part;
+  const auto rib = part.Rib({part.Lines()});
+  const auto pattern =
+      QoxPattern::Add(part.Part(), {rib}, {ZuGeMatrix3d::translation({20, 0, 0})}, part.body);
+  Zmo::Destroy(rib->FindAttribute<QoxToolBodyCacheAttribute>());
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(pattern, TvxMessage::kRibMissesBody));
+  EXPECT_TRUE(rib->IsHealthy());
+  EXPECT_FALSE(WyxHospital::IsPatient(rib));
+  EXPECT_TRUE(IsStableSolid(part, part.body, {109, 11}));
 }
 
 TEST(Rib, RecordsInItsCacheTheFacesThatMergedInItsToolBody) {
