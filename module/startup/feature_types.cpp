@@ -13,7 +13,11 @@
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/taper/taper.h"
+#include "module/features/thicken/thicken.h"
+#include "module/features/thread/thread.h"
 #include "module/features/transformation/transformation.h"
+#include "module/features/trim/trim.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -44,6 +48,11 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
+      Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
+      Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
+      Record<QoxFeatureInterfaceTrim>(QoxTrim::g_guid),
+      Record<QoxFeatureInterfaceThread>(QoxThread::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),

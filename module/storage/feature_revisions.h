@@ -43,6 +43,23 @@ inline constexpr uint32_t kRibRootControl = 127;
 inline constexpr uint32_t kRibPosts = 129;
 inline constexpr uint32_t kRibPostTransform = 130;
 
+// Taper edge and taper shadow alike.
+inline constexpr uint32_t kTaperDimensions = 24;
+inline constexpr uint32_t kTaperTaggingScheme0 = 57;
+inline constexpr uint32_t kTaperTaggingScheme1 = 82;
+inline constexpr uint32_t kTaperTaggingScheme2 = 97;
+inline constexpr uint32_t kTaperSplitTools = 128;
+inline constexpr uint32_t kTaperFlag18 = 134;
+
+// Taper edge.
+inline constexpr uint32_t kTaperEdgeKinds = 44;
+inline constexpr uint32_t kTaperEdgeMigrated = 45;  // older ones wait for the host's migration
+inline constexpr uint32_t kTaperEdgeMaterialAdd = 146;
+inline constexpr uint32_t kTaperEdgeAbsoluteAngle = 149;
+
+// Taper shadow.
+inline constexpr uint32_t kTaperShadowLayoutOfTaperEdge = 45;
+
 // Shell.
 inline constexpr uint32_t kShellDimensions = 22;
 inline constexpr uint32_t kShellApproximation = 77;
@@ -53,6 +70,21 @@ inline constexpr uint32_t kSplitFaceScheme1 = 57;
 inline constexpr uint32_t kSplitFaceScheme2 = 60;
 inline constexpr uint32_t kSplitFaceScheme3 = 83;
 inline constexpr uint32_t kSplitBodyScheme1 = 126;
+
+// Thicken.
+inline constexpr uint32_t kThickenOutputBody = 36;
+inline constexpr uint32_t kThickenTaggingScheme = 55;
+inline constexpr uint32_t kThickenOwnTaggingKey = 57;
+inline constexpr uint32_t kThickenApproximation = 76;
+inline constexpr uint32_t kThickenTaggingScheme2 = 120;
+inline constexpr uint32_t kThickenAutoBlend = 121;
+inline constexpr uint32_t kThickenTaggingScheme3 = 135;
+inline constexpr uint32_t kThickenReblend = 141;
+
+// Thread.
+inline constexpr uint32_t kThreadWithoutOldState = 16;
+inline constexpr uint32_t kThreadDimensions = 24;
+inline constexpr uint32_t kThreadValidatesAllFaces = 26;
 
 // Transformation.
 inline constexpr uint32_t kTransformationDimensions = 140;
@@ -74,5 +106,7 @@ inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
 inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
+inline constexpr uint32_t kBornThreadFailsOnRootPoints = 10;
+inline constexpr uint32_t kBornThreadVersion2 = 55;
 
 }  // namespace TvxFeatureRevision

@@ -29,7 +29,8 @@ struct OffsetBand {
 };
 
 // `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
-// most faces, and not zero. Nothing when no sound solid has its faces at those distances.
+// most faces, and may be zero only when some face's is not. Nothing when no sound solid has its
+// faces at those distances.
 std::optional<OffsetSolid> OffsetFaces(
     const TopoDS_Solid& solid, double usual,
     const std::function<double(const TopoDS_Face&)>& distance_of);
