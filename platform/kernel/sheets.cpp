@@ -51,6 +51,33 @@ WyxResult make_sheet_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body
   });
 }
 
+WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces) {
+  return Commit([&](Change& change) -> WyxResult {
+    change.Use(body);
+    const std::set<ObxFACE> doomed(faces.begin(), faces.end());
+    const auto is_doomed = [&](const ObxFACE& face) { return doomed.contains(face); };
+    std::vector<TopoDS_Shape> kept;
+    for (const ObxLUMP& lump : get_all_lumps(body)) {
+      std::vector<ObxFACE> own = get_all_faces(lump);
+      if (std::erase_if(own, is_doomed) == 0) {
+        kept.push_back(ShapeOf(lump));
+        continue;
+      }
+      for (const ObxFACE& face : own) kept.push_back(ShapeOf(face));
+    }
+    change.Replace(body, CompoundOf(kept));
+    return {};
+  });
+}
+
+bool is_solid_body_comprehensive_test(const ObxBODY& body) {
+  return get_lump(body) && !has_sheet_lumps(body) && !contains_open_volume_comprehensive_test(body);
+}
+
+bool contains_open_volume_comprehensive_test(const ObxBODY& body) {
+  return std::ranges::any_of(get_all_edges(body), is_boundary_edge);
+}
+
 namespace {
 
 // The same surface, place and side, with the outer loop alone.
@@ -84,33 +111,6 @@ WyxResult cover_face_holes(const ObxBODY& sheet) {
     if (covers) change.Replace(sheet, CompoundOf(faces));
     return {};
   });
-}
-
-WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces) {
-  return Commit([&](Change& change) -> WyxResult {
-    change.Use(body);
-    const std::set<ObxFACE> doomed(faces.begin(), faces.end());
-    const auto is_doomed = [&](const ObxFACE& face) { return doomed.contains(face); };
-    std::vector<TopoDS_Shape> kept;
-    for (const ObxLUMP& lump : get_all_lumps(body)) {
-      std::vector<ObxFACE> own = get_all_faces(lump);
-      if (std::erase_if(own, is_doomed) == 0) {
-        kept.push_back(ShapeOf(lump));
-        continue;
-      }
-      for (const ObxFACE& face : own) kept.push_back(ShapeOf(face));
-    }
-    change.Replace(body, CompoundOf(kept));
-    return {};
-  });
-}
-
-bool is_solid_body_comprehensive_test(const ObxBODY& body) {
-  return get_lump(body) && !has_sheet_lumps(body) && !contains_open_volume_comprehensive_test(body);
-}
-
-bool contains_open_volume_comprehensive_test(const ObxBODY& body) {
-  return std::ranges::any_of(get_all_edges(body), is_boundary_edge);
 }
 
 }  // namespace obx

@@ -24,9 +24,6 @@ inline WyxResult make_sheet_from_face(const ObxFACE& face, ObxBODY& body,
                                       const ObxPartition& partition) {
   return make_sheet_from_faces({face}, body, partition);
 }
-// Closes the holes of each face of a sheet: the face keeps its outer loop alone, with its handle
-// and attributes.
-WyxResult cover_face_holes(const ObxBODY& sheet);
 // Takes the faces out of their body, whose lumps become sheets where this opens them.
 WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces);
 
@@ -37,5 +34,9 @@ inline bool is_ClosedSolidBody(const ObxBODY& body) {
 }
 // Has a lump with a free edge.
 bool contains_open_volume_comprehensive_test(const ObxBODY& body);
+
+// Closes the holes of each face of a sheet: the face keeps its outer loop alone, with its handle
+// and attributes.
+WyxResult cover_face_holes(const ObxBODY& sheet);
 
 }  // namespace obx

@@ -26,6 +26,10 @@ class FeatureRun {
   const FqxFeatureIdentifier& Identifier() const { return identifier_; }
   // Where the feature makes its bodies.
   const ObxPartition& Partition() const { return partition_; }
+  // Where the faces that merge during the compute are recorded, while the feature has a tool-body
+  // cache or the context an accumulator; null otherwise. The cache and the accumulator get a copy
+  // with the tool.
+  const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   // Null unless this is a preview with a packet of that class.
   template <typename Packet>
   Packet* PreviewPacket() const {
@@ -65,15 +69,10 @@ class FeatureRun {
     return Report(Diagnosis(feature_), result);
   }
 
-  // Leaves a copy in the feature's tool-body cache, if it has one, with the faces that merged so
-  // far.
+  // Leaves a copy in the feature's tool-body cache, if it has one.
   WyxResult CacheToolBody(const ObxBODY& tool, QoxOperation operation) const;
-  // When the context has an accumulator, gives it the tool and the faces that merged so far, and
-  // the feature is done.
+  // When the context has an accumulator, gives it the tool, and the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
-  // Where the faces that merge during the compute are recorded, while the feature has a tool-body
-  // cache or the context an accumulator; null otherwise.
-  const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   void NoteModified(const ZmoRef<QoxBody>& body) const;
   // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
   // so that the engine restores it. Success otherwise.
