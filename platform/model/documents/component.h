@@ -7,6 +7,9 @@ class QoxComponent : public QoxObject {
   ZMO_CLASS(QoxComponent, QoxObject);
 
  public:
+  // Of its flag word, which is stored.
+  static constexpr uint32_t kLegacyOffsetsFlag = 0x00020000;
+
   const ZmoRef<QoxFragment>& GetFragment() const { return fragment_; }
 
   // New whenever the component has changed, and never seen before. Those who use the component
@@ -15,6 +18,12 @@ class QoxComponent : public QoxObject {
   // Takes a new stamp and posts kChanged with the component as sender. The engine calls it after
   // every recompute that did something; call it after a change that needs none, like a new label.
   void NoteChanged();
+
+  // Whether the document has its offset-based features keep the offsets of older releases.
+  bool UsesLegacyOffsets() const { return IsFlagOn(kLegacyOffsetsFlag); }
+  void SetUsesLegacyOffsets(bool legacy) {
+    legacy ? SetFlag(kLegacyOffsetsFlag) : UnsetFlag(kLegacyOffsetsFlag);
+  }
 
  protected:
   struct WithFragment {};

@@ -2,9 +2,12 @@
 
 #include "module/features/combine/combine.h"
 #include "platform/model/browser/browser_util.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/templates/template_factory.h"
+#include "platform/services/document_services.h"
 #include "platform/storage/transaction.h"
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
@@ -125,6 +128,84 @@ TEST_F(History, DeletingWhatFollowsTheStopLeavesTheRestBeyondIt) {
   part.Save();
   EXPECT_NE(RunTvqo({"show", Wyx::ToUtf8(part.Path())}).out.find("Combine2 [beyond the stop]"),
             std::string::npos);
+}
+
+TEST_F(History, TellsThePartOfBodiesChangedWhileTheHistoryIsRolledBack) {
+  EXPECT_FALSE(part.Part()->IsRolledBack());
+  EXPECT_FALSE(part.Part()->GetBodyChanges().under_rollback);
+  part.Part()->GetStopNode()->MoveBefore(join);
+  EXPECT_TRUE(part.Part()->IsRolledBack());
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(HasFigures(base, 48));
+  EXPECT_TRUE(part.Part()->GetBodyChanges().under_rollback);
+
+  // A preview keeps nothing, so it changes nothing under the rollback either.
+  ASSERT_TRUE(solids::Ok(QoxComputeEngine::Preview(
+      cut, nullptr, [&] { EXPECT_FALSE(part.Part()->GetBodyChanges().under_rollback); })));
+
+  part.Part()->GetStopNode()->MoveBefore({});
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_FALSE(part.Part()->GetBodyChanges().under_rollback);
+}
+
+// What a compute of the probe feature found in its context.
+struct Found {
+  ZmoRef<QoxComponent> brep_component;
+  std::optional<bool> rolled_back, real_rollback;
+};
+Found g_found;
+
+constexpr WyxGUID kProbe{"{0D6E1C55-3B39-4D2B-9C4B-5B8E2F0A7C11}"};
+
+WyxResult ProbeComputer(QoxComputeContext* context, QoxStates& /*states*/) {
+  g_found = {};
+  if (const auto* type = context->GetAttribute<QoxComputeContextFeatureTypeAttribute>())
+    g_found.brep_component = type->GetBrepComponent();
+  if (const auto* rollback = context->GetAttribute<QoxComputeStateRollbackAttribute>()) {
+    g_found.rolled_back = rollback->GetFlag();
+    g_found.real_rollback = rollback->IsRealRollback();
+  }
+  return {};
+}
+
+ZmoRef<QoxTemplate> ProbeTemplate(ZmoSegment* segment) {
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment, QoxTemplateInfo{.guid = kProbe, .name = 0x600400DD, .compute = ProbeComputer});
+}
+const QoxTemplateFactory probe_factory(kProbe, 0x600400DD, ProbeTemplate);
+
+TEST_F(History, GivesEachFeatureItsPartAndWhetherItsHistoryIsRolledBack) {
+  const auto probe = part.Add(kProbe, {});
+  EXPECT_EQ(g_found.brep_component, part.Part());
+  EXPECT_EQ(g_found.rolled_back, false);
+
+  part.Part()->GetStopNode()->MoveBefore(join);
+  QoxBrowserUtil::DoReorderSurgery(probe, cut, QoxBrowserUtil::kAfter);
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_EQ(g_found.rolled_back, true);
+  EXPECT_EQ(g_found.real_rollback, true);
+  ASSERT_TRUE(solids::Ok(QoxComputeEngine::Preview(probe, nullptr)));
+  EXPECT_EQ(g_found.rolled_back, true);
+  EXPECT_EQ(g_found.real_rollback, false);
+}
+
+TEST(DocumentData, SaysWhetherOffsetsKeepTheOlderSchemeAndAnOldDocumentAlwaysDoes) {
+  TestPart part;
+  EXPECT_FALSE(SvxDocumentData::IsLegacyOffsetDocument(part.Part()));
+  EXPECT_FALSE(SvxDocumentData::IsLegacyOffsetDocument({}));
+  part.Part()->SetUsesLegacyOffsets(true);
+  EXPECT_TRUE(SvxDocumentData::Of(part.Part())->UsesLegacyOffsets());
+  part.SaveAndReload();
+  EXPECT_TRUE(SvxDocumentData::IsLegacyOffsetDocument(part.Part()));
+
+  part.Part()->SetUsesLegacyOffsets(false);
+  for (const auto& [release, legacy] : {std::pair{8u, true}, {9u, false}, {23u, false}}) {
+    ZmoSaveOptions options;
+    options.release = WyxVersionInfo(release);
+    part.SaveAndReload(options);
+    EXPECT_FALSE(part.Part()->UsesLegacyOffsets());
+    EXPECT_EQ(SvxDocumentData::IsLegacyOffsetDocument(part.Part()), legacy) << release;
+  }
 }
 
 TEST(ImportedBody, IsASolidOrASurfaceAsItsLatestGeometryIs) {
