@@ -6,6 +6,7 @@
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/services/document_services.h"
 #include "platform/storage/transaction.h"
@@ -187,6 +188,27 @@ TEST_F(History, GivesEachFeatureItsPartAndWhetherItsHistoryIsRolledBack) {
   ASSERT_TRUE(solids::Ok(QoxComputeEngine::Preview(probe, nullptr)));
   EXPECT_EQ(g_found.rolled_back, true);
   EXPECT_EQ(g_found.real_rollback, false);
+}
+
+TEST(KernelModeler, SettlesBooleansOfBodiesApartAndLeavesTheRest) {
+  for (const auto& [operation, volume] : {std::pair{kJoin, 9.0}, {kCut, 8.0}, {kIntersect, 0.0}}) {
+    const ObxBODY blank = solids::Box({0, 0, 0}, {2, 2, 2});
+    const ObxBODY apart = solids::Box({5, 0, 0}, {6, 1, 1});
+    bool handled = false;
+    ASSERT_TRUE(
+        solids::Ok(QoxKernelModeler::PerformSmartBoolean(operation, apart, blank, &handled)));
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(apart.IsNULL());
+    EXPECT_NEAR(solids::Volume(blank), volume, 1e-9);
+
+    const ObxBODY meeting = solids::Box({1, 1, 1}, {3, 3, 3});
+    const ObxBODY other = solids::Box({0, 0, 0}, {2, 2, 2});
+    ASSERT_TRUE(
+        solids::Ok(QoxKernelModeler::PerformSmartBoolean(operation, meeting, other, &handled)));
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(meeting.IsNotNULL());
+    EXPECT_TRUE(solids::IsSolid(other, 8, 6));
+  }
 }
 
 TEST(DocumentData, SaysWhetherOffsetsKeepTheOlderSchemeAndAnOldDocumentAlwaysDoes) {
