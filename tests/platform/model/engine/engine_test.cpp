@@ -5,6 +5,7 @@
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/templates/template_factory.h"
@@ -188,6 +189,24 @@ TEST_F(History, GivesEachFeatureItsPartAndWhetherItsHistoryIsRolledBack) {
   ASSERT_TRUE(solids::Ok(QoxComputeEngine::Preview(probe, nullptr)));
   EXPECT_EQ(g_found.rolled_back, true);
   EXPECT_EQ(g_found.real_rollback, false);
+}
+
+TEST_F(History, GivesAFeatureTheTagOptionsThatItStoredAndItsPartsNameTable) {
+  constexpr uint32_t kKey = 530;
+  FqxTagOptions options = QoxFeatureUtil::TagOptionsOf(cut, kKey, 1);
+  EXPECT_EQ(options.naming_version, NamingVersion_LATEST());
+  EXPECT_EQ(options.tagging_version, 1u);
+  EXPECT_EQ(options.name_table, &part.Part()->GetNameTable());
+  EXPECT_EQ(options.name_table, part.MakerOf(slot)->GetContainerNameTable());
+
+  Zmo::New<QoxTaggingSchemeVersionAttribute>(cut, cut, kKey, 0, NamingVersion_R15(),
+                                             MatchingVersion_R15());
+  part.SaveAndReload();
+  options = QoxFeatureUtil::TagOptionsOf(cut, kKey, 1, ObxTaggingScope::kFaces);
+  EXPECT_EQ(options.naming_version, NamingVersion_R15());
+  EXPECT_EQ(options.tagging_version, 0u);
+  EXPECT_EQ(options.scope, ObxTaggingScope::kFaces);
+  EXPECT_EQ(QoxFeatureUtil::TagOptionsOf(cut, kKey + 1, 7).tagging_version, 7u);
 }
 
 TEST(KernelModeler, SettlesBooleansOfBodiesApartAndLeavesTheRest) {
