@@ -15,6 +15,7 @@
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/topology.h"
 
@@ -157,7 +158,12 @@ TopoDS_Shape BuildSolids(const std::vector<Cell>& cells, const Choice& choice) {
   builder.SetShapes(boundary);
   builder.Perform();
   Require(!builder.HasErrors() && !builder.Areas().IsEmpty(), kInvalidResult);
-  return CompoundOf({builder.Areas().begin(), builder.Areas().end()});
+  std::vector<TopoDS_Shape> solids;
+  for (const TopoDS_Shape& area : builder.Areas()) {
+    solids.push_back(OutwardSolid(area));
+    Require(!solids.back().IsNull(), kInvalidResult);
+  }
+  return CompoundOf(solids);
 }
 
 }  // namespace
