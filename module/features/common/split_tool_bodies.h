@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "module/features/common/split_tool_options.h"
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/body.h"
@@ -11,19 +12,6 @@
 #include "platform/model/profiles/wire_set.h"
 
 namespace SplitUtil {
-
-inline constexpr const char* kSource = "Main/SplitUtil";
-
-// By how much a tool reaches beyond the blank, so that its rim stays clear of the blank's faces.
-inline constexpr ZuGeVector3d kBoxMargin{1e-4, 1e-4, 1e-4};
-
-struct ToolOptions {
-  ObxPartition partition;
-  FqxFeatureIdentifier feature;
-  bool reverse = false;    // its two sides swap
-  bool two_sided = false;  // it is only its faces, and does not stand for what lies behind them
-  bool no_naming = false;  // as for a preview
-};
 
 // One flat face that covers the box, facing as the plane or the face does.
 WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box,
@@ -37,11 +25,10 @@ WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const Tool
 // A copy of the set's only wire, which has no sides.
 WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options,
                                         ObxBODY& tool);
-// The path, prolonged to the box and swept through it. It faces to the left of the path, seen from
-// above the sketch.
-WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
-                                            const BBox& blank_box, const ToolOptions& options,
-                                            ObxBODY& tool);
+// Turns the sheet round when asked, marks it as a tool, makes it two-sided when asked, and hands it
+// over; `sheet` is left empty on success.
+WyxResult FinishToolBody(ScopedBody& sheet, bool reverse, const ToolOptions& options,
+                         ObxBODY& tool);
 
 // Grows the box by those of the entities.
 void GetSplitBlankBBox(BBox& box, const std::vector<ObxENTITY>& entities);
