@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
@@ -17,6 +18,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
@@ -47,6 +49,20 @@ WyxResult make_sheet_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body
     std::vector<TopoDS_Shape> shapes;
     for (const ObxFACE& face : faces) shapes.push_back(change.Use(face));
     change.Create(partition, CompoundOf(shapes), body);
+    return {};
+  });
+}
+
+WyxResult make_body_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body,
+                               const ObxPartition& partition) {
+  return Commit([&](Change& change) -> WyxResult {
+    if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<TopoDS_Shape> shapes;
+    for (const ObxFACE& face : faces) shapes.push_back(change.Use(face));
+    std::vector<TopoDS_Shape> lumps = LumpsOf(CompoundOf(shapes));
+    for (TopoDS_Shape& lump : lumps)
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
+    change.Create(partition, CompoundOf(lumps), body);
     return {};
   });
 }

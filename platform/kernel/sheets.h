@@ -24,6 +24,9 @@ inline WyxResult make_sheet_from_face(const ObxFACE& face, ObxBODY& body,
                                       const ObxPartition& partition) {
   return make_sheet_from_faces({face}, body, partition);
 }
+// The same, but where the faces close up a volume, that becomes a solid.
+WyxResult make_body_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body,
+                               const ObxPartition& partition);
 // Takes the faces out of their body, whose lumps become sheets where this opens them.
 WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces);
 

@@ -5,6 +5,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -86,5 +87,16 @@ bool FeatureRun::Accumulate(const ObxBODY& tool, QoxOperation operation) const {
 }
 
 void FeatureRun::NoteModified(const ZmoRef<QoxBody>& body) const {
-  if (part_ && body) part_->NoteModifiedBody(body->GetNodeId());
+  if (!part_ || !body) return;
+  part_->NoteModifiedBody(body->GetNodeId());
+  NoteRollback();
+}
+
+void FeatureRun::NoteRollback() const {
+  const auto* rollback = context_.GetAttribute<QoxComputeStateRollbackAttribute>();
+  if (part_ && rollback && rollback->IsRealRollback()) part_->NoteRollback(true);
+}
+
+bool FeatureRun::UsesLegacyOffsets() const {
+  return SvxDocumentData::IsLegacyOffsetDocument(part_);
 }

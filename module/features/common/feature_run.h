@@ -73,7 +73,12 @@ class FeatureRun {
   WyxResult CacheToolBody(const ObxBODY& tool, QoxOperation operation) const;
   // When the context has an accumulator, gives it the tool, and the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
+  // Tells the part of a body that the feature changed, and of a rollback that it changed it in.
   void NoteModified(const ZmoRef<QoxBody>& body) const;
+  // Tells the part when the history is rolled back and the compute's effects are kept.
+  void NoteRollback() const;
+  // The legacy flag of offset-based features, of the part's document.
+  bool UsesLegacyOffsets() const;
   // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
   // so that the engine restores it. Success otherwise.
   WyxResult FailIfEmptied(const ObxBODY& body);
