@@ -48,7 +48,9 @@ void DeclareShrinkwrap(CLI::App& command, ShrinkwrapOptions& options) {
   constexpr char kGroup[] = "Shrinkwrap of an assembly (MAX is a length, such as \"12 mm\")";
   command
       .add_option("--remove-small-parts", options.small_part_ratio,
-                  "Leave out parts smaller than this share of the whole")
+                  "Leave out parts whose bounding box has a diagonal shorter than this share of "
+                  "the diagonal of the box around all the assembly's solids (surface bodies do "
+                  "not count)")
       ->type_name("RATIO")
       ->check(kFinite)
       ->check(CLI::Range(0.0, 1.0))
@@ -82,6 +84,8 @@ void DeclareDerive(CLI::App& command, DeriveOptions& options) {
   command.add_flag("--no-merge-faces", options.no_merge_faces, "Keep the seams where solids meet");
   command.add_flag("--work-surfaces", options.work_surfaces, "Derive solids as work surfaces");
   command.add_flag("--reduced-memory", options.reduced_memory, "Keep no copies of source bodies");
+  command.add_flag("--add", options.add,
+                   "Add this derive to a part that holds a derive of another source");
 
   OccurrenceChoices& choices = options.occurrences;
   const auto add_choice = [&](const char* name, auto& occurrences, const char* description) {
@@ -131,6 +135,7 @@ void DeclareImport(CLI::App& command, ImportOptions& options) {
       ->check(kFinite)
       ->check(CLI::PositiveNumber)
       ->group(kGroup);
+  command.add_flag("-v,--verbose", options.verbose, "List each document written");
 }
 
 void DeclareShow(CLI::App& command, ShowOptions& options) {

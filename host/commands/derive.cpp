@@ -2,9 +2,11 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "host/commands/derive_target.h"
+#include "host/commands/summary.h"
 #include "host/document_files.h"
 #include "host/progress_line.h"
 #include "host/shrinkwrap/commit.h"
@@ -92,6 +94,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
 }  // namespace
 
 WyxResult Derive(const DeriveOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   const std::wstring file = WyxPath(Wyx::FromUtf8(options.source)).File();
   NlxDocument* source = nullptr;
   if (const WyxResult opened = OpenDocument(file, source); !opened.IsOk()) return opened;
@@ -100,6 +103,11 @@ WyxResult Derive(const DeriveOptions& options) {
       !opened.IsOk())
     return opened;
   if (const WyxResult problem = CheckSources(target); !problem.IsOk()) return problem;
+  if (const auto derives = LiveDerivesOf(target);
+      !options.add && !derives.empty() && !DeriveOf(source->GetComponent(), target))
+    return Wyx::Failure(Wyx::FromUtf8(options.target) + L" already holds a derive of " +
+                        derives.front()->GetLabel() + L". Give --add to derive " + file +
+                        L" into it as well, or choose another part with -o.");
 
   const auto define =
       ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
@@ -107,6 +115,6 @@ WyxResult Derive(const DeriveOptions& options) {
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
-  fmt::print("Derived {} into {}.\n", options.source, options.target);
+  PrintSummary(fmt::format("Derived {} into {}", options.source, options.target), target, start);
   return {};
 }

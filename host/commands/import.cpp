@@ -10,6 +10,7 @@
 #include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/kernel/step.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/browser/browser_util.h"
@@ -36,7 +37,8 @@ std::wstring FileStemOf(const std::wstring& name) {
 
 class Importer {
  public:
-  explicit Importer(fs::path output) : output_(fs::absolute(output)), taken_{output_} {}
+  Importer(fs::path output, bool verbose)
+      : given_(output), output_(fs::absolute(output)), verbose_(verbose), taken_{output_} {}
 
   WyxResult Run(const ObxStepProducts& products) {
     if (const WyxResult noted = NoteOwnDocuments(); !noted.IsOk()) return noted;
@@ -47,8 +49,15 @@ class Importer {
       if (!result.Succeeded()) return result;
     }
     if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
-    for (const auto& component : components_)
-      fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+    size_t assemblies = 0;
+    for (const auto& component : components_) {
+      if (verbose_) fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+      if (ZmoIs<QoxAssembly>(component)) ++assemblies;
+    }
+    const size_t parts = components_.size() - assemblies, solids = SolidsIn(products);
+    fmt::print("Wrote {} document{} for {}: {} part{} of {} solid{}, and {} assembl{}.\n",
+               components_.size(), components_.size() == 1 ? "" : "s", given_.string(), parts, parts == 1 ? "" : "s", solids,
+               solids == 1 ? "" : "s", assemblies, assemblies == 1 ? "y" : "ies");
     for (const auto& [wanted, chosen] : renamed_)
       fmt::print("{} belongs to another model, so this one's is {}.\n", wanted.filename().string(),
                  chosen.filename().string());
@@ -159,7 +168,15 @@ class Importer {
     return QoxComputeEngine::Recompute(assembly->GetFragment());
   }
 
-  fs::path output_;
+  static size_t SolidsIn(const ObxStepProducts& products) {
+    size_t solids = 0;
+    for (const ObxStepProduct& product : products)
+      if (product.body) solids += obx::get_all_lumps(product.body).size();
+    return solids;
+  }
+
+  fs::path given_, output_;
+  bool verbose_;
   std::set<fs::path> taken_, own_;
   std::vector<std::pair<fs::path, fs::path>> renamed_;  // the name wanted, and the one taken
   std::vector<ZmoRef<QoxComponent>> components_;        // one for each product so far
@@ -185,5 +202,5 @@ WyxResult Import(const ImportOptions& options) {
   } else {
     return Wyx::Failure(L"The output must be a part (.qzk) or an assembly (.qzj).");
   }
-  return read.Succeeded() ? Importer(output).Run(products) : read;
+  return read.Succeeded() ? Importer(output, options.verbose).Run(products) : read;
 }

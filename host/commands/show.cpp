@@ -5,12 +5,16 @@
 #include <sstream>
 
 #include "host/commands/derive_target.h"
+#include "host/commands/occurrence_choices.h"
 #include "host/document_files.h"
+#include "module/front/occurrence_choices.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
+#include "platform/model/documents/component_def.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
@@ -61,9 +65,10 @@ void PrintBody(const QoxBody& body, int depth) {
     faces += obx::get_all_faces(geometry).size();
   }
   const std::string size =
-      volume > 0 ? fmt::format("volume {:.9g} cm³", volume) : fmt::format("area {:.9g} cm²", area);
-  PrintLines(depth, fmt::format("= {}: {}, {} face{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
-                                faces, faces == 1 ? "" : "s"));
+      !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0 ? fmt::format("volume {:.9g} cm³", volume) : fmt::format("area {:.9g} cm²", area);
+  const bool valid = std::ranges::all_of(body.GetModelerBodies(), obx::is_valid_body);
+  PrintLines(depth, fmt::format("= {}: {}, {} face{}{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
+                                faces, faces == 1 ? "" : "s", valid ? ", valid" : ", not valid"));
 }
 
 void PrintComponent(const ZmoRef<QoxComponent>& component, int depth);
@@ -73,13 +78,36 @@ bool HasTrouble(const ZmoRef<QoxNode>& node) {
          std::ranges::any_of(QoxBrowserUtil::GetBrowserChildren(node), HasTrouble);
 }
 
+// A derive of an assembly lists its occurrences by the names that the source gives them, and that
+// the options of a derive take, each with what the derive does with it. The nodes that bring them
+// into the part are left out but for trouble.
+bool PrintOccurrences(const ZmoRef<QoxNode>& node, int depth) {
+  const auto derive = ZmoCast<QoxDerivedCollector>(node);
+  if (!derive || !derive->IsLinkLive() || !derive->GetCompDef() ||
+      !ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
+    return false;
+  TvxRootDANode root;
+  if (!root.Initialize(derive)) return false;
+  for (const OccurrenceLine& occurrence : ListOccurrences(root))
+    PrintLines(depth + occurrence.depth,
+               fmt::format("{} [{}{}]", occurrence.name, occurrence.state,
+                           occurrence.left_out_as.empty() ? "" : " as " + occurrence.left_out_as));
+  return true;
+}
+
 // A node that the browser hides is shown all the same when it is in trouble.
-void PrintNode(const ZmoRef<QoxNode>& node, int depth) {
-  if (QoxBrowserUtil::IsHidden(node) && !HasTrouble(node)) return;
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false) {
+  if ((only_trouble || QoxBrowserUtil::IsHidden(node)) && !HasTrouble(node)) return;
   PrintLines(depth, Wyx::ToUtf8(node->GetBrowserLabel()) + StatusOf(node));
   for (const WyxDiagnosis& diagnosis : WyxHospital::DiagnosesOf(node))
     PrintLines(depth + 1, "! " + Wyx::ToUtf8(diagnosis.FullText()));
-  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(node)) PrintNode(child, depth + 1);
+  // Where the source cannot be read, each occurrence is shown by its node, but without the feature
+  // under it, which has the same name.
+  const bool listed = PrintOccurrences(node, depth + 1);
+  const bool is_occurrence = ZmoIs<QoxDerivedOccDataCollector>(node);
+  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(node))
+    PrintNode(child, depth + 1,
+              is_occurrence || (listed && ZmoIs<QoxDerivedOccDataCollector>(child)));
   if (const auto instance = ZmoCast<QoxComponentInstance>(node);
       instance && !instance->Suppressed())
     PrintComponent(instance->GetComponent(), depth + 1);
