@@ -191,16 +191,23 @@ WyxResult Import(const ImportOptions& options) {
   const ObxStepLimits limits{.time = ObxStepLimits::Seconds(options.step_time_limit),
                              .memory_bytes = static_cast<uint64_t>(
                                  options.step_memory_limit.value_or(0) * kBytesPerMebibyte)};
+  if (!IsPartFile(output) && !IsAssemblyFile(output))
+    return Wyx::Failure(Wyx::FromUtf8(options.output) +
+                        L" is neither a part nor an assembly. Give -o a name that ends in .qzk "
+                        L"for a part, or in .qzj for an assembly and its parts.");
+  std::error_code unreadable;
+  if (const fs::path folder = fs::absolute(output).parent_path();
+      !fs::is_directory(folder, unreadable))
+    return Wyx::Failure(L"There is no folder " + Wyx::FromFilePath(folder) + L" to import into. " +
+                        L"Make it first, or give -o a name in a folder that exists.");
   ObxStepProducts products;
   WyxResult read;
   if (const ProgressLine progress("Reading"); IsPartFile(output)) {
     read = obx::read_step(model, products.emplace_back().body, {}, limits);
-  } else if (IsAssemblyFile(output)) {
+  } else {
     read = obx::read_step_products(model, products, {}, limits);
     if (read.Succeeded() && !products.back().IsAssembly())
       products.push_back({.occurrences = {{.product = products.size() - 1}}});
-  } else {
-    return Wyx::Failure(L"The output must be a part (.qzk) or an assembly (.qzj).");
   }
   return read.Succeeded() ? Importer(output, options.verbose).Run(products) : read;
 }
