@@ -42,12 +42,18 @@ class Importer {
 
   WyxResult Run(const ObxStepProducts& products) {
     if (const WyxResult noted = NoteOwnDocuments(); !noted.IsOk()) return noted;
+    const ProgressLine progress("Making a document of each product");
     for (const ObxStepProduct& product : products) {
       const fs::path file = &product == &products.back() ? output_ : FreeFileFor(product);
       const WyxResult result =
           product.IsAssembly() ? ImportAssembly(product, file) : ImportPart(product, file);
       if (!result.Succeeded()) return result;
     }
+    return {};
+  }
+
+  // What was written, when it has been.
+  WyxResult Save(const ObxStepProducts& products) {
     if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
     size_t assemblies = 0;
     for (const auto& component : components_) {
@@ -56,8 +62,9 @@ class Importer {
     }
     const size_t parts = components_.size() - assemblies, solids = SolidsIn(products);
     fmt::print("Wrote {} document{} for {}: {} part{} of {} solid{}, and {} assembl{}.\n",
-               components_.size(), components_.size() == 1 ? "" : "s", given_.string(), parts, parts == 1 ? "" : "s", solids,
-               solids == 1 ? "" : "s", assemblies, assemblies == 1 ? "y" : "ies");
+               components_.size(), components_.size() == 1 ? "" : "s", given_.string(), parts,
+               parts == 1 ? "" : "s", solids, solids == 1 ? "" : "s", assemblies,
+               assemblies == 1 ? "y" : "ies");
     for (const auto& [wanted, chosen] : renamed_)
       fmt::print("{} belongs to another model, so this one's is {}.\n", wanted.filename().string(),
                  chosen.filename().string());
@@ -209,5 +216,8 @@ WyxResult Import(const ImportOptions& options) {
     if (read.Succeeded() && !products.back().IsAssembly())
       products.push_back({.occurrences = {{.product = products.size() - 1}}});
   }
-  return read.Succeeded() ? Importer(output, options.verbose).Run(products) : read;
+  if (!read.Succeeded()) return read;
+  Importer importer(output, options.verbose);
+  const WyxResult made = importer.Run(products);
+  return made.Succeeded() ? importer.Save(products) : made;
 }

@@ -79,8 +79,8 @@ std::vector<OccurrenceLine> ListOccurrences(const TvxRootDANode& root) {
   std::vector<OccurrenceLine> lines;
   for (TvxDerCompNodeIterator it(root.GetPrimaryFolder(), true); !it.IsDone(); ++it) {
     const auto& node = static_cast<const TvxDerCompMultiNode&>(*it.GetNode());
-    OccurrenceLine& line = lines.emplace_back(
-        Wyx::ToUtf8(FullNameOf(node)), DepthOf(node), StateWord(node.GetState()));
+    OccurrenceLine& line = lines.emplace_back(Wyx::ToUtf8(FullNameOf(node)), DepthOf(node),
+                                              StateWord(node.GetState()));
     const auto* occurrence = dynamic_cast<const TvxBodyOccMultiNode*>(&node);
     const auto* key = occurrence ? occurrence->GetOccKey() : nullptr;
     if (key && key->IsExcluedBySize())

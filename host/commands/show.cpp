@@ -7,6 +7,7 @@
 #include "host/commands/derive_target.h"
 #include "host/commands/occurrence_choices.h"
 #include "host/document_files.h"
+#include "host/progress_line.h"
 #include "module/front/occurrence_choices.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
@@ -14,22 +15,26 @@
 #include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
-#include "platform/model/documents/component_def.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 
 namespace {
 
 constexpr int kIndent = 2;
 
+// What is shown waits here while the bodies are measured, since the progress line owns the
+// terminal until then.
+std::string shown;
+
 void PrintLines(int depth, const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
-    fmt::print("{:{}}{}\n", "", depth * kIndent, line);
+    shown += fmt::format("{:{}}{}\n", "", depth * kIndent, line);
 }
 
 bool IsBeyondTheStop(const ZmoRef<QoxNode>& node) {
@@ -64,8 +69,9 @@ void PrintBody(const QoxBody& body, int depth) {
     area += obx::get_area(geometry);
     faces += obx::get_all_faces(geometry).size();
   }
-  const std::string size =
-      !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0 ? fmt::format("volume {:.9g} cm³", volume) : fmt::format("area {:.9g} cm²", area);
+  const std::string size = !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0
+                               ? fmt::format("volume {:.9g} cm³", volume)
+                               : fmt::format("area {:.9g} cm²", area);
   const bool valid = std::ranges::all_of(body.GetModelerBodies(), obx::is_valid_body);
   PrintLines(depth, fmt::format("= {}: {}, {} face{}{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
                                 faces, faces == 1 ? "" : "s", valid ? ", valid" : ", not valid"));
@@ -130,7 +136,9 @@ WyxResult Show(const ShowOptions& options) {
   // Opening the sources is what tells a derive that they have changed.
   const auto part = ZmoCast<QoxPart>(component);
   const WyxResult sources = part ? CheckSources(part) : WyxResult();
+  shown.clear();
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
-  PrintComponent(component, 1);
+  WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
+  fmt::print("{}", std::exchange(shown, {}));
   return sources;
 }
