@@ -14,7 +14,10 @@
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
 #include "module/features/taper/taper.h"
+#include "module/features/thicken/thicken.h"
+#include "module/features/thread/thread.h"
 #include "module/features/transformation/transformation.h"
+#include "module/features/trim/trim.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -47,6 +50,9 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
       Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
       Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
+      Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),
+      Record<QoxFeatureInterfaceTrim>(QoxTrim::g_guid),
+      Record<QoxFeatureInterfaceThread>(QoxThread::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),

@@ -71,6 +71,21 @@ inline constexpr uint32_t kSplitFaceScheme2 = 60;
 inline constexpr uint32_t kSplitFaceScheme3 = 83;
 inline constexpr uint32_t kSplitBodyScheme1 = 126;
 
+// Thicken.
+inline constexpr uint32_t kThickenOutputBody = 36;
+inline constexpr uint32_t kThickenTaggingScheme = 55;
+inline constexpr uint32_t kThickenOwnTaggingKey = 57;
+inline constexpr uint32_t kThickenApproximation = 76;
+inline constexpr uint32_t kThickenTaggingScheme2 = 120;
+inline constexpr uint32_t kThickenAutoBlend = 121;
+inline constexpr uint32_t kThickenTaggingScheme3 = 135;
+inline constexpr uint32_t kThickenReblend = 141;
+
+// Thread.
+inline constexpr uint32_t kThreadWithoutOldState = 16;
+inline constexpr uint32_t kThreadDimensions = 24;
+inline constexpr uint32_t kThreadValidatesAllFaces = 26;
+
 // Transformation.
 inline constexpr uint32_t kTransformationDimensions = 140;
 
@@ -86,5 +101,7 @@ inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
 inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
+inline constexpr uint32_t kBornThreadFailsOnRootPoints = 10;
+inline constexpr uint32_t kBornThreadVersion2 = 55;
 
 }  // namespace TvxFeatureRevision

@@ -20,7 +20,8 @@ struct OffsetSolid {
 };
 
 // `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
-// most faces, and not zero. Nothing when no sound solid has its faces at those distances.
+// most faces, and may be zero only when some face's is not. Nothing when no sound solid has its
+// faces at those distances.
 std::optional<OffsetSolid> OffsetFaces(
     const TopoDS_Solid& solid, double usual,
     const std::function<double(const TopoDS_Face&)>& distance_of);

@@ -75,6 +75,7 @@ class QoxTaggingSchemeVersionAttribute : public QoxAttribute {
 
   uint32_t GetVersionNumber(uint32_t key) const;
   void SetVersionNumber(uint32_t key, uint32_t version) { versions_[key] = version; }
+  void RemoveVersionNumber(uint32_t key) { versions_.erase(key); }
   uint32_t GetNamingVersionNumber() const { return naming_version_; }
   void SetNamingVersionNumber(uint32_t version) { naming_version_ = version; }
   uint32_t GetMatchingVersionNumber() const { return matching_version_; }
