@@ -14,6 +14,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
+#include "platform/services/shrink_wrap_util.h"
 
 namespace {
 
@@ -50,6 +51,25 @@ std::string BodiesOf(const QoxPart& part) {
   return kinds.empty() ? "no body" : Joined(kinds);
 }
 
+// As the shrinkwrap found them at its latest run in this process, over all occurrences.
+void PrintRemovedFeatures(const TvxRootDANode& root) {
+  using enum ObxFeatureRecognition::EFeatureType;
+  const SvxShrinkWrapUtil* service = SvxShrinkWrapUtil::Get();
+  if (!service || !root.IsShrinkwrap()) return;
+  constexpr struct {
+    ObxFeatureRecognition::EFeatureType type;
+    const char *one, *many;
+  } kKinds[] = {{kHole, "hole", "holes"},
+                {kCut, "cut", "cuts"},
+                {kFillet, "fillet", "fillets"},
+                {kChamfer, "chamfer", "chamfers"}};
+  std::vector<std::string> removed;
+  for (const auto& [type, one, many] : kKinds)
+    if (const int count = service->GetFeatureCount(type); count > 0)
+      removed.push_back(Counted(count, one, many));
+  if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed));
+}
+
 void PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
   TvxRootDANode root;
   if (!root.Initialize(derive)) return;
@@ -68,6 +88,7 @@ void PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
              Wyx::ToUtf8(derive->GetLabel()), Joined(states));
   for (const auto& [reason, names] : left_out)
     fmt::print("  Left out as {}: {}\n", reason, Joined(names));
+  PrintRemovedFeatures(root);
 }
 
 }  // namespace

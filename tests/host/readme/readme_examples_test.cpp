@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
@@ -131,6 +133,33 @@ TEST(Readme, EachExamplePrintsWhatTheReadmeSays) {
     EXPECT_TRUE(Matches(Lines(run.err), example.err)) << run.err;
   }
   fs::current_path(before);
+}
+
+std::string Lower(std::string text) {
+  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The README's list of features, and the types that `tvqo features` lists but for those of derives,
+// name the same types alike.
+TEST(Readme, NamesTheFeatureTypesAsTvqoListsThem) {
+  std::ifstream readme(TVQO_README);
+  std::string list;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("- **Features:** "))
+      list = line.substr(16);
+    else if (!list.empty() && line.starts_with("  ") && list.find('.') == std::string::npos)
+      list += " " + line.substr(2);
+  }
+  std::istringstream names(
+      std::regex_replace(list.substr(0, list.find('.')), std::regex(",? and |, "), "|"));
+  std::set<std::string> in_readme, listed;
+  for (std::string name; std::getline(names, name, '|');) in_readme.insert(Lower(name));
+  for (const std::string& line : Lines(RunTvqo({"features"}).out)) {
+    const std::string name = Lower(line.substr(0, line.find("  ")));
+    if (!name.starts_with("derived ") && name != "feature type") listed.insert(name);
+  }
+  EXPECT_EQ(in_readme, listed);
 }
 
 }  // namespace
