@@ -84,6 +84,7 @@ WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& opti
 
 WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
   std::vector<std::unique_ptr<WyxFileDraft>> drafts;  // each removed unless it is committed
+  const ZmoSaveOptions options;                       // which the writers keep a reference to
   for (ZmoDatabase* database : databases) {
     const std::wstring path = database->Location().FilePath();
     if (database->Location().IsEmpty())
@@ -92,7 +93,7 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
       return CannotSave(
           path, L"The module of its " + database->unloaded_class_ + L" objects was unloaded.");
     const auto file = Wyx::ToFilePath(path);
-    ZmoDocumentWriter writer(*database, file.parent_path(), {});
+    ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
     std::wstring reason = writer.Failed() ? writer.Error() : std::wstring();
     if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));
