@@ -70,9 +70,10 @@ void PrintRemovedFeatures(const TvxRootDANode& root) {
   if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed));
 }
 
-void PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
+// True when one of them is intersected.
+bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
   TvxRootDANode root;
-  if (!root.Initialize(derive)) return;
+  if (!root.Initialize(derive)) return false;
   std::map<std::string, size_t> by_state;
   std::map<std::string, std::vector<std::string>> left_out;
   size_t occurrences = 0;
@@ -89,6 +90,7 @@ void PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
   for (const auto& [reason, names] : left_out)
     fmt::print("  Left out as {}: {}\n", reason, Joined(names));
   PrintRemovedFeatures(root);
+  return by_state.contains(StateWord(DerivedState::kIntersect));
 }
 
 }  // namespace
@@ -97,10 +99,12 @@ void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
                   std::chrono::steady_clock::time_point start) {
   const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
   fmt::print("{}: {}, in {:.2f} s.\n", what, BodiesOf(*part), time.count());
+  bool intersects = false;
   for (const auto& derive : LiveDerivesOf(part))
     if (derive->GetCompDef() && ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
-      PrintOccurrences(derive);
+      intersects = PrintOccurrences(derive) || intersects;
   if (part->GetBodies().empty())
-    fmt::print(stderr, "tvqo: warning: {} holds no body now.\n",
-               Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile())));
+    fmt::print(stderr, "tvqo: warning: {} holds no body now{}.\n",
+               Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile())),
+               intersects ? ": what it intersects meets nothing" : "");
 }

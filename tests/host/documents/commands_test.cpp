@@ -341,6 +341,17 @@ TEST_F(DemoFiles, APartTakesADeriveOfASecondSourceOnlyWhenAskedTo) {
             0);
 }
 
+TEST_F(DemoFiles, WarnsOfAnIntersectThatLeavesThePartEmpty) {
+  // The boss only touches the plate.
+  const ProgramRun derived =
+      RunTvqo({"derive", File("Fixture.qzj"), "-o", File("Empty.qzk"), "--intersect", "Boss:1",
+               "--exclude", "Bore:1", "--exclude", "Bore:2"});
+  EXPECT_EQ(derived.status, 0);
+  EXPECT_THAT(derived.out, HasSubstr(": no body, in "));
+  EXPECT_EQ(derived.err,
+            "tvqo: warning: Empty.qzk holds no body now: what it intersects meets nothing.\n");
+}
+
 TEST_F(DemoFiles, WorkSurfacesAreShownByAreaAndExportedAsShells) {
   ASSERT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Skin.qzk"), "--work-surfaces"}).status,
             0);
