@@ -84,7 +84,6 @@ WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& opti
 
 WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
   std::vector<std::unique_ptr<WyxFileDraft>> drafts;  // each removed unless it is committed
-  const ZmoSaveOptions options;                       // which the writers keep a reference to
   for (ZmoDatabase* database : databases) {
     const std::wstring path = database->Location().FilePath();
     if (database->Location().IsEmpty())
@@ -93,6 +92,7 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
       return CannotSave(
           path, L"The module of its " + database->unloaded_class_ + L" objects was unloaded.");
     const auto file = Wyx::ToFilePath(path);
+    const ZmoSaveOptions options;  // the writer keeps a reference to it
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
     std::wstring reason = writer.Failed() ? writer.Error() : std::wstring();
