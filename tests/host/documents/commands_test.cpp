@@ -352,6 +352,21 @@ TEST_F(DemoFiles, WarnsOfAnIntersectThatLeavesThePartEmpty) {
             "tvqo: warning: Empty.qzk holds no body now: what it intersects meets nothing.\n");
 }
 
+TEST_F(DemoFiles, AMissingSourceIsAdvisedOfBreakingTheLinkOnlyWhereThatCanBeDone) {
+  ASSERT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Kept.qzk")}).status, 0);
+  ASSERT_EQ(
+      RunTvqo({"derive", File("Boss.qzk"), "-o", File("Lean.qzk"), "--reduced-memory"}).status, 0);
+  fs::rename(File("Boss.qzk"), File("Boss.away"));
+  const ProgramRun kept = RunTvqo({"update", File("Kept.qzk")});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_THAT(kept.err, HasSubstr("or break the link with tvqo update --break-link."));
+  const ProgramRun lean = RunTvqo({"update", File("Lean.qzk")});
+  EXPECT_EQ(lean.status, 1);
+  EXPECT_THAT(lean.err, AllOf(HasSubstr("the link cannot be broken without it"),
+                              testing::Not(HasSubstr("--break-link"))));
+  EXPECT_EQ(RunTvqo({"update", File("Kept.qzk"), "--break-link"}).status, 0);
+}
+
 TEST_F(DemoFiles, WorkSurfacesAreShownByAreaAndExportedAsShells) {
   ASSERT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Skin.qzk"), "--work-surfaces"}).status,
             0);
