@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
 
 #include "host/commands/demo.h"
 #include "host/commands/derive.h"
@@ -33,12 +35,22 @@ void AddCommand(CLI::App& app, Action& action, const char* name, const char* des
   command.callback([&action, run, options] { action = [run, options] { return run(*options); }; });
 }
 
+// CLI11 reads "nan" and "inf" as numbers, and a range takes NaN in, since every comparison with it
+// is false.
+const CLI::Validator kFinite(
+    [](const std::string& text) {
+      const double value = std::strtod(text.c_str(), nullptr);
+      return std::isfinite(value) ? std::string() : "\"" + text + "\" is not a finite number";
+    },
+    "", "FINITE");
+
 void DeclareShrinkwrap(CLI::App& command, ShrinkwrapOptions& options) {
   constexpr char kGroup[] = "Shrinkwrap of an assembly (MAX is a length, such as \"12 mm\")";
   command
       .add_option("--remove-small-parts", options.small_part_ratio,
                   "Leave out parts smaller than this share of the whole")
       ->type_name("RATIO")
+      ->check(kFinite)
       ->check(CLI::Range(0.0, 1.0))
       ->group(kGroup);
   command.add_flag("--remove-hidden", options.remove_hidden, "Leave out parts that cannot be seen")
@@ -94,12 +106,31 @@ void DeclareUpdate(CLI::App& command, UpdateOptions& options) {
 
 void DeclareDemo(CLI::App& command, DemoOptions& options) {
   command.add_option("DIR", options.folder, "Where to leave its files")->capture_default_str();
+  command.add_flag("--replace", options.replace,
+                   "Replace the documents of an earlier demo that DIR holds");
 }
 
 void DeclareImport(CLI::App& command, ImportOptions& options) {
   command.add_option("MODEL", options.model, "The STEP file to read")->required();
   command.add_option("-o,--output", options.output, "A part (.qzk) or an assembly (.qzj)")
       ->required();
+  constexpr char kGroup[] = "The STEP reader, which runs as a process of its own";
+  command
+      .add_option("--step-time-limit", options.step_time_limit,
+                  "Stop the reader after this many seconds")
+      ->type_name("SECONDS")
+      ->check(kFinite)
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str()
+      ->group(kGroup);
+  command
+      .add_option("--step-memory-limit", options.step_memory_limit,
+                  "Stop the reader when it needs more memory than this; by default three quarters "
+                  "of the machine's")
+      ->type_name("MiB")
+      ->check(kFinite)
+      ->check(CLI::PositiveNumber)
+      ->group(kGroup);
 }
 
 void DeclareShow(CLI::App& command, ShowOptions& options) {

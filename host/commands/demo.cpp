@@ -145,8 +145,26 @@ class Demonstration {
 
 }  // namespace
 
+namespace {
+
+// The first document in `folder`, or else an empty path.
+std::filesystem::path SomeDocumentIn(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error))
+    if (IsPartFile(entry->path()) || IsAssemblyFile(entry->path())) return entry->path();
+  return {};
+}
+
+}  // namespace
+
 WyxResult Demo(const DemoOptions& options) {
   const auto folder = Wyx::ToFilePath(Wyx::FromUtf8(options.folder));
+  if (const auto document = SomeDocumentIn(folder); !options.replace && !document.empty())
+    return Wyx::Failure(L"The folder " + Wyx::FromUtf8(options.folder) + L" already holds " +
+                        Wyx::FromFilePath(document.filename()) +
+                        L". Give the demo an empty folder, or --replace to write over the "
+                        L"documents of an earlier demo there.");
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)

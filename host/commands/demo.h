@@ -7,6 +7,7 @@
 
 struct DemoOptions {
   std::string folder = "tvqo-demo";
+  bool replace = false;  // the documents that the folder holds; else it must hold none
 };
 
 WyxResult Demo(const DemoOptions& options);

@@ -135,12 +135,16 @@ class Importer {
 WyxResult Import(const ImportOptions& options) {
   const fs::path model = Wyx::ToFilePath(Wyx::FromUtf8(options.model));
   const fs::path output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
+  constexpr double kBytesPerMebibyte = 1 << 20;
+  const ObxStepLimits limits{.time = ObxStepLimits::Seconds(options.step_time_limit),
+                             .memory_bytes = static_cast<uint64_t>(
+                                 options.step_memory_limit.value_or(0) * kBytesPerMebibyte)};
   ObxStepProducts products;
   WyxResult read;
   if (const ProgressLine progress("Reading"); IsPartFile(output)) {
-    read = obx::read_step(model, products.emplace_back().body, {});
+    read = obx::read_step(model, products.emplace_back().body, {}, limits);
   } else if (IsAssemblyFile(output)) {
-    read = obx::read_step_products(model, products, {});
+    read = obx::read_step_products(model, products, {}, limits);
     if (read.Succeeded() && !products.back().IsAssembly())
       products.push_back({.occurrences = {{.product = products.size() - 1}}});
   } else {

@@ -1,5 +1,7 @@
 #include "host/commands/shrinkwrap_options.h"
 
+#include <cmath>
+
 #include "module/derive/tree/assembly/da_root_node.h"
 #include "platform/base/text.h"
 #include "platform/model/units/unit_util.h"
@@ -30,6 +32,8 @@ WyxResult CheckLength(const std::wstring& text, const TvxRootDANode& root) {
       QoxUnitUtil::Evaluate(text, root.GetTrgFragment(), root.GetDistanceUnit());
   if (!length)
     return Wyx::Failure(L"\"" + text + L"\" is not a length, such as \"12 mm\". " + length.error);
+  if (!std::isfinite(length.value))
+    return Wyx::Failure(L"The limit \"" + text + L"\" is not a finite length.");
   return length.value > 0 ? WyxResult()
                           : Wyx::Failure(L"The limit \"" + text + L"\" must be greater than zero.");
 }

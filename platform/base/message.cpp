@@ -21,6 +21,7 @@ void AppendDetails(const WyxMessage& message, const std::wstring& indent, std::w
 std::shared_ptr<WyxMessage> WyxMessage::Post(uint32_t code,
                                              const std::vector<std::wstring>& arguments) {
   auto message = std::make_shared<WyxMessage>(code, Wyx::LoadWyxMessage(code, arguments));
+  message->arguments_ = arguments;
   if (g_innermost) g_innermost->messages_.push_back(message);
   return message;
 }

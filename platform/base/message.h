@@ -27,6 +27,8 @@ class WyxMessage {
 
   uint32_t Code() const { return code_; }
   const std::wstring& Text() const { return text_; }
+  // What was put into the text, as when the message must be posted again elsewhere.
+  const std::vector<std::wstring>& Arguments() const { return arguments_; }
   // The text, then the details, indented on lines of their own.
   std::wstring FullText() const;
 
@@ -39,6 +41,7 @@ class WyxMessage {
 
   uint32_t code_;
   std::wstring text_;
+  std::vector<std::wstring> arguments_;
   WyxMessages details_;
   std::vector<std::any> attachments_;
 };

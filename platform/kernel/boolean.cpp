@@ -9,6 +9,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_merger.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/topology.h"
 
@@ -44,14 +46,14 @@ ValuePtr ComputeNow(const ValuePtr& tool, const BodyValue& blank, ObxBooleanType
 // A tool that ends inside a solid leaves faces within it, which bound nothing.
 TopoDS_Shape WithoutInnerFaces(const TopoDS_Shape& solid) {
   BRep_Builder builder;
-  TopoDS_Solid clean;
-  builder.MakeSolid(clean);
+  TopoDS_Compound shells;
+  builder.MakeCompound(shells);
   for (TopExp_Explorer shell(solid, TopAbs_SHELL); shell.More(); shell.Next()) {
     const TopExp_Explorer face(shell.Current(), TopAbs_FACE);
     if (face.More() && face.Current().Orientation() != TopAbs_INTERNAL)
-      builder.Add(clean, shell.Current());
+      builder.Add(shells, shell.Current());
   }
-  return clean;
+  return OutwardSolid(shells);
 }
 
 // The faces of a split sheet, in groups that hang together without crossing the cut.
@@ -95,13 +97,27 @@ std::vector<TopoDS_Shape> PiecesOf(const BOPAlgo_Splitter& splitter) {
   return pieces;
 }
 
+// The solids all at once, as neighbours share the faces along the cut. The cut divides faces of
+// the blank, and a seam that it leaves must not, so only pieces of one face join up.
+std::vector<TopoDS_Shape> Rejoined(const std::vector<TopoDS_Shape>& pieces, Lineage& lineage) {
+  std::vector<TopoDS_Shape> solids, rejoined;
+  for (const TopoDS_Shape& piece : pieces)
+    (piece.ShapeType() == TopAbs_SOLID ? solids : rejoined).push_back(piece);
+  if (solids.empty()) return pieces;
+  const TopoDS_Shape merged =
+      RejoinFaces(CompoundOf(solids), {}, ObxBooleanOptions{.merge_faces = false}, lineage);
+  size_t count = 0;
+  for (TopoDS_Iterator piece(merged); piece.More(); piece.Next(), ++count)
+    rejoined.push_back(piece.Value());
+  if (count != solids.size()) throw Refusal{WyxResult(kBooleanFailed, kKernelSource)};
+  std::ranges::stable_sort(rejoined, {}, PlaceOf);
+  return rejoined;
+}
+
 TopoDS_Shape Filled(const TopoDS_Shape& solid) {
   const TopoDS_Shell outside = BRepClass3d::OuterShell(TopoDS::Solid(solid));
   if (outside.IsNull()) throw Refusal{WyxResult(kInvalidResult, kKernelSource)};
-  TopoDS_Solid filled;
-  BRep_Builder().MakeSolid(filled);
-  BRep_Builder().Add(filled, outside);
-  return filled;
+  return OutwardSolid(outside);
 }
 
 bool LiesInside(const TopoDS_Shape& lump, BRepClass3d_SolidClassifier& solid) {
@@ -168,7 +184,7 @@ WyxResult split_body(const ObxBODY& blank, const std::vector<ObxBODY>& tools,
     if (splitter.Tools().IsEmpty()) return WyxResult(kNullEntity, kKernelSource);
     Run(splitter, lineage);
 
-    const std::vector<TopoDS_Shape> shapes = PiecesOf(splitter);
+    const std::vector<TopoDS_Shape> shapes = Rejoined(PiecesOf(splitter), lineage);
     made.resize(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
       const ValuePtr piece = lineage.Build(shapes[i], kNoOwner, 1);

@@ -13,6 +13,7 @@
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -38,16 +39,16 @@ TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doom
                        ObxFaceDeletion how) {
   if (lump.ShapeType() != TopAbs_SOLID) return lump;
   const TopoDS_Shell skin = BRepClass3d::OuterShell(TopoDS::Solid(lump));
-  TopoDS_Solid filled;
+  TopoDS_Compound kept;
   BRep_Builder builder;
-  builder.MakeSolid(filled);
+  builder.MakeCompound(kept);
   for (TopExp_Explorer shell(lump, TopAbs_SHELL); shell.More(); shell.Next()) {
     const Selection faces = SortFaces(shell.Current(), doomed);
     const bool goes =
         how == ObxFaceDeletion::kWholeLumps ? !faces.chosen.empty() : faces.others.empty();
-    if (!goes || shell.Current().IsSame(skin)) builder.Add(filled, shell.Current());
+    if (!goes || shell.Current().IsSame(skin)) builder.Add(kept, shell.Current());
   }
-  return filled;
+  return OutwardSolid(kept);
 }
 
 TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces) {

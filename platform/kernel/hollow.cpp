@@ -3,7 +3,6 @@
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepOffset_MakeOffset.hxx>
@@ -17,6 +16,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/offset_solid.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -118,7 +118,7 @@ class Hollower {
 
   TopoDS_Shape OffsetShell(const TopoDS_Shell& shell, Side side, double sign) {
     const auto offset =
-        OffsetFaces(BRepBuilderAPI_MakeSolid(shell), sign * Usual(side),
+        OffsetFaces(OutwardSolid(shell), sign * Usual(side),
                     [&](const TopoDS_Face& face) { return sign * Distance(FaceOf(face), side); });
     if (!offset) Fail(kCannotHollow);
     for (const auto& [source, made] : offset->faces) {

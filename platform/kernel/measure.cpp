@@ -8,6 +8,7 @@
 #include <TopExp_Explorer.hxx>
 
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
 
 namespace obx {
 namespace {
@@ -54,6 +55,14 @@ BBox get_entity_box(const ObxENTITY& entity) {
 
 bool is_valid_body(const ObxBODY& body) {
   return body && GuardedOr(false, [&] { return BRepCheck_Analyzer(ShapeOf(body)).IsValid(); });
+}
+
+bool has_outward_solids(const ObxBODY& body) {
+  return body && GuardedOr(false, [&] {
+           for (TopExp_Explorer solid(ShapeOf(body), TopAbs_SOLID); solid.More(); solid.Next())
+             if (!IsOutwardSolid(solid.Current())) return false;
+           return true;
+         });
 }
 
 }  // namespace obx

@@ -13,5 +13,8 @@ double get_area(const ObxENTITY& entity);
 BBox get_entity_box(const ObxENTITY& entity);
 // A full check of topology and geometry, which can cost more than a boolean.
 bool is_valid_body(const ObxBODY& body);
+// Every solid of the body is forward, its skin faces out and each void in. The full check misses
+// a solid flagged reversed, which a boolean takes for the space around it.
+bool has_outward_solids(const ObxBODY& body);
 
 }  // namespace obx

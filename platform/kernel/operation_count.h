@@ -12,7 +12,9 @@ uint64_t operation_count();
 // of committing. `repeat` makes as many operations fail in a row.
 class ObxInjectedFault {
  public:
-  enum class Kind { kException, kSignal };
+  // A signal is raised; a fault is a real one, at a bad address, in the operation's own code or in
+  // the C library, where the kernel may not jump out of it.
+  enum class Kind { kException, kSignal, kFault, kFaultInRuntime };
 
   explicit ObxInjectedFault(uint64_t n = 1, Kind kind = Kind::kException, uint64_t repeat = 1);
   ObxInjectedFault(const ObxInjectedFault&) = delete;

@@ -2,11 +2,9 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepLib.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -23,6 +21,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -265,8 +264,7 @@ std::vector<MadeFace> FacesOf(const CoilProfile& profile, const Motion& motion,
 TopoDS_Shape SolidOf(const TopoDS_Shape& sewn) {
   const TopExp_Explorer shell(sewn, TopAbs_SHELL);
   if (!shell.More() || !BRep_Tool::IsClosed(shell.Current())) return {};
-  TopoDS_Solid solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(shell.Current()));
-  return BRepLib::OrientClosedSolid(solid) ? TopoDS_Shape(solid) : TopoDS_Shape();
+  return OutwardSolid(shell.Current());
 }
 
 // As made, a face looks along tangent x velocity, which agrees with normal x tangent only while the

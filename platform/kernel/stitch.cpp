@@ -4,12 +4,12 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
-#include <ShapeFix_Solid.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 
 namespace obx {
 
@@ -33,8 +33,7 @@ WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance) {
 
     std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
     for (TopoDS_Shape& lump : lumps)
-      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump))
-        lump = ShapeFix_Solid().SolidFromShell(TopoDS::Shell(lump));
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
     const TopoDS_Shape stitched = CompoundOf(lumps);
     if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Replace(body, stitched);

@@ -2,7 +2,6 @@
 
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepLib.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -13,6 +12,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
@@ -44,12 +44,12 @@ TopoDS_Shape ThickenLump(Change& change, const ObxLUMP& lump, double thickness) 
   Require(offset.IsDone());
   const TopExp_Explorer solids(offset.Shape(), TopAbs_SOLID);
   Require(solids.More());
-  TopoDS_Solid solid = TopoDS::Solid(solids.Current());
+  const TopoDS_Solid solid = OutwardSolid(solids.Current());
   // A lone plane, cylinder or cone cannot run into itself, and the search for that raises false
   // alarms along fitted edges.
   const bool may_cross_itself =
       get_all_faces(lump).size() > 1 || !ObxDevelopable::Of(get_face(lump));
-  Require(BRepLib::OrientClosedSolid(solid) &&
+  Require(!solid.IsNull() &&
           BRepAlgoAPI_Check(solid, /*bTestSE=*/false, may_cross_itself).IsValid());
 
   for (const ObxFACE& face : get_all_faces(lump)) {

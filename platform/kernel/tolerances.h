@@ -5,6 +5,9 @@ namespace obx {
 
 // In centimetres.
 constexpr double get_distance_tolerance() { return 1e-6; }
+// How far from the origin a model may reach, in centimetres. Beyond it the rounding of a coordinate
+// comes near the distance tolerance.
+constexpr double get_model_range() { return 1e7; }
 // How far a fitted curve or surface may stray from the true one.
 constexpr double get_fit_tolerance() { return 1e-3; }
 // Between unit vectors.

@@ -51,10 +51,16 @@ inline ObxBODY Square(ZuGePoint3d low, double width, double depth) {
   const ZuGeVector3d x(width, 0, 0), y(0, depth, 0);
   return Made(obx::make_polygon, std::vector{low, low + x, low + x + y, low + y});
 }
+// All of a STEP file's shapes, read within the usual limits.
+inline ObxBODY StepBody(const std::filesystem::path& file) {
+  ObxBODY body;
+  EXPECT_TRUE(Ok(obx::read_step(file, body, ObxPartition())));
+  return body;
+}
 // From Debian's occt-misc package.
 inline ObxBODY SampleModel(const std::filesystem::path& name) {
-  return Made(name.extension() == ".step" ? obx::read_step : obx::read_brep,
-              "/usr/share/opencascade/data" / name);
+  const std::filesystem::path file = "/usr/share/opencascade/data" / name;
+  return name.extension() == ".step" ? StepBody(file) : Made(obx::read_brep, file);
 }
 
 // A plate 2n by 2n by 1 with n by n bores of radius 0.5 through it, one in each square of 2 by 2.
@@ -73,7 +79,10 @@ inline ObxBODY Sieve(int bores_per_side) {
 
 inline double Volume(const ObxBODY& body) { return obx::get_volume(body); }
 inline double Area(const ObxENTITY& entity) { return obx::get_area(entity); }
-inline bool IsValid(const ObxBODY& body) { return obx::is_valid_body(body); }
+// Valid, and every solid forward and facing out.
+inline bool IsValid(const ObxBODY& body) {
+  return obx::is_valid_body(body) && obx::has_outward_solids(body);
+}
 
 // Of its box.
 inline ZuGePoint3d Middle(const ObxENTITY& entity) { return obx::get_entity_box(entity).Center(); }

@@ -114,6 +114,23 @@ testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& bo
   return AssertionSuccess();
 }
 
+testing::AssertionResult CombinesWithABox(TestPart& part, const ZmoRef<QoxBody>& body,
+                                          double volume, const Overlap& overlap, double tolerance) {
+  if (auto claim = HasFigures(body, {volume, {}, tolerance}); !claim) return claim << " alone";
+  const ZuGeVector3d size = overlap.high - overlap.low;
+  const double box = size.x * size.y * size.z;
+  for (const auto& [operation, name, expected] :
+       {std::tuple{QoxOperation::kJoin, "joined", box + volume - overlap.volume},
+        {QoxOperation::kCut, "cut", box - overlap.volume},
+        {QoxOperation::kIntersect, "intersected", overlap.volume}}) {
+    const auto blank = part.Box(overlap.low, overlap.high);
+    part.Combine(blank, {body}, operation, TestPart::kKeepTools);
+    if (auto claim = IsStableSolid(part, blank, {expected, {}, tolerance}); !claim)
+      return claim << " (" << name << " with a box)";
+  }
+  return AssertionSuccess();
+}
+
 testing::AssertionResult FailsWith(const ZmoRef<QoxFeature>& feature, uint32_t code) {
   if (!feature->IsComatose()) return AssertionFailure() << "it is not comatose";
   auto failure = AssertionFailure() << "its diagnoses are:";

@@ -84,5 +84,16 @@ testing::AssertionResult HasFigures(const ZmoRef<QoxBody>& body, const SolidFigu
 // The same now, after a recompute, after a reload, and after a recompute of that.
 testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& body,
                                        const SolidFigures& figures);
+// What a box overlaps of a body, for CombinesWithABox.
+struct Overlap {
+  ZuGePoint3d low, high;  // of the box
+  double volume;          // that the box and the body share, worked out apart from the kernel
+};
+// The body has that volume, and a new box joined, cut and intersected with it (which the combines
+// keep) gives box + body - overlap, box - overlap and the overlap, each a stable solid. A body that
+// a boolean misreads, such as one turned inside out, fails this.
+testing::AssertionResult CombinesWithABox(TestPart& part, const ZmoRef<QoxBody>& body,
+                                          double volume, const Overlap& overlap,
+                                          double tolerance = 1e-6);
 // The feature is comatose, and its diagnosis has that code and a text.
 testing::AssertionResult FailsWith(const ZmoRef<QoxFeature>& feature, uint32_t code);

@@ -156,7 +156,7 @@ WyxResult ApplyToTarget(FeatureRun& run, QoxOperation operation, ScopedBody tool
     return run.Warn<QoxDiagBooleanHadNoEffect>(
         QoxDiagBooleanHadNoEffect(run.Feature()).RecordMessage());
   run.NoteModified(target);
-  return {};
+  return run.FailIfEmptied(target->GetModelerBody());
 }
 
 }  // namespace

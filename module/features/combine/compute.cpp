@@ -75,7 +75,7 @@ WyxResult ApplyToBase(FeatureRun& run, QoxOperation operation, const ObxBODY& to
     run.NoteModified(base);
   else if (operation != QoxOperation::kJoin)
     return run.Fail<QoxDiagBooleanHadNoEffect>(kNoEffect);
-  return {};
+  return run.FailIfEmptied(base->GetModelerBody());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 
+#include "platform/kernel/topology.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
@@ -58,6 +59,10 @@ WyxResult FeatureRun::Report(WyxDiagnosis diagnosis, const WyxResult& result) {
   diagnosis.AttachDiagnosisToResult(result);
   WyxHospital::AdmitPatient(feature_, diagnosis);
   return result;
+}
+
+WyxResult FeatureRun::FailIfEmptied(const ObxBODY& body) {
+  return obx::is_empty_body(body) ? Fail(kNothingLeft) : WyxResult();
 }
 
 WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {

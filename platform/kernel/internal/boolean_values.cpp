@@ -136,17 +136,16 @@ ValuePtr SideBySide(const BodyValue& blank, const BooleanRequest& request) {
   return result;
 }
 
-// Pieces of one face always join up again: a seam or a mere touch should not divide it.
-TopoDS_Shape Tidy(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& untouched,
-                  const ObxBooleanOptions& options, Lineage& lineage) {
+}  // namespace
+
+TopoDS_Shape RejoinFaces(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& untouched,
+                         const ObxBooleanOptions& options, Lineage& lineage) {
   const TopTools_DataMapOfShapeInteger ranks = lineage.Ranks(kFaces);
   return MergeFaces(shape, lineage, [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
     if (options.merge_faces) return !untouched.IsBound(a) || !untouched.IsBound(b);
     return ranks.IsBound(a) && ranks.IsBound(b) && ranks(a) == ranks(b);
   });
 }
-
-}  // namespace
 
 TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage) {
   algorithm.SetNonDestructive(true);
@@ -196,7 +195,7 @@ ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
   if (lineage.IsMadeOfAllBefore(first_tool_rank, level, CompoundOf(parts))) return nullptr;
 
   if (any_meet && level == kFaces)
-    parts.back() = Tidy(parts.back(), faces_before, request.options, lineage);
+    parts.back() = RejoinFaces(parts.back(), faces_before, request.options, lineage);
   return BuildBlank(blank, request, lineage, CompoundOf(parts));
 }
 

@@ -34,6 +34,12 @@ inline constexpr Owner kOperands = 1;
 // Runs a general-fuse algorithm without harm to its arguments, and follows it.
 TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage);
 
+// Pieces of one face always join up again after a boolean, a split or a trim: a seam or a mere
+// touch should not divide it. With `options.merge_faces`, so do neighbours on one surface of which
+// the operation touched either; `untouched` holds the faces from before it.
+TopoDS_Shape RejoinFaces(const TopoDS_Shape& shape, const TopTools_DataMapOfShapeInteger& untouched,
+                         const ObxBooleanOptions& options, Lineage& lineage);
+
 // The result as the new value of the blank.
 ValuePtr BuildBlank(const BodyValue& blank, const BooleanRequest& request, const Lineage& lineage,
                     const TopoDS_Shape& shape);

@@ -4,6 +4,7 @@
 #include <BRepTools_History.hxx>
 #include <Standard_NoSuchObject.hxx>
 #include <csignal>
+#include <cstring>
 
 #include "platform/kernel/internal/face_merger.h"
 #include "platform/kernel/internal/lineage.h"
@@ -20,9 +21,26 @@ struct Fault {
 uint64_t operations = 0;
 Fault fault;
 
+// Read through volatiles, so that the compiler can neither see that the pointer is null nor write
+// the bytes itself instead of calling the C library.
+char* volatile nowhere = nullptr;
+volatile size_t some_bytes = 4096;
+
 void FailIfDue(uint64_t operation) {
   if (operation < fault.first || operation - fault.first >= fault.count) return;
-  if (fault.kind == ObxInjectedFault::Kind::kSignal) raise(SIGSEGV);
+  switch (fault.kind) {
+    case ObxInjectedFault::Kind::kException:
+      break;
+    case ObxInjectedFault::Kind::kSignal:
+      raise(SIGSEGV);
+      break;
+    case ObxInjectedFault::Kind::kFault:
+      *nowhere = 1;
+      break;
+    case ObxInjectedFault::Kind::kFaultInRuntime:
+      std::memset(nowhere, 1, some_bytes);
+      break;
+  }
   throw Standard_Failure("it was made to fail");
 }
 

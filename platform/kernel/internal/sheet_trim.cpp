@@ -104,6 +104,7 @@ ValuePtr TrimBySheet(const BodyValue& blank, const BooleanRequest& request) {
   Lineage lineage;
   lineage.AddBody(blank, kOperands);
   lineage.AddBody(*tool.value, kOperands, tool.id_offset);
+  const TopTools_DataMapOfShapeInteger faces_before = lineage.Ranks(kFaces);
 
   BOPAlgo_Splitter splitter;
   splitter.AddArgument(blank.Shape());
@@ -123,7 +124,8 @@ ValuePtr TrimBySheet(const BodyValue& blank, const BooleanRequest& request) {
   if (kept.size() == count) return nullptr;
   const bool was_divided = count > blank.table->Entries(is_solid ? kLumps : kFaces).size();
   if (kept.empty() && !was_divided) RefuseAsUndivided();
-  return BuildBlank(blank, request, lineage, CompoundOf(kept));
+  return BuildBlank(blank, request, lineage,
+                    RejoinFaces(CompoundOf(kept), faces_before, request.options, lineage));
 }
 
 }  // namespace obx::internal

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <numbers>
 
 #include "tests/support/program.h"
@@ -14,9 +16,7 @@ using solids::Ok;
 using testing::AllOf;
 using testing::HasSubstr;
 
-double VolumeOfStep(const fs::path& file) {
-  return solids::Volume(solids::Made(obx::read_step, file));
-}
+double VolumeOfStep(const fs::path& file) { return solids::Volume(solids::StepBody(file)); }
 
 std::map<fs::path, std::string> FilesIn(const TempFolder& folder) {
   std::map<fs::path, std::string> files;
@@ -27,8 +27,11 @@ std::map<fs::path, std::string> FilesIn(const TempFolder& folder) {
 
 TEST(Host, TheDemoLeavesAPartThatFollowedItsSource) {
   const TempFolder folder;
-  for (int run = 0; run < 2; ++run) {
-    const ProgramRun demo = RunTvqo({"demo", folder / "demo"});
+  // The second time over the first.
+  for (const bool replace : {false, true}) {
+    std::vector<std::string> arguments{"demo", folder / "demo"};
+    if (replace) arguments.push_back("--replace");
+    const ProgramRun demo = RunTvqo(arguments);
     EXPECT_EQ(demo.status, 0);
     EXPECT_EQ(demo.err, "");
     EXPECT_THAT(demo.out, AllOf(HasSubstr("volume 113.671459 "), HasSubstr("[out of date]"),
@@ -121,6 +124,15 @@ TEST(Host, BadInputGetsOneLineAndChangesNoFile) {
       {"export", part, "-o", step},
       {"export", part, "-o", part},
       {"demo", junk},
+      {"demo", folder.Path()},
+      {"derive", part, "-o", folder / "new.qzk", "--remove-small-parts", "nan"},
+      {"derive", part, "-o", folder / "new.qzk", "--remove-small-parts", "-inf"},
+      {"derive", part, "-o", folder / "new.qzk", "--scale", "1/0"},
+      {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "nan"},
+      {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "inf"},
+      {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "0"},
+      {"import", step, "-o", folder / "new.qzj", "--step-memory-limit", "nan"},
+      {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "0.01"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(testing::PrintToString(arguments));
@@ -130,6 +142,67 @@ TEST(Host, BadInputGetsOneLineAndChangesNoFile) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(FilesIn(folder) == before);
   }
+}
+
+TEST(Host, ACraftedStepFileIsRefusedInTimeAndWritesNothing) {
+  const TempFolder folder;
+  const std::string deep = folder / "deep.step", nan = folder / "nan.step";
+  std::ofstream(deep) << "ISO-10303-21;\nDATA;\n#1=CARTESIAN_POINT(''," << std::string(100'000, '(')
+                      << std::string(100'000, ')') << ");\nENDSEC;\nEND-ISO-10303-21;\n";
+  ASSERT_TRUE(Ok(obx::write_step(folder / "box.step", {Box({0, 0, 0}, {1, 1, 1})})));
+  std::string box = ReadWholeFile(folder / "box.step");
+  box.replace(box.find("(0.,0.,0.)"), 10, "(NaN,0.,0.)");
+  std::ofstream(nan) << box;
+  const auto before = FilesIn(folder);
+  for (const std::string& model : {deep, nan})
+    for (const char* output : {"out.qzj", "out.qzk"}) {
+      SCOPED_TRACE(model + " as " + output);
+      const auto start = std::chrono::steady_clock::now();
+      const ProgramRun run =
+          RunTvqo({"import", model, "-o", folder / output, "--step-time-limit", "60"});
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(run.err, testing::MatchesRegex(
+                               "tvqo: \"[^\n]+\" (nests lists|holds \"NaN\").+ line [0-9].+\n"));
+      EXPECT_TRUE(FilesIn(folder) == before);
+    }
+}
+
+TEST(Host, TwoExportsToOneFileLeaveWhatOneOfThemWrote) {
+  const TempFolder folder;
+  const std::string small = folder / "small.step", large = folder / "large.step";
+  ASSERT_TRUE(Ok(obx::write_step(small, {Box({0, 0, 0}, {1, 1, 1})})));
+  ASSERT_TRUE(Ok(obx::write_step(large, {Box({0, 0, 0}, {2, 2, 2})})));
+  for (const auto& [model, part] : {std::pair{small, "small.qzk"}, {large, "large.qzk"}})
+    ASSERT_EQ(RunTvqo({"import", model, "-o", folder / part}).status, 0);
+  const std::string output = folder / "out.step";
+  std::ofstream(output + ".part") << "a file of the user's";
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::future<ProgramRun>> exports;
+    for (const char* part : {"small.qzk", "large.qzk"})
+      exports.push_back(std::async(std::launch::async, [&, part] {
+        return RunTvqo({"export", folder / part, "-o", output});
+      }));
+    std::vector<int> statuses;
+    for (auto& run : exports) statuses.push_back(run.get().status);
+    ASSERT_THAT(statuses, testing::Contains(0));
+    const double volume = VolumeOfStep(output);
+    EXPECT_TRUE(std::abs(volume - 1) < 1e-9 || std::abs(volume - 8) < 1e-9) << volume;
+  }
+  EXPECT_EQ(ReadWholeFile(output + ".part"), "a file of the user's");
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+TEST(Host, TheDemoLeavesTheDocumentsOfAnEarlierOneUnlessToldToReplaceThem) {
+  const TempFolder folder;
+  ASSERT_EQ(RunTvqo({"demo", folder / "demo"}).status, 0);
+  const auto before = FilesIn(folder);
+  const ProgramRun again = RunTvqo({"demo", folder / "demo"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_THAT(again.err, HasSubstr("--replace"));
+  EXPECT_TRUE(FilesIn(folder) == before);
 }
 
 TEST(Host, ListsItsFeatureTypes) {

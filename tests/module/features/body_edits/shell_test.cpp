@@ -27,6 +27,16 @@ TEST(Shell, PutsItsWallsAndTheirDimensionOnTheChosenSide) {
   }
 }
 
+// The walls are halved by x = 5.
+TEST(Shell, MakesASolidThatBooleansRead) {
+  for (const auto& [type, volume, outside] :
+       {std::tuple{kInward, 82.5, 0.0}, {kOutward, 106.5, 0.5}, {kBothWays, 94.125, 0.25}}) {
+    auto [part, body] = Block();
+    Shell(part, {body}, {FaceAt(body, kTop)}, 0.5, type);
+    EXPECT_TRUE(CombinesWithABox(part, body, volume, {{5, -1, -1}, {12, 7, 5}, volume / 2}));
+  }
+}
+
 TEST(Shell, GivesAFaceItsOwnThickness) {
   for (const auto& [type, volume] :
        {std::pair{kInward, 105.0}, {kBothWays, 10.5 * 6.5 * 4.5 - 9.5 * 5.5 * 3.5}}) {

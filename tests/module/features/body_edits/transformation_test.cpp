@@ -71,6 +71,18 @@ TEST(Transformation, FollowsAndDimensionsTheParameterOfADirectEdit) {
   EXPECT_EQ(name(), L"Move");
 }
 
+// Each box holds half of the moved block.
+TEST(Transformation, MovesTurnsAndMirrorsASolidThatBooleansStillRead) {
+  for (const auto& [matrix, overlap] :
+       {std::pair{ZuGeMatrix3d::translation({1, 2, 3}), Overlap{{6, 0, 0}, {12, 10, 10}, 120}},
+        {ZuGeMatrix3d::rotation(pi / 2, ZuGeVector3d::kZAxis), {{-3, -1, -1}, {1, 11, 5}, 120}},
+        {ZuGeMatrix3d::mirroring({{}, ZuGeVector3d::kXAxis}), {{-5, -1, -1}, {3, 7, 5}, 120}}}) {
+    auto [part, body] = Block();
+    Move(part, {body}, {matrix});
+    EXPECT_TRUE(CombinesWithABox(part, body, 240, overlap));
+  }
+}
+
 TEST(Transformation, PreviewsThePacketAndUpgradesWithoutDimensions) {
   Block block;
   const auto feature = Move(block.part, {block.body}, {ZuGeMatrix3d::translation({1, 0, 0})});

@@ -178,6 +178,48 @@ TEST(Coil, MakesASurfaceThatFacesTheSameWayInEitherSense) {
   }
 }
 
+// The box holds the coil where x > 0: by screw symmetry, exactly half of its whole turns.
+constexpr double kCoilVolume = kWireArea * 2 * kPi * 2, kHalfBoxVolume = 3 * 6 * 5;
+
+TEST(Coil, OfEitherHandJoinsCutsAndIntersectsABoxThatItOverlaps) {
+  for (const bool left_handed : {false, true}) {
+    for (const auto& [operation, volume] :
+         {std::pair{QoxOperation::kJoin, kHalfBoxVolume + kCoilVolume / 2},
+          {QoxOperation::kCut, kHalfBoxVolume - kCoilVolume / 2},
+          {QoxOperation::kIntersect, kCoilVolume / 2}}) {
+      SCOPED_TRACE(testing::Message() << "left-handed " << left_handed << ", operation "
+                                      << static_cast<int>(operation));
+      TestPart part;
+      const auto box = part.Box({0, -3, -1}, {3, 3, 4});
+      AddCoil(part, RoundWire(part), box,
+              {.revolutions = 1, .left_handed = left_handed, .operation = operation});
+      EXPECT_TRUE(IsStableSolid(part, box, {volume, {}, 1e-5}));
+    }
+  }
+}
+
+TEST(Coil, OfEitherHandIsASolidThatBooleansRead) {
+  for (const bool left_handed : {false, true}) {
+    TestPart part;
+    const auto coil = part.New<QoxBody>();
+    AddCoil(part, RoundWire(part), coil, {.revolutions = 1, .left_handed = left_handed});
+    EXPECT_TRUE(
+        CombinesWithABox(part, coil, kCoilVolume, {{0, -3, -1}, {3, 3, 4}, kCoilVolume / 2}, 1e-5))
+        << "left-handed " << left_handed;
+  }
+}
+
+TEST(Coil, StaysWholeInACombine) {
+  for (const bool left_handed : {false, true}) {
+    TestPart part;
+    const auto coil = part.New<QoxBody>();
+    AddCoil(part, RoundWire(part), coil, {.revolutions = 1, .left_handed = left_handed});
+    const auto box = part.Box({0, -3, -1}, {3, 3, 4});
+    part.Combine(box, {coil}, QoxOperation::kJoin);
+    EXPECT_TRUE(IsStableSolid(part, box, {kHalfBoxVolume + kCoilVolume / 2, {}, 1e-5}));
+  }
+}
+
 TEST(Coil, RefusesWhatMakesNoCoilAndLeavesTheBody) {
   struct Case {
     double wire_x;
@@ -216,6 +258,10 @@ TEST(Coil, NeedsOneBodyThatItCanChange) {
   const auto idle = AddCoil(part, RoundWire(part), far, cut);
   EXPECT_TRUE(idle->IsSick());
   EXPECT_TRUE(WyxHospital::DiagnosesOf(idle).at(0).Is<QoxDiagBooleanHadNoEffect>());
+
+  const Values intersect{.revolutions = 0.5, .operation = QoxOperation::kIntersect};
+  EXPECT_TRUE(FailsWith(AddCoil(part, RoundWire(part), far, intersect), 0xE03901B8));
+  EXPECT_TRUE(IsStableSolid(part, far, {1, 6}));
 }
 
 TEST(Coil, UpgradesARevision77CoilAndComputesIt) {

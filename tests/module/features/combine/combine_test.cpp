@@ -33,6 +33,19 @@ TEST(Combine, GivesTheVolumeOfEachOperationAndKeepsOrConsumesItsTools) {
   }
 }
 
+// Each result is halved by x = 2.
+TEST(Combine, MakesASolidThatBooleansRead) {
+  for (const auto& [operation, low, high, volume] :
+       {std::tuple{kJoin, ZuGePoint3d(1, 1, 4), ZuGePoint3d(3, 3, 6), 72.0},
+        {kCut, ZuGePoint3d(1, 1, 2), ZuGePoint3d(3, 3, 5), 56.0},
+        {kIntersect, ZuGePoint3d(1, -1, 1), ZuGePoint3d(3, 5, 3), 16.0}}) {
+    TestPart part;
+    const auto base = part.Box({0, 0, 0}, {4, 4, 4});
+    part.Combine(base, {part.Box(low, high)}, operation);
+    EXPECT_TRUE(CombinesWithABox(part, base, volume, {{2, -1, -1}, {10, 5, 7}, volume / 2}));
+  }
+}
+
 TEST(Combine, SaysWhyItCannotAndLeavesTheBodies) {
   auto [part, base, tools] = Bodies();
   const auto distant = part.Box({20, 0, 0}, {21, 1, 1});
@@ -49,6 +62,20 @@ TEST(Combine, SaysWhyItCannotAndLeavesTheBodies) {
   const auto mixed = part.Combine(base, {tools[0], sheet, tools[1]}, kJoin);
   EXPECT_TRUE(HasFigures(base, 96));
   EXPECT_EQ(mixed->GetState<QoxBodyStateSet>(QoxCombine::kTools)->GetBodies(), tools);
+}
+
+// An intersection with nothing in common, or a cut that takes all, would leave an empty body.
+TEST(Combine, ThatWouldLeaveNothingFailsAndLeavesTheBody) {
+  for (const auto& [operation, low, high] :
+       {std::tuple{kIntersect, ZuGePoint3d(20, 0, 0), ZuGePoint3d(21, 1, 1)},
+        {kCut, ZuGePoint3d(0, 0, 0), ZuGePoint3d(4, 4, 4)},
+        {kCut, ZuGePoint3d(-1, -1, -1), ZuGePoint3d(5, 5, 5)}}) {
+    auto [part, base, tools] = Bodies();
+    const auto tool = part.Box(low, high);
+    EXPECT_TRUE(FailsWith(part.Combine(base, {tool}, operation), 0xE03901B8));
+    EXPECT_TRUE(IsStableSolid(part, base, {64, 6}));
+    EXPECT_FALSE(tool->IsNull());
+  }
 }
 
 TEST(Combine, LosesNoToolWhicheverKernelOperationFails) {

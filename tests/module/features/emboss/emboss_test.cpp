@@ -97,6 +97,17 @@ TEST(Emboss, RaisesOrSinksAProfileAndColoursItsBottom) {
   }
 }
 
+// The box holds the half of the block where x < 5, and the whole emboss.
+TEST(Emboss, MakesASolidThatBooleansRead) {
+  for (const auto& [operation, added] : {std::pair{kJoin, 1.2}, {kCut, -1.2}}) {
+    TestPart part;
+    const auto block = Block(part);
+    Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)), {operation});
+    EXPECT_TRUE(
+        CombinesWithABox(part, block, 200 + added, {{-1, -1, -1}, {5, 11, 3}, 100 + added}));
+  }
+}
+
 TEST(Emboss, KeepsTheIslandOfAnInnerLoopInEveryMode) {
   enum Mode { kOffset, kCap, kWrapped };
   for (const Mode mode : {kOffset, kCap, kWrapped}) {

@@ -120,6 +120,13 @@ TEST(Rib, GrowsToThePlateAndFollowsItsWidth) {
   EXPECT_EQ(side(5.5), left);
 }
 
+// The plate and the rib are halved by x = 5.
+TEST(Rib, MakesASolidThatBooleansRead) {
+  RibPart part;
+  part.Rib({part.Lines()});
+  EXPECT_TRUE(CombinesWithABox(part, part.body, 109, {{5, -1, -1}, {12, 11, 5}, 54.5}));
+}
+
 TEST(Rib, GivesTheVolumeOfEachExtentAndTaper) {
   const double slope = std::tan(0.05);
   struct Case {

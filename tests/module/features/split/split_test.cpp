@@ -188,6 +188,32 @@ TEST(Split, HalvesACylindricalFaceWhereverItsSeamLies) {
   }
 }
 
+TEST(Split, HalvesACylinderAlongItsAxisIntoHalvesOfFourFaces) {
+  for (const ZuGeVector3d normal : {ZuGeVector3d::kXAxis, ZuGeVector3d::kYAxis}) {
+    for (const bool side : {false, true}) {
+      Block block;
+      block.part.Reimport(block.body, solids::Cylinder({}, 1, 2));
+      block.Split(kBody, block.Plane({}, normal), side);
+      EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {pi, 4}));
+      EXPECT_TRUE(HasFigures(block.results[1], {pi, 4}));
+
+      Block cut;
+      cut.part.Reimport(cut.body, solids::Cylinder({}, 1, 2));
+      cut.Split(kCutAway, cut.Plane({}, normal), side);
+      EXPECT_TRUE(IsStableSolid(cut.part, cut.body, {pi, 4}));
+    }
+  }
+}
+
+// Each half cylinder is halved by y = 0.
+TEST(Split, MakesSolidsThatBooleansRead) {
+  Block block;
+  block.part.Reimport(block.body, solids::Cylinder({}, 1, 2));
+  block.Split(kBody, block.Plane({}, ZuGeVector3d::kXAxis));
+  for (const auto& half : block.results)
+    EXPECT_TRUE(CombinesWithABox(block.part, half, pi, {{-2, 0, -1}, {2, 2, 3}, pi / 2}));
+}
+
 TEST(Split, GathersThePiecesOfOneSideAndHonoursTheOrientationOfItsBodies) {
   Block block;
   block.part.Combine(block.body, {block.part.Box({4, -1, 1}, {6, 7, 5})}, QoxOperation::kCut);

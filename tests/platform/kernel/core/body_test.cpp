@@ -6,6 +6,7 @@
 #include "platform/kernel/marks.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/storage/transaction.h"
+#include "tests/support/featured_solids.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -106,6 +107,16 @@ TEST(Topology, AnOpenWireHasEndsAndCanBeReversed) {
   EXPECT_EQ(Middle(obx::get_start_vertex(coedges[0])), ZuGePoint3d(1, 2, 0));
   EXPECT_TRUE(obx::get_previous_coedge(coedges[0]).IsNULL());
   EXPECT_TRUE(obx::get_next_coedge(coedges[1]).IsNULL());
+}
+
+TEST(Topology, ASolidTurnedInsideOutIsCaught) {
+  const ObxBODY box = Box({0, 0, 0}, {4, 4, 4});
+  const ObxBODY hollow = Less(Box({0, 0, 0}, {4, 4, 4}), {Box({1, 1, 1}, {3, 3, 3})});
+  EXPECT_TRUE(IsValid(box) && IsValid(hollow));
+  for (const ObxBODY& body : {box, hollow}) {
+    ASSERT_TRUE(Ok(obx::reverse_body(body)));
+    EXPECT_FALSE(obx::has_outward_solids(body));
+  }
 }
 
 TEST(Topology, ADeadHandleIsSafeToAsk) {

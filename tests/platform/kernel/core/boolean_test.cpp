@@ -179,6 +179,36 @@ TEST(SplitBody, MakesABodyOfEachPiece) {
   EXPECT_NEAR(std::min(Area(pieces[0]), Area(pieces[1])), pi, 1e-9);
 }
 
+// A wall through the z axis, at `angle` from the x axis; the cylinder's seam lies at 0.
+ObxBODY WallThroughTheAxis(double angle) {
+  const ZuGeVector3d along(std::cos(angle), std::sin(angle), 0);
+  return Made(
+      obx::make_polygon,
+      std::vector<ZuGePoint3d>{ZuGePoint3d(0, 0, -1) - 3 * along, ZuGePoint3d(0, 0, -1) + 3 * along,
+                               ZuGePoint3d(0, 0, 5) + 3 * along, ZuGePoint3d(0, 0, 5) - 3 * along});
+}
+
+// Where the cut misses the seam, one half holds it, which must not divide its side.
+TEST(SplitBody, HalvesACylinderAlongItsAxisIntoHalvesOfFourFaces) {
+  for (const double angle : {0.0, pi / 2, 1.0}) {
+    SCOPED_TRACE(angle);
+    std::vector<ObxBODY> pieces;
+    ASSERT_TRUE(
+        Ok(obx::split_body(Cylinder({0, 0, 0}, 2, 4), {WallThroughTheAxis(angle)}, pieces, {})));
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const ObxBODY& half : pieces) EXPECT_TRUE(IsSolid(half, 8 * pi, 4));
+
+    for (const bool reversed : {false, true}) {
+      const ObxBODY cylinder = Cylinder({0, 0, 0}, 2, 4), wall = WallThroughTheAxis(angle);
+      if (reversed) {
+        ASSERT_TRUE(Ok(obx::reverse_body(wall)));
+      }
+      ASSERT_TRUE(Ok(obx::subtract(wall, cylinder)));
+      EXPECT_TRUE(IsSolid(cylinder, 8 * pi, 4));
+    }
+  }
+}
+
 TEST(Stitch, ClosesSixSquaresIntoASolidAndKeepsTheirHandles) {
   const ObxBODY body = Square({0, 0, 0}, 2, 2);
   const ObxFACE bottom = obx::get_face(body);

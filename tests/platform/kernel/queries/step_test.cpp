@@ -1,8 +1,11 @@
 #include <cstdlib>
+#include <fstream>
 #include <numbers>
+#include <regex>
 
 #include "platform/kernel/debug_dump.h"
 #include "platform/kernel/errors.h"
+#include "platform/kernel/internal/step_screen.h"
 #include "tests/support/solids.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +31,7 @@ TEST(Step, KeepsStructureNamesAndSharedParts) {
   EXPECT_TRUE(read[1].occurrences.at(1).placement.isEqualTo(turn));
   EXPECT_EQ(read[2].occurrences.at(1).product, 1u);
   EXPECT_TRUE(read[2].occurrences.at(1).placement.isEqualTo(lift));
-  EXPECT_NEAR(Volume(Made(obx::read_step, folder / "rig.step")), 24, 1e-6);
+  EXPECT_NEAR(Volume(StepBody(folder / "rig.step")), 24, 1e-6);
 }
 
 TEST(Step, ABodyThatWasMovedIsStillOnePartWithItsName) {
@@ -66,6 +69,87 @@ TEST(DebugDump, WritesABodyThatReadsBack) {
   _OutputDebugBody(Box({0, 0, 0}, {1, 2, 3}), kDebugToolFile);
   unsetenv("TVQO_DEBUG_DUMP");
   EXPECT_TRUE(IsSolid(Made(obx::read_brep, folder / "Tool.brep"), 6, 6));
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Files as careless or hostile writers make them, from one that holds a 1 by 2 by 3 box.
+std::string BoxStep(const TempFolder& folder) {
+  EXPECT_TRUE(Ok(obx::write_step(folder / "box.step", {Box({0, 0, 0}, {1, 2, 3})})));
+  return ReadWholeFile(folder / "box.step");
+}
+
+std::string WithFirstCoordinate(const std::string& text, const std::string& coordinate) {
+  const std::regex point(R"re(CARTESIAN_POINT\('[^']*',\(([^,)]+))re");
+  std::smatch found;
+  EXPECT_TRUE(std::regex_search(text, found, point));
+  return found.prefix().str() + found.str().substr(0, found.position(1) - found.position(0)) +
+         coordinate + found.suffix().str();
+}
+
+std::string Nested(size_t depth) {
+  return "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=CARTESIAN_POINT(''," +
+         std::string(depth, '(') + std::string(depth, ')') + ");\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+TEST(Step, RefusesCraftedFilesWithTheirReason) {
+  const TempFolder folder;
+  const std::string box = BoxStep(folder);
+  ASSERT_TRUE(Ok(obx::write_step_products(folder / "hollow.step", {{L"Empty", {}, {}}})));
+  const struct {
+    const char* what;
+    std::string text;
+    uint32_t refusal;
+  } cases[] = {
+      {"empty", "", obx::kUnreadableFile},
+      {"text", "neither a model nor STEP\n", obx::kUnreadableFile},
+      {"an assembly of nothing", ReadWholeFile(folder / "hollow.step"), obx::kStepHoldsNoGeometry},
+      {"a broken shell", std::regex_replace(box, std::regex(R"(CLOSED_SHELL\()"), "CLOSED_SHELL(("),
+       obx::kStepHoldsNoGeometry},
+      {"a point 1e14 mm away", WithFirstCoordinate(box, "1.E14"), obx::kStepPointOutOfRange},
+      {"NaN", WithFirstCoordinate(box, "NaN"), obx::kStepNumberNotFinite},
+      {"an exponent past a double's", WithFirstCoordinate(box, "1.E400"),
+       obx::kStepNumberNotFinite},
+      {"lists nested 100,000 deep", Nested(100'000), obx::kStepNestedTooDeep},
+  };
+  for (const auto& [what, text, refusal] : cases) {
+    SCOPED_TRACE(what);
+    std::ofstream(folder / "crafted.step", std::ios::binary) << text;
+    ObxStepProducts products;
+    ObxBODY body;
+    EXPECT_EQ(obx::read_step_products(folder / "crafted.step", products, {}).Code(), refusal);
+    EXPECT_EQ(obx::read_step(folder / "crafted.step", body, {}).Code(), refusal);
+    EXPECT_TRUE(products.empty());
+    EXPECT_TRUE(body.IsNULL());
+  }
+}
+
+TEST(Step, ReadsWhatACraftedFileTrulyHolds) {
+  const TempFolder folder;
+  const std::string box = BoxStep(folder);
+  ASSERT_TRUE(Ok(obx::write_step(folder / "sheet.step", {Square({0, 0, 0}, 2, 3)})));
+  // A comment, and a text with a quote and a parenthesis in it, are not taken for nesting.
+  std::string commented = std::regex_replace(box, std::regex("DATA;"),
+                                             "DATA;\n/* ((((( NaN */\n#999=PRODUCT('it''s (',"
+                                             "'',' ',());");
+  std::ofstream(folder / "commented.step") << commented;
+  EXPECT_NEAR(Area(StepBody(folder / "sheet.step")), 6, 1e-9);
+  EXPECT_NEAR(Volume(StepBody(folder / "commented.step")), 6, 1e-9);
+  std::ofstream(folder / "deep.step") << Nested(obx::internal::kDeepestStepNesting - 1);
+  ObxBODY body;
+  EXPECT_NE(obx::read_step(folder / "deep.step", body, {}).Code(), obx::kStepNestedTooDeep);
+}
+
+TEST(Step, StopsAReaderThatTakesTooLong) {
+  const std::filesystem::path model = "/usr/share/opencascade/data/step/linkrods.step";
+  ObxBODY body;
+  const WyxResult stopped = obx::read_step(model, body, {}, {.time = ObxStepLimits::Seconds(0.05)});
+  EXPECT_EQ(stopped.Code(), obx::kStepReaderTimedOut);
+  EXPECT_THAT(Wyx::ToUtf8(stopped.Text()), testing::HasSubstr("stopped after 0.05 s"));
+  EXPECT_TRUE(body.IsNULL());
 }
 
 }  // namespace

@@ -97,6 +97,21 @@ TEST(Extrusion, AppliesEachOperationAndDirection) {
   }
 }
 
+// Each is halved by x = 2; the last is a plate made thicker, as the demonstration does.
+TEST(Extrusion, MakesASolidThatBooleansReadInEachDirection) {
+  using enum QoxExtentDirection;
+  for (const auto& [direction, distance] :
+       {std::pair{kPositive, 3.0}, {kNegative, 3.0}, {kSymmetric, 3.0}, {kNegative, 6.0}}) {
+    TestPart part;
+    const auto extrusion =
+        Extrude(Rectangle(part.Part(), {0, 0}, {4, 2}), distance, {.direction = direction});
+    ASSERT_TRUE(solids::Ok(part.Recompute()));
+    const double volume = 8 * distance;
+    EXPECT_TRUE(
+        CombinesWithABox(part, BodyOf(extrusion), volume, {{2, -1, -7}, {6, 3, 7}, volume / 2}));
+  }
+}
+
 TEST(Extrusion, MakesASurfaceOfAnOpenPath) {
   TestPart part;
   const Sketch sketch = SketchAt(part.Part());

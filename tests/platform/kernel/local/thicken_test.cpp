@@ -1,0 +1,62 @@
+#include "platform/kernel/thicken.h"
+
+#include <numbers>
+
+#include "platform/kernel/delete_faces.h"
+#include "tests/support/solids.h"
+
+namespace {
+
+using namespace solids;
+using std::numbers::pi;
+
+// A 4 by 4 square on z = 0, facing up or down, made 1 thick on either side. Whichever way the
+// sheet faces, the solid faces out, so a box that holds half of it finds that half.
+TEST(Thicken, MakesASolidOnTheSideItIsToldThatBooleansRead) {
+  for (const auto& [reversed, thickness, low_z] :
+       {std::tuple{false, 1.0, 0.0}, {false, -1.0, -1.0}, {true, 1.0, -1.0}, {true, -1.0, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << "reversed " << reversed << ", thickness " << thickness);
+    const ObxBODY slab = Square({0, 0, 0}, 4, 4);
+    if (reversed) {
+      ASSERT_TRUE(Ok(obx::reverse_body(slab)));
+    }
+    ASSERT_TRUE(Ok(obx::thicken_body(slab, thickness)));
+    ASSERT_TRUE(IsSolid(slab, 16, 6));
+    EXPECT_NEAR(obx::get_entity_box(slab).min.z, low_z, 1e-6);
+
+    for (const auto& [type, volume] : {std::pair{ObxBooleanType::kUnite, 96.0 + 8},
+                                       {ObxBooleanType::kSubtract, 96.0 - 8},
+                                       {ObxBooleanType::kIntersect, 8.0}}) {
+      const ObxBODY box = Box({2, -1, -2}, {6, 5, 2});
+      ASSERT_TRUE(Ok(obx::boolean(Copy(slab), box, type)));
+      EXPECT_TRUE(IsValid(box));
+      EXPECT_NEAR(Volume(box), volume, 1e-6);
+    }
+  }
+}
+
+// The side of a cylinder of radius 2 and height 4, which faces out, made 0.5 thick either way. The
+// box holds the half where x > 0.
+TEST(Thicken, MakesATubeThatBooleansRead) {
+  for (const auto& [thickness, inner, outer] : {std::tuple{0.5, 2.0, 2.5}, {-0.5, 1.5, 2.0}}) {
+    SCOPED_TRACE(thickness);
+    const ObxBODY tube = Cylinder({0, 0, 0}, 2, 4);
+    ASSERT_TRUE(Ok(obx::delete_faces(tube, {FaceAt(tube, {0, 0, 0}), FaceAt(tube, {0, 0, 4})},
+                                     ObxFaceDeletion::kLeaveOpen)));
+    ASSERT_TRUE(Ok(obx::thicken_body(tube, thickness)));
+    const double volume = pi * (outer * outer - inner * inner) * 4;
+    ASSERT_TRUE(IsValid(tube));
+    ASSERT_NEAR(Volume(tube), volume, 1e-6);
+
+    for (const auto& [type, expected] : {std::pair{ObxBooleanType::kUnite, 108 + volume / 2},
+                                         {ObxBooleanType::kSubtract, 108 - volume / 2},
+                                         {ObxBooleanType::kIntersect, volume / 2}}) {
+      const ObxBODY box = Box({0, -3, -1}, {3, 3, 5});
+      ASSERT_TRUE(Ok(obx::boolean(Copy(tube), box, type)));
+      EXPECT_TRUE(IsValid(box));
+      EXPECT_NEAR(Volume(box), expected, 1e-6);
+    }
+  }
+}
+
+}  // namespace
