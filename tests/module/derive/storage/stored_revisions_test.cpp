@@ -12,10 +12,12 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/imports/imported_body_key_builder.h"
+#include "module/derive/imports/imported_occ_feat_key_builder.h"
 #include "module/derive/imports/imported_occ_key_builder.h"
 #include "module/derive/imports/imported_single_body_key_builder.h"
 #include "module/derive/imports/imported_surface_key_builder.h"
@@ -27,7 +29,9 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/folder/folder_key_builder.h"
 #include "platform/base/text.h"
+#include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/references/matched_entity.h"
 #include "platform/storage/database.h"
 #include "tests/support/old_records.h"
 #include "tests/support/temp_folder.h"
@@ -85,6 +89,8 @@ OldRecordCase Row(uint16_t revision, std::function<void(OldDocument&, OldRecord&
 }
 
 const ZuGeMatrix3d kShift = ZuGeMatrix3d::translation({1, 2, 3});
+const WyxGUID kSourceInterface{"{0C5E2A31-7A40-4F83-9D51-3B6E1F2A4C10}"};
+const WyxGUID kTargetInterface{"{0C5E2A31-7A40-4F83-9D51-3B6E1F2A4C11}"};
 
 template <typename T>
 bool Holds(const ZmoRef<T>& ref) {
@@ -242,6 +248,49 @@ std::vector<OldRecordCase> Cases() {
             EXPECT_EQ(settings.rename_prefix, L"SW_");
             EXPECT_EQ(settings.bbox_diagonal, 12);
             EXPECT_EQ(settings.max_cut_loop_perimeter, 5);
+          }),
+      Row<QoxDerivedAssemblyCopier>(
+          14,
+          [](Doc& d, OldRecord& r) {
+            r.Ref(d.Target<QoxDAInvalidNodeRefMigr>()).Refs({d.Target<QoxMatchedFace>()});
+          },
+          [](const QoxDerivedAssemblyCopier& copier) {
+            ASSERT_EQ(copier.GetPreservedFaces().size(), 1u);
+            EXPECT_TRUE(Holds(copier.GetPreservedFaces().front()));
+          }),
+      Row<QoxDAInvalidNodeRefMigr>(
+          0,
+          [](Doc& d, OldRecord& r) {
+            r.MapHead(1).Ref(d.Target<QoxBody>()).Ref(d.Target<QoxSourceKey>());
+          },
+          [](const QoxDAInvalidNodeRefMigr& record) {
+            const auto body = ZmoCast<QoxBody>(Zmo::SegmentOf(&record)->Objects().at(1));
+            EXPECT_TRUE(Holds(record.GetNodeRef(body)));
+          }),
+      Row<QoxImportedBodyOccFeatKeyBuilder>(
+          0, [](Doc& d, OldRecord& r) { r.Refs({d.Target<Single>()}); },
+          [](const QoxImportedBodyOccFeatKeyBuilder& key) {
+            // The loading context empties the list of every such key builder once it is read.
+            EXPECT_TRUE(key.GetBodyKeyBuilders().empty());
+          }),
+      Row<QoxDerivedInfoPerOcc>(
+          5,
+          [](Doc& d, OldRecord& r) {
+            r.MapHead(1).Ref(d.Target<QoxSourceKey>()).U32(21).MapHead(0).MapHead(0);
+            r.I16(1).Guid(kSourceInterface).Guid(kTargetInterface).U32(4);
+            r.Ref(d.Target<QoxDerivedAssembly>()).Ref({}).U32(0x40).Matrix(kShift);
+          },
+          [](const QoxDerivedInfoPerOcc& record) {
+            ASSERT_EQ(record.object_node_ids.size(), 1u);
+            EXPECT_EQ(record.object_node_ids.begin()->second, 21u);
+            EXPECT_TRUE(Holds(record.object_node_ids.begin()->first));
+            EXPECT_THAT(record.kuplet_interfaces,
+                        testing::ElementsAre(
+                            testing::Pair(kSourceInterface, testing::Pair(kTargetInterface, 4u))));
+            EXPECT_TRUE(Holds(record.derived_collector));
+            EXPECT_FALSE(record.occ_collector);
+            EXPECT_EQ(record.GetDeriveStyle(), 2u);
+            EXPECT_EQ(record.transform, kShift);
           }),
       Row<QoxDerivedOccDataCollector>(
           2, [](Doc& d, OldRecord& r) { r.Text(L"Pump:1").Ref(d.Target<QoxBodyOccKeyBuilder>()); },
