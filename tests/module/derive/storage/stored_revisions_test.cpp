@@ -31,7 +31,9 @@
 #include "platform/base/text.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/references/matched_entity.h"
+#include "platform/naming/versions.h"
 #include "platform/storage/database.h"
 #include "tests/support/old_records.h"
 #include "tests/support/temp_folder.h"
@@ -188,6 +190,19 @@ std::vector<OldRecordCase> Cases() {
             EXPECT_EQ(key.GetSrcLabel(), L"Skin");
             EXPECT_EQ(key.GetLustrelAssetObjectId(), "3");
             EXPECT_EQ(key.GetLustrelAssetName(), L"Glass");
+          }),
+      // A class of the platform: revision 0 had no naming and matching versions.
+      Row<QoxTaggingSchemeVersionAttribute>(
+          0, [](Doc&, OldRecord& r) { r.MapHead(1).U32(3).U32(12); },
+          [](const QoxTaggingSchemeVersionAttribute& attribute) {
+            EXPECT_EQ(attribute.GetVersionNumber(3), 12u);
+            EXPECT_EQ(attribute.GetNamingVersionNumber(), NamingVersion_LATEST());
+          }),
+      Row<QoxTaggingSchemeVersionAttribute>(
+          1, [](Doc&, OldRecord& r) { r.MapHead(0).U32(5).U32(6); },
+          [](const QoxTaggingSchemeVersionAttribute& attribute) {
+            EXPECT_EQ(attribute.GetNamingVersionNumber(), 5u);
+            EXPECT_EQ(attribute.GetMatchingVersionNumber(), 6u);
           }),
       // The current revisions of the classes whose layouts have stayed as they were.
       Row<QoxDerivedFolderKeyBuilder>(
