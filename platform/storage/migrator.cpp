@@ -1,9 +1,12 @@
 #include "platform/storage/migrator.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <tuple>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "platform/storage/internal/load_scope.h"
 #include "platform/storage/internal/runtime.h"
 
@@ -64,7 +67,12 @@ const ZmoMetaType* ZmoMigrationStep::Type() const {
   return type ? type : ZmoMetaType::Find(class_name);
 }
 
+// Two of one name would take each other's objects.
 ZmoSegmentMigrator::ZmoSegmentMigrator(ZmoMigratorTraits traits) : traits_(std::move(traits)) {
+  if (Get(traits_.name)) {
+    std::fprintf(stderr, "Two migrators are named %s.\n", Wyx::ToUtf8(traits_.name).c_str());
+    std::abort();
+  }
   Migrators().insert(std::ranges::upper_bound(Migrators(), this, RunsEarlier), this);
 }
 

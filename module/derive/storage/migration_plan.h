@@ -19,7 +19,8 @@ struct QoxMigratorRow {
   std::vector<std::wstring_view> destroys;
   // It rebuilds derives, and so asks their sources.
   bool needs_sources = false;
-  // Not made yet: objects that the row's steps gather refuse the document (Zmo::RunMigrators).
+  // Not made yet: the module makes a stand-in that refuses what reaches it. Clear this when the
+  // migrator is made, as two of one name stop the module.
   bool to_come = false;
 };
 
