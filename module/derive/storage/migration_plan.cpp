@@ -26,7 +26,8 @@ std::vector<QoxMigratorRow> MakeRows() {
       {.name = L"QoxLeakingBodyOccFeatKeyBuilderMigrator"},
       {.name = L"QoxOlkDerSBInstBrowserAttrMigrator", .to_come = true},
       {.name = L"QoxDerCompSurfStateMigrator"},
-      {.name = L"QoxChangeBodyInitiallizerStatesForMultiBody", .steps = {step(L"QoxFeature", 107)}},
+      {.name = L"QoxChangeBodyInitiallizerStatesForMultiBody",
+       .steps = {step(L"QoxFeature", kBodyInitializerMultiBodyStep)}},
       // Derived assemblies of older releases.
       {.name = L"QoxDATransformMigrator", .steps = {step(kAssemblyCopier, 1)}, .to_come = true},
       {.name = L"QoxDerivedAssemblyCopierMigrator",

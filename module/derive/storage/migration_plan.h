@@ -4,11 +4,15 @@
 // one only fills in the row that waits for it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/storage/migrator.h"
+
+// The step under which a body initializer of the time before parts held several bodies enrols.
+inline constexpr uint32_t kBodyInitializerMultiBodyStep = 107;
 
 struct QoxMigratorRow {
   std::wstring_view name;

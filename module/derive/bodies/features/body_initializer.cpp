@@ -17,7 +17,6 @@ using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004003C;
 constexpr uint32_t kRevisionWithOneState = 108;
-constexpr uint32_t kMigrationStep = 107;
 
 bool UpgradeBodyInitializerStates(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
@@ -123,8 +122,8 @@ void QoxFeatureInterfaceBodyInitializer::FeaturePostRestoreMigrate(const Feature
                                                                    const ZmoMetaType* stored_type,
                                                                    uint32_t revision) const {
   if (revision >= kRevisionWithOneState) return;
-  if (auto* context =
-          Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), stored_type, kMigrationStep))
+  if (auto* context = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), stored_type,
+                                                         kBodyInitializerMultiBodyStep))
     context->Add(feature);
 }
 
