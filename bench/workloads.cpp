@@ -4,9 +4,8 @@
 
 #include "bench/bare_kernel.h"
 #include "host/module_session.h"
-#include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_node.h"
-#include "module/features/combine/combine.h"
+#include "module/front/features.h"
+#include "module/front/occurrence_choices.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"

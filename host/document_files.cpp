@@ -32,7 +32,7 @@ WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component
 
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components) {
   const ProgressLine progress("Saving");
-  for (const auto& component : components)
-    if (const WyxResult saved = Nlx::DocumentOf(component)->Save(); !saved.IsOk()) return saved;
-  return {};
+  std::vector<NlxDocument*> documents;
+  for (const auto& component : components) documents.push_back(Nlx::DocumentOf(component));
+  return NlxDocument::SaveAll(documents);
 }

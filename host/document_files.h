@@ -12,5 +12,5 @@ bool IsAssemblyFile(const std::filesystem::path& file);
 WyxResult OpenDocument(const std::wstring& path, NlxDocument*& document);
 // An error also when the document places one that cannot be opened.
 WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component);
-// Stops at the first failure.
+// All or none: a failure leaves every file as it was.
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components);

@@ -1,6 +1,6 @@
 #include "host/module_session.h"
 
-#include "module/startup/module_entry.h"
+#include "module/front/module_entry.h"
 #include "platform/model/documents/document.h"
 
 ModuleSession::ModuleSession() : attached_(TvQoModuleEntry(TvQoEntryReason::kProcessAttach)) {}

@@ -39,6 +39,7 @@ class Importer {
   explicit Importer(fs::path output) : output_(fs::absolute(output)), taken_{output_} {}
 
   WyxResult Run(const ObxStepProducts& products) {
+    if (const WyxResult noted = NoteOwnDocuments(); !noted.IsOk()) return noted;
     for (const ObxStepProduct& product : products) {
       const fs::path file = &product == &products.back() ? output_ : FreeFileFor(product);
       const WyxResult result =
@@ -48,19 +49,52 @@ class Importer {
     if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
     for (const auto& component : components_)
       fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+    for (const auto& [wanted, chosen] : renamed_)
+      fmt::print("{} belongs to another model, so this one's is {}.\n", wanted.filename().string(),
+                 chosen.filename().string());
     return {};
   }
 
  private:
+  // An assembly that is imported again owns the documents that it places, at any depth: they are
+  // what its parts become. No other document is changed, whatever its name.
+  WyxResult NoteOwnDocuments() {
+    if (!fs::exists(output_) || !IsAssemblyFile(output_)) return {};
+    NlxDocument* document = nullptr;
+    if (const WyxResult opened = OpenDocument(Wyx::FromFilePath(output_), document); !opened.IsOk())
+      return opened;
+    std::vector<ZmoRef<QoxComponent>> pending{document->GetComponent()};
+    while (!pending.empty()) {
+      const auto assembly = ZmoCast<QoxAssembly>(pending.back());
+      pending.pop_back();
+      if (!assembly) continue;
+      for (const auto& instance : assembly->GetInstances())
+        if (const auto placed = instance->GetComponent();
+            placed && own_.insert(Normal(Wyx::ToFilePath(placed.GetTargetFile()))).second)
+          pending.push_back(placed);
+    }
+    return {};
+  }
+
+  static fs::path Normal(const fs::path& file) { return fs::weakly_canonical(file); }
+
   // The same model gives the same names every time, so that a second import finds its documents.
+  // A name whose document belongs to another model is passed over.
   fs::path FreeFileFor(const ObxStepProduct& product) {
     const std::wstring extension(product.IsAssembly() ? NlxDocument::kAssemblyExtension
                                                       : NlxDocument::kPartExtension);
+    fs::path foreign;  // the first name passed over for that
     for (int number = 1;; ++number) {
       const std::wstring suffix = number == 1 ? L"" : L"_" + std::to_wstring(number);
       const fs::path file =
           output_.parent_path() / Wyx::ToUtf8(FileStemOf(product.name) + suffix + extension);
-      if (taken_.insert(file).second) return file;
+      if (!taken_.insert(file).second) continue;
+      if (fs::exists(file) && !own_.contains(Normal(file))) {
+        if (foreign.empty()) foreign = file;
+        continue;
+      }
+      if (!foreign.empty()) renamed_.emplace_back(foreign, file);
+      return file;
     }
   }
 
@@ -126,8 +160,9 @@ class Importer {
   }
 
   fs::path output_;
-  std::set<fs::path> taken_;
-  std::vector<ZmoRef<QoxComponent>> components_;  // one for each product so far
+  std::set<fs::path> taken_, own_;
+  std::vector<std::pair<fs::path, fs::path>> renamed_;  // the name wanted, and the one taken
+  std::vector<ZmoRef<QoxComponent>> components_;        // one for each product so far
 };
 
 }  // namespace

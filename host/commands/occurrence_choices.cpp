@@ -2,9 +2,7 @@
 
 #include <map>
 
-#include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_node.h"
-#include "module/derive/tree/component/comp_iterators.h"
+#include "module/front/occurrence_choices.h"
 #include "platform/base/text.h"
 
 namespace {

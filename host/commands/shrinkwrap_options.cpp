@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/base/text.h"
 #include "platform/model/units/unit_util.h"
 

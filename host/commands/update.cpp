@@ -4,7 +4,7 @@
 
 #include "host/commands/derive_target.h"
 #include "host/document_files.h"
-#include "module/derive/parameters/parameter_copier.h"
+#include "module/front/deriving.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"

@@ -1,8 +1,6 @@
 #include "host/shrinkwrap/commit.h"
 
-#include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "module/derive/occurrences/body_occ_src_key.h"
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/kernel/simplify/exposure.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/documents/part.h"

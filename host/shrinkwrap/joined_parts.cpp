@@ -1,8 +1,6 @@
 #include "host/shrinkwrap/joined_parts.h"
 
-#include "module/derive/occurrences/body_occ_src_key.h"
-#include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/derive/collector.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/documents/part.h"

@@ -3,10 +3,7 @@
 
 #include "host/shrinkwrap/hidden_geometry.h"
 #include "host/shrinkwrap/simplifier.h"
-#include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_node.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
-#include "module/derive/tree/component/comp_iterators.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/services/shrink_wrap_util.h"
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/base/message.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/delete_faces.h"

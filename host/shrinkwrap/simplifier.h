@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/shrinkwrap/joined_parts.h"
-#include "module/derive/occurrences/body_occ_src_key.h"
+#include "module/front/shrinkwrap.h"
 #include "platform/kernel/simplify/recognition.h"
 
 class Simplifier {

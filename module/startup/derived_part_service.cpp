@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_collector.h"
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
@@ -16,6 +15,7 @@
 #include "module/derive/documents/source_change.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/parameters/parameter_copier.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/browser/browser_folders.h"

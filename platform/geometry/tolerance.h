@@ -1,5 +1,22 @@
-// The tolerances within which two points, or two directions, count as equal.
+// The tolerances of the system, one row for each meaning, and the tolerance within which two
+// points, or two directions, count as equal. A length is in centimetres and an angle in radians;
+// compare a length only with a length and an angle only with an angle. A new meaning is a new row.
 #pragma once
+
+namespace ZuGeTolerance {
+
+// Lengths.
+inline constexpr double kEqualPoint = 1e-7;  // the default of every geometric comparison
+inline constexpr double kDistance = 1e-6;    // what the kernel takes for one place
+inline constexpr double kEndsMeet = 1e-6;    // curves whose ends lie nearer join
+inline constexpr double kFit = 1e-3;         // how far a fitted curve or surface may stray
+
+// Differences of unit vectors, and angles.
+inline constexpr double kEqualVector = 1e-9;  // the default of every geometric comparison
+inline constexpr double kNormal = 1e-10;      // between the normals that the kernel compares
+inline constexpr double kAngle = 1e-6;        // an angle smaller than this is none
+
+}  // namespace ZuGeTolerance
 
 class ZuGeTol {
  public:
@@ -12,8 +29,8 @@ class ZuGeTol {
   constexpr void setEqualVector(double difference) { equal_vector_ = difference; }
 
  private:
-  double equal_point_ = 1e-7;
-  double equal_vector_ = 1e-9;
+  double equal_point_ = ZuGeTolerance::kEqualPoint;
+  double equal_vector_ = ZuGeTolerance::kEqualVector;
 };
 
 struct ZuGeContext {

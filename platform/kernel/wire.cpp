@@ -10,6 +10,7 @@
 #include <TopoDS_Wire.hxx>
 #include <algorithm>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/topology.h"
@@ -19,12 +20,9 @@ namespace {
 
 using namespace internal;
 
-// Ends that are nearer than this share a vertex.
-constexpr double kLargestGap = 1e-5;
-
 TopoDS_Vertex VertexJoining(const ZuGePoint3d& a, const ZuGePoint3d& b) {
   const double gap = a.distanceTo(b);
-  if (gap > kLargestGap) throw Refusal{WyxResult(kInvalidResult, kKernelSource)};
+  if (gap > ZuGeTolerance::kEndsMeet) throw Refusal{WyxResult(kInvalidResult, kKernelSource)};
   TopoDS_Vertex vertex;
   BRep_Builder().MakeVertex(vertex, PointOf(a), gap + Precision::Confusion());
   return vertex;
@@ -74,8 +72,8 @@ WyxResult build_wire(const std::vector<const ZuGeCurve3d*>& curves, ObxBODY& bod
 
   std::vector<TopoDS_Edge> shapes;
   const WyxResult result = CommitNew(partition, body, [&] {
-    const bool closed =
-        curves.back()->endPoint().distanceTo(curves.front()->startPoint()) <= kLargestGap;
+    const bool closed = curves.back()->endPoint().distanceTo(curves.front()->startPoint()) <=
+                        ZuGeTolerance::kEndsMeet;
     shapes = EdgesAlong(curves, closed);
     TopoDS_Wire wire;
     BRep_Builder().MakeWire(wire);
@@ -104,7 +102,7 @@ std::optional<ZuGePlane> wire_plane_pr(const ObxENTITY& entity) {
   const ObxWIRE wire = get_wire(entity);
   if (!wire) return std::nullopt;
   return GuardedOr(std::optional<ZuGePlane>(), [&]() -> std::optional<ZuGePlane> {
-    const BRepLib_FindSurface finder(ShapeOf(wire), kLargestGap, /*OnlyPlane=*/true);
+    const BRepLib_FindSurface finder(ShapeOf(wire), ZuGeTolerance::kEndsMeet, /*OnlyPlane=*/true);
     if (!finder.Found()) return std::nullopt;
     const gp_Pln found =
         Handle(Geom_Plane)::DownCast(finder.Surface())->Pln().Transformed(finder.Location());

@@ -82,6 +82,28 @@ WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& opti
   return {};
 }
 
+WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
+  std::vector<std::unique_ptr<WyxFileDraft>> drafts;  // each removed unless it is committed
+  for (ZmoDatabase* database : databases) {
+    const std::wstring path = database->Location().FilePath();
+    if (database->Location().IsEmpty())
+      return Wyx::Failure(L"A document cannot be saved without a file name.");
+    if (!database->unloaded_class_.empty())
+      return CannotSave(
+          path, L"The module of its " + database->unloaded_class_ + L" objects was unloaded.");
+    const auto file = Wyx::ToFilePath(path);
+    ZmoDocumentWriter writer(*database, file.parent_path(), {});
+    const std::string contents = writer.Contents();
+    std::wstring reason = writer.Failed() ? writer.Error().Text() : std::wstring();
+    if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));
+    if (!reason.empty()) return CannotSave(path, reason);
+  }
+  for (size_t i = 0; i < drafts.size(); ++i)
+    if (!drafts[i]->Commit())
+      return CannotSave(databases[i]->Location().FilePath(), drafts[i]->Reason());
+  return {};
+}
+
 WyxResult ZmoDatabase::Load(const std::wstring& path, const ZmoLoadOptions& options) {
   const auto has_objects = [](const auto& segment) { return segment->ObjectCount() > 0; };
   if (std::ranges::any_of(segments_, has_objects))

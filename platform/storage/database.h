@@ -65,6 +65,10 @@ class ZmoDatabase {
 
   // Replaces the file atomically: after a failure the old one is whole.
   WyxResult Save(const std::wstring& path, const ZmoSaveOptions& options = {});
+  // Each to its own location, as one: every document is written to its draft first, and only when
+  // all are whole are they renamed over their files, so that a failure before then, such as a full
+  // disk, leaves every file as it was.
+  static WyxResult SaveAll(const std::vector<ZmoDatabase*>& databases);
   // Fills a database that has no objects yet. After a failure it is empty again.
   WyxResult Load(const std::wstring& path, const ZmoLoadOptions& options = {});
   // Removes every object, without BeforeDestroy. References from outside fall dormant.

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "module/derive/documents/dp_root_node.h"
 #include "module/derive/tree/object/obj_src_key.h"
-#include "module/derive/tree/part/dp_root_node.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "tests/support/test_part.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/startup/meta_type_library.h"
+#include "module/derive/tree/body_feature_types.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/features/feature.h"

@@ -7,7 +7,7 @@
 #include "module/derive/bodies/reduced_memory_key_builder.h"
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/derived_part_copier.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"

@@ -11,7 +11,7 @@
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/object/obj_src_key.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/marks.h"
 #include "platform/model/core/fragment.h"

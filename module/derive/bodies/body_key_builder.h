@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/partition.h"

@@ -3,7 +3,7 @@
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"

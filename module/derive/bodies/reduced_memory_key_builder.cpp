@@ -4,7 +4,7 @@
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/derive/copier.h"
 #include "platform/model/documents/part.h"

@@ -2,8 +2,8 @@
 
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/tree/part/dp_root_node.h"
-#include "module/startup/meta_type_library.h"
+#include "module/derive/documents/dp_root_node.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"

@@ -2,7 +2,7 @@
 
 #include "module/derive/composite/composite_keys.h"
 #include "module/derive/composite/composite_nodes.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"

@@ -1,6 +1,6 @@
 #include "module/derive/composite/composite_keys.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/entities/base_entity.h"
 
 TVQO_DEFINE(QoxCompositeSrcKey, "{8BF275E8-9131-4A98-BDD6-8170EF8E2787}");

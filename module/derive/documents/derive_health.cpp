@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using SourceMissing = QoxDiagDerivedSourceMissingFailure;
-
-constexpr uint32_t kBodiesMissing = 0xE03801F9;
 
 std::optional<SourceMissing::MissingType> MissingTypeOf(const QoxDerivedObjDiagnosis& diagnosis) {
   if (diagnosis.Has(QoxDerivedObjDiagnosis::kNotExported)) return SourceMissing::kNotExported;
@@ -63,7 +62,9 @@ bool ReportMissingSources(QoxDerivedCopier& copier, const QoxDerivedObjDiagnosis
     const auto key = ZmoCast<QoxDerivedObjKeyBuilder>(copier.FindKeyOfTarget(patient));
     if (key && is_unexported) key->UnbindSharedState();
     if (heading.Succeeded()) {
-      heading = WyxResult(is_unexported ? kNoLongerExported : kBodiesMissing, source);
+      heading = WyxResult(
+          is_unexported ? TvxMessage::kSourceNoLongerShares : TvxMessage::kSourceLostBodies,
+          source);
       scope.AdoptMessages(heading);
     }
 

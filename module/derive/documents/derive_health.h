@@ -14,10 +14,6 @@ class QoxFeature;
 
 namespace QoxDerivedUtil {
 
-// Its argument lists the features.
-inline constexpr uint32_t kDerivedFeaturesFailed = 0xE03901A0;
-inline constexpr uint32_t kNoLongerExported = 0xE03801F5;
-
 // Makes sick patients of the objects, and posts one error, from `source`, that lists them. Answers
 // whether there were any.
 bool ReportMissingSources(QoxDerivedCopier& copier, const QoxDerivedObjDiagnosisVec& diagnoses,

@@ -1,11 +1,12 @@
 #include "module/derive/documents/derived_part.h"
 
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/parameters/parameter_key_builder.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
@@ -75,7 +76,7 @@ WyxResult QoxDerivedPart::ReportFailedFeatures() {
   if (labels.empty()) return {};
 
   SetSick();
-  return WyxResult::PostResultN(QoxDerivedUtil::kDerivedFeaturesFailed, kSource, {labels});
+  return WyxResult::PostResultN(TvxMessage::kDerivedFeaturesFailed, kSource, {labels});
 }
 
 // Until something is bound, the next compute has to tell the source again what to share.

@@ -4,11 +4,11 @@
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/dp_root_node.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/derive/tree/part/dp_root_node.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 
 TVQO_DEFINE(QoxDerivedPartCopier, "{3F3634A0-B591-11D3-8503-00C04F6B9CE8}", .revision = 22);
 

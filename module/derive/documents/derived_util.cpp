@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/collector.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"

@@ -5,7 +5,7 @@
 #include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/body_successors.h"
 #include "module/derive/bodies/tagging_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/kernel/body.h"
 #include "platform/model/features/feature.h"

@@ -4,7 +4,7 @@
 
 #include "module/derive/imports/imported_occ_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/import_context.h"
 #include "platform/storage/loading.h"
 

@@ -2,7 +2,7 @@
 
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/imports/imported_occ_feat_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 
 namespace {
 

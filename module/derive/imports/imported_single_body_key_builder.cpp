@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "module/derive/imports/imported_occ_feat_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/kernel/body.h"
 
 namespace {

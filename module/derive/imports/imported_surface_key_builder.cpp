@@ -3,7 +3,7 @@
 #include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
 #include "module/derive/bodies/tagging_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/import_context.h"
 #include "platform/kernel/body.h"

@@ -8,7 +8,7 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/documents/part.h"

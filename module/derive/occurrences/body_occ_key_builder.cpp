@@ -8,7 +8,7 @@
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_iterators.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/merge_sort.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/nodes/root_node.h"

@@ -1,8 +1,8 @@
 #include "module/derive/occurrences/body_occ_node.h"
 
+#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "platform/derive/nodes/leaf_node.h"
 #include "platform/model/assembly/component_instance.h"

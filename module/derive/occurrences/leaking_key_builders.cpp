@@ -5,7 +5,7 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/derive/storage/migration_plan.h"
+#include "module/storage/migration_plan.h"
 
 namespace {
 

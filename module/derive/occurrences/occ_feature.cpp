@@ -7,7 +7,7 @@
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/documents/component.h"

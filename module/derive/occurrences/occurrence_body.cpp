@@ -4,7 +4,7 @@
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/measure.h"

@@ -7,7 +7,7 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/node_event.h"
 

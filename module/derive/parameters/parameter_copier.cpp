@@ -7,7 +7,8 @@
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/derived_util.h"
-#include "module/startup/meta_type_library.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/message.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/derived_source_missing.h"
@@ -146,7 +147,7 @@ void QoxDerivedParameterCopier::ReportUnshared(SvxExport& exporter) {
   if (!any_missing) return SetHealthy();
 
   SetSick();
-  WyxResultMessageParent().AdoptMessages(WyxResult(QoxDerivedUtil::kNoLongerExported, kSource));
+  WyxResultMessageParent().AdoptMessages(WyxResult(TvxMessage::kSourceNoLongerShares, kSource));
 }
 
 QoxDerivedParameterCopier::ParameterMap::iterator QoxDerivedParameterCopier::RemoveEntry(

@@ -5,7 +5,7 @@
 #include "module/derive/documents/derived_util.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/folder/folder_src_key.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/parameters/equation.h"

@@ -1,12 +1,13 @@
 // What the root node and the copier of a derived assembly do for a shrinkwrap.
+#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "module/derive/tree/assembly/da_root_node.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
+#include "module/resources/message_ids.h"
 #include "platform/derive/messages.h"
 #include "platform/model/assembly/occurrence_face_id.h"
 #include "platform/model/core/fragment.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kHostCannotSimplify = 0xE0390230;
-
-bool RefuseWithoutService() { return WyxResult(kHostCannotSimplify, "Derived/Shrinkwrap").IsOk(); }
+bool RefuseWithoutService() {
+  return WyxResult(TvxMessage::kHostCannotSimplify, "Derived/Shrinkwrap").IsOk();
+}
 
 }  // namespace
 

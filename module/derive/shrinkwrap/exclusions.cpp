@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/tree/assembly/da_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "platform/kernel/tolerances.h"
 

@@ -1,7 +1,7 @@
 #include "module/derive/shrinkwrap/features.h"
 
+#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
-#include "module/derive/tree/assembly/da_root_node.h"
 #include "platform/base/sequential_set.h"
 #include "platform/model/assembly/occurrence_face_id.h"
 #include "platform/model/documents/component.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/tree/assembly/da_root_node.h"
+#include "module/derive/documents/assembly/da_root_node.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/topology.h"

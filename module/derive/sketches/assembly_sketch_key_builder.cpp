@@ -2,7 +2,7 @@
 
 #include "module/derive/documents/derived_sketch_util.h"
 #include "module/derive/sketches/sketch_keys.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/sketches/planar_sketch.h"
 

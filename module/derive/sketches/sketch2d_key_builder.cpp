@@ -7,7 +7,7 @@
 #include "module/derive/sketches/geometry_copies.h"
 #include "module/derive/sketches/sketch2d_copy.h"
 #include "module/derive/tree/component/comp_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/check_sum.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"

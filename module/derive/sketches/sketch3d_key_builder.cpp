@@ -1,7 +1,7 @@
 #include "module/derive/sketches/sketch3d_key_builder.h"
 
 #include "module/derive/sketches/sketch3d_copy.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/sketches/sketch3d.h"
 

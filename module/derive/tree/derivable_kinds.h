@@ -1,5 +1,5 @@
-// Which classes serve each kind of folder and of source object. A new kind is a row of the tables
-// in the source file.
+// Which classes serve each kind of folder and of source object. The tree asks here; the tables
+// live in startup, which alone knows every kind, and a new kind is a row there.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "module/derive/documents/derived_util.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/geometry/line3.h"

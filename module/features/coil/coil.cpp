@@ -1,6 +1,7 @@
 #include "module/features/coil/coil.h"
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -22,9 +23,6 @@ using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x60040027;
 constexpr uint32_t kIcon = 2084;
-
-constexpr uint32_t kRevisionWithSurfaces = 78;
-constexpr uint32_t kRevisionWithBodySets = 107;
 
 constexpr FeatureTraits kTraits{
     .type_number = 514,
@@ -83,9 +81,9 @@ QoxBrowserRep QoxCoilBrowserRep(const ZmoRef<QoxInstance>& instance) {
 
 bool QoxCoilStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithBodySets) return false;
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kBodySets) return false;
   const ZmoRef<QoxFragment> fragment = instance->GetFragment();
-  if (revision < kRevisionWithSurfaces) {
+  if (revision < TvxFeatureRevision::kCoilSurfaces) {
     instance->SetNullState(kSurfaceBody);
     instance->SetState(kDimensions, Zmo::New<QoxFeatureDimInfoState>(fragment, fragment));
   }

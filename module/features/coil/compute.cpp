@@ -5,6 +5,7 @@
 #include "module/features/coil/coil.h"
 #include "module/features/coil/tool_body_builder.h"
 #include "module/features/common/feature_run.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/debug_dump.h"
 #include "platform/model/bodies/matched_body.h"
@@ -19,10 +20,6 @@ namespace {
 
 using namespace QoxCoil;
 using obx::Spring_Type;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
-constexpr uint32_t kOpenSolid = 0xE00403F6;
 
 class CoilStates {
  public:
@@ -113,13 +110,13 @@ class CoilStates {
 };
 
 WyxResult CheckSolidTarget(FeatureRun& run, QoxOperation operation, const ZmoRef<QoxBody>& target) {
-  if (!target) return run.Fail(kNotOneBody);
+  if (!target) return run.Fail(TvxMessage::kNotOneBody);
   const bool removes = operation == QoxOperation::kCut || operation == QoxOperation::kIntersect;
   if (removes && target->IsNull())
-    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
   const bool accumulates = run.Context().GetAttribute<QoxComputeContextBodyAccumulatorAttribute>();
   if (!accumulates && FqxNameUtil::IsDeleteFaceOpenSolid(target->GetModelerBody()))
-    return run.Error(kOpenSolid);
+    return run.Error(TvxMessage::kBodyLeftOpen);
   return {};
 }
 
@@ -173,7 +170,7 @@ WyxResult QoxCoilComputer(QoxComputeContext* context, QoxStates& states) {
       return checked;
   if (!coil.AreComplete()) return run.FailOnInputs();
   auto path = coil.Path();
-  if (!path) return run.Error(kBadSizes);
+  if (!path) return run.Error(TvxMessage::kSizesMakeNoCoil);
 
   ScopedBody tool;
   WyxResult built = BuildTool(run, coil, std::move(*path), *tool);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/measure.h"
@@ -71,25 +72,25 @@ bool QoxCoilToolBodyBuilder::IsTapered() const {
 }
 
 WyxResult QoxCoilToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) {
-  using namespace QoxCoil;
   const auto flat_wire = ZmoCast<QoxWire2d>(wire);
   if (!flat_wire) return Wyx::kInputMissing;
   const ScopedBody profile(wire->CopyWireBody(feature_, partition_));
   const auto sketch = flat_wire->GetPlanarSketch();
   if (!*profile || !sketch || obx::is_wire_self_intersecting(*profile))
-    return WyxResult(kBrokenProfile, kSource);
+    return WyxResult(TvxMessage::kProfileBroken, kSource);
 
   const bool solid = output_ == Output::kSolid;
   if (solid && !obx::is_closed_wire(*profile)) return WyxResult(obx::kProfileNotFlat, kSource);
   if (solid && !obx::wire_plane_pr(*profile)) return Wyx::kInputMissing;
   const Outline outline = obx::sample_wire(*profile);
-  if (LiesOnAxis(path_, outline)) return WyxResult(kProfileOnAxis, kSource);
+  if (LiesOnAxis(path_, outline)) return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   const ZuGeVector3d normal = sketch->GetPlacement().axis(2).normal();
-  if (AxisCrosses(path_, outline, normal)) return WyxResult(kAxisCrossesProfile, kSource);
+  if (AxisCrosses(path_, outline, normal))
+    return WyxResult(TvxMessage::kAxisThroughProfile, kSource);
 
   if (!std::exchange(has_start_, true))
     path_.start = StartPoint(path_, obx::get_entity_box(*profile).Center(), normal);
-  if (!obx::is_valid_spring(path_)) return WyxResult(kBadSizes, kSource);
+  if (!obx::is_valid_spring(path_)) return WyxResult(TvxMessage::kSizesMakeNoCoil, kSource);
 
   const FqxTagMgrSweep tags(feature_, wire->GetLoopId());
   return obx::make_coil({*profile, normal, solid}, path_, &tags, body, partition_);

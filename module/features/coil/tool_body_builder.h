@@ -8,13 +8,6 @@
 #include "platform/model/profiles/tool_body_builder.h"
 #include "platform/naming/feature_identifier.h"
 
-namespace QoxCoil {
-inline constexpr uint32_t kBrokenProfile = 0xE00403BD;
-inline constexpr uint32_t kProfileOnAxis = 0xE00403CA;
-inline constexpr uint32_t kBadSizes = 0xE00403CE;
-inline constexpr uint32_t kAxisCrossesProfile = 0xE00403D0;
-}  // namespace QoxCoil
-
 class QoxCoilToolBodyBuilder : public QoxToolBodyBuilder {
  public:
   enum class Output { kSolid, kSurface };

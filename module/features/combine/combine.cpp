@@ -1,5 +1,6 @@
 #include "module/features/combine/combine.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
@@ -17,7 +18,6 @@ constexpr uint32_t kToolsName = 0x60390174;
 constexpr uint32_t kKeepToolsName = 0x60390175;
 constexpr uint32_t kOperationName = 0x60390176;
 
-constexpr uint32_t kRevisionWithTaggingScheme = 133;
 constexpr uint32_t kFirstTaggingVersion = 0;
 
 constexpr FeatureTraits kTraits{
@@ -55,7 +55,8 @@ ZmoRef<QoxTemplate> QoxCombineTemplateBuilder(ZmoSegment* segment) {
 
 bool QoxCombineStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithTaggingScheme) return false;
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kCombineTaggingScheme)
+    return false;
   if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
     Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey,
                                                kFirstTaggingVersion, NamingVersion_R15(),

@@ -2,6 +2,7 @@
 
 #include "module/features/combine/combine.h"
 #include "module/features/common/feature_run.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/kernel_modeler.h"
@@ -11,10 +12,6 @@
 namespace {
 
 using namespace QoxCombine;
-
-constexpr uint32_t kNoParticipatingBody = 0xE00402BA;
-constexpr uint32_t kBaseIsATool = 0xE039019E;
-constexpr uint32_t kNoEffect = 0xA00401D9;
 
 struct CombineStates {
   explicit CombineStates(const QoxStates& states)
@@ -74,7 +71,7 @@ WyxResult ApplyToBase(FeatureRun& run, QoxOperation operation, const ObxBODY& to
   if (had_effect)
     run.NoteModified(base);
   else if (operation != QoxOperation::kJoin)
-    return run.Fail<QoxDiagBooleanHadNoEffect>(kNoEffect);
+    return run.Fail<QoxDiagBooleanHadNoEffect>(TvxMessage::kChangedNothing);
   return run.FailIfEmptied(base->GetModelerBody());
 }
 
@@ -86,14 +83,14 @@ WyxResult QoxCombineComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.InputsHealthy() || !combine.AreComplete()) return run.FailOnInputs();
 
   const auto base = SoleCombinableBody(*combine.base);
-  if (!base) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  if (!base) return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoSolidBody);
 
   QoxBodies tools = combine.tools->GetBodies();
-  if (std::ranges::count(tools, base) > 0) return run.Fail(kBaseIsATool);
+  if (std::ranges::count(tools, base) > 0) return run.Fail(TvxMessage::kBaseIsATool);
   std::erase_if(tools, std::not_fn(IsCombinableBody));
   if (tools.empty()) {
     DropUselessTools(*combine.tools, {});
-    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoSolidBody);
   }
 
   ScopedBody tool;

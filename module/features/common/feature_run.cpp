@@ -1,5 +1,6 @@
 #include "module/features/common/feature_run.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
@@ -62,7 +63,7 @@ WyxResult FeatureRun::Report(WyxDiagnosis diagnosis, const WyxResult& result) {
 }
 
 WyxResult FeatureRun::FailIfEmptied(const ObxBODY& body) {
-  return obx::is_empty_body(body) ? Fail(kNothingLeft) : WyxResult();
+  return obx::is_empty_body(body) ? Fail(TvxMessage::kNothingLeft) : WyxResult();
 }
 
 WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {

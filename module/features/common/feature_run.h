@@ -13,9 +13,6 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 
-// A boolean that would leave nothing of the body it changes: no body is not a result.
-inline constexpr uint32_t kNothingLeft = 0xE03901B8;
-
 class FeatureRun {
  public:
   // `source` is what the feature's own errors carry, such as "Main/Combine". Empties the feature's
@@ -73,8 +70,8 @@ class FeatureRun {
   // When the context has an accumulator, gives it the tool, and the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
   void NoteModified(const ZmoRef<QoxBody>& body) const;
-  // After a boolean that succeeded: fails with kNothingLeft when it emptied the body, so that the
-  // engine restores it. Success otherwise.
+  // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
+  // so that the engine restores it. Success otherwise.
   WyxResult FailIfEmptied(const ObxBODY& body);
 
  private:

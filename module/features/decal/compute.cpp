@@ -1,10 +1,11 @@
 #include <algorithm>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/tangency.h"
 #include "module/features/decal/decal.h"
 #include "module/features/decal/extension.h"
-#include "module/features/decal/tangency.h"
 #include "module/features/decal/wrapping.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/decal_attribute.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
@@ -13,9 +14,6 @@
 namespace {
 
 using namespace QoxDecal;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
 
 struct Decal {
   ZmoRef<QoxDecalFeature> feature;
@@ -75,9 +73,9 @@ WyxResult QoxDecalComputer(QoxComputeContext* context, QoxStates& states) {
   if (faces.empty()) return run.FailOnInputs(Wyx::kComatose);
   const ObxBODY owner = obx::get_body(faces.front());
   if (std::ranges::any_of(faces, [&](const ObxFACE& face) { return obx::get_body(face) != owner; }))
-    return run.Fail(kNotOneBody);
+    return run.Fail(TvxMessage::kNotOneBody);
   const auto body = run.Part() ? run.Part()->GetBody(owner) : nullptr;
-  if (!body) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  if (!body) return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
 
   const auto pictures = states.At<QoxPictureSet>(kPictures);
   const auto texts = states.At<QoxTextStringSet>(kTexts);

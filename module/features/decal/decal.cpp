@@ -1,6 +1,7 @@
 #include "module/features/decal/decal.h"
 
 #include "module/features/decal/decal_feature.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/references/matched_entity.h"
@@ -17,8 +18,6 @@ constexpr uint32_t kFaceName = 0x6039013D;
 constexpr uint32_t kWrapName = 0x6039013E;
 constexpr uint32_t kTextsName = 0x60390151;
 constexpr uint32_t kIcon = 2070;
-
-constexpr uint32_t kRevisionWithTexts = 68;
 
 constexpr FeatureTraits kTraits{
     .type_number = 515,
@@ -46,7 +45,7 @@ ZmoRef<QoxTemplate> QoxDecalTemplateBuilder(ZmoSegment* segment) {
 
 bool QoxDecalStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithTexts || !instance->HasSharedTemplate()) return false;
+  if (revision >= TvxFeatureRevision::kDecalTexts || !instance->HasSharedTemplate()) return false;
   instance->SetState(kTexts,
                      Zmo::New<QoxTextStringSet>(instance->GetFragment(), instance->GetFragment()));
   return true;

@@ -1,7 +1,7 @@
 #include "module/features/decal/decal_feature.h"
 
 #include "module/features/decal/decal.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 

@@ -2,6 +2,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/delete_face/delete_face.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
@@ -12,9 +13,6 @@
 namespace {
 
 using namespace QoxDeleteFace;
-
-constexpr uint32_t kFacesOfSeveralBodies = 0xE0040437;
-constexpr uint32_t kNoFaces = 0xE00401C4;
 
 struct Request {
   std::vector<ObxFACE> faces;  // each once
@@ -62,11 +60,11 @@ WyxResult QoxDeleteFaceComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.Feature() || !request) return run.FailOnInputs();
   if (!packet && !run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
 
-  if (request->faces.empty()) return run.FailPlainly(kNoFaces);
+  if (request->faces.empty()) return run.FailPlainly(TvxMessage::kNoFaceSelected);
   const ObxBODY geometry = obx::get_body(request->faces.front());
   for (const ObxFACE& face : request->faces) {
     if (!face) return Wyx::kInputMissing;
-    if (obx::get_body(face) != geometry) return run.FailPlainly(kFacesOfSeveralBodies);
+    if (obx::get_body(face) != geometry) return run.FailPlainly(TvxMessage::kNotOneBody);
   }
   const auto target = FindTarget(run, request->bodies, geometry);
   if (!target) return run.FailOnInputs();

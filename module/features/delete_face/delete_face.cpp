@@ -1,6 +1,7 @@
 #include "module/features/delete_face/delete_face.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"
@@ -20,8 +21,6 @@ constexpr uint32_t kDirectDeleteName = 0x60040108;
 constexpr uint32_t kFacesName = 0x6039011F;
 constexpr uint32_t kOptionName = 0x60390120;
 constexpr uint32_t kIcon = 2088;
-
-constexpr uint32_t kRevisionWithMultipleBodies = 110;
 
 constexpr FeatureTraits kTraits{
     .type_number = 516,
@@ -61,7 +60,7 @@ QoxBrowserRep QoxDeleteFaceBrowserRep(const ZmoRef<QoxInstance>& instance) {
 
 bool QoxDeleteFaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithMultipleBodies) return false;
+  if (revision >= TvxFeatureRevision::kDeleteFaceBodySets) return false;
   QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
@@ -51,7 +52,7 @@ WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::BuildEmbossToolBody(const QoxWi
   WyxResult result = CopyProfiles(wires, profiles);
   if (!result.Succeeded()) return result;
   const auto plane = obx::wire_plane_pr(*profiles.front());
-  if (!plane) return WyxResult(kUnusableProfile, kSource);
+  if (!plane) return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
 
   ScopedBody sides, region;
   RegionBuilder covers(settings_);
@@ -106,7 +107,7 @@ WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::BuildFromWire(const ZmoRef<QoxW
 }
 
 bool QoxEmbossCapWithPlanesToolBodyBuilder::IsTapered() const {
-  return std::abs(settings_.taper) >= obx::get_distance_tolerance();
+  return std::abs(settings_.taper) >= obx::get_angle_tolerance();
 }
 
 WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::RemoveCaps(const ObxBODY& swept,

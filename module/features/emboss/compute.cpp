@@ -6,6 +6,7 @@
 #include "module/features/emboss/cap_builder.h"
 #include "module/features/emboss/emboss.h"
 #include "module/features/emboss/wrap_builder.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace QoxEmboss;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
-constexpr uint32_t kTaperTooLarge = 0xE0040403;
 
 struct EmbossStates {
   explicit EmbossStates(const QoxStates& states)
@@ -113,9 +110,9 @@ WyxResult EmbossComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.Feature()) return run.FailOnInputs();
 
   const QoxBodies bodies = emboss.body ? emboss.body->GetBodies() : QoxBodies();
-  if (bodies.size() != 1) return run.Fail(kNotOneBody);
+  if (bodies.size() != 1) return run.Fail(TvxMessage::kNotOneBody);
   const ObxBODY blank = bodies.front()->GetModelerBody();
-  if (!blank) return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+  if (!blank) return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
 
   // Judged first, so that a wrap face that is lost is named among the causes.
   const bool inputs_are_usable = run.InputsUsable();
@@ -123,8 +120,8 @@ WyxResult EmbossComputer(QoxComputeContext* context, QoxStates& states) {
   if (!inputs_are_usable) return run.FailOnInputs(Wyx::kComatose);
   if (!emboss.AreComplete() || emboss.direction->GetVector().isZeroLength())
     return run.FailOnInputs();
-  if (std::abs(emboss.taper->GetValue()) > std::numbers::pi / 2 - obx::get_distance_tolerance())
-    return run.Fail(kTaperTooLarge);
+  if (std::abs(emboss.taper->GetValue()) > std::numbers::pi / 2 - obx::get_angle_tolerance())
+    return run.Fail(TvxMessage::kTaperTooLarge);
 
   if (const WyxResult result = Emboss(run, emboss, blank); !result.Succeeded())
     return run.Fail(result);

@@ -1,5 +1,6 @@
 #include "module/features/emboss/emboss.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -35,11 +36,6 @@ constexpr uint32_t kDimensionsName = 0x60390135;
 constexpr uint32_t kWrapFaceName = 0x60390142;
 constexpr uint32_t kIcon = 2089;
 
-constexpr uint32_t kOldestRevision = 39;
-constexpr uint32_t kRevisionWithBottomStyle = 42;
-constexpr uint32_t kRevisionWithTaggingScheme = 57;
-constexpr uint32_t kRevisionWithManyBodies = 107;
-constexpr uint32_t kRevisionWithNewStyleNames = 138;
 constexpr uint32_t kFirstTaggingVersion = 0;
 
 constexpr FeatureTraits kTraits{
@@ -119,13 +115,13 @@ ZmoRef<QoxTemplate> QoxEmbossTemplateBuilder(ZmoSegment* segment) {
 bool QoxEmbossStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
   if (!instance->HasSharedTemplate()) return false;
-  if (revision < kRevisionWithBottomStyle) AddBottomStyleStates(*instance);
-  if (revision < kRevisionWithTaggingScheme &&
+  if (revision < TvxFeatureRevision::kEmbossBottomStyle) AddBottomStyleStates(*instance);
+  if (revision < TvxFeatureRevision::kEmbossTaggingScheme &&
       !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
     QoxTaggingSchemeVersionAttribute::SetVersionOf(instance, kTaggingKey, kFirstTaggingVersion);
-  if (revision < kRevisionWithManyBodies) MatchBody(*instance);
-  if (revision < kRevisionWithNewStyleNames) MigrateStyleName(*instance);
-  return revision < kRevisionWithManyBodies;
+  if (revision < TvxFeatureRevision::kBodySets) MatchBody(*instance);
+  if (revision < TvxFeatureRevision::kEmbossNewStyleNames) MigrateStyleName(*instance);
+  return revision < TvxFeatureRevision::kBodySets;
 }
 
 QoxFeatureInterfaceEmboss::QoxFeatureInterfaceEmboss() : QoxFeatureInterface(kTraits) {}
@@ -133,7 +129,7 @@ QoxFeatureInterfaceEmboss::QoxFeatureInterfaceEmboss() : QoxFeatureInterface(kTr
 void QoxFeatureInterfaceEmboss::FeaturePostRestoreMigrate(const Feature& feature,
                                                           const ZmoMetaType* stored_type,
                                                           uint32_t revision) const {
-  if (revision < kOldestRevision)
+  if (revision < TvxFeatureRevision::kEmbossOldestRead)
     (void)Zmo::MigrationNotSupported(stored_type, feature,
                                      L"Change in emboss data model for ECO.014");
 }

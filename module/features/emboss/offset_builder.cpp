@@ -1,5 +1,6 @@
 #include "module/features/emboss/offset_builder.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/kernel/cast.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
@@ -30,7 +31,7 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::BuildEmbossToolBody(const QoxWireSet& 
   WyxResult result = CopyProfiles(wires, profiles);
   if (!result.Succeeded()) return result;
   const auto own_plane = obx::wire_plane_pr(*profiles.front());
-  if (!own_plane) return WyxResult(kUnusableProfile, kSource);
+  if (!own_plane) return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
 
   const ZuGePlane plane(own_plane->pointOnPlane(), settings_.direction);
   result = MeasureBlank(plane, profiles, blank);
@@ -39,7 +40,8 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::BuildEmbossToolBody(const QoxWireSet& 
 
   ObxCast cast;
   result = obx::find_intersecting_faces_raycast(blank, tool, plane, settings_.depth, cast);
-  if (!result.Succeeded() || cast.faces.empty()) return WyxResult(kMissesBody, kSource);
+  if (!result.Succeeded() || cast.faces.empty())
+    return WyxResult(TvxMessage::kProfileMissesBody, kSource);
 
   ScopedBody skin;
   result = obx::make_sheet_from_faces(cast.faces, *skin, settings_.partition);
@@ -69,7 +71,7 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::CopyProfile(const ZmoRef<QoxState>& wi
   const auto flat = ZmoCast<QoxWire2d>(wire);
   if (!flat) return Wyx::kInputMissing;
   copy = flat->CopyWireBody(settings_.feature, settings_.partition);
-  return copy ? WyxResult() : WyxResult(kBrokenProfile, kSource);
+  return copy ? WyxResult() : WyxResult(TvxMessage::kProfileBroken, kSource);
 }
 
 WyxResult QoxEmbossOffsetToolBodyBuilder::CopyProfiles(const QoxWireSet& wires,
@@ -77,7 +79,8 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::CopyProfiles(const QoxWireSet& wires,
   for (const auto& wire : wires.GetMembers()) {
     ObxBODY& copy = *copies.emplace_back();
     if (const WyxResult copied = CopyProfile(wire, copy); !copied.Succeeded()) return copied;
-    if (obx::is_wire_self_intersecting(copy)) return WyxResult(kUnusableProfile, kSource);
+    if (obx::is_wire_self_intersecting(copy))
+      return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   }
   return copies.empty() ? Wyx::kInputMissing : WyxResult();
 }
@@ -90,7 +93,7 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::MeasureBlank(const ZuGePlane& plane,
   const BBox outline = obx::get_body_bounding_box(blank, plane);
   for (const ScopedBody& profile : profiles)
     if (ReachesBeyond(obx::get_body_bounding_box(*profile, plane), outline))
-      return WyxResult(kBeyondBody, kSource);
+      return WyxResult(TvxMessage::kProfileBeyondBody, kSource);
   return {};
 }
 

@@ -23,18 +23,7 @@ struct EmbossSettings {
 };
 
 namespace QoxEmbossError {
-
 inline constexpr const char* kSource = "Main/EmbossToolBodyBuilder";
-inline constexpr uint32_t kBrokenProfile = 0xE00403BD;
-inline constexpr uint32_t kOpenProfile = 0xE00403C9;
-inline constexpr uint32_t kUnusableProfile = 0xE00403CA;
-inline constexpr uint32_t kMissesBody = 0xE00403F8;
-inline constexpr uint32_t kBeyondBody = 0xE00403FA;
-inline constexpr uint32_t kFaceNotTangent = 0xE00403FE;
-inline constexpr uint32_t kFaceNotDevelopable = 0xE00403FF;
-inline constexpr uint32_t kWrapFailed = 0xE0390191;
-inline constexpr uint32_t kCoverFailed = 0xE0390192;
-
 }  // namespace QoxEmbossError
 
 class QoxEmbossOffsetToolBodyBuilder : public QoxToolBodyBuilder {

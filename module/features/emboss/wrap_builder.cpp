@@ -1,6 +1,7 @@
 #include "module/features/emboss/wrap_builder.h"
 
-#include "module/features/decal/tangency.h"
+#include "module/features/common/tangency.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
@@ -18,7 +19,7 @@ WyxResult QoxEmbossWrapToolBodyBuilder::BuildEmbossToolBody(const QoxWireSet& wi
                                                             ObxBODY& tool) {
   Profiles profiles;
   if (const WyxResult copied = CopyProfiles(wires, profiles); !copied.Succeeded()) return copied;
-  if (!ObxDevelopable::Of(face_)) return WyxResult(kFaceNotDevelopable, kSource);
+  if (!ObxDevelopable::Of(face_)) return WyxResult(TvxMessage::kFaceNotDevelopable, kSource);
   const auto sketch = wires.GetMembers().At<QoxWire2d>(0)->GetPlanarSketch();
   if (!sketch) return Wyx::kInputMissing;
 
@@ -51,12 +52,13 @@ WyxResult QoxEmbossWrapToolBodyBuilder::Place(const ZuGeMatrix3d& sketch, const 
                                                QoxDecalUtil::Opposite::kAllowed);
   };
 
-  if (!touch(settings_.direction)) return WyxResult(kFaceNotTangent, kSource);
+  if (!touch(settings_.direction)) return WyxResult(TvxMessage::kSketchNotTangentToFace, kSource);
   const ZuGePoint3d point = PointOf(placement);
   if (obx::face_normal(face_, point).dotProduct(settings_.direction) > 0)
-    return touch(-settings_.direction) ? WyxResult() : WyxResult(kFaceNotTangent, kSource);
+    return touch(-settings_.direction) ? WyxResult()
+                                       : WyxResult(TvxMessage::kSketchNotTangentToFace, kSource);
   return obx::point_in_face(point, face_) == ObxContainment::kOutside
-             ? WyxResult(kMissesBody, kSource)
+             ? WyxResult(TvxMessage::kProfileMissesBody, kSource)
              : WyxResult();
 }
 
@@ -66,7 +68,7 @@ ZuGePoint3d QoxEmbossWrapToolBodyBuilder::PointOf(const ObxFlatPlacement& placem
 
 WyxResult QoxEmbossWrapToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) {
   if (const WyxResult copied = CopyProfile(wire, body); !copied.Succeeded()) return copied;
-  if (!obx::is_closed_wire(body)) return WyxResult(kOpenProfile, kSource);
+  if (!obx::is_closed_wire(body)) return WyxResult(TvxMessage::kProfileNotClosed, kSource);
 
   WyxResult wrapped;
   {
@@ -75,7 +77,8 @@ WyxResult QoxEmbossWrapToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wir
     attempt.AbortMessages();
   }
   if (!wrapped.Succeeded())
-    return WyxResult(wrapped.Code() == obx::kCannotCoverWrapped ? kCoverFailed : kWrapFailed,
+    return WyxResult(wrapped.Code() == obx::kCannotCoverWrapped ? TvxMessage::kWrapBoundsNoRegion
+                                                                : TvxMessage::kWrapFailed,
                      kSource);
   return ThickenPieces(body, wire->GetLoopId());
 }

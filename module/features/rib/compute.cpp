@@ -2,6 +2,7 @@
 #include "module/features/rib/posts.h"
 #include "module/features/rib/preview_packet.h"
 #include "module/features/rib/rib.h"
+#include "module/resources/message_ids.h"
 #include "platform/geometry/plane.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/debug_dump.h"
@@ -12,9 +13,6 @@
 namespace {
 
 using namespace QoxRib;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
 
 QoxFeatureDimInfo Dimension(const ZmoRef<QoxReal>& parameter, const ZuGePoint3d& from,
                             const ZuGePoint3d& to, const ZuGeVector3d& plane_normal) {
@@ -75,10 +73,10 @@ WyxResult RibComputer(QoxComputeContext* context, QoxStates& states) {
   const auto* packet = run.PreviewPacket<QoxRibPreviewPacket>();
   const Parameters rib = packet ? Parameters::Of(*packet) : Parameters::Of(*run.Feature(), states);
 
-  if (rib.bodies.size() != 1) return run.Fail(kNotOneBody);
+  if (rib.bodies.size() != 1) return run.Fail(TvxMessage::kNotOneBody);
   const ZmoRef<QoxBody> body = rib.bodies.front();
   if (!body || body->IsNull())
-    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
   if (!packet && !run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
 
   Layout layout;

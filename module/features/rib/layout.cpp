@@ -6,6 +6,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/rib/rib.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/proximity.h"
@@ -120,7 +121,7 @@ WyxResult FindRootDistance(const ObxBODY& blank, const Layout& layout, double& d
     if (result.Succeeded()) result = obx::make_body_2d(*sheet);
     if (result.Succeeded()) result = obx::trim_tool_body(*sheet, blank, {*wall.drawn});
     if (!result.Succeeded()) return result;
-    if (!EndsOnBody(*sheet, blank, layout)) return WyxResult(kMissesBody, kSource);
+    if (!EndsOnBody(*sheet, blank, layout)) return WyxResult(TvxMessage::kRibMissesBody, kSource);
     distance = std::max(distance, Reach(*sheet, direction) - Reach(*wall.wire, direction));
   }
   return {};
@@ -128,7 +129,7 @@ WyxResult FindRootDistance(const ObxBODY& blank, const Layout& layout, double& d
 
 WyxResult ReachForBody(const Parameters& rib, const ObxBODY& blank, Layout& layout) {
   const double farthest = Reach(blank, rib.direction) + ReachOfWalls(layout, -rib.direction);
-  if (farthest < kSlack) return WyxResult(kMissesBody, kSource);
+  if (farthest < kSlack) return WyxResult(TvxMessage::kRibMissesBody, kSource);
   layout.extent = rib.direction * (kOvershoot * farthest);
   const bool narrows = rib.taper < 0 || rib.posts.draft < 0;
   if (!rib.hold_at_root && !narrows) return {};
@@ -165,7 +166,7 @@ WyxResult LayOut(const FeatureRun& run, const Parameters& rib, const ObxBODY& bl
     case QoxTermination::kToNext:
       return ReachForBody(rib, blank, layout);
     default:
-      return WyxResult(kNoFrontFace, kSource);
+      return WyxResult(TvxMessage::kRibCannotEndSo, kSource);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "module/features/rib/preview_packet.h"
 #include "module/features/rib/rib.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/vector3.h"
@@ -11,8 +12,6 @@
 
 namespace QoxRib {
 namespace {
-
-constexpr uint32_t kBirthdayWithExtendedProfiles = 8;
 
 bool Flag(const QoxStates& states, State index) {
   const auto state = states.At<QoxBool>(index);
@@ -49,8 +48,8 @@ Parameters Parameters::Of(const QoxFeature& feature, const QoxStates& states) {
       .closed_wires = states.At<QoxWireSet>(kClosedWires),
       .distance = Value(states, kDistance),
       .normal_to_plane = Flag(states, kNormalToPlane),
-      .extend_profile =
-          Flag(states, kExtendProfile) && feature.GetBirthday() >= kBirthdayWithExtendedProfiles,
+      .extend_profile = Flag(states, kExtendProfile) &&
+                        feature.GetBirthday() >= TvxFeatureRevision::kBornRibExtendsProfiles,
   };
   if (const auto body = states.At<QoxMatchedBody>(kBody)) rib.bodies = body->GetBodies();
   if (const auto end = states.At<QoxTerminationEnum>(kTermination)) rib.termination = end->Get();

@@ -6,6 +6,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/rib/rib.h"
 #include "module/features/rib/rib_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/geometry/arc.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
@@ -57,7 +58,7 @@ WyxResult MoveIntoWall(const Footing& footing, const Layout& layout, ZuGePoint3d
   if (footing.walls.size() > 1) {
     ScopedBody other;
     if (!MiddleOf(*footing.walls[1], layout, other).Succeeded())
-      return WyxResult(kNoPlaceForPost, kSource);
+      return WyxResult(TvxMessage::kNoPlaceForPost, kSource);
     places = QoxRibUtil::intersectWires(*middle, *other);
   } else if (footing.curves > 1) {
     for (const ObxVERTEX& corner : obx::get_all_vertices(*middle))
@@ -107,7 +108,7 @@ WyxResult AddPost(const FeatureRun& run, const Parameters& rib, const Layout& la
       rib.hold_at_root ? std::max(posts.offset + layout.root_distance, 0.0) : 0;
   const double diameter = posts.diameter - 2 * above_root * std::tan(posts.draft);
   if (diameter <= 0 || -posts.offset >= layout.extent.length())
-    return WyxResult(kPostHasNoTop, kSource);
+    return WyxResult(TvxMessage::kPostHasNoTop, kSource);
 
   FqxGenTag tag = QoxWire::GenTagOf(point);
   ScopedBody post;

@@ -1,5 +1,6 @@
 #include "module/features/rib/rib.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -21,13 +22,6 @@ using namespace QoxRib;
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004004F;
-
-constexpr uint32_t kRevisionWithExtendProfile = 15;
-constexpr uint32_t kRevisionWithTaper = 73;
-constexpr uint32_t kRevisionWithBodySets = 107;
-constexpr uint32_t kRevisionWithRootControl = 127;
-constexpr uint32_t kRevisionWithPosts = 129;
-constexpr uint32_t kRevisionWithPostTransform = 130;
 
 constexpr FeatureTraits kTraits{
     .type_number = 531,
@@ -77,16 +71,18 @@ ZmoRef<QoxTemplate> RibTemplateBuilder(ZmoSegment* segment) {
 
 bool RibStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithPostTransform) return false;
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kRibPostTransform)
+    return false;
   const ZmoRef<QoxFragment> fragment = instance->GetFragment();
-  if (revision < kRevisionWithExtendProfile)
+  if (revision < TvxFeatureRevision::kRibExtendProfile)
     instance->SetState(kExtendProfile, Zmo::New<QoxBool>(fragment, fragment, false));
-  if (revision < kRevisionWithTaper) instance->SetNullState(kTaper);
-  if (revision < kRevisionWithBodySets && fragment && ZmoIs<QoxPart>(fragment->GetContainer()))
+  if (revision < TvxFeatureRevision::kRibTaper) instance->SetNullState(kTaper);
+  if (revision < TvxFeatureRevision::kBodySets && fragment &&
+      ZmoIs<QoxPart>(fragment->GetContainer()))
     QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
-  if (revision < kRevisionWithRootControl)
+  if (revision < TvxFeatureRevision::kRibRootControl)
     instance->SetState(kHoldAtRoot, Zmo::New<QoxBool>(fragment, fragment, false));
-  if (revision < kRevisionWithPosts)
+  if (revision < TvxFeatureRevision::kRibPosts)
     for (const State post : {kPostCenters, kPostDiameter, kPostOffset, kPostDraft})
       instance->SetNullState(post);
   instance->SetState(kPostTransform,

@@ -32,12 +32,6 @@ enum State {
 
 inline constexpr const char* kSource = "Main/Rib";
 
-inline constexpr uint32_t kPostHasNoTop = 0xE0120105;
-inline constexpr uint32_t kMissesBody = 0xE0120144;
-inline constexpr uint32_t kTapersToNothing = 0xE01201DE;
-inline constexpr uint32_t kNoPlaceForPost = 0xE03901A5;
-inline constexpr uint32_t kNoFrontFace = 0xE03901A6;
-
 }  // namespace QoxRib
 
 ZmoRef<QoxTemplate> RibTemplateBuilder(ZmoSegment* segment);

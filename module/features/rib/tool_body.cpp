@@ -6,6 +6,7 @@
 
 #include "module/features/common/feature_run.h"
 #include "module/features/rib/rib.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/wall.h"
@@ -61,7 +62,8 @@ class WallBuilder {
   WyxResult Outline(std::vector<ScopedBody>& outlines) const {
     const obx::WallSection section = TopSection();
     const double inset = section.end_inset;
-    if (inset > 0 && section.left + section.right <= 0) return WyxResult(kTapersToNothing, kSource);
+    if (inset > 0 && section.left + section.right <= 0)
+      return WyxResult(TvxMessage::kRibTapersToNothing, kSource);
 
     const FqxTagManager tags(run_.Identifier());
     ScopedBody wire;
@@ -84,7 +86,7 @@ class WallBuilder {
           obx::sweep_profile_vec(*piece, extent_, is_hole ? -rib_.taper : rib_.taper, &tags);
       if (result.Succeeded() && is_hole) result = obx::subtract(*piece, *solid);
       if (result.Code() == obx::kCannotTaper && rib_.taper < 0)
-        return WyxResult(kTapersToNothing, kSource);
+        return WyxResult(TvxMessage::kRibTapersToNothing, kSource);
       if (!result.Succeeded()) return result;
       if (!is_hole) solid = std::move(piece);
     }
@@ -98,7 +100,7 @@ class WallBuilder {
     std::vector<ScopedBody> areas;
     WyxResult result =
         obx::outline_sweep(*wall_.wire, extent_, &outline_tags, areas, run_.Partition());
-    if (result.Succeeded() && areas.empty()) return WyxResult(kMissesBody, kSource);
+    if (result.Succeeded() && areas.empty()) return WyxResult(TvxMessage::kRibMissesBody, kSource);
 
     const FqxTagMgrSweep tags(run_.Identifier(), wall_.source->GetLoopId(), side_);
     for (ScopedBody& area : areas) {
@@ -146,7 +148,7 @@ WyxResult TrimRibToolBody(const Parameters& rib, const Layout& layout, const Obx
       !trimmed.Succeeded())
     return trimmed;
   if (rib.termination == QoxTermination::kToNext && !EndsOnBody(*tool.solid, blank, layout))
-    return WyxResult(kMissesBody, kSource);
+    return WyxResult(TvxMessage::kRibMissesBody, kSource);
   return {};
 }
 

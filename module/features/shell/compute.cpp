@@ -5,6 +5,7 @@
 #include "module/features/shell/face_order.h"
 #include "module/features/shell/preview_packet.h"
 #include "module/features/shell/shell.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/hollow.h"
 #include "platform/model/bodies/matched_body.h"
@@ -15,10 +16,6 @@
 namespace {
 
 using namespace QoxShell;
-
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
-constexpr uint32_t kOnlyOpenSolids = 0xE00403F6;
-constexpr uint32_t kHollowingFailed = 0xE00403BE;
 
 // For all the bodies together.
 struct Request {
@@ -137,7 +134,7 @@ WyxResult HollowBody(FeatureRun& run, const Request& request, const ObxBODY& bod
   if (result.Succeeded()) return result;
   // The kernel's own results say what to change; a bare exception does not.
   return run.Fail<QoxDiagShellComputeFailures>(
-      result.Code() == obx::kOperationFailed ? run.Error(kHollowingFailed) : result);
+      result.Code() == obx::kOperationFailed ? run.Error(TvxMessage::kHollowingFailed) : result);
 }
 
 }  // namespace
@@ -150,9 +147,9 @@ WyxResult ShellComputer(QoxComputeContext* context, QoxStates& states) {
 
   std::erase_if(request->bodies, HasNoLumps);
   if (request->bodies.empty())
-    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
   std::erase_if(request->bodies, IsOpenSolid);
-  if (request->bodies.empty()) return run.Error(kOnlyOpenSolids);
+  if (request->bodies.empty()) return run.Error(TvxMessage::kBodyLeftOpen);
 
   if (!packet) RecordDimensions(states, *request);
   if (!InputsUsable(run, states, packet != nullptr)) return run.FailOnInputs(Wyx::kComatose);

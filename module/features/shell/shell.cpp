@@ -1,5 +1,6 @@
 #include "module/features/shell/shell.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/feature_util.h"
@@ -25,10 +26,6 @@ constexpr uint32_t kIcon = 2067;
 
 constexpr double kDefaultThickness = 0.25;
 constexpr double kFirstApproxTolerance = 10.0;
-
-constexpr uint32_t kRevisionWithDimensions = 22;
-constexpr uint32_t kRevisionWithApproximation = 77;
-constexpr uint32_t kRevisionWithMultipleBodies = 107;
 
 constexpr FeatureTraits kTraits{
     .type_number = 532,
@@ -80,11 +77,11 @@ ZmoRef<QoxTemplate> QoxShellTemplateBuilder(ZmoSegment* segment) {
 
 bool QoxShellStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithMultipleBodies) return false;
+  if (revision >= TvxFeatureRevision::kBodySets) return false;
   if (instance->HasSharedTemplate()) {
-    if (revision < kRevisionWithDimensions)
+    if (revision < TvxFeatureRevision::kShellDimensions)
       instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
-    if (revision < kRevisionWithApproximation) AddApproximationStates(*instance);
+    if (revision < TvxFeatureRevision::kShellApproximation) AddApproximationStates(*instance);
   }
   if (SvxPart::Of(ZmoRef<QoxInstance>(instance))) {
     QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kSingleBody, kBodies);

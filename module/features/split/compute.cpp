@@ -3,6 +3,7 @@
 #include "module/features/split/split.h"
 #include "module/features/split/split_states.h"
 #include "module/features/split/tool_bodies.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sheets.h"
@@ -19,12 +20,6 @@ namespace {
 using namespace QoxSplit;
 using Method = QoxSplitMethod;
 using ToolKind = QoxSplitToolKind;
-
-constexpr uint32_t kNotOneBody = 0xE0040437;
-constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
-constexpr uint32_t kNotTwoSides = 0xE0390199;
-constexpr uint32_t kSurfaceDoesNotDivide = 0xE0120248;
-constexpr uint32_t kNoEffect = 0xA00401D9;
 
 template <typename State>
 auto ChoiceOf(const ZmoRef<State>& state) {
@@ -117,7 +112,7 @@ WyxResult CutAway(const FeatureRun& run, ToolKind kind, const ObxBODY& tool, con
       QoxKernelModeler::PerformBoolean(QoxOperation::kCut, tool, blank, &had_effect);
   if (result.Code() == obx::kToolDoesNotDivide && kind == ToolKind::kSurface) {
     messages.AbortMessages();
-    return run.Error(kSurfaceDoesNotDivide);
+    return run.Error(TvxMessage::kSurfaceDoesNotDivide);
   }
   if (!result.Succeeded()) return result;
   if (!is_solid) return obx::make_body_1d(blank);
@@ -133,8 +128,8 @@ bool GetsBack(const ZmoRef<QoxBody>& result, bool by_default) {
 WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
                         std::vector<ObxBODY>& pieces) {
   if (pieces.size() > 2 && !SplitUtil::GroupSplitPiecesBySide(tool, pieces, split.kind))
-    return run.Error(kNotTwoSides);
-  if (pieces.size() != 2) return run.Error(kNotTwoSides);
+    return run.Error(TvxMessage::kNotTwoSides);
+  if (pieces.size() != 2) return run.Error(TvxMessage::kNotTwoSides);
 
   const QoxBodies results = split.results->GetBodies();
   const bool first_gets_back = GetsBack(results.front(), true);
@@ -180,7 +175,7 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
   }
   if (!result.Succeeded()) return run.Fail(result);
   if (!had_effect && obx::get_all_entities(geometry) == before)
-    return run.Warn<QoxDiagBooleanHadNoEffect>(run.Error(kNoEffect));
+    return run.Warn<QoxDiagBooleanHadNoEffect>(run.Error(TvxMessage::kChangedNothing));
 
   run.NoteModified(blank);
   for (const auto& body :
@@ -200,14 +195,14 @@ WyxResult SplitComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.Feature() || !split.blank) return run.FailOnInputs();
   if (split.of_chosen_faces && (!split.faces || split.faces->IsNull())) return run.FailOnInputs();
 
-  if (split.blank->GetBodies().size() != 1) return run.FailPlainly(kNotOneBody);
+  if (split.blank->GetBodies().size() != 1) return run.FailPlainly(TvxMessage::kNotOneBody);
   const auto blank = BlankOf(run, split);
   if (!blank || blank->IsNull())
-    return run.Fail<QoxDiagFeatureNoParticipatingBody>(kNoParticipatingBody);
+    return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
   if (!split.HasMethod()) return run.FailOnInputs();
   if (split.method == Method::kBody) {
     if (!split.results || split.results->GetMembers().size() != 2)
-      return run.FailPlainly(kNotTwoSides);
+      return run.FailPlainly(TvxMessage::kNotTwoSides);
     if (split.results->GetBodies().size() != 2) return run.FailOnInputs();
   }
   if (!split.HasTool()) return run.FailOnInputs();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "module/features/split/tool_bodies.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/proximity.h"
@@ -14,9 +15,6 @@
 
 namespace SplitUtil {
 namespace {
-
-constexpr uint32_t kToolHasNoFaces = 0xE004040D;
-constexpr uint32_t kWireDividesNothing = 0xE01201E1;
 
 constexpr double kWireTolerance = 0.01;
 constexpr double kOnToolTolerance = 10 * obx::get_fit_tolerance();
@@ -44,12 +42,13 @@ WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, ScopedBody tool,
                           const ObxBODY& blank, const std::vector<ObxFACE>& faces,
                           QoxSplitToolKind kind) {
   const bool is_wire = kind == QoxSplitToolKind::kWire3d;
-  if (!is_wire && obx::get_all_faces(*tool).empty()) return WyxResult(kToolHasNoFaces, kSource);
+  if (!is_wire && obx::get_all_faces(*tool).empty())
+    return WyxResult(TvxMessage::kSplitToolHasNoFaces, kSource);
   const size_t count = obx::get_all_faces(blank).size();
   const FqxTagMgrSplit tags(feature);
   const WyxResult result = obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), &tags});
   if (result.Succeeded() && is_wire && obx::get_all_faces(blank).size() <= count)
-    return WyxResult(kWireDividesNothing, kSource);
+    return WyxResult(TvxMessage::kCurveDividesNoFace, kSource);
   return result;
 }
 

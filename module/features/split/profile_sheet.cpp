@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
@@ -17,7 +18,6 @@
 namespace SplitUtil {
 namespace {
 
-constexpr uint32_t kProfileCrossesItself = 0xE00403CA;
 constexpr double kShortestSweep = 0.1;
 
 // The numbers are those in the names of the extensions.
@@ -61,7 +61,8 @@ bool RunsIntoLoop(const ZuGeLineSeg2d& extension, const QoxLoop& loop) {
 
 WyxResult BuildExtension(const ZuGeLineSeg2d& extension, End end, const QoxWire2d& wire,
                          const ToolOptions& options, ScopedBody& body) {
-  if (RunsIntoLoop(extension, wire.GetLoop())) return WyxResult(kProfileCrossesItself, kSource);
+  if (RunsIntoLoop(extension, wire.GetLoop()))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   const ZuGeMatrix3d placement = wire.GetPlanarSketch()->GetPlacement();
   const auto in_space = [&](const ZuGePoint2d& point) {
     return placement * ZuGePoint3d(point.x, point.y, 0);
@@ -109,7 +110,8 @@ ExtensionCurves CreateExtensionCurve(const BBox& box, const ZmoRef<QoxWire2d>& w
 WyxResult BuildLoopExtensionWires(const ZmoRef<QoxWire2d>& wire, const BBox& box,
                                   const ToolOptions& options, ExtensionWires& extensions) {
   const auto [start, end] = CreateExtensionCurve(box, wire);
-  if (start && end && start->intersectWith(*end)) return WyxResult(kProfileCrossesItself, kSource);
+  if (start && end && start->intersectWith(*end))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   WyxResult result;
   if (start) result = BuildExtension(*start, End::kStart, *wire, options, extensions.start);
   if (end && result.Succeeded())
@@ -121,8 +123,9 @@ WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& s
                               const ZuGeVector3d& offset, ExtensionWires extensions,
                               const ToolOptions& options, ObxBODY& sheet) {
   ScopedBody profile(wire->CopyWireBody(options.feature, options.partition));
-  if (!*profile) return WyxResult(kNoWireBody, kSource);
-  if (obx::is_wire_self_intersecting(*profile)) return WyxResult(kProfileCrossesItself, kSource);
+  if (!*profile) return WyxResult(TvxMessage::kProfileBroken, kSource);
+  if (obx::is_wire_self_intersecting(*profile))
+    return WyxResult(TvxMessage::kProfileSweepsNothing, kSource);
   const ZuGePoint3d on_profile = obx::edge_mid_position(obx::get_all_edges(*profile).front());
 
   WyxResult result;

@@ -1,6 +1,7 @@
 #include "module/features/split/split.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"
 #include "platform/model/features/feature_attributes.h"
@@ -27,13 +28,6 @@ constexpr uint32_t kAllFacesName = 0x60390084;
 constexpr uint32_t kSideName = 0x60390085;
 constexpr uint32_t kResultsName = 0x60390086;
 constexpr uint32_t kIcon = 2074;
-
-constexpr uint32_t kRevisionWithSurfaces = 9;
-constexpr uint32_t kRevisionWithFaceScheme1 = 57;
-constexpr uint32_t kRevisionWithFaceScheme2 = 60;
-constexpr uint32_t kRevisionWithFaceScheme3 = 83;
-constexpr uint32_t kRevisionWithMultipleBodies = 107;
-constexpr uint32_t kRevisionWithBodyScheme1 = 126;
 
 constexpr uint32_t kFirstPatternVersionWithMatching = 12;
 
@@ -94,16 +88,17 @@ ZmoRef<QoxTemplate> QoxSplitTemplateBuilder(ZmoSegment* segment) {
 
 bool QoxSplitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithBodyScheme1) return false;
-  const bool changes = revision < kRevisionWithMultipleBodies ||
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kSplitBodyScheme1)
+    return false;
+  const bool changes = revision < TvxFeatureRevision::kBodySets ||
                        !instance->FindAttribute<QoxTaggingSchemeVersionAttribute>();
-  if (revision < kRevisionWithSurfaces) instance->SetNullState(kSurface);
-  if (revision < kRevisionWithFaceScheme3)
+  if (revision < TvxFeatureRevision::kSplitSurfaces) instance->SetNullState(kSurface);
+  if (revision < TvxFeatureRevision::kSplitFaceScheme3)
     KeepFirstScheme(instance, kFaceTaggingKey,
-                    revision < kRevisionWithFaceScheme1   ? 0
-                    : revision < kRevisionWithFaceScheme2 ? 1
-                                                          : 2);
-  if (revision < kRevisionWithMultipleBodies) {
+                    revision < TvxFeatureRevision::kSplitFaceScheme1   ? 0
+                    : revision < TvxFeatureRevision::kSplitFaceScheme2 ? 1
+                                                                       : 2);
+  if (revision < TvxFeatureRevision::kBodySets) {
     QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBlank);
     instance->SetNullState(kResults);
   }

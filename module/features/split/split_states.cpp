@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/storage/define_class.h"
 
 TVQO_DEFINE(QoxSplitTool, "{74C2E362-07A2-4B8D-ABB7-68DAD1D37F89}");

@@ -1,6 +1,7 @@
 #include "module/features/split/tool_bodies.h"
 
 #include "module/features/split/profile_sheet.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
@@ -70,7 +71,7 @@ WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const T
   if (!wires || wires->GetMembers().size() != 1) return Wyx::kInputMissing;
   const auto wire = wires->GetMembers().At<QoxWire>(0);
   const ObxBODY copy = wire ? wire->CopyWireBody(options.feature, options.partition) : ObxBODY();
-  if (!copy) return WyxResult(kNoWireBody, kSource);
+  if (!copy) return WyxResult(TvxMessage::kProfileBroken, kSource);
   tool = copy;
   return {};
 }

@@ -13,7 +13,6 @@
 namespace SplitUtil {
 
 inline constexpr const char* kSource = "Main/SplitUtil";
-inline constexpr uint32_t kNoWireBody = 0xE00403BD;
 
 // By how much a tool reaches beyond the blank, so that its rim stays clear of the blank's faces.
 inline constexpr ZuGeVector3d kBoxMargin{1e-4, 1e-4, 1e-4};

@@ -1,5 +1,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/transformation/transformation.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/direct_edit.h"
@@ -8,9 +10,6 @@
 namespace {
 
 using namespace QoxTransformation;
-
-constexpr uint32_t kNoBodies = 0xE00403E1;
-constexpr uint32_t kBirthdayWithStretching = 2000;
 
 ZuGeMatrix3d ProductOf(const QoxTransformSet& transforms) {
   ZuGeMatrix3d product;
@@ -21,9 +20,10 @@ ZuGeMatrix3d ProductOf(const QoxTransformSet& transforms) {
 
 // True when any of its kernel bodies moved.
 bool MoveBody(const FeatureRun& run, const QoxBody& body, const ZuGeMatrix3d& matrix) {
-  const auto transform = run.Feature()->GetBirthday() >= kBirthdayWithStretching
-                             ? obx::transform_body_non_uniform_scale
-                             : obx::transform_body;
+  const auto transform =
+      run.Feature()->GetBirthday() >= TvxFeatureRevision::kBornTransformationStretches
+          ? obx::transform_body_non_uniform_scale
+          : obx::transform_body;
   bool moved = false, refused = false;
   for (const ObxBODY& geometry : body.GetModelerBodies()) {
     if (!geometry) continue;
@@ -58,7 +58,7 @@ WyxResult QoxTransformationComputer(QoxComputeContext* context, QoxStates& state
   const QoxBodies bodies = packet   ? packet->GetBodies()
                            : chosen ? chosen->GetBodies()
                                     : QoxBodies();
-  if (bodies.empty()) return run.FailPlainly(kNoBodies);
+  if (bodies.empty()) return run.FailPlainly(TvxMessage::kNoParticipatingBody);
   if (!packet && !transforms) return run.FailOnInputs();
 
   // A doubtful body moves as well as any other.

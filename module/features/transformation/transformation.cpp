@@ -1,5 +1,6 @@
 #include "module/features/transformation/transformation.h"
 
+#include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/direct_edit.h"
@@ -16,8 +17,6 @@ constexpr uint32_t kName = 0x600400DA;
 constexpr uint32_t kBodiesName = 0x60390177;
 constexpr uint32_t kTransformsName = 0x60390178;
 constexpr uint32_t kDimensionsName = 0x60390187;
-
-constexpr uint32_t kRevisionWithDimensions = 140;
 
 constexpr FeatureTraits kTraits{
     .type_number = 548,
@@ -89,7 +88,8 @@ ZmoRef<QoxTemplate> QoxTransformationTemplateBuilder(ZmoSegment* segment) {
 
 bool QoxTransformationStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (!instance->HasSharedTemplate() || revision >= kRevisionWithDimensions) return false;
+  if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kTransformationDimensions)
+    return false;
   instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
   return true;
 }

@@ -40,7 +40,6 @@ namespace {
 using Shapes = XCAFDoc_ShapeTool;
 
 constexpr double kCentimetresPerMillimetre = 0.1;
-constexpr std::string_view kAnswerMagic = "TvQo STEP answer 1";
 
 ZuGeMatrix3d PlacementFrom(const gp_Trsf& transform) {
   ZuGeMatrix3d placement;
@@ -278,7 +277,7 @@ WyxResult TransferStep(const std::filesystem::path& file, StepReading reading,
 std::string EncodeStepAnswer(const WyxResult& result,
                              const std::vector<StepShapeProduct>& products) {
   ObxWriter writer;
-  writer.Raw(kAnswerMagic);
+  writer.Raw(kStepAnswerMagic);
   writer.Number(result.Code());
   if (!result.Succeeded()) {
     const auto& arguments =
@@ -307,8 +306,8 @@ WyxResult DecodeStepAnswer(std::string_view bytes, const std::filesystem::path& 
   products.clear();
   const WyxResult damaged =
       WyxResult::PostResultN(kStepReaderCrashed, kKernelSource, {Wyx::FromFilePath(file)});
-  if (!bytes.starts_with(kAnswerMagic)) return damaged;
-  ObxReader reader(bytes.substr(kAnswerMagic.size()));
+  if (!bytes.starts_with(kStepAnswerMagic)) return damaged;
+  ObxReader reader(bytes.substr(kStepAnswerMagic.size()));
   if (const uint32_t code = reader.Number32(); code != 0) {
     std::vector<std::wstring> arguments(reader.Count());
     for (std::wstring& argument : arguments) argument = reader.Text();

@@ -15,6 +15,9 @@
 
 namespace obx::internal {
 
+// How the reader's answer begins.
+inline constexpr std::string_view kStepAnswerMagic = "TvQo STEP answer 1";
+
 enum class StepReading : char { kOneShape = 'o', kProducts = 'p' };
 
 // An ObxStepProduct before it has a body: a null shape for an assembly.

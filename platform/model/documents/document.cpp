@@ -57,6 +57,10 @@ WyxResult NlxDocument::Save(const std::wstring& path, const ZmoSaveOptions& opti
   return result;
 }
 
+WyxResult NlxDocument::SaveAll(const std::vector<NlxDocument*>& documents) {
+  return ZmoDatabase::SaveAll({documents.begin(), documents.end()});
+}
+
 NlxDocument* NlxDocument::Find(const std::wstring& path) {
   return dynamic_cast<NlxDocument*>(FindOpen(path));
 }

@@ -35,6 +35,8 @@ class NlxDocument : public ZmoDatabase {
   WyxResult Save(const std::wstring& path, const ZmoSaveOptions& options = {});
   // To its own location.
   WyxResult Save() { return Save(Location().FilePath()); }
+  // Each to its own location, all or none (ZmoDatabase::SaveAll).
+  static WyxResult SaveAll(const std::vector<NlxDocument*>& documents);
 
  private:
   static NlxDocument& Keep(const std::wstring& path);

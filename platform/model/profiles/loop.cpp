@@ -4,14 +4,12 @@
 #include <numbers>
 
 #include "platform/geometry/curve_util.h"
+#include "platform/geometry/tolerance.h"
 #include "platform/model/sketches/curve2.h"
 #include "platform/model/sketches/sketch.h"
 #include "platform/storage/fields.h"
 
 namespace {
-
-// Ends that are nearer than this meet.
-constexpr double kLargestGap = 1e-6;
 
 // Curves as the edges of a graph whose vertices are the places where they end. Edge 2i runs along
 // curve i, and edge 2i + 1 against it.
@@ -20,7 +18,7 @@ class CurveGraph {
   explicit CurveGraph(const QoxGeometries& curves) {
     for (const auto& curve : curves) {
       const auto shape = curve ? curve.Peek()->AllocZuGeCurve3d() : nullptr;
-      if (!shape || shape->length() <= kLargestGap) continue;
+      if (!shape || shape->length() <= ZuGeTolerance::kEndsMeet) continue;
       curves_.push_back(curve);
       AddEdgeFrom(shape->startPoint());
       AddEdgeFrom(shape->endPoint());
@@ -37,11 +35,12 @@ class CurveGraph {
 
  private:
   void AddEdgeFrom(const ZuGePoint3d& place) {
-    const size_t vertex = std::ranges::find_if(places_,
-                                               [&](const ZuGePoint3d& known) {
-                                                 return known.distanceTo(place) <= kLargestGap;
-                                               }) -
-                          places_.begin();
+    const size_t vertex =
+        std::ranges::find_if(places_,
+                             [&](const ZuGePoint3d& known) {
+                               return known.distanceTo(place) <= ZuGeTolerance::kEndsMeet;
+                             }) -
+        places_.begin();
     if (vertex == places_.size()) {
       places_.push_back(place);
       leaving_.emplace_back();
@@ -75,7 +74,7 @@ double LeavingAngle(const CurveGraph& graph, size_t edge) {
   const auto curve = graph.TraversalOf(edge).AllocZuGeCurve2d();
   if (!curve) return 0;
   const double start = curve->interval().lower;
-  const double speed = std::max(curve->evalDerivative(start).length(), kLargestGap);
+  const double speed = std::max(curve->evalDerivative(start).length(), ZuGeTolerance::kEndsMeet);
   return (curve->evalPoint(start + kLookAhead / speed) - curve->startPoint()).angle();
 }
 
@@ -135,7 +134,7 @@ Side SideOf(const ZuGePoint2d& point, const std::vector<QoxCurveTraversal>& loop
   for (const QoxCurveTraversal& traversal : loop) {
     const auto curve = traversal.AllocZuGeCurve2d();
     if (!curve) return Side::kOutside;
-    if (curve->distanceTo(point) <= kLargestGap) return Side::kOnBoundary;
+    if (curve->distanceTo(point) <= ZuGeTolerance::kEndsMeet) return Side::kOnBoundary;
     const std::vector<double> params = curve->sampleParams();
     for (size_t i = 1; i < params.size(); ++i)
       angle += AngleSeen(*curve, {params[i - 1], params[i]}, point, kMostHalvings);
@@ -206,7 +205,7 @@ std::vector<QoxLoop> QoxLoop::FindClosed(const ZmoRef<QoxSketch>& sketch) {
     // Every cycle is also met clockwise, as the boundary of what lies outside it.
     for (const auto& cycle : SimpleCycles(graph, walk))
       if (QoxLoop loop(TraversalsOf(graph, cycle), true);
-          loop.GetArea() > kLargestGap * kLargestGap)
+          loop.GetArea() > ZuGeTolerance::kEndsMeet * ZuGeTolerance::kEndsMeet)
         loops.push_back(std::move(loop));
   }
   return loops;

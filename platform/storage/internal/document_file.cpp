@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/base/file_draft.h"
 #include "platform/base/text.h"
 
 namespace fs = std::filesystem;
@@ -77,14 +76,23 @@ std::wstring CheckAndUnwrap(std::string& bytes) {
 
 }  // namespace
 
-std::wstring Zmo::WriteDocumentFile(const fs::path& path, const std::string& contents) {
-  WyxFileDraft draft(path);
-  if (!draft.IsOpen()) return draft.Reason();
+std::unique_ptr<WyxFileDraft> Zmo::DraftDocumentFile(const fs::path& path,
+                                                     const std::string& contents,
+                                                     std::wstring& reason) {
+  auto draft = std::make_unique<WyxFileDraft>(path);
   const std::string head = std::string(kMagic) + BytesOf(kFormatVersion);
-  if (!draft.Write(head) || !draft.Write(contents) ||
-      !draft.Write(BytesOf(Checksum(contents, Checksum(head)))) || !draft.Commit())
-    return draft.Reason();
-  return {};
+  if (draft->IsOpen() && draft->Write(head) && draft->Write(contents) &&
+      draft->Write(BytesOf(Checksum(contents, Checksum(head)))))
+    return draft;
+  reason = draft->Reason();
+  return nullptr;
+}
+
+std::wstring Zmo::WriteDocumentFile(const fs::path& path, const std::string& contents) {
+  std::wstring reason;
+  const auto draft = DraftDocumentFile(path, contents, reason);
+  if (draft && !draft->Commit()) reason = draft->Reason();
+  return reason;
 }
 
 std::wstring Zmo::ReadDocumentFile(const fs::path& path, std::string& contents) {

@@ -14,7 +14,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/base/file_draft.h"
 
 enum class ZmoOutsiderKind : uint8_t { kSharedObject, kLinkedObject };
 
@@ -24,6 +27,10 @@ namespace Zmo {
 
 [[nodiscard]] std::wstring WriteDocumentFile(const std::filesystem::path& path,
                                              const std::string& contents);
+// The same, up to the rename, which is left to the draft's Commit. Null after a failure.
+[[nodiscard]] std::unique_ptr<WyxFileDraft> DraftDocumentFile(const std::filesystem::path& path,
+                                                              const std::string& contents,
+                                                              std::wstring& reason);
 [[nodiscard]] std::wstring ReadDocumentFile(const std::filesystem::path& path,
                                             std::string& contents);
 

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <numbers>
@@ -202,6 +206,75 @@ TEST(Host, TheDemoLeavesTheDocumentsOfAnEarlierOneUnlessToldToReplaceThem) {
   const ProgramRun again = RunTvqo({"demo", folder / "demo"});
   EXPECT_EQ(again.status, 1);
   EXPECT_THAT(again.err, HasSubstr("--replace"));
+  EXPECT_TRUE(FilesIn(folder) == before);
+}
+
+// A rig of two blocks, which many exporters would both call "Block", under a root called "Rig".
+void WriteRig(const fs::path& file, const ObxBODY& first, const ObxBODY& second) {
+  ASSERT_TRUE(Ok(obx::write_step_products(
+      file,
+      {{L"Block", first, {}},
+       {L"Block", second, {}},
+       {L"Rig", {}, {{L"Left", 0, {}}, {L"Right", 1, ZuGeMatrix3d::translation({10, 0, 0})}}}})));
+}
+
+double VolumeOf(const fs::path& document) {
+  const ProgramRun shown = RunTvqo({"show", document});
+  double volume = 0;
+  for (size_t at = shown.out.find("volume "); at != std::string::npos;
+       at = shown.out.find("volume ", at + 1))
+    volume += std::stod(shown.out.substr(at + 7));
+  return volume;
+}
+
+TEST(Host, AnImportNeverChangesThePartsOfAnotherModel) {
+  const TempFolder folder;
+  WriteRig(folder / "first.step", Box({0, 0, 0}, {1, 2, 3}), Box({0, 0, 0}, {1, 1, 1}));
+  WriteRig(folder / "second.step", Box({0, 0, 0}, {2, 2, 2}), Box({0, 0, 0}, {3, 3, 3}));
+  ASSERT_EQ(RunTvqo({"import", folder / "first.step", "-o", folder / "First.qzj"}).status, 0);
+  ASSERT_EQ(RunTvqo({"derive", folder / "First.qzj", "-o", folder / "Derived.qzk"}).status, 0);
+  const auto first_parts = FilesIn(folder);
+
+  const ProgramRun second =
+      RunTvqo({"import", folder / "second.step", "-o", folder / "Second.qzj"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_THAT(second.out,
+              HasSubstr("Block.qzk belongs to another model, so this one's is Block_3.qzk."));
+  for (const char* part : {"Block.qzk", "Block_2.qzk", "First.qzj", "Derived.qzk"})
+    EXPECT_EQ(FilesIn(folder).at(folder / part), first_parts.at(folder / part)) << part;
+  EXPECT_NEAR(VolumeOf(folder / "Second.qzj"), 8 + 27, 1e-6);
+  ASSERT_EQ(RunTvqo({"update", folder / "Derived.qzk"}).status, 0);
+  EXPECT_NEAR(VolumeOf(folder / "Derived.qzk"), 6 + 1, 1e-6);
+
+  // The first model, changed and imported into its own assembly again, reaches its derive.
+  WriteRig(folder / "first.step", Box({0, 0, 0}, {1, 2, 4}), Box({0, 0, 0}, {1, 1, 1}));
+  const ProgramRun again = RunTvqo({"import", folder / "first.step", "-o", folder / "First.qzj"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_THAT(again.out, testing::Not(HasSubstr("belongs to another")));
+  ASSERT_EQ(RunTvqo({"update", folder / "Derived.qzk"}).status, 0);
+  EXPECT_NEAR(VolumeOf(folder / "Derived.qzk"), 8 + 1, 1e-6);
+  EXPECT_NEAR(VolumeOf(folder / "Second.qzj"), 8 + 27, 1e-6);
+}
+
+TEST(Host, AnImportThatFailsPartWayChangesNoDocument) {
+  const TempFolder folder;
+  // The first block's document is small, the second's, of many faces, large.
+  WriteRig(folder / "rig.step", Box({0, 0, 0}, {1, 1, 1}), solids::Sieve(6));
+  ASSERT_EQ(RunTvqo({"import", folder / "rig.step", "-o", folder / "Rig.qzj"}).status, 0);
+  const auto small = fs::file_size(folder / "Block.qzk"),
+             large = fs::file_size(folder / "Block_2.qzk");
+  ASSERT_LT(2 * small, large);
+  WriteRig(folder / "rig.step", Box({0, 0, 0}, {2, 1, 1}), solids::Sieve(5));
+  const auto before = FilesIn(folder);
+
+  const rlimit between{static_cast<rlim_t>((small + large) / 2), RLIM_INFINITY};
+  const pid_t import = StartTvqo({"import", folder / "rig.step", "-o", folder / "Rig.qzj"}, [&] {
+    signal(SIGXFSZ, SIG_IGN);  // so that the write fails instead
+    setrlimit(RLIMIT_FSIZE, &between);
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(import, &status, 0), import);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_TRUE(FilesIn(folder) == before);
 }
 

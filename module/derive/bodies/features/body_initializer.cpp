@@ -2,7 +2,8 @@
 // those of another derive of the same source; behind its tag they cannot.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
-#include "module/derive/storage/migration_plan.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
@@ -16,11 +17,10 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004003C;
-constexpr uint32_t kRevisionWithOneState = 108;
 
 bool UpgradeBodyInitializerStates(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
-  if (revision >= kRevisionWithOneState || instance->GetStates().empty() ||
+  if (revision >= TvxFeatureRevision::kBodyInitializerOneState || instance->GetStates().empty() ||
       Zmo::SegmentOf(instance->GetTemplate()) != Zmo::TemplateSegment())
     return false;
   const auto first = instance->GetState(QoxBodyInitializer::kBodies);
@@ -121,9 +121,10 @@ QoxFeatureInterfaceBodyInitializer::QoxFeatureInterfaceBodyInitializer()
 void QoxFeatureInterfaceBodyInitializer::FeaturePostRestoreMigrate(const Feature& feature,
                                                                    const ZmoMetaType* stored_type,
                                                                    uint32_t revision) const {
-  if (revision >= kRevisionWithOneState) return;
+  if (revision >= TvxFeatureRevision::kBodyInitializerOneState) return;
+  // Its step is the revision that gathered the bodies into sets.
   if (auto* context = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), stored_type,
-                                                         kBodyInitializerMultiBodyStep))
+                                                         TvxFeatureRevision::kBodySets))
     context->Add(feature);
 }
 

@@ -1,7 +1,8 @@
 // The feature that carries one derived composite surface.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
-#include "module/derive/storage/migration_plan.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/copier.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004005C;
-constexpr uint32_t kRevisionWithCollectorState = 2201;
 constexpr FeatureTraits kTraits{.type_number = 520,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
                                 .name = kName,
@@ -95,7 +95,7 @@ QoxFeatureInterfaceCompositeBodyInitializer::QoxFeatureInterfaceCompositeBodyIni
 
 void QoxFeatureInterfaceCompositeBodyInitializer::FeaturePostRestoreMigrate(
     const Feature& feature, const ZmoMetaType*, uint32_t revision) const {
-  if (revision >= kRevisionWithCollectorState) return;
+  if (revision >= TvxFeatureRevision::kCompositeBodyCollectorState) return;
   if (auto* context = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(feature), &g_migrator))
     context->Add(feature);
 }

@@ -1,7 +1,7 @@
 // What the platform is told about the five types of feature that carry derived bodies.
 #pragma once
 
-#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 // Their faces were named in the source of the derived part that they belong to.

@@ -2,6 +2,7 @@
 // of the composite that all the surfaces of a derived assembly make together.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/derive/collector.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/templates/template_factory.h"
@@ -11,14 +12,14 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004005B;
-constexpr uint32_t kRevisionWithSurfaceKind = 81;
 constexpr uint32_t kMakesSurface = 1;
 
 bool UpgradeSurfaceBodyInitializerStates(QoxInstance* instance, uint32_t revision,
                                          uint32_t* status) {
   *status = 0;
   const auto mark = instance->FindAttribute<QoxSurfaceFeatureAttr>();
-  if (revision >= kRevisionWithSurfaceKind || !mark || mark->GetKind() == kMakesSurface ||
+  if (revision >= TvxFeatureRevision::kSurfaceBodyKind || !mark ||
+      mark->GetKind() == kMakesSurface ||
       Zmo::SegmentOf(instance->GetTemplate()) != Zmo::TemplateSegment())
     return false;
   mark->SetKind(kMakesSurface);

@@ -5,7 +5,7 @@
 #include "module/derive/bodies/surfaces/surface_features.h"
 #include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/copier.h"
 #include "platform/kernel/marks.h"

@@ -1,7 +1,7 @@
 #include "module/derive/bodies/surfaces/surface_features.h"
 
-#include "module/derive/bodies/body_feature_types.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"

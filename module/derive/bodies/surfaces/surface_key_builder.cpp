@@ -7,7 +7,7 @@
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_util.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/styles/ff_color.h"

@@ -13,7 +13,8 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/representations/substitute.h"
 #include "platform/model/states/transform.h"
@@ -187,7 +188,7 @@ WyxResult QoxDerivedAssembly::ReportFailedFeatures() {
   for (const auto& [source, labels] : labels_by_source)
     if (const ZmoDatabase* document = Zmo::DatabaseOf(source))
       list += L"\n[\t" + document->Location().FilePath() + L"\t]" + labels;
-  return WyxResult::PostResultN(QoxDerivedUtil::kDerivedFeaturesFailed, kSource, {list});
+  return WyxResult::PostResultN(TvxMessage::kDerivedFeaturesFailed, kSource, {list});
 }
 
 void QoxDerivedAssembly::Dump_Attributes(ZmoDumpAttrs& attributes) const {

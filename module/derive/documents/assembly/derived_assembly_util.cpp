@@ -1,6 +1,6 @@
 #include "module/derive/documents/assembly/derived_assembly_util.h"
 
-#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/collector.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"

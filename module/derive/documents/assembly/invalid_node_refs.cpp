@@ -4,7 +4,7 @@
 
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/sketches/planar_sketch.h"

@@ -4,7 +4,7 @@
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/sketches/planar_sketch.h"
 

@@ -5,7 +5,7 @@
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/assembly/component_instance.h"

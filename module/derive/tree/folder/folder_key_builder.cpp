@@ -7,7 +7,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/documents/component.h"
 

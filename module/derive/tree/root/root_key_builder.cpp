@@ -1,7 +1,7 @@
 #include "module/derive/tree/root/root_key_builder.h"
 
 #include "module/derive/tree/root/source_design_view.h"
-#include "module/startup/meta_type_library.h"
+#include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/documents/component.h"

@@ -5,6 +5,7 @@
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_key_builder.h"
 #include "module/derive/tree/root/source_design_view.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kDerivesFromItself = 0xE0390210;
 constexpr char kSource[] = "Derived/Tree";
 
 std::wstring PathOf(const ZmoRef<QoxComponent>& component) {
@@ -156,7 +156,8 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
 
   const auto& target = GetTrgFragment();
   if (!definition_ && target && Nlx::Uses(source_root_, target.Peek()->GetContainer()))
-    source_problem_ = WyxResult::PostResultN(kDerivesFromItself, kSource, {GetSourceDisplayName()});
+    source_problem_ =
+        WyxResult::PostResultN(TvxMessage::kDerivesFromItself, kSource, {GetSourceDisplayName()});
   else if (!definition_)
     source_problem_ = CheckPlacedDocuments(source_root_);
   if (source_problem_.IsOk()) source_problem_ = Nlx::CheckNesting(GetSrcRoot());

@@ -1,4 +1,4 @@
-#include "module/derive/tree/assembly/other_occ_node.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "platform/model/features/feature_util.h"
 #include "tests/support/test_assembly.h"
 

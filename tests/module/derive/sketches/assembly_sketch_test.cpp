@@ -1,7 +1,7 @@
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/compute/compute_context.h"

@@ -2,9 +2,9 @@
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/derive/tree/assembly/other_occ_node.h"
 #include "platform/model/representations/design_view.h"
 #include "platform/model/representations/level_of_detail.h"
 #include "platform/model/representations/positional_rep.h"

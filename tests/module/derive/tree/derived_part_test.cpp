@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "module/derive/bodies/body_feature_types.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/base/message.h"
 #include "platform/derive/entities/key_builder.h"
 #include "platform/derive/messages.h"

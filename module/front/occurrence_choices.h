@@ -1,0 +1,7 @@
+// The front door for the choices a derived assembly makes for each occurrence of its source: join,
+// cut, intersect, bounding box or excluded, and the walk over the occurrences to choose them.
+#pragma once
+
+#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/tree/component/comp_iterators.h"

@@ -1,0 +1,56 @@
+// The messages that the module reports, one row for each id, named for what the message says. The
+// text of each id is in the resource library that its second byte names. A new message is a row
+// here and a line in that library.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/model/diagnoses/feature_diagnoses.h"
+
+namespace TvxMessage {
+
+// Library 4, which the platform shares with every feature.
+inline constexpr uint32_t kNoFaceSelected = 0xE00401C4;
+inline constexpr uint32_t kChangedNothing = QoxDiagBooleanHadNoEffect::kCode;
+inline constexpr uint32_t kNoSolidBody = 0xE00402BA;
+inline constexpr uint32_t kProfileBroken = 0xE00403BD;
+inline constexpr uint32_t kHollowingFailed = 0xE00403BE;
+inline constexpr uint32_t kProfileNotClosed = 0xE00403C9;
+inline constexpr uint32_t kProfileSweepsNothing = 0xE00403CA;
+inline constexpr uint32_t kSizesMakeNoCoil = 0xE00403CE;
+inline constexpr uint32_t kAxisThroughProfile = 0xE00403D0;
+inline constexpr uint32_t kNoParticipatingBody = QoxDiagFeatureNoParticipatingBody::kCode;
+inline constexpr uint32_t kBodyLeftOpen = 0xE00403F6;
+inline constexpr uint32_t kProfileMissesBody = 0xE00403F8;
+inline constexpr uint32_t kProfileBeyondBody = 0xE00403FA;
+inline constexpr uint32_t kSketchNotTangentToFace = 0xE00403FE;
+inline constexpr uint32_t kFaceNotDevelopable = 0xE00403FF;
+inline constexpr uint32_t kTaperTooLarge = 0xE0040403;
+inline constexpr uint32_t kSplitToolHasNoFaces = 0xE004040D;
+inline constexpr uint32_t kNotOneBody = 0xE0040437;
+
+// Library 18.
+inline constexpr uint32_t kPostHasNoTop = 0xE0120105;
+inline constexpr uint32_t kRibMissesBody = 0xE0120144;
+inline constexpr uint32_t kRibTapersToNothing = 0xE01201DE;
+inline constexpr uint32_t kCurveDividesNoFace = 0xE01201E1;
+inline constexpr uint32_t kSurfaceDoesNotDivide = 0xE0120248;
+
+// Library 56.
+inline constexpr uint32_t kSourceNoLongerShares = 0xE03801F5;
+inline constexpr uint32_t kSourceLostBodies = 0xE03801F9;
+
+// Library 57, the module's own.
+inline constexpr uint32_t kWrapFailed = 0xE0390191;
+inline constexpr uint32_t kWrapBoundsNoRegion = 0xE0390192;
+inline constexpr uint32_t kNotTwoSides = 0xE0390199;
+inline constexpr uint32_t kBaseIsATool = 0xE039019E;
+inline constexpr uint32_t kDerivedFeaturesFailed = 0xE03901A0;  // its argument lists the features
+inline constexpr uint32_t kNoPlaceForPost = 0xE03901A5;
+inline constexpr uint32_t kRibCannotEndSo = 0xE03901A6;
+inline constexpr uint32_t kNothingLeft = 0xE03901B8;  // a boolean would take all of the body
+inline constexpr uint32_t kDerivesFromItself = 0xE0390210;
+inline constexpr uint32_t kNoSuchLevelOfDetail = 0xE0390211;
+inline constexpr uint32_t kHostCannotSimplify = 0xE0390230;
+
+}  // namespace TvxMessage

@@ -1,0 +1,63 @@
+// The feature revisions at which the stored form of the module's features changed, one row for each
+// change, named for what a feature stores from that revision on. A feature written before a row's
+// revision is upgraded as it loads. A new change is a row here, under its feature.
+#pragma once
+
+#include <cstdint>
+
+namespace TvxFeatureRevision {
+
+// Several features at once: from here on they work on a set of bodies rather than on one.
+inline constexpr uint32_t kBodySets = 107;
+
+// Coil.
+inline constexpr uint32_t kCoilSurfaces = 78;
+
+// Combine.
+inline constexpr uint32_t kCombineTaggingScheme = 133;
+
+// Decal.
+inline constexpr uint32_t kDecalTexts = 68;
+
+// Delete face.
+inline constexpr uint32_t kDeleteFaceBodySets = 110;
+
+// Emboss.
+inline constexpr uint32_t kEmbossOldestRead = 39;
+inline constexpr uint32_t kEmbossBottomStyle = 42;
+inline constexpr uint32_t kEmbossTaggingScheme = 57;
+inline constexpr uint32_t kEmbossNewStyleNames = 138;
+
+// Rib.
+inline constexpr uint32_t kRibExtendProfile = 15;
+inline constexpr uint32_t kRibTaper = 73;
+inline constexpr uint32_t kRibRootControl = 127;
+inline constexpr uint32_t kRibPosts = 129;
+inline constexpr uint32_t kRibPostTransform = 130;
+
+// Shell.
+inline constexpr uint32_t kShellDimensions = 22;
+inline constexpr uint32_t kShellApproximation = 77;
+
+// Split.
+inline constexpr uint32_t kSplitSurfaces = 9;
+inline constexpr uint32_t kSplitFaceScheme1 = 57;
+inline constexpr uint32_t kSplitFaceScheme2 = 60;
+inline constexpr uint32_t kSplitFaceScheme3 = 83;
+inline constexpr uint32_t kSplitBodyScheme1 = 126;
+
+// Transformation.
+inline constexpr uint32_t kTransformationDimensions = 140;
+
+// The derived bodies' features.
+inline constexpr uint32_t kSurfaceBodyKind = 81;
+inline constexpr uint32_t kBodyInitializerOneState = 108;
+inline constexpr uint32_t kCompositeBodyCollectorState = 2201;
+
+// What a feature does may depend on the revision that made it, its birthday: those born at or after
+// these revisions behave so, and older ones as they did.
+inline constexpr uint32_t kBornRibExtendsProfiles = 8;
+inline constexpr uint32_t kBornTransformationStretches = 2000;
+inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
+
+}  // namespace TvxFeatureRevision
