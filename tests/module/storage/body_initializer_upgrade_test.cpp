@@ -6,6 +6,7 @@
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/body_feature_types.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/derive/copier.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/documents/part.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kRevisionBeforeSeveralBodies = 107;
+constexpr uint32_t kRevisionBeforeSeveralBodies = TvxFeatureRevision::kBodyInitializerOneState - 1;
 
 TEST(BodyInitializerUpgrade, ListsThePartsSolid) {
   TestPart part;
