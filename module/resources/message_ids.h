@@ -21,11 +21,15 @@ inline constexpr uint32_t kSizesMakeNoCoil = 0xE00403CE;
 inline constexpr uint32_t kAxisThroughProfile = 0xE00403D0;
 inline constexpr uint32_t kNoParticipatingBody = QoxDiagFeatureNoParticipatingBody::kCode;
 inline constexpr uint32_t kBodyLeftOpen = 0xE00403F6;
+inline constexpr uint32_t kNothingToTaper = 0xE00403E6;
 inline constexpr uint32_t kProfileMissesBody = 0xE00403F8;
 inline constexpr uint32_t kProfileBeyondBody = 0xE00403FA;
 inline constexpr uint32_t kSketchNotTangentToFace = 0xE00403FE;
 inline constexpr uint32_t kFaceNotDevelopable = 0xE00403FF;
 inline constexpr uint32_t kTaperTooLarge = 0xE0040403;
+inline constexpr uint32_t kFixedFacesNotCoplanar = 0xE0040407;
+inline constexpr uint32_t kNoFixedFace = 0xE004040B;
+inline constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
 inline constexpr uint32_t kSplitToolHasNoFaces = 0xE004040D;
 inline constexpr uint32_t kNotOneBody = 0xE0040437;
 
@@ -34,6 +38,7 @@ inline constexpr uint32_t kPostHasNoTop = 0xE0120105;
 inline constexpr uint32_t kRibMissesBody = 0xE0120144;
 inline constexpr uint32_t kRibTapersToNothing = 0xE01201DE;
 inline constexpr uint32_t kCurveDividesNoFace = 0xE01201E1;
+inline constexpr uint32_t kToolDividesNoFace = 0xE012021F;
 inline constexpr uint32_t kSurfaceDoesNotDivide = 0xE0120248;
 
 // Library 56.
@@ -46,6 +51,8 @@ inline constexpr uint32_t kWrapBoundsNoRegion = 0xE0390192;
 inline constexpr uint32_t kNotTwoSides = 0xE0390199;
 inline constexpr uint32_t kBaseIsATool = 0xE039019E;
 inline constexpr uint32_t kDerivedFeaturesFailed = 0xE03901A0;  // its argument lists the features
+inline constexpr uint32_t kNoFreeformEditor = 0xA03901A1;  // a warning: the body stays as it was
+inline constexpr uint32_t kFreeformNotOneBody = 0xE03901A4;
 inline constexpr uint32_t kNoPlaceForPost = 0xE03901A5;
 inline constexpr uint32_t kRibCannotEndSo = 0xE03901A6;
 inline constexpr uint32_t kNothingLeft = 0xE03901B8;  // a boolean would take all of the body

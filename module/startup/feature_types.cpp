@@ -2,15 +2,18 @@
 
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
 #include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
+#include "module/features/freeform/freeform.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/taper/taper.h"
 #include "module/features/transformation/transformation.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
@@ -42,6 +45,11 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
+      Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
       Record<QoxFeatureInterfaceCompositeBodyInitializer>(QoxCompositeBodyInitializer::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
+      Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
+      Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
   };
 }

@@ -10,6 +10,11 @@ namespace TvxFeatureRevision {
 // Several features at once: from here on they work on a set of bodies rather than on one.
 inline constexpr uint32_t kBodySets = 107;
 
+// Boundary patch.
+inline constexpr uint32_t kBoundaryPatchTaggingScheme = 57;
+inline constexpr uint32_t kBoundaryPatchSecondScheme = 76;
+inline constexpr uint32_t kBoundaryPatch3dGuideRails = 150;
+
 // Coil.
 inline constexpr uint32_t kCoilSurfaces = 78;
 
@@ -28,12 +33,32 @@ inline constexpr uint32_t kEmbossBottomStyle = 42;
 inline constexpr uint32_t kEmbossTaggingScheme = 57;
 inline constexpr uint32_t kEmbossNewStyleNames = 138;
 
+// Freeform.
+inline constexpr uint32_t kFreeformInputFeatures = 135;
+
 // Rib.
 inline constexpr uint32_t kRibExtendProfile = 15;
 inline constexpr uint32_t kRibTaper = 73;
 inline constexpr uint32_t kRibRootControl = 127;
 inline constexpr uint32_t kRibPosts = 129;
 inline constexpr uint32_t kRibPostTransform = 130;
+
+// Taper edge and taper shadow alike.
+inline constexpr uint32_t kTaperDimensions = 24;
+inline constexpr uint32_t kTaperTaggingScheme0 = 57;
+inline constexpr uint32_t kTaperTaggingScheme1 = 82;
+inline constexpr uint32_t kTaperTaggingScheme2 = 97;
+inline constexpr uint32_t kTaperSplitTools = 128;
+inline constexpr uint32_t kTaperFlag18 = 134;
+
+// Taper edge.
+inline constexpr uint32_t kTaperEdgeKinds = 44;
+inline constexpr uint32_t kTaperEdgeMigrated = 45;  // older ones wait for the host's migration
+inline constexpr uint32_t kTaperEdgeMaterialAdd = 146;
+inline constexpr uint32_t kTaperEdgeAbsoluteAngle = 149;
+
+// Taper shadow.
+inline constexpr uint32_t kTaperShadowLayoutOfTaperEdge = 45;
 
 // Shell.
 inline constexpr uint32_t kShellDimensions = 22;
@@ -57,6 +82,8 @@ inline constexpr uint32_t kCompositeBodyCollectorState = 2201;
 // What a feature does may depend on the revision that made it, its birthday: those born at or after
 // these revisions behave so, and older ones as they did.
 inline constexpr uint32_t kBornRibExtendsProfiles = 8;
+inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
+inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
 

@@ -15,6 +15,10 @@ inline constexpr double kFit = 1e-3;         // how far a fitted curve or surfac
 inline constexpr double kEqualVector = 1e-9;  // the default of every geometric comparison
 inline constexpr double kNormal = 1e-10;      // between the normals that the kernel compares
 inline constexpr double kAngle = 1e-6;        // an angle smaller than this is none
+inline constexpr double kTangent = 1e-3;      // faces that meet smoothly differ less in normal
+
+// Ratios.
+inline constexpr double kCurvature = 0.1;  // curvatures that match differ less, as a part of either
 
 }  // namespace ZuGeTolerance
 

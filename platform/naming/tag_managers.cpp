@@ -111,3 +111,23 @@ void FqxTagMgrBodySplit::TagFaces(const ObxBODY& piece, bool side) const {
   }
   TagUnnamedFaces(piece);
 }
+
+void FqxTagMgrVelormSplit::ProcessEntities(const std::vector<ObxENTITY>& first,
+                                           const std::vector<ObxENTITY>& second,
+                                           const std::vector<ObxENTITY>& third) const {
+  std::vector<ObxBODY> done;
+  const auto process = [&](const std::vector<ObxENTITY>& entities, bool behind) {
+    for (const ObxENTITY& entity : entities) {
+      const ObxBODY piece = obx::get_owner_entity(entity);
+      if (!piece || std::ranges::count(done, piece) > 0) continue;
+      done.push_back(piece);
+      FqxTagMgrBodySplit(Feature()).TagFaces(piece, behind);
+      if (!names_) continue;
+      for (const ObxFACE& face : obx::find_marked_faces(piece, fqx::internal::kSplitToolMark))
+        names_->push_back(FqxNameUtil::GetName(face));
+    }
+  };
+  process(first, true);
+  process(second, false);
+  process(third, false);
+}

@@ -36,7 +36,6 @@ using FqxTagMgrRuledSurf = FqxTagManager;
 using FqxTagMgrSplit = FqxTagManager;
 using FqxTagMgrThicken = FqxTagManager;
 using FqxTagMgrTweakReblend = FqxTagManager;
-using FqxTagMgrVelormSplit = FqxTagManager;
 
 // For extrusions, coils and lofts. Caps are told apart by the loop of the profile.
 class FqxTagMgrSweep : public FqxTagManager {
@@ -95,4 +94,19 @@ class FqxTagMgrBodySplit : public FqxTagManager {
   using FqxTagManager::FqxTagManager;
   // Names the faces along the cut (those with the split tool mark) for the piece's side.
   void TagFaces(const ObxBODY& piece, bool side) const;
+};
+
+// Names the faces that a split of a freeform body cuts, on the pieces that own the entities it is
+// handed, and collects their names.
+class FqxTagMgrVelormSplit : public FqxTagManager {
+ public:
+  FqxTagMgrVelormSplit(FqxFeatureIdentifier feature, std::vector<FqxName>* names)
+      : FqxTagManager(std::move(feature)), names_(names) {}
+
+  // The pieces of the first list lie behind the tool, those of the second and the third in front.
+  void ProcessEntities(const std::vector<ObxENTITY>& first, const std::vector<ObxENTITY>& second,
+                       const std::vector<ObxENTITY>& third) const;
+
+ private:
+  std::vector<FqxName>* names_;
 };

@@ -10,6 +10,7 @@
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
+#include "platform/model/core/fragment.h"
 #include "platform/model/sketches/line2.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
@@ -158,6 +159,31 @@ std::optional<OrientationRef> GetProfileOrientationRef(const ZmoRef<QoxPath>& pa
 bool CheckLatFaceDirection(const ObxBODY& sheet, const OrientationRef& reference) {
   const ObxFACE face = FqxSplitNameUtil::GetLatFace(sheet, reference.profile_number);
   return face && obx::face_normal(face, reference.point).dotProduct(reference.direction) < 0;
+}
+
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
+                                            const BBox& blank_box, const ToolOptions& options,
+                                            ObxBODY& tool) {
+  const auto wire = profile ? profile->GetMembers().At<QoxWire2d>(0) : nullptr;
+  const auto path =
+      wire ? wire->GetFragment()->GetImmediateKindOfPredecessor<QoxPath>(wire) : nullptr;
+  if (!path || !path->GetPlanarSketch()) return Wyx::kInputMissing;
+
+  const ZuGeMatrix3d placement = path->GetPlanarSketch()->GetPlacement();
+  const ZuGeVector3d normal = placement.axis(2).normal();
+  const ZuGeInterval reach = EvaluateExtrudeDist(normal, placement.origin(), blank_box);
+  ExtensionWires extensions;
+  ScopedBody sheet;
+  WyxResult result = BuildLoopExtensionWires(wire, blank_box, options, extensions);
+  if (result.Succeeded())
+    result = ExtrudeProfileSheet(wire, normal * reach.length(), normal * reach.lower,
+                                 std::move(extensions), options, *sheet);
+  if (!result.Succeeded()) return result;
+
+  std::optional<OrientationRef> left = GetProfileOrientationRef(path);
+  if (left) left->point += normal * reach.at(0.5);
+  const bool faces_right = left && CheckLatFaceDirection(*sheet, *left);
+  return FinishToolBody(sheet, faces_right != options.reverse, options, tool);
 }
 
 }  // namespace SplitUtil

@@ -3,11 +3,17 @@
 
 #include <optional>
 
-#include "module/features/split/tool_bodies.h"
+#include "module/features/common/split_tool_bodies.h"
 #include "platform/geometry/line.h"
 #include "platform/model/profiles/profile.h"
 
 namespace SplitUtil {
+
+// The path, prolonged to the box and swept through it. It faces to the left of the path, seen from
+// above the sketch.
+WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
+                                            const BBox& blank_box, const ToolOptions& options,
+                                            ObxBODY& tool);
 
 // How far the box reaches from the origin along the direction; never less than a millimetre in all,
 // unless the box is empty.

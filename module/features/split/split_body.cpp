@@ -4,8 +4,8 @@
 #include <map>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_states.h"
-#include "module/features/split/tool_bodies.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"

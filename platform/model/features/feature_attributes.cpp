@@ -11,6 +11,7 @@ ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
 ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}",
            .revision = 1, .reads_older = {0});
 ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
+ZMO_DEFINE(QoxBaseFeatureNamingAttribute, "{1F8E4A6B-7C2D-4E95-B3A1-6D9C2F5E8B47}");
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 
@@ -73,3 +74,8 @@ void QoxToolBodyCacheAttribute::Data::Fields(ZmoFields& f) {
 }
 
 void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) { f(data_); }
+
+void QoxBaseFeatureNamingAttribute::Fields(ZmoFields& f) {
+  f(tag_value_);
+  f(needs_tagging_);
+}

@@ -117,3 +117,25 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
 
   std::vector<Data> data_;
 };
+
+// How far a feature that names the faces of a body made elsewhere has got: the next tag it gives,
+// and whether the body still waits to be named.
+class QoxBaseFeatureNamingAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxBaseFeatureNamingAttribute, QoxAttribute);
+
+ public:
+  explicit QoxBaseFeatureNamingAttribute(const ZmoRef<QoxObject>& owner, bool needs_tagging = true)
+      : QoxAttribute(owner), needs_tagging_(needs_tagging) {}
+
+  uint32_t GetTagValue() const { return tag_value_; }
+  void SetTagValue(uint32_t value) { tag_value_ = value; }
+  bool NeedsTagging() const { return needs_tagging_; }
+  void SetNeedsTagging(bool needs) { needs_tagging_ = needs; }
+
+ private:
+  QoxBaseFeatureNamingAttribute() = default;
+  void Fields(ZmoFields& f);
+
+  uint32_t tag_value_ = 1;
+  bool needs_tagging_ = true;
+};

@@ -2,6 +2,8 @@
 
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/hollow.h"
+#include "platform/kernel/patch.h"
+#include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -33,6 +35,13 @@ WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, cons
   return obx::hollow_body(body, hollowing, &tags);
 }
 
+WyxResult QoxKernelModeler::BoundaryPatch(const FqxFeatureIdentifier& feature,
+                                          const ObxFilling& filling, const ObxPartition& partition,
+                                          ObxBODY& patch) {
+  const FqxTagMgrBoundaryPatch tags(feature);
+  return obx::fill_boundary(filling, partition, &tags, patch);
+}
+
 WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                         const std::vector<ObxFACE>& faces, ObxFaceDeletion how) {
   const bool is_solid = !obx::has_sheet_lumps(body) || FqxNameUtil::IsDeleteFaceOpenSolid(body);
@@ -41,4 +50,36 @@ WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, con
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
   return result;
+}
+
+WyxResult QoxKernelModeler::TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
+                                           const ObxTaperSide& side,
+                                           const std::vector<ObxEDGE>& edges) {
+  const FqxTagManager tags(feature);
+  return obx::taper_faces_about_edges(body, side, edges, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperPlaneFaces(const FqxFeatureIdentifier& feature,
+                                            const ObxBODY& body, const ObxTaperSide& ahead,
+                                            const ObxTaperSide& behind, const ZuGePoint3d& point,
+                                            bool two_sided) {
+  const FqxTagManager tags(feature);
+  if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags);
+  return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperShadowFaces(const FqxFeatureIdentifier& feature,
+                                             const ObxBODY& body, const ObxTaperSide& side) {
+  const FqxTagManager tags(feature);
+  return obx::taper_shadow_faces(body, side, &tags);
+}
+
+WyxResult QoxKernelModeler::TaperSplitDraftFaces(const FqxFeatureIdentifier& feature,
+                                                 const ObxBODY& body, const ObxTaperSide& first,
+                                                 const std::vector<ObxEDGE>& first_edges,
+                                                 const ObxTaperSide& second,
+                                                 const std::vector<ObxEDGE>& second_edges) {
+  const FqxTagManager tags(feature);
+  return obx::taper_faces_about_edges_two_sided(body, first, first_edges, second, second_edges,
+                                                &tags);
 }

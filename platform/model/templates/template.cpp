@@ -2,6 +2,7 @@
 
 #include "platform/base/resources.h"
 #include "platform/model/features/instance.h"
+#include "platform/model/templates/template_arg_info.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE_TRANSIENT(QoxTemplate);
@@ -20,3 +21,5 @@ QoxBrowserRep QoxTemplate::GetBrowserRep(const ZmoRef<QoxInstance>& instance) co
 WyxResult QoxTemplate::Compute(QoxComputeContext* context, QoxStates& states) const {
   return info_.compute(context, states);
 }
+
+ZMO_DEFINE_TRANSIENT(QoxTemplateArgInfo);

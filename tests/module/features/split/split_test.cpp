@@ -2,10 +2,10 @@
 
 #include <numbers>
 
-#include "module/features/split/face_operations.h"
+#include "module/features/common/split_face_operations.h"
+#include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_body.h"
 #include "module/features/split/split_states.h"
-#include "module/features/split/tool_bodies.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"

@@ -1,26 +1,16 @@
-#include "module/features/split/tool_bodies.h"
+#include "module/features/common/split_tool_bodies.h"
 
-#include "module/features/split/profile_sheet.h"
 #include "module/resources/message_ids.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
-#include "platform/model/core/fragment.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
 
 namespace SplitUtil {
 namespace {
-
-WyxResult Finish(ScopedBody& sheet, bool reverse, const ToolOptions& options, ObxBODY& tool) {
-  WyxResult result = reverse ? obx::reverse_body(*sheet) : WyxResult();
-  if (!options.no_naming) FqxSplitNameUtil::AddToolBodyAttrib(*sheet);
-  if (result.Succeeded() && options.two_sided) result = obx::make_body_2d(*sheet);
-  if (result.Succeeded()) tool = sheet.Release();
-  return result;
-}
 
 WyxResult SheetInPlane(const ZuGePlane& plane, uint32_t naming_id, const BBox& blank_box,
                        const ToolOptions& options, ObxBODY& tool) {
@@ -37,10 +27,19 @@ WyxResult SheetInPlane(const ZuGePlane& plane, uint32_t naming_id, const BBox& b
     FqxSplitNameUtil::SetFeatureOrientCurve(*sheet, plane.pointOnPlane(), plane.xAxis());
     FqxSplitNameUtil::SetProfilePositionCurve(face, plane.pointOnPlane(), plane.yAxis());
   }
-  return Finish(sheet, options.reverse, options, tool);
+  return FinishToolBody(sheet, options.reverse, options, tool);
 }
 
 }  // namespace
+
+WyxResult FinishToolBody(ScopedBody& sheet, bool reverse, const ToolOptions& options,
+                         ObxBODY& tool) {
+  WyxResult result = reverse ? obx::reverse_body(*sheet) : WyxResult();
+  if (!options.no_naming) FqxSplitNameUtil::AddToolBodyAttrib(*sheet);
+  if (result.Succeeded() && options.two_sided) result = obx::make_body_2d(*sheet);
+  if (result.Succeeded()) tool = sheet.Release();
+  return result;
+}
 
 WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box,
                                         const ToolOptions& options, ObxBODY& tool) {
@@ -63,7 +62,7 @@ WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const Tool
   const WyxResult copied = obx::copy_body(surface->GetModelerBody(), *copy, options.partition);
   if (!copied.Succeeded()) return copied;
   if (!options.no_naming) FqxNameUtil::ConvertFeatureIdentifier(options.feature, *copy);
-  return Finish(copy, options.reverse, options, tool);
+  return FinishToolBody(copy, options.reverse, options, tool);
 }
 
 WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options,
@@ -74,31 +73,6 @@ WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const T
   if (!copy) return WyxResult(TvxMessage::kProfileBroken, kSource);
   tool = copy;
   return {};
-}
-
-WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
-                                            const BBox& blank_box, const ToolOptions& options,
-                                            ObxBODY& tool) {
-  const auto wire = profile ? profile->GetMembers().At<QoxWire2d>(0) : nullptr;
-  const auto path =
-      wire ? wire->GetFragment()->GetImmediateKindOfPredecessor<QoxPath>(wire) : nullptr;
-  if (!path || !path->GetPlanarSketch()) return Wyx::kInputMissing;
-
-  const ZuGeMatrix3d placement = path->GetPlanarSketch()->GetPlacement();
-  const ZuGeVector3d normal = placement.axis(2).normal();
-  const ZuGeInterval reach = EvaluateExtrudeDist(normal, placement.origin(), blank_box);
-  ExtensionWires extensions;
-  ScopedBody sheet;
-  WyxResult result = BuildLoopExtensionWires(wire, blank_box, options, extensions);
-  if (result.Succeeded())
-    result = ExtrudeProfileSheet(wire, normal * reach.length(), normal * reach.lower,
-                                 std::move(extensions), options, *sheet);
-  if (!result.Succeeded()) return result;
-
-  std::optional<OrientationRef> left = GetProfileOrientationRef(path);
-  if (left) left->point += normal * reach.at(0.5);
-  const bool faces_right = left && CheckLatFaceDirection(*sheet, *left);
-  return Finish(sheet, faces_right != options.reverse, options, tool);
 }
 
 void GetSplitBlankBBox(BBox& box, const std::vector<ObxENTITY>& entities) {

@@ -37,11 +37,10 @@ WyxResult GetSplitToolBodyFromSurface(const ZmoRef<QoxBody>& surface, const Tool
 // A copy of the set's only wire, which has no sides.
 WyxResult GetSplitToolBodyFromWireSet3D(const ZmoRef<QoxWireSet>& wires, const ToolOptions& options,
                                         ObxBODY& tool);
-// The path, prolonged to the box and swept through it. It faces to the left of the path, seen from
-// above the sketch.
-WyxResult GetSplitToolBodyFromSketchProfile(const ZmoRef<QoxWireSet>& profile,
-                                            const BBox& blank_box, const ToolOptions& options,
-                                            ObxBODY& tool);
+// Turns the sheet round when asked, marks it as a tool, makes it two-sided when asked, and hands it
+// over; `sheet` is left empty on success.
+WyxResult FinishToolBody(ScopedBody& sheet, bool reverse, const ToolOptions& options,
+                         ObxBODY& tool);
 
 // Grows the box by those of the entities.
 void GetSplitBlankBBox(BBox& box, const std::vector<ObxENTITY>& entities);

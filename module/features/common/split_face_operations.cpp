@@ -1,9 +1,9 @@
-#include "module/features/split/face_operations.h"
+#include "module/features/common/split_face_operations.h"
 
 #include <algorithm>
 #include <set>
 
-#include "module/features/split/tool_bodies.h"
+#include "module/features/common/split_tool_bodies.h"
 #include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/face_geometry.h"

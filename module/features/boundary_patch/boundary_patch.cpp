@@ -1,0 +1,129 @@
+#include "module/features/boundary_patch/boundary_patch.h"
+
+#include "module/storage/feature_revisions.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/features/boundary_loops.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire_set.h"
+#include "platform/model/templates/template_factory.h"
+
+namespace {
+
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x600400CE;
+constexpr uint32_t kName3d = 0x600400A1;
+constexpr uint32_t kIcon = 2088;
+
+constexpr uint32_t kWiresName = 0x6039014D;
+constexpr uint32_t kBodyName = 0x6039014E;
+constexpr uint32_t kBoundaryName = 0x60390158;
+constexpr uint32_t kSegmentsName = 0x60390159;
+constexpr uint32_t kFactorName = 0x6039015A;
+constexpr uint32_t kGuideRailsName = 0x60390092;
+
+// Older patches knew no tagging scheme, and then only the first.
+constexpr uint32_t kFirstTaggingVersion = 0;
+constexpr uint32_t kSecondTaggingVersion = 1;
+// The key that an older release may have left without a version. That it is not the feature's own
+// key is how those releases stored it.
+constexpr uint32_t kOlderReleaseKey = 1;
+
+constexpr FeatureTraits kTraits{
+    .type_number = 540,
+    .object_type = 0x5013300,
+    .name = kName,
+    .kind_code = 34,
+    .upgrade = QoxBoundaryPatchStateUpgrade,
+    .flag16 = false,
+    .feature_body = FeatureBodyType::kOtherBodies,
+    .output = TypeOfBody::kSurface,
+};
+
+constexpr FeatureTraits Traits3d() {
+  FeatureTraits traits = kTraits;
+  traits.type_number = 543;
+  traits.name = kName3d;
+  traits.kind_code = 0;
+  traits.upgrade = QoxBoundaryPatch3dStateUpgrade;
+  return traits;
+}
+
+QoxTemplateFactory factory(QoxBoundaryPatch::g_guid, kName, QoxBoundaryPatchTemplateBuilder);
+QoxTemplateFactory factory3d(QoxBoundaryPatch3d::g_guid, kName3d,
+                             QoxBoundaryPatch3dTemplateBuilder);
+
+void AppendBodyState(const ZmoRef<QoxFeature>& feature, size_t index,
+                     QoxFeatureInterface::Bodies& bodies) {
+  if (const auto body = feature->GetState<QoxBody>(index)) bodies.push_back(body);
+}
+
+}  // namespace
+
+ZmoRef<QoxTemplate> QoxBoundaryPatchTemplateBuilder(ZmoSegment* segment) {
+  using namespace QoxBoundaryPatch;
+  std::vector<QoxTemplateArg> args(kBody + 1);
+  args[kWires] = QoxInputArg<QoxWireSet>(kWiresName);
+  args[kBody] = QoxResultArg<QoxBody>(kBodyName);
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = kName,
+                                                                 .compute = BoundaryPatchComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
+}
+
+ZmoRef<QoxTemplate> QoxBoundaryPatch3dTemplateBuilder(ZmoSegment* segment) {
+  using namespace QoxBoundaryPatch3d;
+  std::vector<QoxTemplateArg> args(kGuideRails + 1);
+  args[kWires] = QoxInputArg<QoxWireSet>(kBoundaryName);
+  args[kLoops] = QoxInputArg<QoxBoundaryLoopSet>(kBoundaryName);
+  args[kSegments] = QoxInputArg<QoxBoundarySegmentSet>(kSegmentsName);
+  args[kFactor] = QoxInputArg<QoxReal>(kFactorName);
+  args[kBody] = QoxResultArg<QoxBody>(kBodyName);
+  args[kGuideRails] = QoxInputArg<QoxBody>(kGuideRailsName);
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = kName3d,
+                                                                 .compute = BoundaryPatch3dComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
+}
+
+bool QoxBoundaryPatchStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  using Versions = QoxTaggingSchemeVersionAttribute;
+  *status = 0;
+  if (revision >= TvxFeatureRevision::kBoundaryPatchSecondScheme) return false;
+  const auto versions = [&] { return instance->FindAttribute<Versions>(); };
+  if (revision < TvxFeatureRevision::kBoundaryPatchTaggingScheme && !versions())
+    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kFirstTaggingVersion);
+  if (const auto found = versions(); !found)
+    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kSecondTaggingVersion);
+  else if (found->GetVersionNumber(kOlderReleaseKey) == Versions::kUnknownVersion)
+    found->SetVersionNumber(QoxBoundaryPatch::kTaggingKey, kSecondTaggingVersion);
+  return true;
+}
+
+bool QoxBoundaryPatch3dStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (revision >= TvxFeatureRevision::kBoundaryPatch3dGuideRails || !instance->HasSharedTemplate())
+    return false;
+  instance->SetNullState(QoxBoundaryPatch3d::kGuideRails);
+  return true;
+}
+
+QoxFeatureInterfaceBoundaryPatch::QoxFeatureInterfaceBoundaryPatch()
+    : QoxFeatureInterface(kTraits) {}
+
+void QoxFeatureInterfaceBoundaryPatch::GetTargetBodies(const Feature& feature,
+                                                       Bodies& bodies) const {
+  AppendBodyState(feature, QoxBoundaryPatch::kBody, bodies);
+}
+
+QoxFeatureInterfaceBoundaryPatch3d::QoxFeatureInterfaceBoundaryPatch3d()
+    : QoxFeatureInterfaceBoundaryPatch(Traits3d()) {}
+
+void QoxFeatureInterfaceBoundaryPatch3d::GetTargetBodies(const Feature& feature,
+                                                         Bodies& bodies) const {
+  AppendBodyState(feature, QoxBoundaryPatch3d::kBody, bodies);
+}

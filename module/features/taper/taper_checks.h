@@ -1,0 +1,25 @@
+// What both tapers check alike.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "module/resources/message_ids.h"
+#include "platform/kernel/tolerances.h"
+
+namespace QoxTaper {
+
+inline constexpr uint32_t kFacesOfSeveralBodies = TvxMessage::kNotOneBody;
+inline constexpr uint32_t kNothingToTaper = TvxMessage::kNothingToTaper;
+inline constexpr uint32_t kNoBody = TvxMessage::kNoParticipatingBody;
+inline constexpr uint32_t kAngleOutOfRange = TvxMessage::kTaperTooLarge;
+
+// Strictly between a right angle either way, by more than the kernel can tell apart.
+inline bool IsAngleAllowed(double angle) {
+  constexpr double kRightAngle = std::numbers::pi / 2;
+  return std::abs(angle) <= kRightAngle &&
+         std::abs(std::abs(angle) - kRightAngle) >= obx::get_angle_tolerance();
+}
+
+}  // namespace QoxTaper
