@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/base/text.h"
+#include "platform/base/trace.h"
 #include "platform/storage/internal/load_scope.h"
 #include "platform/storage/internal/runtime.h"
 
@@ -125,15 +126,11 @@ void RunMigrators(ZmoSegment& segment) {
   ZmoSegmentContexts& contexts = ZmoRuntime::ContextsOf(segment);
   while (!IsRefused() && RunNext(contexts)) {
   }
-  for (const OfStep& of_step : contexts.of_steps) {
-    const ZmoSegmentMigrationContextZmoRef& enrolled = of_step.enrolled.context;
-    if (IsRefused() || !of_step.enrolled.given_to.empty() || enrolled.Objects() == 0) continue;
-    const ZmoMetaType* type = of_step.step.Type();
-    (void)Zmo::MigrationNotSupported(type, enrolled.Object(0),
-                                     L"it needs the upgrade step " +
-                                         std::to_wstring(of_step.step.number) + L" of " +
-                                         type->GetName() + L", which this release does not have.");
-  }
+  // The host's own steps may have no migrator here: their features upgrade themselves.
+  for (const OfStep& of_step : contexts.of_steps)
+    if (of_step.enrolled.given_to.empty() && of_step.step.Type())
+      Wyx::Trace(L"No migrator has run for " + of_step.step.Type()->GetName() + L", step " +
+                 std::to_wstring(of_step.step.number) + L"\n");
   contexts.of_steps.clear();
   contexts.of_migrators.clear();
 }

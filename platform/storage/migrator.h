@@ -88,9 +88,7 @@ ZmoSegmentMigrationContextZmoRef* SegmentMigrationContextZmoRef(ZmoSegment* segm
                                                                 const ZmoMetaType* type,
                                                                 uint32_t step, bool create = true);
 
-// Hands each of the segment's contexts to its migrators, and drops it. A load does this itself, and
-// is refused when objects were enrolled under a step that no migrator takes: they would stay as
-// their old release left them.
+// Hands each of the segment's contexts to its migrators, and drops it. A load does this itself.
 void RunMigrators(ZmoSegment& segment);
 
 }  // namespace Zmo

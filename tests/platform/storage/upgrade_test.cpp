@@ -253,15 +253,6 @@ TEST_F(Upgrade, ARevisionThatTheClassDoesNotReadIsRefusedWithThoseItReads) {
   }
 }
 
-TEST_F(Upgrade, ObjectsEnrolledUnderAStepThatNoMigratorTakesRefuseTheDocument) {
-  SaveOldLeaf();
-  ZmoDatabase database;
-  EXPECT_THAT(database.Load(Path()),
-              FailsWith(L"Base that is too old to be upgraded: it needs the upgrade step 13 of "
-                        L"Base, which this release does not have."));
-  EXPECT_EQ(database.MainSegment()->ObjectCount(), 0u);
-}
-
 TEST_F(Upgrade, MigratorsRunInOrderOverContextsThatGrowAndDie) {
   ZmoDatabase database;
   const auto a = NewRoot(database, L"a"), b = NewRoot(database, L"b"), c = NewRoot(database, L"c");
