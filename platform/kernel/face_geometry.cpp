@@ -1,13 +1,16 @@
 #include "platform/kernel/face_geometry.h"
 
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <Precision.hxx>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/topology.h"
 
 namespace obx {
 namespace {
@@ -113,6 +116,28 @@ std::optional<ZuGePoint3d> get_point_in_face(const ObxFACE& face) {
       if (const auto sample = SampleInside(ShapeOf(face))) point = PointFrom(sample->point);
     });
   return point;
+}
+
+std::vector<ObxFACE> find_tangent_faces(const ObxFACE& face) {
+  constexpr double kTangentAngle = 1e-3;
+  const auto normal_at_middle = [](const ObxFACE& on, const ObxEDGE& edge) {
+    const BRepAdaptor_Curve2d curve(internal::ShapeOf(edge), internal::ShapeOf(on));
+    const double middle = (curve.FirstParameter() + curve.LastParameter()) / 2;
+    return internal::SampleAt(internal::ShapeOf(on), curve.Value(middle)).normal;
+  };
+  std::vector<ObxFACE> tangent;
+  for (const ObxEDGE& edge : get_all_edges(face)) {
+    const ObxFACE other = get_adjacent_face(edge, face);
+    if (other && other != face && std::ranges::count(tangent, other) == 0 &&
+        (normal_at_middle(face, edge) - normal_at_middle(other, edge)).Magnitude() < kTangentAngle)
+      tangent.push_back(other);
+  }
+  return tangent;
+}
+
+double get_cylinder_radius(const ObxFACE& face) {
+  const auto cone = is_CylindricalFace(face) ? get_def_cone(face) : std::nullopt;
+  return cone ? cone->Radius() : 0;
 }
 
 }  // namespace obx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/geometry/plane.h"
 #include "platform/kernel/entity.h"
@@ -59,6 +60,11 @@ ZuGeVector3d face_normal(const ObxFACE& face, const ZuGePoint3d& point);
 // Whether the face's normal is opposite to its surface's, which on a cylinder or cone points away
 // from the axis.
 bool is_FaceNormalReversed(const ObxFACE& face);
+// The neighbours that meet the face smoothly along an edge.
+std::vector<ObxFACE> find_tangent_faces(const ObxFACE& face);
+// The radius of a cylindrical face; zero for any other.
+double get_cylinder_radius(const ObxFACE& face);
+
 inline bool IsInnerCylinder(const ObxFACE& face) {
   return is_CylindricalFace(face) && is_FaceNormalReversed(face);
 }

@@ -35,4 +35,8 @@ inline bool is_ClosedSolidBody(const ObxBODY& body) {
 // Has a lump with a free edge.
 bool contains_open_volume_comprehensive_test(const ObxBODY& body);
 
+// Closes the holes of each face of a sheet: the face keeps its outer loop alone, with its handle
+// and attributes.
+WyxResult cover_face_holes(const ObxBODY& sheet);
+
 }  // namespace obx

@@ -2,6 +2,7 @@
 
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -67,7 +68,40 @@ TopoDS_Shape ThickenLump(Change& change, const ObxLUMP& lump, double thickness) 
   return solid;
 }
 
+TopoDS_Shape OffsetLump(Change& change, const ObxLUMP& lump, double distance) {
+  BRepBuilderAPI_Copy copy(ShapeOf(lump));
+  BRepOffset_MakeOffset offset;
+  offset.Initialize(copy.Shape(), distance, get_distance_tolerance(), BRepOffset_Skin,
+                    /*Intersection=*/false, /*SelfInter=*/false, GeomAbs_Intersection,
+                    /*Thickening=*/false);
+  offset.MakeOffsetShape();
+  Require(offset.IsDone() && !offset.Shape().IsNull());
+  const BRepCheck_Analyzer check(offset.Shape());
+  Require(check.IsValid());
+  for (const ObxFACE& face : get_all_faces(lump)) {
+    const TopTools_ListOfShape images = offset.Generated(copy.ModifiedShape(ShapeOf(face)));
+    Require(!images.IsEmpty());
+    for (const TopoDS_Shape& image : images)
+      Require(LiesAtDistance(TopoDS::Face(image), ShapeOf(face), distance));
+    change.Generate(face, images, ObxRole::kOffset);
+  }
+  return offset.Shape();
+}
+
 }  // namespace
+
+WyxResult offset_sheet(const ObxBODY& sheet, double distance, const ObxTagManager* tags) {
+  return Commit([&](Change& change) -> WyxResult {
+    change.Use(sheet);
+    change.SetTagManager(tags);
+    Require(has_sheet_lumps(sheet) && std::abs(distance) > get_distance_tolerance());
+    std::vector<TopoDS_Shape> sheets;
+    for (const ObxLUMP& lump : get_all_lumps(sheet))
+      sheets.push_back(OffsetLump(change, lump, distance));
+    change.Replace(sheet, CompoundOf(sheets));
+    return {};
+  });
+}
 
 WyxResult thicken_body(const ObxBODY& sheet, double thickness, const ObxTagManager* tags) {
   return Commit([&](Change& change) -> WyxResult {

@@ -1,4 +1,4 @@
-// Giving a sheet a thickness.
+// Giving a sheet a thickness, or moving it off its place.
 #pragma once
 
 #include "platform/base/result.h"
@@ -13,5 +13,9 @@ inline constexpr uint32_t kCannotThicken = 0xE01200A2;
 // negative one. All its faces are new: the tag manager is told of the two that come of each face as
 // kStart and kOffset, and of the one along each free edge as kRim.
 WyxResult thicken_body(const ObxBODY& sheet, double thickness, const ObxTagManager* tags = nullptr);
+
+// Moves every face of the sheet along its normal by `distance`, against it for a negative one. The
+// faces stay joined where they were; each is new, and told to the tag manager as kOffset.
+WyxResult offset_sheet(const ObxBODY& sheet, double distance, const ObxTagManager* tags = nullptr);
 
 }  // namespace obx

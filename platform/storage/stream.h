@@ -31,8 +31,8 @@ enum class ZmoTypeCode : uint32_t {
 namespace Zmo {
 
 // The errors of stored data. Each carries its reason in words.
-inline constexpr uint32_t kStoredDataNotValid = 0xE0010016;  // the bytes are damaged or forged
-inline constexpr uint32_t kRevisionNotRead = 0xE0010017;     // a class level of another layout
+inline constexpr uint32_t kStoredDataNotValid = 0xE0010020;  // the bytes are damaged or forged
+inline constexpr uint32_t kRevisionNotRead = 0xE0010021;     // a class level of another layout
 
 // An error of stored data, posted to no message scope: the caller decides what to tell.
 WyxResult StoredDataError(uint32_t code, const std::vector<std::wstring>& arguments);

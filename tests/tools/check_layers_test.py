@@ -22,7 +22,12 @@ def tree(files):
         full = os.path.join(folder.name, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as text:
-            text.write("".join(f'#include "{header}"\n' for header in headers))
+            text.write(
+                "".join(
+                    f"#include {header}\n" if header.startswith("<") else f'#include "{header}"\n'
+                    for header in headers
+                )
+            )
     return folder
 
 
@@ -115,6 +120,21 @@ class CheckLayers(unittest.TestCase):
             code, message = check(root)
             self.assertEqual(code, 1)
             self.assertIn("a circle of 3", message)
+
+    def test_open_cascade_is_seen_by_the_kernel_alone(self):
+        for path, code in (
+            ("platform/kernel/internal/commit.cpp", 0),
+            ("platform/geometry/nurb_curve.cpp", 1),
+            ("module/features/coil/compute.cpp", 1),
+        ):
+            with self.subTest(path=path):
+                files = dict(SOUND)
+                files[path] = ["<gp_Pnt.hxx>"]
+                with tree(files) as root:
+                    found, message = check(root)
+                    self.assertEqual(found, code, message)
+                    if code:
+                        self.assertIn(f"{path} includes <gp_Pnt.hxx>", message)
 
     def test_a_listed_fault_passes_and_a_new_one_still_fails(self):
         files = dict(SOUND)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_util.h"

@@ -136,6 +136,11 @@ DestroyVerdict QoxDerivedBodyFolderKeyBuilder::CanDestroy(const HlxRootDerivedNo
   return all_can_go ? DestroyVerdict::kDestroyWithChildren : DestroyVerdict::kKeep;
 }
 
+void QoxDerivedBodyFolderKeyBuilder::DestroyBodies() {
+  for (const auto& body : GetBodyKeys())
+    if (body) body->GetParent()->Destroy();
+}
+
 void QoxDerivedBodyFolderKeyBuilder::DeleteConsumedBodies() {
   for (const auto& key : GetBodyKeys()) {
     if (!key.Peek()->IsConsumed()) continue;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/tree/folder/solid_body_folder.h"
 
 class QoxTaggingFeatKeyBuilder;
 
-class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
+class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder,
+                                       public TvxSolidBodyFolder {
   ZMO_CLASS(QoxDerivedBodyFolderKeyBuilder, QoxDerivedFolderKeyBuilder);
 
  public:
@@ -34,13 +36,14 @@ class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
   ZmoRef<QoxBody> GetFirstTrgBody(Kind kind) const;
   ZmoRef<QoxTaggingFeatKeyBuilder> GetTaggingKey() const;
   ZmoRef<QoxFeature> GetTaggingFeature() const;
-  ZmoRef<QoxFeature> GetRMMFeature() const;
+  ZmoRef<QoxFeature> GetRMMFeature() const override;
 
   // The feature stops following its source. `delete_body` drops its key builder, and with the
   // recompute the feature too.
   WyxResult BreakLinkOnBody(const ZmoRef<QoxFeature>& feature, BreakLinkOptions options);
   // Drops the bodies that the source has consumed; those that are in use fall sick.
-  void DeleteConsumedBodies();
+  void DeleteConsumedBodies() override;
+  void DestroyBodies() override;
 
   // True while the bodies are being updated, when their source says what became of them.
   bool IsBodyCompute() const { return body_compute_; }

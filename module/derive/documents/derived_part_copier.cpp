@@ -1,12 +1,12 @@
 #include "module/derive/documents/derived_part_copier.h"
 
 #include "module/derive/bodies/body_collector.h"
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/dp_root_node.h"
-#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/derived_sketch_util.h"
+#include "module/derive/tree/folder/solid_body_folder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
 
@@ -46,7 +46,7 @@ ZmoRef<QoxDerivedBodyCollector> QoxDerivedPartCopier::GetDerivedBodyCollector(
 }
 
 bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
-  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(source);
+  const auto sketch = QoxDerivedUtil::SketchNodeOf(source);
   const auto key = FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : source);
   derived = key ? key.Peek()->TargetFor(source) : nullptr;
   return !derived.IsNull();
@@ -54,7 +54,7 @@ bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& deriv
 
 bool QoxDerivedPartCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {
   const bool is_live = GetDerivedCollector() && GetDerivedCollector().Peek()->IsLinkLive();
-  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(derived);
+  const auto sketch = QoxDerivedUtil::SketchNodeOf(derived);
   const auto key = is_live ? FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : derived) : nullptr;
   source = key ? key.Peek()->SourceFor(derived) : nullptr;
   return !source.IsNull();
@@ -69,10 +69,9 @@ bool QoxDerivedPartCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nod
       IsMSB() != options->IsMSB() ||
       part->Has(CollectorFlag::kWorkSurface) != options->IsWorkingBodyMode();
   TakeOptions(*options);
-  const auto bodies =
-      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(FindFolderKey(FolderType::kSolidBodies));
-  if (bodies && !IsUpdatingFromSource() && root.GetDerivedCollector())
-    bodies->DeleteConsumedBodies();
+  if (!IsUpdatingFromSource() && root.GetDerivedCollector())
+    if (auto* bodies = TvxSolidBodyFolder::Of(FindFolderKey(FolderType::kSolidBodies)))
+      bodies->DeleteConsumedBodies();
   if (bodies_change_kind) DropDerivedBodies();
 
   return SynchronizeEntities(root, nodes,
@@ -103,11 +102,8 @@ void QoxDerivedPartCopier::TakeOptions(const TvxRootDPNode& root) {
 
 // The synchronize that follows derives them again.
 void QoxDerivedPartCopier::DropDerivedBodies() {
-  const auto folder =
-      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(FindFolderKey(FolderType::kSolidBodies));
-  if (!folder) return;
-  for (const auto& body : folder->GetBodyKeys())
-    if (body) body->GetParent()->Destroy();
+  if (auto* bodies = TvxSolidBodyFolder::Of(FindFolderKey(FolderType::kSolidBodies)))
+    bodies->DestroyBodies();
 }
 
 bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/reduced_memory_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
@@ -11,6 +10,7 @@
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/parameters/parameter_copier.h"
+#include "module/derive/tree/folder/solid_body_folder.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -87,8 +87,7 @@ void Rename(QoxDerivedPart& part, const std::wstring& name) {
   const auto copier = part.GetDerivedPartCopier();
   if (!former || !copier) return;
 
-  const auto bodies =
-      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
+  const auto* bodies = TvxSolidBodyFolder::Of(copier->FindFolderKey(FolderType::kSolidBodies));
   const ZmoRef<QoxFeature> reduced = bodies ? bodies->GetRMMFeature() : nullptr;
   if (reduced)
     reduced->SetBrowserLabel(part.GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));

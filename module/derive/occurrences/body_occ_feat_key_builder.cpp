@@ -4,8 +4,8 @@
 
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/working_set.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/storage/meta_type_library.h"
@@ -116,11 +116,11 @@ bool QoxBodyOccFeatKeyBuilder::Set(const HlxDerivedSrcKey* key) {
 
 ZmoRef<QoxBody> QoxBodyOccFeatKeyBuilder::GetTrgBodyForBuild(
     const ZmoRef<QoxDerivedOccFeature>& feature) const {
-  const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(GetCopier());
+  const auto copier = GetCopier();
   const auto part = ZmoCast<QoxPart>(GetTrgComp());
-  if (!copier || !part) return {};
+  if (!TvxWorkingSetHolder::Holds(copier) || !part) return {};
   const bool as_work_surface = HasFlag(CollectorFlag::kWorkSurface);
-  QoxDAWorkingSet& working = copier->WorkingSet();
+  QoxDAWorkingSet& working = TvxWorkingSetHolder::Of(copier);
   if (as_work_surface || !copier->IsMSB()) {
     if (!working.shared_target) working.shared_target = SharedBodyOf(*GetDA());
     if (working.shared_target || as_work_surface) return working.shared_target;

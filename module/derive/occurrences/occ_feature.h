@@ -2,6 +2,7 @@
 // these features build the result one occurrence at a time.
 #pragma once
 
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/derived_state.h"
 #include "platform/model/assembly/occurrence.h"
 #include "platform/model/feature_interface/feature_interface.h"
@@ -11,14 +12,6 @@ class QoxBodyOccFeatKeyBuilder;
 class QoxDerivedAssembly;
 class QoxDerivedAssemblyCopier;
 class QoxDerivedOccDataCollector;
-
-namespace QoxDerivedOccBoolean {
-
-inline constexpr WyxGUID g_guid{"{2F785911-2DAF-11D4-8518-00C04F6B9CE8}"};
-
-enum State { kBody };  // the QoxBody that it reads and rewrites
-
-}  // namespace QoxDerivedOccBoolean
 
 class QoxDerivedOccFeature : public QoxFeature {
   ZMO_CLASS(QoxDerivedOccFeature, QoxFeature);

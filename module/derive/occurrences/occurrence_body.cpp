@@ -133,8 +133,8 @@ WyxResult QoxBodyOccFeatKeyBuilder::GetSrcBodyForCache(const QoxPendingBodies& s
 }
 
 WyxResult QoxBodyOccFeatKeyBuilder::UpdtCachedBody() {
-  const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(GetCopier());
-  if (!copier) return Wyx::kInputMissing;
+  const auto copier = GetCopier();
+  if (!TvxWorkingSetHolder::Holds(copier)) return Wyx::kInputMissing;
   QoxPendingBodies sources;
   if (const WyxResult result = GetBodiesToDerive(sources); !result.Succeeded()) return result;
   const BodyColors colors = GetBodyColors(sources.ColorSources());
@@ -142,7 +142,7 @@ WyxResult QoxBodyOccFeatKeyBuilder::UpdtCachedBody() {
   if (OwnState() == DerivedState::kBoundingBox) key.state = OwnState();
   if (!sources.combine_in_place) key.bodies = sources.bodies;
   if (!colors.all_same) key.colors = colors.names;
-  QoxDAWorkingSet& working = copier->WorkingSet();
+  QoxDAWorkingSet& working = TvxWorkingSetHolder::Of(copier);
   if (const auto shared = working.FindCachedBody(key)) {
     SetCachedBody(shared);
     if (colors.all_same && !color_is_override_)

@@ -1,7 +1,7 @@
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
 
-#include "module/derive/documents/derived_sketch_util.h"
 #include "module/derive/sketches/sketch_keys.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/sketches/planar_sketch.h"

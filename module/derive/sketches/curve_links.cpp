@@ -1,7 +1,7 @@
 #include "module/derive/sketches/curve_links.h"
 
-#include "module/derive/documents/derived_sketch_util.h"
 #include "module/derive/sketches/geometry_visitor.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "platform/model/sketches/planar_sketch.h"
 
 namespace QoxDerivedPartUtil {

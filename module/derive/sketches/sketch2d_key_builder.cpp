@@ -91,14 +91,6 @@ bool QoxSketch2dKeyBuilder::IsFullyDerived() const {
   return GetParent() && GetParent().Peek()->GetState() == DerivedState::kDerived;
 }
 
-ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SketchNodeOf(const ZmoRef<>& geometry) {
-  if (const auto spatial = ZmoCast<QoxGeometry3>(geometry)) return spatial.Peek()->GetSketch3d();
-  const auto flat = ZmoCast<QoxGeometry2>(geometry);
-  const auto sketch = flat ? flat.Peek()->GetPlanarSketch() : nullptr;
-  if (const auto holder = QoxAssemblySketch::Of(sketch)) return holder;
-  return sketch;
-}
-
 void QoxSketch2dKeyBuilder::RemoveSketchGeom(uint32_t source_id) {
   const auto entry = sketch_geom_.extract(source_id);
   if (const auto copier = entry ? GetCopier() : nullptr) copier->AddToDeletedNodes(entry.mapped());

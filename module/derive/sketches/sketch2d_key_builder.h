@@ -35,10 +35,6 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The value folded with the matrix, unless that is the identity.
   static uint32_t MakeSrcCheckSum(uint32_t value, const ZuGeMatrix3d& matrix);
 
-  // The node that is derived for a piece of sketch geometry to be: its sketch, or the assembly
-  // sketch that holds that. Null for any other object.
-  static ZmoRef<QoxNode> SketchNodeOf(const ZmoRef<>& geometry);
-
   const QoxNodeIdMap& GetSketchGeom() const { return sketch_geom_; }
   // An entry that is there stays.
   void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) {

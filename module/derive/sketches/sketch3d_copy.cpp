@@ -1,6 +1,6 @@
 #include "module/derive/sketches/sketch3d_copy.h"
 
-#include "module/derive/documents/derived_sketch_util.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "platform/model/geometry/spline3.h"
 #include "platform/model/profiles/profile.h"
 #include "platform/model/sketches/constraints.h"

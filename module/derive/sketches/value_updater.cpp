@@ -1,7 +1,7 @@
 #include "module/derive/sketches/value_updater.h"
 
-#include "module/derive/documents/derived_sketch_util.h"
 #include "module/derive/sketches/geometry_copies.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/entities/key_builder.h"
 #include "platform/model/geometry/geometry3.h"

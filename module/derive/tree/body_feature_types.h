@@ -37,3 +37,12 @@ struct QoxCompositeBodyInitializer {
 
   static constexpr size_t kCollectorState = 2;
 };
+
+// Joins, cuts or intersects the copy of an occurrence's body with the part's.
+namespace QoxDerivedOccBoolean {
+
+inline constexpr WyxGUID g_guid{"{2F785911-2DAF-11D4-8518-00C04F6B9CE8}"};
+
+enum State { kBody };  // the QoxBody that it reads and rewrites
+
+}  // namespace QoxDerivedOccBoolean

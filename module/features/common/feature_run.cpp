@@ -25,7 +25,12 @@ FeatureRun::FeatureRun(QoxComputeContext& context, const char* source)
   part_ = ZmoCast<QoxPart>(tag->GetCurrentComponent());
   identifier_ = tag->GetFeatureIdentifier();
   partition_ = ObxPartition(tag->GetBRepSegment());
-  if (const auto cache = CacheOf(*this)) cache->ClearData();
+  const auto cache = CacheOf(*this);
+  if (cache) cache->ClearData();
+  if (cache || context.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>()) {
+    merges_.emplace();
+    recording_.emplace(&*merges_);
+  }
 }
 
 bool FeatureRun::InputsHealthy() {
@@ -68,12 +73,15 @@ WyxResult FeatureRun::FailIfEmptied(const ObxBODY& body) {
 
 WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {
   const auto cache = CacheOf(*this);
-  return cache ? cache->PushData(tool, operation) : WyxResult();
+  if (!cache) return {};
+  if (merges_) cache->SetFaceMergeRegister(*merges_);
+  return cache->PushData(tool, operation);
 }
 
 bool FeatureRun::Accumulate(const ObxBODY& tool, QoxOperation operation) const {
   auto* accumulator = context_.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>();
-  if (accumulator) accumulator->PushData({tool, operation, feature_});
+  if (accumulator)
+    accumulator->PushData({tool, operation, feature_, merges_ ? *merges_ : FqxFaceMergeRegister()});
   return accumulator != nullptr;
 }
 

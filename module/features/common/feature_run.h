@@ -26,6 +26,10 @@ class FeatureRun {
   const FqxFeatureIdentifier& Identifier() const { return identifier_; }
   // Where the feature makes its bodies.
   const ObxPartition& Partition() const { return partition_; }
+  // Where the faces that merge during the compute are recorded, while the feature has a tool-body
+  // cache or the context an accumulator; null otherwise. The cache and the accumulator get a copy
+  // with the tool.
+  const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   // Null unless this is a preview with a packet of that class.
   template <typename Packet>
   Packet* PreviewPacket() const {
@@ -84,4 +88,6 @@ class FeatureRun {
   FqxFeatureIdentifier identifier_;
   ObxPartition partition_;
   std::optional<WyxDiagnosis> input_failure_;
+  std::optional<FqxFaceMergeRegister> merges_;
+  std::optional<FqxFaceMergeRegisterScope> recording_;
 };

@@ -32,6 +32,8 @@ bool IsMadeByAny(const ZmoRef<QoxBrepId>& id, const Features& features) {
 
 }  // namespace
 
+Features FeaturesIn(const QoxNodeSet& set) { return FeaturesOf(set); }
+
 bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature,
                            const std::vector<ZmoRef<QoxBrepId>>& ids, const QoxNodeSet& set,
                            QoxFeatExtLib::PredecessorMatch& match) {

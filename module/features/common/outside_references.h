@@ -12,3 +12,5 @@
 bool MatchFirstMadeOutside(const ZmoRef<QoxFeature>& feature,
                            const std::vector<ZmoRef<QoxBrepId>>& ids, const QoxNodeSet& set,
                            QoxFeatExtLib::PredecessorMatch& match);
+// The features of the set, those of its browser collectors among them.
+std::vector<ZmoRef<QoxFeature>> FeaturesIn(const QoxNodeSet& set);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "module/features/common/split_tool_options.h"
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/body.h"
@@ -11,19 +12,6 @@
 #include "platform/model/profiles/wire_set.h"
 
 namespace SplitUtil {
-
-inline constexpr const char* kSource = "Main/SplitUtil";
-
-// By how much a tool reaches beyond the blank, so that its rim stays clear of the blank's faces.
-inline constexpr ZuGeVector3d kBoxMargin{1e-4, 1e-4, 1e-4};
-
-struct ToolOptions {
-  ObxPartition partition;
-  FqxFeatureIdentifier feature;
-  bool reverse = false;    // its two sides swap
-  bool two_sided = false;  // it is only its faces, and does not stand for what lies behind them
-  bool no_naming = false;  // as for a preview
-};
 
 // One flat face that covers the box, facing as the plane or the face does.
 WyxResult GetSplitToolBodyFromWorkPlane(const ZmoRef<QoxPlane>& plane, const BBox& blank_box,

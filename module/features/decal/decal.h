@@ -2,21 +2,13 @@
 // changes no geometry, and only marks the faces (platform/kernel/decal_attribute.h).
 #pragma once
 
+#include "module/features/decal/decal_feature.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/templates/template.h"
 
 namespace QoxDecal {
 
 inline constexpr WyxGUID g_guid{"{E7335B85-5CDF-4504-B88C-B4252269B2A8}"};
-
-// Of a QoxDecalFeature.
-enum State {
-  kPictures,  // QoxPictureSet
-  kFace,      // QoxFace
-  kWrap,      // QoxBool
-  kBody,      // QoxMatchedBody; a compute points it at the body of the face
-  kTexts,     // QoxTextStringSet
-};
 
 }  // namespace QoxDecal
 

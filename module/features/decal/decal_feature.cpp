@@ -1,6 +1,5 @@
 #include "module/features/decal/decal_feature.h"
 
-#include "module/features/decal/decal.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"

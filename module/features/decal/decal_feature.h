@@ -5,6 +5,19 @@
 #include "platform/model/sketches/annotations.h"
 #include "platform/model/states/simple_states.h"
 
+namespace QoxDecal {
+
+// Of a QoxDecalFeature.
+enum State {
+  kPictures,  // QoxPictureSet
+  kFace,      // QoxFace
+  kWrap,      // QoxBool
+  kBody,      // QoxMatchedBody; a compute points it at the body of the face
+  kTexts,     // QoxTextStringSet
+};
+
+}  // namespace QoxDecal
+
 class QoxTextStringSet : public QoxStateSet {
   ZMO_CLASS(QoxTextStringSet, QoxStateSet);
 

@@ -1,7 +1,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/common/split_face_operations.h"
+#include "module/features/common/split_profile_sheet.h"
 #include "module/features/common/split_tool_bodies.h"
-#include "module/features/split/profile_sheet.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_states.h"
 #include "module/resources/message_ids.h"

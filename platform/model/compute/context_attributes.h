@@ -6,6 +6,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/compute/compute_context.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/face_merge.h"
 #include "platform/naming/feature_identifier.h"
 
 class QoxComponent;
@@ -43,6 +44,8 @@ struct QoxComputeContextBodyAccumulatorData {
   ObxBODY body;
   QoxOperation operation = QoxOperation::kJoin;
   ZmoRef<QoxFeature> feature;
+  // The faces that merged while the feature made the body.
+  FqxFaceMergeRegister merges;
 };
 
 // Has features hand over their tool bodies instead of applying them. It owns what it is given.
@@ -56,6 +59,8 @@ class QoxComputeContextBodyAccumulatorAttribute : public QoxComputeContextAttrib
   ZmoSegment* GetBRepSegment() const { return segment_; }
   void PushData(QoxComputeContextBodyAccumulatorData data);
   const std::vector<QoxComputeContextBodyAccumulatorData>& GetData() const { return data_; }
+  // The caller owns what it takes.
+  std::vector<QoxComputeContextBodyAccumulatorData> TakeData() { return std::exchange(data_, {}); }
 
  private:
   ZmoSegment* segment_;

@@ -7,7 +7,7 @@
 #include "platform/model/states/state.h"
 
 // The numbers are stored.
-enum class QoxDimType : int32_t { kLinear = 0, kAngular = 1 };
+enum class QoxDimType : int32_t { kLinear = 0, kAngular = 1, kRadius = 2, kDiameter = 3 };
 
 struct QoxFeatureDimInfo {
   std::vector<ZuGePoint3d> points;  // none when the dimension has no place

@@ -1,5 +1,6 @@
 #include "platform/model/geometry/line3.h"
 
+#include "platform/model/geometry/model_curves.h"
 #include "platform/model/geometry/sketch_visitor.h"
 #include "platform/storage/define_class.h"
 
@@ -22,8 +23,7 @@ void QoxLine3::Fields(ZmoFields& f) {
 }
 
 ZuGeLineSeg3d QoxLine3::GetCurve() const {
-  if (!IsBounded()) return {root_, root_ + span_};
-  return {GetStartPoint().Peek()->GetPoint(), GetEndPoint().Peek()->GetPoint()};
+  return QoxModelCurve::LineBetween<ZuGeLineSeg3d>(*this, root_, span_);
 }
 
 void QoxLine3::SetCurve(const ZuGeLineSeg3d& segment) {

@@ -1,5 +1,6 @@
 #include "platform/model/geometry/spline3.h"
 
+#include "platform/model/geometry/model_curves.h"
 #include "platform/model/geometry/sketch_visitor.h"
 #include "platform/storage/curve_fields.h"
 #include "platform/storage/define_class.h"
@@ -29,10 +30,8 @@ ZuGeNurbCurve3d QoxSpline3::GetSpline3() const {
   const auto direction = [](const ZmoRef<QoxHandle3>& handle) {
     return handle ? handle.Peek()->GetDirection() : ZuGeVector3d();
   };
-  std::vector<ZuGePoint3d> points;
-  for (const auto& point : QoxUses::Live(fit_points_)) points.push_back(point.Peek()->GetPoint());
-  return ZuGeNurbCurve3d::interpolating(points, direction(start_handle_), direction(end_handle_))
-      .value_or(curve_);
+  return QoxModelCurve::SplineThrough(fit_points_, direction(start_handle_), direction(end_handle_),
+                                      curve_);
 }
 
 void QoxSpline3::SetSpline3(ZuGeNurbCurve3d curve) {

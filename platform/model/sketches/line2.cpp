@@ -1,5 +1,6 @@
 #include "platform/model/sketches/line2.h"
 
+#include "platform/model/geometry/model_curves.h"
 #include "platform/model/geometry/sketch_visitor.h"
 #include "platform/storage/define_class.h"
 
@@ -17,8 +18,7 @@ void QoxLine2::Fields(ZmoFields& f) {
 }
 
 ZuGeLineSeg2d QoxLine2::GetSegment() const {
-  if (!IsBounded()) return {root_, root_ + span_};
-  return {GetStartPoint().Peek()->GetPosition(), GetEndPoint().Peek()->GetPosition()};
+  return QoxModelCurve::LineBetween<ZuGeLineSeg2d>(*this, root_, span_);
 }
 
 void QoxLine2::SetSegment(const ZuGeLineSeg2d& segment) {

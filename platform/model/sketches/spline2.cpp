@@ -1,6 +1,7 @@
 #include "platform/model/sketches/spline2.h"
 
 #include "platform/geometry/curve_util.h"
+#include "platform/model/geometry/model_curves.h"
 #include "platform/model/geometry/sketch_visitor.h"
 #include "platform/storage/curve_fields.h"
 #include "platform/storage/define_class.h"
@@ -52,11 +53,8 @@ std::optional<ZuGeNurbCurve2d> QoxSpline2::GetNurb() const {
   const auto direction = [](const ZmoRef<QoxHandle2>& handle) {
     return handle ? handle.Peek()->GetSegment().direction() : ZuGeVector2d();
   };
-  std::vector<ZuGePoint2d> points;
-  for (const auto& point : QoxUses::Live(fit_points_))
-    points.push_back(point.Peek()->GetPosition());
-  return ZuGeNurbCurve2d::interpolating(points, direction(start_handle_), direction(end_handle_))
-      .value_or(curve_);
+  return QoxModelCurve::SplineThrough(fit_points_, direction(start_handle_), direction(end_handle_),
+                                      curve_);
 }
 
 void QoxSpline2::SetNurb(ZuGeNurbCurve2d curve) {

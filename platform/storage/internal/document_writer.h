@@ -33,7 +33,7 @@ class ZmoDocumentWriter : public ZmoStream {
 
   const ZmoDatabase& database_;
   std::filesystem::path folder_;
-  const ZmoSaveOptions options_;  // a copy: callers may pass a temporary
+  const ZmoSaveOptions& options_;
 
   std::vector<ZmoRef<>> objects_;
   std::unordered_map<ZmoRefBase, uint32_t> numbers_;  // of objects and outsiders

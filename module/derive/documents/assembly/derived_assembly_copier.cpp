@@ -11,8 +11,8 @@
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/assembly/assembly.h"
@@ -97,7 +97,7 @@ ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedAssemblyCopier::FindSrcKeyOf(
 }
 
 bool QoxDerivedAssemblyCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
-  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(source);
+  const auto sketch = QoxDerivedUtil::SketchNodeOf(source);
   const auto key = FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : source);
   derived = key ? key.Peek()->TargetFor(source) : nullptr;
   return !derived.IsNull();
@@ -105,7 +105,7 @@ bool QoxDerivedAssemblyCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& d
 
 bool QoxDerivedAssemblyCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {
   const bool is_live = GetDerivedCollector() && GetDerivedCollector().Peek()->IsLinkLive();
-  const auto sketch = QoxSketch2dKeyBuilder::SketchNodeOf(derived);
+  const auto sketch = QoxDerivedUtil::SketchNodeOf(derived);
   const auto key = is_live ? FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : derived) : nullptr;
   source = key ? key.Peek()->SourceFor(derived) : nullptr;
   return !source.IsNull();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "module/derive/occurrences/working_set.h"
+#include "module/derive/documents/assembly/working_set.h"
 #include "platform/derive/copier.h"
 
 class QoxDAInvalidNodeRefMigr;
@@ -15,7 +15,7 @@ class QoxDerivedObjKeyBuilder;
 class QoxMatchedFace;
 class TvxRootDANode;
 
-class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
+class QoxDerivedAssemblyCopier : public QoxDerivedCopier, public TvxWorkingSetHolder {
   ZMO_CLASS(QoxDerivedAssemblyCopier, QoxDerivedCopier);
 
  public:
@@ -36,7 +36,7 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier {
   // Finds nothing while the link is broken or suppressed.
   bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
 
-  QoxDAWorkingSet& WorkingSet() { return working_set_; }
+  QoxDAWorkingSet& WorkingSet() override { return working_set_; }
   const QoxDAWorkingSet& WorkingSet() const { return working_set_; }
 
   // The faces that a shrinkwrap leaves alone. The copier owns them, with their ids.

@@ -1,6 +1,6 @@
 #include "module/derive/tree/root/root_node.h"
 
-#include "module/derive/documents/derived_sketch_util.h"
+#include "module/derive/tree/derived_sketch_util.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_key_builder.h"

@@ -1,4 +1,4 @@
-#include "module/derive/occurrences/working_set.h"
+#include "module/derive/documents/assembly/working_set.h"
 
 ZmoRef<QoxBody> QoxDAWorkingSet::FindCachedBody(const QoxDACachedBodyKey& key) const {
   const auto found = by_key_.find(key);

@@ -18,6 +18,10 @@ class QoxState;
 
 namespace QoxDerivedUtil {
 
+// The node that is derived for a piece of sketch geometry to be: its sketch, or the assembly sketch
+// that holds that. Null for any other object.
+ZmoRef<QoxNode> SketchNodeOf(const ZmoRef<>& geometry);
+
 // The node itself, or the sketch that an assembly sketch wraps.
 ZmoRef<QoxPlanarSketch> GetPlanarSketch(const ZmoRef<QoxNode>& node);
 ZmoRef<QoxSketch3d> GetSketch3d(const ZmoRef<QoxNode>& node);

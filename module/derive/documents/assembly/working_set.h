@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/derive/copier.h"
 #include "platform/derive/derived_state.h"
 #include "platform/kernel/entity.h"
 #include "platform/storage/ref.h"
@@ -43,4 +44,23 @@ class QoxDAWorkingSet {
  private:
   std::map<QoxDACachedBodyKey, ZmoRef<QoxBody>> by_key_;
   std::set<ZmoRef<QoxBody>> cached_;
+};
+
+// Who holds the working set while a derived assembly computes: its copier. The occurrences' key
+// builders ask through this, and need not know the copier.
+class TvxWorkingSetHolder {
+ public:
+  virtual QoxDAWorkingSet& WorkingSet() = 0;
+
+  // Whether the copier holds one; this does not reach the copier.
+  static bool Holds(const ZmoRef<QoxDerivedCopier>& copier) {
+    return dynamic_cast<const TvxWorkingSetHolder*>(copier.Peek()) != nullptr;
+  }
+  // The working set of a copier that holds one, reaching the copier as a change would.
+  static QoxDAWorkingSet& Of(const ZmoRef<QoxDerivedCopier>& copier) {
+    return dynamic_cast<TvxWorkingSetHolder&>(*copier).WorkingSet();
+  }
+
+ protected:
+  ~TvxWorkingSetHolder() = default;
 };

@@ -1,4 +1,4 @@
-#include "module/derive/documents/derived_sketch_util.h"
+#include "module/derive/tree/derived_sketch_util.h"
 
 #include <algorithm>
 
@@ -16,6 +16,14 @@
 #include "platform/model/sketches/spline2.h"
 
 namespace QoxDerivedUtil {
+
+ZmoRef<QoxNode> SketchNodeOf(const ZmoRef<>& geometry) {
+  if (const auto spatial = ZmoCast<QoxGeometry3>(geometry)) return spatial.Peek()->GetSketch3d();
+  const auto flat = ZmoCast<QoxGeometry2>(geometry);
+  const auto sketch = flat ? flat.Peek()->GetPlanarSketch() : nullptr;
+  if (const auto holder = QoxAssemblySketch::Of(sketch)) return holder;
+  return sketch;
+}
 namespace {
 
 template <typename... Kinds>

@@ -1,4 +1,4 @@
-#include "module/features/split/profile_sheet.h"
+#include "module/features/common/split_profile_sheet.h"
 
 #include <algorithm>
 

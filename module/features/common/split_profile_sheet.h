@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "module/features/common/split_tool_bodies.h"
+#include "platform/geometry/bbox.h"
 #include "platform/geometry/line.h"
 #include "platform/model/profiles/profile.h"
 

@@ -1,0 +1,119 @@
+#include "module/features/thread/thread.h"
+
+#include "module/features/common/outside_references.h"
+#include "module/storage/feature_revisions.h"
+#include "module/storage/meta_type_library.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/feature_interface/predecessors.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/references/matched_entity.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/templates/template_factory.h"
+#include "platform/storage/define_class.h"
+#include "platform/storage/migrator.h"
+
+TVQO_DEFINE(QoxThreadMigrationAttribute, "{5DD3A2D3-5F43-40F4-9A92-835B76C797AA}");
+
+namespace {
+
+using namespace QoxThread;
+using namespace QoxFeatExtLib;
+
+constexpr uint32_t kName = 0x60040050;
+constexpr uint32_t kFacesName = 0x603900D6;
+constexpr uint32_t kFullLengthName = 0x603900D7;
+constexpr uint32_t kDisplayedName = 0x603900D8;
+constexpr uint32_t kLengthName = 0x603900D9;
+constexpr uint32_t kOffsetName = 0x603900DA;
+constexpr uint32_t kStartEdgeName = 0x603900DD;
+constexpr uint32_t kReversedName = 0x603900EA;
+constexpr uint32_t kDimensionsName = 0x603900FD;
+constexpr uint32_t kIcon = 2085;
+
+// Of the first releases, which had a state between the reversal and the body.
+constexpr size_t kOldStateCount = 9;
+constexpr size_t kDroppedState = 6;
+// The step under which the dropped states wait for a migrator of features.
+constexpr uint32_t kDroppedStateStep = 15;
+
+constexpr FeatureTraits kTraits{
+    .type_number = 538,
+    .object_type = 0x5007800,
+    .name = kName,
+    .kind_code = 15,
+    .upgrade = ThreadStateUpgrade,
+    .feature_body = FeatureBodyType::kInPlace,
+    .merged_face_dependency = true,
+};
+
+QoxTemplateFactory factory(g_guid, kName, ThreadTemplateBuilder);
+
+void DropOldState(QoxInstance* instance) {
+  const QoxStates old = instance->GetStates();
+  instance->ClearAllStates();
+  for (size_t index = 0, target = 0; index < old.size(); ++index)
+    if (index != kDroppedState) instance->SetState(target++, old[index]);
+  instance->MarkEdited();
+  if (auto* context =
+          Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(ZmoRef<QoxInstance>(instance)),
+                                             QoxFeature::StaticMeta(), kDroppedStateStep))
+    if (old[kDroppedState]) context->Add(old[kDroppedState]);
+}
+
+}  // namespace
+
+ZmoRef<QoxTemplate> ThreadTemplateBuilder(ZmoSegment* segment) {
+  const std::vector args{
+      QoxInputArg<QoxFaceSet>(kFacesName),
+      QoxInputArg<QoxBool>(kFullLengthName),
+      QoxInputArg<QoxBool>(kDisplayedName),
+      QoxInputArg<QoxReal>(kLengthName),
+      QoxInputArg<QoxReal>(kOffsetName),
+      QoxInputArg<QoxEdgeSet>(kStartEdgeName),
+      QoxInputArg<QoxBool>(kReversedName),
+      QoxRewrittenArg<QoxMatchedBody>(),
+      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
+  };
+  return Zmo::New<QoxPrimitiveTemplate>(
+      segment,
+      QoxTemplateInfo{
+          .guid = g_guid, .name = kName, .compute = ThreadComputer, .icon = kIcon, .args = args});
+}
+
+bool ThreadStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {
+  *status = 0;
+  if (revision >= TvxFeatureRevision::kBodySets) return false;
+  if (instance->HasSharedTemplate()) {
+    if (revision < TvxFeatureRevision::kThreadWithoutOldState &&
+        instance->GetStates().size() == kOldStateCount) {
+      DropOldState(instance);
+      *status = 1;
+    }
+    if (revision < TvxFeatureRevision::kThreadDimensions)
+      instance->SetState(kDimensions, QoxDefault<QoxFeatureDimInfoState>(instance->GetFragment()));
+    if (revision < TvxFeatureRevision::kThreadValidatesAllFaces &&
+        !instance->FindAttribute<QoxThreadMigrationAttribute>())
+      Zmo::New<QoxThreadMigrationAttribute>(instance, instance);
+  }
+  QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(instance, kBody);
+  return true;
+}
+
+QoxFeatureInterfaceThread::QoxFeatureInterfaceThread() : QoxFeatureInterface(kTraits) {}
+
+bool QoxFeatureInterfaceThread::MatchPredecessors(const Feature& feature,
+                                                  const QoxNodeSet& candidates, uint32_t,
+                                                  PredecessorMatch& match) const {
+  auto ids = GetPredecessorBrepIds(feature);
+  std::erase_if(ids, ZmoIs<QoxFaceId>);
+  return MatchFirstMadeOutside(feature, ids, candidates, match);
+}
+
+void QoxFeatureInterfaceThread::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
+  if (const auto matched = feature->GetState<QoxMatchedBody>(kBody))
+    for (const auto& body : matched->GetBodies())
+      if (body) bodies.push_back(body);
+}
