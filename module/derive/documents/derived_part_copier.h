@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "module/derive/documents/derived_part_holder.h"
 #include "module/derive/tree/folder/folder_type.h"
 #include "platform/derive/copier.h"
 
@@ -14,7 +15,7 @@ class QoxDerivedObjKeyBuilder;
 class QoxDerivedPart;
 class TvxRootDPNode;
 
-class QoxDerivedPartCopier : public QoxDerivedCopier {
+class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolder {
   ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
 
  public:
@@ -23,7 +24,7 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
                        const ZmoRef<QoxTransform>& transform, const ZmoRef<QoxDerivedPart>& part,
                        const ZmoRef<QoxDerivedTransformConstraint>& constraint);
 
-  ZmoRef<QoxDerivedPart> GetDerivedPart() const;
+  ZmoRef<QoxDerivedPart> GetDerivedPart() const override;
   // The key builder of the source part, through which the two lookups below go.
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const;
