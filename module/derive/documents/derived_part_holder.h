@@ -1,5 +1,5 @@
-// Who answers for the derived part while it computes: its copier. The key builders of its bodies ask
-// through this, and need not know the copier.
+// Who answers for the derived part while it computes: its copier. The key builders of its bodies
+// ask through this, and need not know the copier.
 #pragma once
 
 #include "platform/derive/copier.h"

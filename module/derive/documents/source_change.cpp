@@ -9,7 +9,6 @@
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/folder/solid_body_folder.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/fragment.h"
@@ -140,16 +139,6 @@ void OnBaseComponentChange(const ZmoRef<QoxComponentDef>& definition,
     React(*assembly, field);
     if (is_rename) Rename(*assembly, field.String());
   }
-  OnBaseParameterChange(definition, field);
-}
-
-void OnBaseParameterChange(const ZmoRef<QoxComponentDef>& definition,
-                           const NlxNotificationField& field) {
-  if (!definition || field.FieldID() != ENlxFieldID::kSharedObjects) return;
-  const QoxFragment& fragment = *definition.Peek()->GetFragment().Peek();
-  for (const auto& copier :
-       fragment.GetImmediateKindOfSuccessors<QoxDerivedParameterCopier>(definition))
-    copier->MarkEdited();
 }
 
 }  // namespace QoxDerivedPartUtil
