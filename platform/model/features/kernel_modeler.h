@@ -13,6 +13,9 @@ struct ObxFilling;
 struct ObxHollowing;
 struct ObxTaperSide;
 enum class ObxFaceDeletion;
+struct ObxOpenEdges;
+struct ObxSheetExtend;
+struct ObxFillDrain;
 
 namespace QoxKernelModeler {
 
@@ -27,6 +30,25 @@ WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// Lengthens the sheet of `extend` and names what is new after the feature.
+WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
+
+// Puts the replacing faces in the place of faces of the blank, and names what is new after the
+// feature.
+WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+
+// Fills the region that the limits close off into `body`, which is made in `partition` when it is
+// null, or drains it from the body. With `tool`, leaves a copy of the region there.
+WyxResult FillDrain(const FqxFeatureIdentifier& feature, const ObxFillDrain& region, bool fill,
+                    ObxBODY* tool, ObxBODY& body);
+
+// Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
+// what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
+WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& sheets,
+               double tolerance, ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+               const ObxPartition& partition);
 
 // A new sheet in the partition, spanned over the boundary and named after the feature.
 WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& filling,
