@@ -224,7 +224,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     return derive && derive == FindDerivedPart(b);
   }
   Node FindDerivedBodyCollector(const Node& node) const override {
-    return QoxDerivedPartCopier::GetDerivedBodyCollector(node);
+    return QoxDerivedBodyCollector::Around(node);
   }
   Feature FindBodyInitializerFeature(const Node& node) const override {
     const auto folder = BodyFolderOf(FindDerivedPart(node));

@@ -8,12 +8,18 @@
 #include "module/derive/tree/folder/folder_type.h"
 #include "platform/derive/copier.h"
 
-class QoxDerivedBodyCollector;
 class QoxDerivedCompKeyBuilder;
 class QoxDerivedFolderKeyBuilder;
 class QoxDerivedObjKeyBuilder;
 class QoxDerivedPart;
 class TvxRootDPNode;
+
+// The browser folder that documents of some releases have around the features of a derived body.
+// The bodies implement it; the copier marks it sick when one of those features is diagnosed.
+class TvxDiagnosedBodyFolder {
+ protected:
+  ~TvxDiagnosedBodyFolder() = default;
+};
 
 class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolder {
   ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
@@ -30,8 +36,6 @@ class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolde
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const;
   // The key builder that has the object as its source or as its target.
   ZmoRef<QoxDerivedObjKeyBuilder> FindSrcKeyOf(const ZmoRef<>& object) const;
-  // The folder that documents of some releases have around a body feature.
-  static ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector(const ZmoRef<QoxNode>& feature);
 
   bool GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const override;
   // Finds nothing while the link is broken or suppressed.
