@@ -54,6 +54,9 @@ inline constexpr uint32_t kReplacingFaceMissing = 0xE012016D;
 // Library 56.
 inline constexpr uint32_t kSourceNoLongerShares = 0xE03801F5;
 inline constexpr uint32_t kSourceLostBodies = 0xE03801F9;
+// Follows the name of a derive in the label of the feature that stands for its bodies in
+// reduced-memory mode.
+inline constexpr uint32_t kReducedMemoryLabelSuffix = 0x60380170;
 
 // Library 57, the module's own.
 inline constexpr uint32_t kWrapFailed = 0xE0390191;

@@ -5,6 +5,7 @@
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
+#include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"

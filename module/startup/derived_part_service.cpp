@@ -14,6 +14,7 @@
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/source_change.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/entities/entity_iterator.h"
@@ -223,7 +224,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     return derive && derive == FindDerivedPart(b);
   }
   Node FindDerivedBodyCollector(const Node& node) const override {
-    return QoxDerivedPartCopier::GetDerivedBodyCollector(node);
+    return QoxDerivedBodyCollector::Around(node);
   }
   Feature FindBodyInitializerFeature(const Node& node) const override {
     const auto folder = BodyFolderOf(FindDerivedPart(node));
@@ -324,7 +325,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
 
   void OnBaseChange(const ZmoRef<QoxComponentDef>& definition,
                     const NlxNotificationField& field) override {
-    if (SvxPart::Of(definition)) return Util::OnBaseComponentChange(definition, field);
+    if (SvxPart::Of(definition)) Util::OnBaseComponentChange(definition, field);
     Util::OnBaseParameterChange(definition, field);
   }
   void ClearDerivedComponentEdits(const Part& part) override {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
@@ -119,7 +120,7 @@ std::optional<ZuGePoint3d> get_point_in_face(const ObxFACE& face) {
 }
 
 std::vector<ObxFACE> find_tangent_faces(const ObxFACE& face) {
-  constexpr double kTangentAngle = 1e-3;
+  constexpr double kTangentAngle = ZuGeTolerance::kTangent;
   const auto normal_at_middle = [](const ObxFACE& on, const ObxEDGE& edge) {
     const BRepAdaptor_Curve2d curve(internal::ShapeOf(edge), internal::ShapeOf(on));
     const double middle = (curve.FirstParameter() + curve.LastParameter()) / 2;

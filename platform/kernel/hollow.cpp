@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/offset_solid.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace internal;
 
-constexpr double kTangentAngle = 1e-3;
+constexpr double kTangentAngle = ZuGeTolerance::kTangent;
 
 // The numbers are the indices in the names of the offset faces.
 enum class Side : uint32_t { kInner = 0, kOuter = 1 };

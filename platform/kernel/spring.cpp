@@ -22,6 +22,7 @@
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
+#include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -32,7 +33,7 @@ using namespace internal;
 constexpr double kTurn = 2 * std::numbers::pi;
 constexpr double kMostTurns = 10000;
 constexpr double kNoAngle = 1e-9;
-constexpr double kTolerance = 1e-6;
+constexpr double kTolerance = get_distance_tolerance();
 // Quintic spans of this angle follow a circle to within 1e-7 of its radius.
 constexpr double kSpanAngle = kTurn / 16;
 constexpr int kDegree = 5;

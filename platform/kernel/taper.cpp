@@ -44,6 +44,7 @@
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
+#include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -52,7 +53,7 @@ namespace {
 using namespace internal;
 
 // How closely a point must lie on a plane or a face to count as on it.
-constexpr double kOnTolerance = 1e-6;
+constexpr double kOnTolerance = get_distance_tolerance();
 // How far a tool reaches past what it cuts, so that no face of it lies on a face of the body.
 constexpr double kToolMargin = 1.0;
 // Points along a curved outline at which its wall is laid out and measured.
@@ -167,13 +168,14 @@ gp_Pln NeutralPlaneOf(const TopoDS_Edge& edge, const gp_Dir& pull) {
   if (curve.GetType() == GeomAbs_Line) {
     const gp_Dir along = curve.Line().Direction();
     const gp_Vec across = gp_Vec(pull) - gp_Vec(along) * (gp_Vec(pull) * gp_Vec(along));
-    if (across.Magnitude() < kOnTolerance) Refuse(kFixedEdgeAlongPull);
+    if (across.Magnitude() < get_angle_tolerance()) Refuse(kFixedEdgeAlongPull);
     return gp_Pln(middle, across);
   }
   BRepLib_FindSurface plane(edge, kOnTolerance, true);
   if (!plane.Found()) Refuse(kFixedEdgeAlongPull);
   const gp_Pln found = Handle(Geom_Plane)::DownCast(plane.Surface())->Pln();
-  if (std::abs(found.Axis().Direction() * pull) < kOnTolerance) Refuse(kFixedEdgeAlongPull);
+  if (std::abs(found.Axis().Direction() * pull) < get_angle_tolerance())
+    Refuse(kFixedEdgeAlongPull);
   return found;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using namespace internal;
 
-constexpr double kTouching = 1e-6;
+constexpr double kTouching = get_distance_tolerance();  // shapes nearer than this touch
 constexpr double kExact = 1e-9;
 constexpr int kMostNewtonRounds = 30;
 constexpr int kMostOffsetSpans = 200;

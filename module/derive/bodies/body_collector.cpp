@@ -10,6 +10,10 @@
 
 TVQO_DEFINE(QoxDerivedBodyCollector, "{A6293FD8-0907-45CA-8312-EC499852954D}");
 
+ZmoRef<QoxDerivedBodyCollector> QoxDerivedBodyCollector::Around(const ZmoRef<QoxNode>& feature) {
+  return ZmoCast<QoxDerivedBodyCollector>(QoxBrowserCollector::CollectorOf(feature));
+}
+
 namespace {
 
 struct BodyState {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "module/derive/documents/derived_part_copier.h"
 #include "platform/base/sequential_set.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_collector.h"
@@ -11,7 +12,7 @@
 class QoxBody;
 class QoxFeature;
 
-class QoxDerivedBodyCollector : public QoxBrowserCollector {
+class QoxDerivedBodyCollector : public QoxBrowserCollector, public TvxDiagnosedBodyFolder {
   ZMO_CLASS(QoxDerivedBodyCollector, QoxBrowserCollector);
 
  public:
@@ -19,6 +20,9 @@ class QoxDerivedBodyCollector : public QoxBrowserCollector {
 
   explicit QoxDerivedBodyCollector(const ZmoRef<QoxFragment>& fragment)
       : QoxBrowserCollector(fragment) {}
+
+  // The one that documents of some releases have around a body feature; null for any other.
+  static ZmoRef<QoxDerivedBodyCollector> Around(const ZmoRef<QoxNode>& feature);
 
   // Kept for the caller; the browser label is the node's own.
   const std::wstring& GetLabel() const { return label_; }

@@ -155,7 +155,7 @@ void QoxDerivedBodyFolderKeyBuilder::MoveUnlinkedFeature(const ZmoRef<QoxFeature
   using QoxBrowserUtil::DoReorderSurgery;
   using QoxBrowserUtil::kLastChild;
   const auto derive = GetDerCollector();
-  const auto folder = QoxDerivedPartCopier::GetDerivedBodyCollector(feature);
+  const auto folder = QoxDerivedBodyCollector::Around(feature);
   if (folder) DoReorderSurgery(folder, derive, kLastChild);
   if (!GetCopier()->IsMSB())
     DoReorderSurgery(feature, folder, kLastChild);

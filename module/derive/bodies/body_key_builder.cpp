@@ -9,7 +9,7 @@
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part_holder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/kernel/body.h"
@@ -132,8 +132,8 @@ ZmoRef<QoxBody> QoxBodyKeyBuilder::GetTrgBodyForBuild(const ZmoRef<QoxFeature>& 
 }
 
 bool QoxBodyKeyBuilder::BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFragment>& fragment) {
-  const auto copier = ZmoCast<QoxDerivedPartCopier>(GetCopier());
-  if (!copier) return false;
+  const auto copier = GetCopier();
+  if (!TvxDerivedPartHolder::Holds(copier)) return false;
   const bool as_surface = HasFlag(CollectorFlag::kWorkSurface);
   const auto feature = NewFeature(
       fragment, as_surface ? QoxWorkBodyInitializer::g_guid : QoxDerivedBodyCopier::g_guid);
@@ -149,7 +149,7 @@ bool QoxBodyKeyBuilder::BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFra
     Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
   } else {
     feature->SetState(QoxDerivedBodyCopier::kCopierState,
-                      Zmo::New<QoxDPCState>(this, copier->GetDerivedPart()));
+                      Zmo::New<QoxDPCState>(this, TvxDerivedPartHolder::Of(copier)));
   }
 
   AnnounceUnlessShown(target);

@@ -130,7 +130,7 @@ WyxResult QoxBodyKeyBuilder::OnDoSetSick() {
 
 void QoxBodyKeyBuilder::OnDischargePatient() {
   QoxDerivedObjKeyBuilder::OnDischargePatient();
-  if (const auto folder = QoxDerivedPartCopier::GetDerivedBodyCollector(GetFeature())) {
+  if (const auto folder = QoxDerivedBodyCollector::Around(GetFeature())) {
     folder->SetHealthy();
     QoxNodeEvent::Post(folder, QoxNodeEvent::kHealthChanged);
   }

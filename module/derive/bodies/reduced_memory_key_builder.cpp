@@ -4,6 +4,7 @@
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/derive/copier.h"
@@ -72,6 +73,6 @@ bool QoxRMMFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef
 
 bool QoxRMMFeatKeyBuilder::OnUpdateBrowser(bool) {
   GetFeature()->SetBrowserLabel(GetDerCollector()->GetLabel() +
-                                Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));
+                                Wyx::LoadWyxMessage(TvxMessage::kReducedMemoryLabelSuffix));
   return true;
 }

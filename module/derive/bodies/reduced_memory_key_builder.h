@@ -7,9 +7,6 @@
 class QoxBody;
 class QoxFeature;
 
-// The text that follows the name of the derive in the label of such a feature.
-inline constexpr uint32_t kReducedMemoryLabelSuffix = 0x60380170;
-
 class QoxRMMFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   ZMO_CLASS(QoxRMMFeatKeyBuilder, QoxDerivedCoreOnlyObjKeyBuilder);
 

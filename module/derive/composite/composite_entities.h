@@ -1,11 +1,14 @@
 // The entities of a composite derive. Each leaf makes a body of faces chosen on another, and its
 // composite collects those. Faces and bodies are not stored: the maker of the derive sets the faces
-// again after a load.
+// again after a load. Their definition tree has no source to be built from: it mirrors the stored
+// entities, which make their nodes as the nodes make them.
 #pragma once
 
 #include <vector>
 
 #include "platform/derive/entities/multi_entity.h"
+#include "platform/derive/nodes/leaf_node.h"
+#include "platform/derive/nodes/root_node.h"
 #include "platform/kernel/entity.h"
 
 class QoxCompositeDerivedEnt : public QoxMultiDerivedEnt {
@@ -56,4 +59,25 @@ class QoxCompositeLeafDerivedEnt : public QoxLeafDerivedEnt {
  private:
   std::vector<ObxFACE> faces_;
   ObxBODY body_;
+};
+
+class HlxRootCorvaneNode : public HlxRootDerivedNode {
+ public:
+  // Builds the tree from the entities of the derive; false when it has none.
+  bool InitFromCorvaneObject(const ZmoRef<QoxDerivedCollector>& collector);
+};
+
+class HlxCompositeNode : public HlxMultiDerivedNode {
+ protected:
+  // Both take the children along.
+  bool OnClone(std::unique_ptr<HlxBaseDerivedNode>& clone) const override;
+  bool OnCreate(ZmoRef<QoxBaseDerivedEnt>& ent, const ZmoRef<QoxMultiDerivedEnt>& parent,
+                HlxCreate what) const override;
+};
+
+class HlxCompositeLeafDerivedNode : public HlxLeafDerivedNode {
+ protected:
+  bool OnClone(std::unique_ptr<HlxBaseDerivedNode>& clone) const override;
+  bool OnCreate(ZmoRef<QoxBaseDerivedEnt>& ent, const ZmoRef<QoxMultiDerivedEnt>& parent,
+                HlxCreate what) const override;
 };

@@ -2,7 +2,6 @@
 
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_copier.h"
-#include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/resources/message_ids.h"
@@ -40,7 +39,7 @@ ZmoRef<QoxDerivedCompKeyBuilder> QoxDerivedPart::GetPrimaryKey() const {
 }
 
 QoxReals QoxDerivedPart::GetParameters() const {
-  return QoxParameterKeyBuilder::TargetsIn(GetPrimaryKey());
+  return QoxDerivedCompKeyBuilder::ParameterTargetsIn(GetPrimaryKey());
 }
 
 QoxNodes QoxDerivedPart::GetSketches() const {

@@ -1,6 +1,5 @@
 #include "module/derive/documents/derived_part_copier.h"
 
-#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/dp_root_node.h"
@@ -38,11 +37,6 @@ ZmoRef<QoxDerivedFolderKeyBuilder> QoxDerivedPartCopier::FindFolderKey(FolderTyp
 ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedPartCopier::FindSrcKeyOf(const ZmoRef<>& object) const {
   const auto primary = GetPrimaryKey();
   return primary && object ? primary.Peek()->FindSrcKeyOf(object) : nullptr;
-}
-
-ZmoRef<QoxDerivedBodyCollector> QoxDerivedPartCopier::GetDerivedBodyCollector(
-    const ZmoRef<QoxNode>& feature) {
-  return ZmoCast<QoxDerivedBodyCollector>(QoxBrowserCollector::CollectorOf(feature));
 }
 
 bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const {
@@ -107,8 +101,10 @@ void QoxDerivedPartCopier::DropDerivedBodies() {
 }
 
 bool QoxDerivedPartCopier::OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) {
-  for (const QoxDerivedObjDiagnosis& diagnosis : diagnoses)
-    if (const auto folder = GetDerivedBodyCollector(diagnosis.node)) folder->SetSick();
+  for (const QoxDerivedObjDiagnosis& diagnosis : diagnoses) {
+    const auto folder = QoxBrowserCollector::CollectorOf(diagnosis.node);
+    if (ZmoIs<TvxDiagnosedBodyFolder>(folder)) folder->SetSick();
+  }
   return QoxDerivedUtil::ReportMissingSources(*this, diagnoses, "Derived/DerivedPart");
 }
 

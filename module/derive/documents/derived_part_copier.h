@@ -4,17 +4,24 @@
 
 #include <memory>
 
+#include "module/derive/documents/derived_part_holder.h"
 #include "module/derive/tree/folder/folder_type.h"
 #include "platform/derive/copier.h"
 
-class QoxDerivedBodyCollector;
 class QoxDerivedCompKeyBuilder;
 class QoxDerivedFolderKeyBuilder;
 class QoxDerivedObjKeyBuilder;
 class QoxDerivedPart;
 class TvxRootDPNode;
 
-class QoxDerivedPartCopier : public QoxDerivedCopier {
+// The browser folder that documents of some releases have around the features of a derived body.
+// The bodies implement it; the copier marks it sick when one of those features is diagnosed.
+class TvxDiagnosedBodyFolder {
+ protected:
+  ~TvxDiagnosedBodyFolder() = default;
+};
+
+class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolder {
   ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
 
  public:
@@ -23,14 +30,12 @@ class QoxDerivedPartCopier : public QoxDerivedCopier {
                        const ZmoRef<QoxTransform>& transform, const ZmoRef<QoxDerivedPart>& part,
                        const ZmoRef<QoxDerivedTransformConstraint>& constraint);
 
-  ZmoRef<QoxDerivedPart> GetDerivedPart() const;
+  ZmoRef<QoxDerivedPart> GetDerivedPart() const override;
   // The key builder of the source part, through which the two lookups below go.
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const;
   // The key builder that has the object as its source or as its target.
   ZmoRef<QoxDerivedObjKeyBuilder> FindSrcKeyOf(const ZmoRef<>& object) const;
-  // The folder that documents of some releases have around a body feature.
-  static ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector(const ZmoRef<QoxNode>& feature);
 
   bool GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const override;
   // Finds nothing while the link is broken or suppressed.

@@ -51,19 +51,6 @@ QoxNodes GetDerivedWorkFeatures(const ZmoRef<QoxDerivedPart>& part);
 // Those, and the features that bring surface bodies.
 QoxNodes GetDerivedSurfaceFeatures(const ZmoRef<QoxDerivedPart>& part);
 
-// A folder of derived parameters is a parameter copier, a derived part, a derived assembly or one
-// of its occurrences. Its parameters are listed by node id; nothing for any other node.
-std::optional<QoxScalars> GetDerivedParameters(const ZmoRef<QoxDirectedConstraint>& folder);
-std::vector<ZmoRef<QoxDirectedConstraint>> GetAllDerivedFolder(const ZmoRef<QoxFragment>& fragment);
-// The folder that holds the parameter; null unless it is derived.
-ZmoRef<QoxDirectedConstraint> FindFolderOfParameter(const ZmoRef<QoxScalar>& parameter);
-inline bool IsDerivedParameter(const ZmoRef<QoxScalar>& parameter) {
-  return !FindFolderOfParameter(parameter).IsNull();
-}
-// What a parameter copier of the assembly derived the parameter from.
-ZmoRef<QoxNode> GetParameterFromSourceAssembly(const ZmoRef<QoxComponent>& assembly,
-                                               const ZmoRef<QoxScalar>& parameter);
-
 bool IsGeometryDerived(const ZmoRef<QoxGeometry>& geometry);
 bool IsSketchDerived(const ZmoRef<QoxPlanarSketch>& sketch);
 bool IsSketch3dDerived(const ZmoRef<QoxSketch3d>& sketch);

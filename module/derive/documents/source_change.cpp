@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/reduced_memory_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/folder/solid_body_folder.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -90,7 +89,8 @@ void Rename(QoxDerivedPart& part, const std::wstring& name) {
   const auto* bodies = TvxSolidBodyFolder::Of(copier->FindFolderKey(FolderType::kSolidBodies));
   const ZmoRef<QoxFeature> reduced = bodies ? bodies->GetRMMFeature() : nullptr;
   if (reduced)
-    reduced->SetBrowserLabel(part.GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));
+    reduced->SetBrowserLabel(part.GetLabel() +
+                             Wyx::LoadWyxMessage(TvxMessage::kReducedMemoryLabelSuffix));
   if (former->empty()) return;
 
   for (const auto& feature : part.GetFragment()->GetImmediateKindOfSuccessors<QoxFeature>(copier)) {
@@ -105,7 +105,7 @@ void Rename(QoxDerivedAssembly& assembly, const std::wstring& name) {
   if (!Relabel(assembly, name, NlxDocument::kAssemblyExtension)) return;
   const auto folder = assembly.GetReducedMemoryBodyNode();
   if (!folder) return;
-  folder->SetName(assembly.GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix));
+  folder->SetName(assembly.GetLabel() + Wyx::LoadWyxMessage(TvxMessage::kReducedMemoryLabelSuffix));
   folder->MakeDefaultBrowserLabel();
   if (const auto feature = folder->GetDerivedOccFeature()) {
     feature->SetName(folder->GetName());
@@ -140,16 +140,6 @@ void OnBaseComponentChange(const ZmoRef<QoxComponentDef>& definition,
     React(*assembly, field);
     if (is_rename) Rename(*assembly, field.String());
   }
-  OnBaseParameterChange(definition, field);
-}
-
-void OnBaseParameterChange(const ZmoRef<QoxComponentDef>& definition,
-                           const NlxNotificationField& field) {
-  if (!definition || field.FieldID() != ENlxFieldID::kSharedObjects) return;
-  const QoxFragment& fragment = *definition.Peek()->GetFragment().Peek();
-  for (const auto& copier :
-       fragment.GetImmediateKindOfSuccessors<QoxDerivedParameterCopier>(definition))
-    copier->MarkEdited();
 }
 
 }  // namespace QoxDerivedPartUtil

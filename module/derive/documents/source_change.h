@@ -9,11 +9,9 @@ class QoxComponentDef;
 
 namespace QoxDerivedPartUtil {
 
-// For a definition in a part: its derived parts and assemblies, and then its parameter copiers.
+// For a definition in a part: its derived parts and assemblies. Its parameter copiers follow
+// through OnBaseParameterChange (parameters/derived_parameters.h).
 void OnBaseComponentChange(const ZmoRef<QoxComponentDef>& definition,
-                           const NlxNotificationField& field);
-// The parameter copiers alone.
-void OnBaseParameterChange(const ZmoRef<QoxComponentDef>& definition,
                            const NlxNotificationField& field);
 
 }  // namespace QoxDerivedPartUtil

@@ -1,7 +1,6 @@
 #include "module/derive/imports/imported_occ_key_builder.h"
 
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/imports/imported_occ_feat_key_builder.h"
 #include "module/storage/meta_type_library.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "module/derive/imports/imported_single_body_key_builder.h"
+#include "module/derive/imports/imported_occ_key_builder.h"
 
 #include <algorithm>
 
-#include "module/derive/imports/imported_occ_feat_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/kernel/body.h"
 

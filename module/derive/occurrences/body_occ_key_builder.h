@@ -2,13 +2,13 @@
 // occurrence's state is that of its entity.
 #pragma once
 
+#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/geometry/bbox.h"
 
 class QoxBodyOccFeatKeyBuilder;
-class QoxDerivedOccDataCollector;
 
-class QoxBodyOccKeyBuilder : public QoxDerivedCompKeyBuilder {
+class QoxBodyOccKeyBuilder : public QoxDerivedCompKeyBuilder, public TvxOccurrenceKey {
   ZMO_CLASS(QoxBodyOccKeyBuilder, QoxDerivedCompKeyBuilder);
 
  public:
@@ -16,7 +16,7 @@ class QoxBodyOccKeyBuilder : public QoxDerivedCompKeyBuilder {
       : QoxDerivedCompKeyBuilder(ent) {}
 
   // Null until a compute has found something to put in it.
-  const ZmoRef<QoxDerivedOccDataCollector>& GetDataCollector() const { return collector_; }
+  const ZmoRef<QoxDerivedOccDataCollector>& GetDataCollector() const override { return collector_; }
   void SetDataCollector(const ZmoRef<QoxDerivedOccDataCollector>& collector) {
     collector_ = collector;
   }

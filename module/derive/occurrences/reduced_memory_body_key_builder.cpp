@@ -7,6 +7,7 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/node_event.h"
@@ -16,7 +17,8 @@ TVQO_DEFINE(QoxDARMMFeatKeyBuilder, "{4E2F2EF0-3208-460B-84E6-BC7694B4BB65}");
 void QoxDARMMFeatKeyBuilder::Fields(ZmoFields& f) { f(collector_); }
 
 std::wstring QoxDARMMFeatKeyBuilder::Label() const {
-  return GetDerCollector().Peek()->GetLabel() + Wyx::LoadWyxMessage(kReducedMemoryLabelSuffix);
+  return GetDerCollector().Peek()->GetLabel() +
+         Wyx::LoadWyxMessage(TvxMessage::kReducedMemoryLabelSuffix);
 }
 
 bool QoxDARMMFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,

@@ -86,16 +86,6 @@ bool QoxParameterKeyBuilder::OnMakeIndependent(bool force) {
   return QoxDerivedObjKeyBuilder::OnMakeIndependent(force);
 }
 
-QoxReals QoxParameterKeyBuilder::TargetsIn(const ZmoRef<QoxDerivedCompKeyBuilder>& component) {
-  const auto folder =
-      component ? component.Peek()->FindFolderKey(FolderType::kParameters) : nullptr;
-  QoxReals parameters;
-  for (const auto& key : folder ? folder.Peek()->GetLeafKeys() : QoxDerivedObjKeys())
-    if (auto real = ZmoCast<QoxReal>(key.Peek()->GetTrgNode()))
-      parameters.push_back(std::move(real));
-  return parameters;
-}
-
 bool QoxParameterKeyBuilder::IsUsedByDocParam(const ZmoRef<QoxReal>& parameter) {
   QoxNodeSet reached;
   if (parameter) reached.Add(parameter);

@@ -27,8 +27,6 @@ class QoxParameterKeyBuilder : public QoxDerivedObjKeyBuilder {
   explicit QoxParameterKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
       : QoxDerivedObjKeyBuilder(ent) {}
 
-  // The parameters that were derived from one component, which may be null.
-  static std::vector<ZmoRef<QoxReal>> TargetsIn(const ZmoRef<QoxDerivedCompKeyBuilder>& component);
   // It is a document parameter, or equations lead from it to one.
   static bool IsUsedByDocParam(const ZmoRef<QoxReal>& parameter);
 

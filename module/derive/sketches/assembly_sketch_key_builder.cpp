@@ -1,6 +1,5 @@
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
 
-#include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/derived_sketch_util.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
@@ -28,4 +27,10 @@ bool QoxAssySketchKeyBuilder::OnSyncCheckDestroy(const HlxDerivedSrcKey* key, bo
 bool QoxAssySketchKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
                                            bool& built) {
   return QoxSketch2dKeyBuilder::OnUpdateNode(context, QoxDerivedUtil::GetPlanarSketch(node), built);
+}
+
+bool TvxAssySketchSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                   const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+  key_builder = Zmo::New<QoxAssySketchKeyBuilder>(ent, ent);
+  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }

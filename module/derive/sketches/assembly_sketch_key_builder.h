@@ -1,7 +1,9 @@
-// The stored link from a sketch of a source assembly to the planar sketch that follows it.
+// The stored link from a sketch of a source assembly to the planar sketch that follows it, and the
+// source key that makes it.
 #pragma once
 
 #include "module/derive/sketches/sketch2d_key_builder.h"
+#include "module/derive/sketches/sketch_keys.h"
 
 class QoxAssySketchKeyBuilder : public QoxSketch2dKeyBuilder {
   ZMO_CLASS(QoxAssySketchKeyBuilder, QoxSketch2dKeyBuilder);
@@ -20,4 +22,13 @@ class QoxAssySketchKeyBuilder : public QoxSketch2dKeyBuilder {
 
  private:
   QoxAssySketchKeyBuilder() = default;
+};
+
+class TvxAssySketchSrcKey : public TvxSketch2dSrcKey {
+ public:
+  using TvxSketch2dSrcKey::TvxSketch2dSrcKey;
+
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };

@@ -68,7 +68,7 @@ QoxSketchCopy::Geometry QoxSketch2dCopy::CreateDerivedSpline(const Source& sourc
 }
 
 QoxGeometries QoxSketch2dCopy::ReleaseStale(const QoxGeometries& stale) const {
-  const QoxGeometries released = WithOwnPoints(stale);
+  const QoxGeometries released = QoxSketch2dKeyBuilder::WithOwnPoints(stale);
   sketch_->ConvertRefGeomToSketchGeom(released);
   QoxGeometries dropped;
   for (const Geometry& geometry : released) {
@@ -105,4 +105,10 @@ void QoxSketch2dCopy::ConnectClonedGeometry() const {
         QoxUses::Connect(curve, point);
     }
   }
+}
+
+void QoxSketch2dKeyBuilder::CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source,
+                                                const ZmoRef<QoxPlanarSketch>& target,
+                                                const ZuGeMatrix2d& transform, ArcDirection arcs) {
+  QoxSketch2dCopy(*this, source, target, transform, arcs).Run();
 }

@@ -5,7 +5,6 @@
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/sketches/geometry_copies.h"
-#include "module/derive/sketches/sketch2d_copy.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/check_sum.h"
@@ -13,8 +12,10 @@
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
+#include "platform/model/geometry/curve3.h"
 #include "platform/model/profiles/profile.h"
 #include "platform/model/sketches/constraints.h"
+#include "platform/model/sketches/curve2.h"
 #include "platform/model/states/transform.h"
 #include "platform/storage/notifier.h"
 
@@ -168,12 +169,6 @@ bool QoxSketch2dKeyBuilder::UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& s
   return true;
 }
 
-void QoxSketch2dKeyBuilder::CloneSketchGeometry(const ZmoRef<QoxPlanarSketch>& source,
-                                                const ZmoRef<QoxPlanarSketch>& target,
-                                                const ZuGeMatrix2d& transform, ArcDirection arcs) {
-  QoxSketch2dCopy(*this, source, target, transform, arcs).Run();
-}
-
 bool QoxSketch2dKeyBuilder::OnPostCompute(bool built, QoxComputeContext* context) {
   if (const auto component = GetParentCompSrcKey())
     for (const auto& [id, geometry] : sketch_geom_) component->DetermineNodeId(id, geometry, this);
@@ -199,7 +194,7 @@ bool QoxSketch2dKeyBuilder::ReleaseSketch(const ZmoRef<QoxSketch>& target, bool 
   QoxGeometries derived;
   for (const auto& [id, geometry] : sketch_geom_) derived.push_back(ZmoCast<QoxGeometry>(geometry));
   target->UnsetFlag(QoxSketchFlag::kDerived | QoxSketchFlag::kCopiesPointUses);
-  target->ConvertRefGeomToSketchGeom(QoxSketchCopy::WithOwnPoints(std::move(derived)));
+  target->ConvertRefGeomToSketchGeom(WithOwnPoints(std::move(derived)));
   target->SetVisible();
   const bool is_independent = QoxDerivedObjKeyBuilder::OnMakeIndependent(force);
   ZmoNotifier::NotifyOf(ZmoEvent(target, ZmoEvent::kChanged), kZmoNotifyBefore);
@@ -237,4 +232,27 @@ void QoxSketch2dKeyBuilder::Dump_Attributes(ZmoDumpAttrs& attributes) const {
   for (const auto& [id, geometry] : sketch_geom_)
     rows.push_back({std::to_wstring(id), ZmoDumpAttrs::GetName(geometry)});
   if (!rows.empty()) attributes.AddTable("SketchGeom", rows);
+}
+
+namespace {
+
+template <class Curve>
+void AppendOwnPoints(const ZmoRef<Curve>& curve, QoxGeometries& geometries) {
+  if (!curve) return;
+  for (const auto& point : curve.Peek()->GetPointUses()) {
+    const bool is_own = point.Peek()->IsGeomFlagOn(QoxGeomFlag::kFixed) &&
+                        point.Peek()->IsGeomFlagOn(QoxGeomFlag::kReference) &&
+                        !point.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived);
+    if (is_own) QoxUses::AddOnce<QoxGeometry>(geometries, point);
+  }
+}
+
+}  // namespace
+
+QoxGeometries QoxSketch2dKeyBuilder::WithOwnPoints(QoxGeometries geometries) {
+  for (const ZmoRef<QoxGeometry>& geometry : QoxGeometries(geometries)) {
+    AppendOwnPoints(ZmoCast<QoxCurve2>(geometry), geometries);
+    AppendOwnPoints(ZmoCast<QoxCurve3>(geometry), geometries);
+  }
+  return geometries;
 }

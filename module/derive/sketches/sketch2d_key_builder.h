@@ -1,6 +1,7 @@
 // The stored link from a source sketch to the sketch that follows it in the target.
 #pragma once
 
+#include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/sketches/geom_map.h"
 #include "module/derive/sketches/value_updater.h"
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -22,7 +23,7 @@ class QoxDerSketchGeometryDependencyHelper : public QoxDerObjDependencyHelper {
                             QoxDerivedObjKeys& users) override;
 };
 
-class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
+class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGeometryKeeper {
   ZMO_CLASS(QoxSketch2dKeyBuilder, QoxDerivedObjKeyBuilder);
 
  public:
@@ -35,9 +36,12 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The value folded with the matrix, unless that is the identity.
   static uint32_t MakeSrcCheckSum(uint32_t value, const ZuGeMatrix3d& matrix);
 
+  // Adds the points that a derive made for the curves among them, for want of points to copy.
+  static QoxGeometries WithOwnPoints(QoxGeometries geometries);
+
   const QoxNodeIdMap& GetSketchGeom() const { return sketch_geom_; }
   // An entry that is there stays.
-  void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) {
+  void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) override {
     sketch_geom_.try_emplace(source_id, derived);
   }
   // Also has the derived node deleted.

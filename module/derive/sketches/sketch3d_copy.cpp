@@ -136,7 +136,7 @@ void QoxSketch3dCopy::DropUnused(const QoxGeometries& stale) const {
   };
   QoxGeometries dropped = stale;
   std::erase_if(dropped, is_in_use);
-  dropped = WithOwnPoints(std::move(dropped));
+  dropped = QoxSketch2dKeyBuilder::WithOwnPoints(std::move(dropped));
   sketch_->ConvertRefGeomToSketchGeom(dropped);
   std::erase_if(dropped, is_in_use);
   for (const Geometry& geometry : dropped) Forget(geometry);

@@ -2,31 +2,6 @@
 
 #include "module/derive/documents/derived_util.h"
 #include "platform/model/core/fragment.h"
-#include "platform/model/geometry/curve3.h"
-#include "platform/model/sketches/curve2.h"
-
-namespace {
-
-template <class Curve>
-void AppendOwnPoints(const ZmoRef<Curve>& curve, QoxGeometries& geometries) {
-  if (!curve) return;
-  for (const auto& point : curve.Peek()->GetPointUses()) {
-    const bool is_own = point.Peek()->IsGeomFlagOn(QoxGeomFlag::kFixed) &&
-                        point.Peek()->IsGeomFlagOn(QoxGeomFlag::kReference) &&
-                        !point.Peek()->IsGeomFlagOn(QoxGeomFlag::kDerived);
-    if (is_own) QoxUses::AddOnce<QoxGeometry>(geometries, point);
-  }
-}
-
-}  // namespace
-
-QoxGeometries QoxSketchCopy::WithOwnPoints(QoxGeometries geometries) {
-  for (const Geometry& geometry : QoxGeometries(geometries)) {
-    AppendOwnPoints(ZmoCast<QoxCurve2>(geometry), geometries);
-    AppendOwnPoints(ZmoCast<QoxCurve3>(geometry), geometries);
-  }
-  return geometries;
-}
 
 void QoxSketchCopy::ListSources() {
   for (const Geometry& listed : source_.Peek()->GetGeometries()) {

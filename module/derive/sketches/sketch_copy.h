@@ -10,9 +10,6 @@ class QoxSketchCopy {
  public:
   virtual ~QoxSketchCopy() = default;
 
-  // Adds the points that a derive made for the curves among them, for want of points to copy.
-  static QoxGeometries WithOwnPoints(QoxGeometries geometries);
-
  protected:
   using Geometry = ZmoRef<QoxGeometry>;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 
 namespace {
@@ -23,12 +22,6 @@ bool TvxSketch2dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
 bool TvxSketch3dSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
                                  const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   key_builder = Zmo::New<QoxSketch3dKeyBuilder>(ent, ent);
-  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
-}
-
-bool TvxAssySketchSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
-                                   const ZmoRef<QoxBaseDerivedEnt>& ent) const {
-  key_builder = Zmo::New<QoxAssySketchKeyBuilder>(ent, ent);
   return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }
 

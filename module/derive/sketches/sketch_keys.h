@@ -22,15 +22,6 @@ class TvxSketch3dSrcKey : public TvxSketch2dSrcKey {
                 const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
-class TvxAssySketchSrcKey : public TvxSketch2dSrcKey {
- public:
-  using TvxSketch2dSrcKey::TvxSketch2dSrcKey;
-
- protected:
-  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
-                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
-};
-
 // The block instances of a sketch stand under its node, and are listed apart.
 class TvxDerSketch2dFolderMultiNode : public TvxDerFolderMultiNode {
  public:

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kSource = "Main/CoilToolBodyBuilder";
-constexpr double kTolerance = ZuGeContext::gTol.equalPoint();
+constexpr double kTolerance = ZuGeTolerance::kEqualPoint;
 
 using Outline = std::vector<ZuGePoint3d>;
 

@@ -14,6 +14,7 @@
 #include <TopoDS.hxx>
 #include <numeric>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/marks.h"
@@ -24,8 +25,8 @@ namespace {
 using Ancestors = TopTools_IndexedDataMapOfShapeListOfShape;
 using Wanted = std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>;
 
-constexpr double kDistance = 1e-7;
-constexpr double kAngle = 1e-9;
+constexpr double kDistance = ZuGeTolerance::kEqualPoint;
+constexpr double kAngle = ZuGeTolerance::kEqualVector;
 constexpr bool kTrimmed = false;
 
 bool Near(double a, double b) { return std::abs(a - b) <= kDistance; }

@@ -15,13 +15,14 @@
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
+#include "platform/kernel/tolerances.h"
 
 namespace obx::internal {
 namespace {
 
 using Distances = std::function<double(const TopoDS_Face&)>;
 
-constexpr double kOffsetTolerance = 1e-6;
+constexpr double kOffsetTolerance = get_distance_tolerance();
 constexpr double kDistanceTolerance = 1e-4;
 
 // The ways of making the moved faces meet, in the order in which they are tried.

@@ -12,6 +12,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/boolean_values.h"
 #include "platform/kernel/internal/commit.h"
 
@@ -74,7 +75,7 @@ class SheetSides {
 
   // By the normals at the nearest point of the sheet, summed where that lies on an edge.
   bool IsBehind(const gp_Pnt& point) const {
-    constexpr double kSameDistance = 1e-7;
+    constexpr double kSameDistance = ZuGeTolerance::kEqualPoint;
     const TopoDS_Shape probe = BRepBuilderAPI_MakeVertex(point);
     const double least = BRepExtrema_DistShapeShape(probe, sheet_).Value();
     double height = 0;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/derived_assembly_util.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
@@ -126,16 +125,6 @@ ZmoRef<QoxDerivedOccDataCollector> QoxDerivedAssembly::GetReducedMemoryBodyNode(
   for (const auto& folder : GetOccurrenceDataCollectors())
     if (folder.Peek()->IsReducedMemoryBodyNode()) return folder;
   return {};
-}
-
-ZmoRef<QoxDerivedBodyCollector> QoxDerivedAssembly::GetDerivedBodyCollector() const {
-  const auto folders = GetChildrenOf<QoxDerivedBodyCollector>();
-  return folders.empty() ? nullptr : folders.front();
-}
-
-ZmoRef<QoxDerivedBodyCollector> QoxDerivedAssembly::GetDerivedBodyCollector(
-    const ZmoRef<QoxFeature>& feature) {
-  return QoxDerivedPartCopier::GetDerivedBodyCollector(feature);
 }
 
 bool QoxDerivedAssembly::HasOccDerived() const {

@@ -8,7 +8,6 @@
 #include "platform/derive/collector.h"
 
 class QoxDerivedAssemblyCopier;
-class QoxDerivedBodyCollector;
 class QoxDerivedOccDataCollector;
 class QoxFeature;
 
@@ -50,10 +49,6 @@ class QoxDerivedAssembly : public QoxDerivedCollector {
   Features GetSurfAndCompFeatures() const;
   // The folder that holds the one body of a reduced-memory or work-surface derive.
   ZmoRef<QoxDerivedOccDataCollector> GetReducedMemoryBodyNode() const;
-  // The folder that documents of some releases have around the features.
-  ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector() const;
-  // The one that holds the feature; null when none does.
-  static ZmoRef<QoxDerivedBodyCollector> GetDerivedBodyCollector(const ZmoRef<QoxFeature>& feature);
   // False only when the derive is known to take nothing but the assembly's own objects.
   bool HasOccDerived() const;
 

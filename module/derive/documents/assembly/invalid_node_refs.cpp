@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/sketches/sketch2d_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/assembly/node_ref.h"
+#include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 
 TVQO_DEFINE(QoxDAInvalidNodeRefMigr, "{7419589D-1A2D-4408-977A-79195E4C7EA8}");
@@ -73,18 +74,21 @@ void QoxDAInvalidNodeRefMigr::ApplyNodeRefFixes(const ZmoRef<QoxDerivedAssemblyC
     const auto source = key_builder ? GetSrcNode(key) : nullptr;
     if (!source) continue;
     Rebind(key_builder, AsOffered(source));
-    if (const auto sketch = ZmoCast<QoxSketch2dKeyBuilder>(key)) RebindGeometryOf(*sketch);
+    if (ZmoIs<TvxSketchGeometryKeeper>(key_builder)) RebindGeometryOf(key_builder);
   }
   if (copier) RebindAssemblySketches(copier);
   Clear();
 }
 
-void QoxDAInvalidNodeRefMigr::RebindGeometryOf(QoxSketch2dKeyBuilder& sketch) const {
+void QoxDAInvalidNodeRefMigr::RebindGeometryOf(
+    const ZmoRef<QoxDerivedObjKeyBuilder>& sketch) const {
+  QoxDerivedObjKeyBuilder& key_builder = *sketch;
+  auto& keeper = dynamic_cast<TvxSketchGeometryKeeper&>(key_builder);
   for (const auto& [key, unused] : node_refs_) {
     const auto geometry = ZmoCast<QoxGeometry2>(key);
-    if (!geometry || geometry.Peek()->GetPlanarSketch() != sketch.GetTrgNode()) continue;
+    if (!geometry || geometry.Peek()->GetPlanarSketch() != key_builder.GetTrgNode()) continue;
     if (const auto source = GetSrcNode(key))
-      sketch.AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+      keeper.AddSketchGeom(source.Peek()->GetNodeId(), geometry);
   }
 }
 

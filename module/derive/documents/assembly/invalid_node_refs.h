@@ -2,14 +2,26 @@
 // during an upgrade. Lookups go through it until the copier's next UpdateStructure applies it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "platform/storage/object.h"
 
 class QoxDerivedAssemblyCopier;
+class QoxDerivedObjKeyBuilder;
 class QoxNode;
-class QoxSketch2dKeyBuilder;
 class QoxSourceKey;
+
+// A key builder that keeps derived geometry by the ids of its source nodes, as a sketch's does. The
+// record gives it back the geometry whose source can be reached again.
+class TvxSketchGeometryKeeper {
+ public:
+  // An entry that is there stays.
+  virtual void AddSketchGeom(uint32_t source_id, const ZmoRef<QoxNode>& derived) = 0;
+
+ protected:
+  ~TvxSketchGeometryKeeper() = default;
+};
 
 class QoxDAInvalidNodeRefMigr : public ZmoIDed {
   ZMO_CLASS(QoxDAInvalidNodeRefMigr, ZmoIDed);
@@ -33,7 +45,7 @@ class QoxDAInvalidNodeRefMigr : public ZmoIDed {
 
  private:
   void Fields(ZmoFields& f);
-  void RebindGeometryOf(QoxSketch2dKeyBuilder& sketch) const;
+  void RebindGeometryOf(const ZmoRef<QoxDerivedObjKeyBuilder>& sketch) const;
   void Clear();
 
   std::map<ZmoRef<>, ZmoRef<QoxSourceKey>> node_refs_;

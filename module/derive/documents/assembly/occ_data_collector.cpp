@@ -62,3 +62,7 @@ void QoxDerivedOccDataCollector::Fields(ZmoFields& f) {
   f(name_);
   f(key_builder_);
 }
+
+const TvxOccurrenceKey* TvxOccurrenceKey::Of(const ZmoRef<QoxDerivedKeyBuilder>& key) {
+  return dynamic_cast<const TvxOccurrenceKey*>(key.Peek());
+}

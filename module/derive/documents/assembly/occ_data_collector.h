@@ -48,3 +48,17 @@ class QoxDerivedOccDataCollector : public QoxBrowserCollector {
   std::wstring name_;
   ZmoRef<QoxDerivedKeyBuilder> key_builder_;
 };
+
+// The key builder of a derived occurrence, as the derived assembly sees it: the occurrences
+// implement it, and the assembly asks through it.
+class TvxOccurrenceKey {
+ public:
+  // Null until a compute has found something to put in it.
+  virtual const ZmoRef<QoxDerivedOccDataCollector>& GetDataCollector() const = 0;
+
+  // Null for a key builder that is no occurrence's; this does not reach the key builder.
+  static const TvxOccurrenceKey* Of(const ZmoRef<QoxDerivedKeyBuilder>& key);
+
+ protected:
+  ~TvxOccurrenceKey() = default;
+};

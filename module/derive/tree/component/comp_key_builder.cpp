@@ -12,6 +12,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/instance.h"
+#include "platform/model/parameters/real.h"
 #include "platform/storage/database.h"
 
 TVQO_DEFINE(QoxDerivedCompKeyBuilder, "{01E0570C-52B1-4AD9-8DE8-84E89768FA12}");
@@ -163,6 +164,17 @@ ZmoRef<QoxDerivedObjKeyBuilder> QoxDerivedCompKeyBuilder::FindSrcKeyOf(const Zmo
 
 ZmoRef<QoxDerivedFolderKeyBuilder> QoxDerivedCompKeyBuilder::FindFolderKey(FolderType type) const {
   return FindFolderKeyBelow(type);
+}
+
+std::vector<ZmoRef<QoxReal>> QoxDerivedCompKeyBuilder::ParameterTargetsIn(
+    const ZmoRef<QoxDerivedCompKeyBuilder>& component) {
+  const auto folder =
+      component ? component.Peek()->FindFolderKey(FolderType::kParameters) : nullptr;
+  std::vector<ZmoRef<QoxReal>> parameters;
+  for (const auto& key : folder ? folder.Peek()->GetLeafKeys() : QoxDerivedObjKeys())
+    if (auto real = ZmoCast<QoxReal>(key.Peek()->GetTrgNode()))
+      parameters.push_back(std::move(real));
+  return parameters;
 }
 
 void QoxDerivedCompKeyBuilder::AddDetermNode(uint32_t source_id, const ZmoRef<QoxNode>& target) {

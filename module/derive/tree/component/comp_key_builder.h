@@ -4,11 +4,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "module/derive/tree/folder/folder_key_builder.h"
 #include "platform/geometry/matrix3d.h"
 #include "platform/model/assembly/passive_occ_path.h"
 
+class QoxReal;
 class TvxDerivedCompSrcKey;
 class TvxDerivedObjSrcKey;
 
@@ -49,6 +51,9 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   virtual ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const;
   // Among this component's own folders.
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const override;
+  // The parameters that were derived from one component, which may be null.
+  static std::vector<ZmoRef<QoxReal>> ParameterTargetsIn(
+      const ZmoRef<QoxDerivedCompKeyBuilder>& component);
 
   const MaintainedIds& GetMaintainedIdMap() const { return maintained_ids_; }
   void SetMaintainedIdMap(MaintainedIds ids) { maintained_ids_ = std::move(ids); }

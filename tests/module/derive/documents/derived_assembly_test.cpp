@@ -7,6 +7,7 @@
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/geometry/point3.h"

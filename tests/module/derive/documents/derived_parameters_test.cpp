@@ -1,3 +1,4 @@
+#include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/base/message.h"

@@ -2,7 +2,6 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/imports/imported_occ_feat_key_builder.h"
 #include "module/derive/imports/imported_occ_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "platform/derive/import_context.h"

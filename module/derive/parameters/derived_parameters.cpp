@@ -1,4 +1,5 @@
-// The questions of derived_part_util.h that concern parameters.
+#include "module/derive/parameters/derived_parameters.h"
+
 #include <algorithm>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
@@ -6,11 +7,12 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_util.h"
-#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/parameter_copier.h"
-#include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
+#include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 
 namespace QoxDerivedPartUtil {
@@ -28,9 +30,10 @@ void AddFoldersOf(const ZmoRef<QoxDerivedAssembly>& assembly,
   const ComponentKey primary = PrimaryKeyOf(assembly);
   if (!primary || assembly.Peek()->IsLinkBroken()) return;
   for (QoxDerCompNodeIterator it(primary.Peek()->GetParent()); !it.IsDone(); ++it) {
-    const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(it.GetKey());
-    if (!occurrence || !occurrence.Peek()->FindFolderKey(FolderType::kParameters)) continue;
-    const ZmoRef<QoxDirectedConstraint> own = occurrence.Peek()->GetDataCollector();
+    const auto key = ZmoCast<QoxDerivedCompKeyBuilder>(it.GetKey());
+    const TvxOccurrenceKey* occurrence = key ? TvxOccurrenceKey::Of(key) : nullptr;
+    if (!occurrence || !key.Peek()->FindFolderKey(FolderType::kParameters)) continue;
+    const ZmoRef<QoxDirectedConstraint> own = occurrence->GetDataCollector();
     folders.push_back(own ? own : assembly);
   }
 }
@@ -41,9 +44,9 @@ std::optional<QoxReals> RealsOf(const ZmoRef<QoxDirectedConstraint>& folder) {
   if (const auto part = ZmoCast<QoxDerivedPart>(folder)) return part.Peek()->GetParameters();
   if (const auto assembly = ZmoCast<QoxDerivedAssembly>(folder);
       assembly && assembly.Peek()->GetDerivedCopier())
-    return QoxParameterKeyBuilder::TargetsIn(PrimaryKeyOf(assembly));
+    return QoxDerivedCompKeyBuilder::ParameterTargetsIn(PrimaryKeyOf(assembly));
   if (const auto occurrence = ZmoCast<QoxDerivedOccDataCollector>(folder))
-    return QoxParameterKeyBuilder::TargetsIn(
+    return QoxDerivedCompKeyBuilder::ParameterTargetsIn(
         ZmoCast<QoxDerivedCompKeyBuilder>(occurrence.Peek()->GetKeyBuilder()));
   return std::nullopt;
 }
@@ -88,6 +91,15 @@ ZmoRef<QoxNode> GetParameterFromSourceAssembly(const ZmoRef<QoxComponent>& assem
   const QoxFragment& fragment = *assembly.Peek()->GetFragment().Peek();
   const auto copier = fragment.GetImmediateKindOfPredecessor<QoxDerivedParameterCopier>(parameter);
   return copier ? copier.Peek()->GetSourceNode(ZmoCast<QoxReal>(parameter)) : nullptr;
+}
+
+void OnBaseParameterChange(const ZmoRef<QoxComponentDef>& definition,
+                           const NlxNotificationField& field) {
+  if (!definition || field.FieldID() != ENlxFieldID::kSharedObjects) return;
+  const QoxFragment& fragment = *definition.Peek()->GetFragment().Peek();
+  for (const auto& copier :
+       fragment.GetImmediateKindOfSuccessors<QoxDerivedParameterCopier>(definition))
+    copier->MarkEdited();
 }
 
 }  // namespace QoxDerivedPartUtil
