@@ -14,7 +14,8 @@ ObxRole RoleOf(const ObxFACE& face) {
 }  // namespace
 
 void FqxTagMgrEmboss::Refine(FqxBrepName& name) const {
-  if (name.role != ObxRole::kRim) name.gen_tag.SetProfileNumber(loop_id_);
+  if (name.role != ObxRole::kRim && TaggingVersion() >= kLoopScheme)
+    name.gen_tag.SetProfileNumber(loop_id_);
 }
 
 bool FqxEmbossNameUtil::IsEmbossBottomFace(const ObxFACE& face) {

@@ -8,8 +8,14 @@
 // Tells the bottoms of one emboss apart by the loop of the profile.
 class FqxTagMgrEmboss : public FqxTagManager {
  public:
-  FqxTagMgrEmboss(FqxFeatureIdentifier feature, uint32_t loop_id)
-      : FqxTagManager(std::move(feature)), loop_id_(loop_id) {}
+  // The first scheme named the bottoms of all loops alike; from this one on, each by its loop.
+  static constexpr uint32_t kLoopScheme = 1;
+  // What a feature that stored no scheme names by.
+  static constexpr uint32_t kLatestScheme = 4;
+
+  FqxTagMgrEmboss(FqxFeatureIdentifier feature, uint32_t loop_id,
+                  FqxTagOptions options = {.tagging_version = kLatestScheme})
+      : FqxTagManager(std::move(feature), std::move(options)), loop_id_(loop_id) {}
 
  private:
   void Refine(FqxBrepName& name) const override;

@@ -132,7 +132,9 @@ void FqxTagMgrCombine::TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIde
 void FqxTagMgrBodySplit::TagFaces(const ObxBODY& piece, bool side) const {
   for (const ObxFACE& face : obx::find_marked_faces(piece, fqx::internal::kSplitToolMark)) {
     FqxBrepName name{.identifier = Feature(), .role = ObxRole::kCover, .index = side};
-    if (const FqxName tool_face = FqxNameUtil::GetName(face)) name.sources = {tool_face};
+    if (const FqxName tool_face = FqxNameUtil::GetName(face);
+        tool_face && TaggingVersion() >= kToolFaceScheme)
+      name.sources = {tool_face};
     FqxNameUtil::SetName(face, FqxName(std::move(name)));
   }
   TagUnnamedFaces(piece);
@@ -147,7 +149,7 @@ void FqxTagMgrVelormSplit::ProcessEntities(const std::vector<ObxENTITY>& first,
       const ObxBODY piece = obx::get_owner_entity(entity);
       if (!piece || std::ranges::count(done, piece) > 0) continue;
       done.push_back(piece);
-      FqxTagMgrBodySplit(Feature()).TagFaces(piece, behind);
+      FqxTagMgrBodySplit(Feature(), Options()).TagFaces(piece, behind);
       if (!names_) continue;
       for (const ObxFACE& face : obx::find_marked_faces(piece, fqx::internal::kSplitToolMark))
         names_->push_back(FqxNameUtil::GetName(face));

@@ -115,6 +115,11 @@ void TagToolBodyFaces(const ObxBODY& tool, const FqxFeatureIdentifier& feature);
 
 class FqxTagMgrBodySplit : public FqxTagManager {
  public:
+  // The first scheme named a face along the cut by its side alone; from this one on, by the tool
+  // face that made it too, so that the faces that a tool of many faces cuts have names apart.
+  static constexpr uint32_t kToolFaceScheme = 1;
+  static constexpr uint32_t kLatestScheme = kToolFaceScheme;
+
   using FqxTagManager::FqxTagManager;
   // Names the faces along the cut (those with the split tool mark) for the piece's side.
   void TagFaces(const ObxBODY& piece, bool side) const;
@@ -124,8 +129,10 @@ class FqxTagMgrBodySplit : public FqxTagManager {
 // handed, and collects their names.
 class FqxTagMgrVelormSplit : public FqxTagManager {
  public:
-  FqxTagMgrVelormSplit(FqxFeatureIdentifier feature, std::vector<FqxName>* names)
-      : FqxTagManager(std::move(feature)), names_(names) {}
+  FqxTagMgrVelormSplit(
+      FqxFeatureIdentifier feature, std::vector<FqxName>* names,
+      FqxTagOptions options = {.tagging_version = FqxTagMgrBodySplit::kLatestScheme})
+      : FqxTagManager(std::move(feature), std::move(options)), names_(names) {}
 
   // The pieces of the first list lie behind the tool, those of the second and the third in front.
   void ProcessEntities(const std::vector<ObxENTITY>& first, const std::vector<ObxENTITY>& second,

@@ -30,7 +30,7 @@ class RegionBuilder : public QoxToolBodyBuilder {
   explicit RegionBuilder(const EmbossSettings& settings) : settings_(settings) {}
 
   WyxResult BuildFromWire(const ZmoRef<QoxWire>& wire, ObxBODY& body) override {
-    const FqxTagMgrEmboss tags(settings_.feature, wire->GetLoopId());
+    const FqxTagMgrEmboss tags(settings_.feature, wire->GetLoopId(), settings_.tags);
     body = wire->CopyWireBody(settings_.feature, settings_.partition);
     WyxResult result = obx::cover_planar_wire(body, &tags);
     if (result.Succeeded() &&

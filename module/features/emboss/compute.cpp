@@ -10,6 +10,7 @@
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/vector3.h"
 #include "platform/model/references/matched_entity.h"
@@ -60,6 +61,8 @@ std::unique_ptr<QoxEmbossOffsetToolBodyBuilder> NewBuilder(const FeatureRun& run
   const ZuGeVector3d direction = emboss.direction->GetVector().normal();
   const EmbossSettings settings{.partition = run.Partition(),
                                 .feature = run.Identifier(),
+                                .tags = QoxFeatureUtil::TagOptionsOf(
+                                    run.Feature(), kTaggingKey, FqxTagMgrEmboss::kLatestScheme),
                                 .direction = emboss.IsOn(kReverse) ? -direction : direction,
                                 .depth = emboss.depth->GetValue(),
                                 .taper = emboss.taper->GetValue(),

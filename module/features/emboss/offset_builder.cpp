@@ -107,7 +107,7 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::MeasureBlank(const ZuGePlane& plane,
 }
 
 WyxResult QoxEmbossOffsetToolBodyBuilder::Thicken(const ObxBODY& sheet, uint32_t loop_id) const {
-  const FqxTagMgrEmboss tags(settings_.feature, loop_id);
+  const FqxTagMgrEmboss tags(settings_.feature, loop_id, settings_.tags);
   return obx::thicken_body(sheet, settings_.adds_material ? settings_.depth : -settings_.depth,
                            &tags);
 }

@@ -13,10 +13,12 @@
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/naming/tag_managers.h"
 
 struct EmbossSettings {
   ObxPartition partition;
   FqxFeatureIdentifier feature;
+  FqxTagOptions tags;      // for the faces of the emboss's own scheme
   ZuGeVector3d direction;  // of unit length
   double depth = 0;
   double taper = 0;

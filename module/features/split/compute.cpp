@@ -10,6 +10,7 @@
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
@@ -142,7 +143,10 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
 
   for (const auto& [piece, is_back] :
        {std::pair{pieces.front(), *first_is_back}, {pieces.back(), *last_is_back}}) {
-    FqxTagMgrBodySplit(run.Identifier()).TagFaces(piece, is_back);
+    FqxTagMgrBodySplit(run.Identifier(),
+                       QoxFeatureUtil::TagOptionsOf(run.Feature(), kBodyTaggingKey,
+                                                    FqxTagMgrBodySplit::kLatestScheme))
+        .TagFaces(piece, is_back);
     (is_back == first_gets_back ? results.front() : results.back())->SetModelerBody(piece);
   }
   pieces.clear();

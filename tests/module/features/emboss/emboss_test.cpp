@@ -1,5 +1,6 @@
 #include "module/features/emboss/emboss.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +16,9 @@
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/model/styles/render_styles.h"
+#include "platform/naming/emboss_name_util.h"
 #include "platform/naming/face_color.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -543,6 +546,43 @@ TEST(Emboss, RefusesWhatItCannotWrap) {
       0xE01200A2));
   EXPECT_TRUE(wrap(rod, 1, Tangent(0, 2), {.wrap = CurvedFace(ball)})->IsComatose());
   EXPECT_TRUE(HasFigures(rod, {16 * pi, 3}));
+}
+
+// The loops that the bottoms of an emboss on the block name, one for each bottom.
+std::vector<uint32_t> LoopsOfBottoms(const ZmoRef<QoxFeature>& emboss,
+                                     const ZmoRef<QoxBody>& block) {
+  std::vector<uint32_t> loops;
+  for (const ObxFACE& face : FqxEmbossNameUtil::GetBottomFaces(
+           block->GetModelerBody(), FqxFeatureIdentifier::OfNode(emboss->GetNodeId())))
+    loops.push_back(FqxNameUtil::GetName(face)->gen_tag.profile_number);
+  std::ranges::sort(loops);
+  return loops;
+}
+
+TEST(Emboss, NamesItsBottomsByTheTaggingSchemeThatItStored) {
+  // Capped, today's scheme tells the bottoms of two profiles apart by their loops; a document of
+  // the first scheme named them alike, and keeps those names.
+  for (const uint32_t revision : {0u, 39u}) {
+    TestPart part;
+    const auto block = Block(part);
+    const Sketch sketch = Rectangle(part, {1, 1}, {3, 4}, Level(2.1));
+    QoxSketchUtil::AddCircle(sketch, {7, 7}, 1);
+    const auto emboss = Emboss(part, block, sketch, {.cap = true});
+    if (revision) {
+      emboss->SetState(kBody, block);
+      emboss->SetRevision(revision);
+    }
+    part.SaveAndReload();
+    ASSERT_TRUE(IsStableSolid(part, block, {200 + 0.1 * (6 + pi), 13})) << revision;
+    const std::vector<uint32_t> loops = LoopsOfBottoms(emboss, block);
+    ASSERT_EQ(loops.size(), 2u) << revision;
+    if (revision)
+      EXPECT_THAT(loops, testing::Each(0u));
+    else
+      EXPECT_NE(loops[0], loops[1]);
+    EXPECT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_EQ(LoopsOfBottoms(emboss, block), loops) << revision;
+  }
 }
 
 TEST(Emboss, UpgradesOldDocumentsAndRefusesTheOldest) {

@@ -11,6 +11,7 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -277,6 +278,36 @@ TEST(Split, AnOldOneKeepsItsTaggingSchemeAndComputes) {
     EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(split, key, 9), version);
     EXPECT_TRUE(block.part.RecomputeAll().Succeeded());
     EXPECT_TRUE(HasFigures(block.body, 60));
+  }
+}
+
+// The faces along the cut of a split into bodies, on its first body.
+std::vector<FqxName> CutFaceNames(const Block& block) {
+  std::vector<FqxName> names;
+  for (const ObxFACE& face : obx::get_all_faces(block.results[0]->GetModelerBody()))
+    if (std::abs(solids::Middle(face).z - 1) < 1e-9) names.push_back(FqxNameUtil::GetName(face));
+  return names;
+}
+
+TEST(Split, NamesItsCutFacesByTheBodySchemeThatItStored) {
+  // Today's scheme names a cut face after the tool face that made it as well; the first named it
+  // by its side alone, and a document stored with it keeps those names.
+  for (const auto& [revision, from_tool] : {std::pair{0u, true}, {110u, false}, {125u, false}}) {
+    Block block;
+    const auto split = block.Split(kBody, block.Plane({0, 0, 1}));
+    if (revision) split->SetRevision(revision);
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded()) << revision;
+    ASSERT_TRUE(IsStableSolid(block.part, block.results[0], {180, 6}));
+    const std::vector<FqxName> names = CutFaceNames(block);
+    ASSERT_EQ(names.size(), 1u) << revision;
+    ASSERT_TRUE(names[0]) << revision;
+    EXPECT_EQ(names[0]->role, ObxRole::kCover);
+    EXPECT_EQ(names[0]->sources.empty(), !from_tool) << revision;
+    // The names hold after a recompute and after a reload, under either scheme.
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    EXPECT_EQ(CutFaceNames(block), names) << revision;
   }
 }
 
