@@ -264,6 +264,7 @@ void QoxDerivedCopier::CopyFromSource(QoxComputeContext* context) {
   }
   collector_->Set(CollectorFlag::kOutOfDate, false);
   if (!root_ent_) return;
+  collector_->KeepEarlierBodies();
 
   // The entities have told the collector of any failure.
   QoxNodeSet nodes;

@@ -433,7 +433,7 @@ class PlateWithPins : public DerivedBodies {
 
 // An update that the kernel fails at any of its operations leaves the part as it was, whole, and
 // the next one brings the change.
-TEST_F(PlateWithPins, DISABLED_KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
+TEST_F(PlateWithPins, KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
   for (const bool single_body : {true, false}) {
     TestPart part("Pinned.qzk", source.Folder());
     source.Reimport(plate, solids::Box({0, 0, 0}, {10, 10, 1}));

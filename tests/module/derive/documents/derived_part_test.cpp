@@ -1,10 +1,10 @@
 #include "module/derive/documents/derived_part.h"
 
+#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derive_status.h"
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "platform/model/browser/browser_folders.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/geometry/line3.h"
@@ -164,8 +164,8 @@ TEST_F(DerivedPartDocument, AnswersEveryQuestionAboutANodeOfEachKind) {
   const auto solid = derive.TargetOf<QoxFeature>(block_);
   const auto surface = derive.TargetOf<QoxFeature>(sheet);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  const auto folder = ZmoCast<QoxDerivedBodyFolderKeyBuilder>(
-      copier->FindFolderKey(FolderType::kSolidBodies));
+  const auto folder =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
   const auto tagging = folder->GetTaggingFeature();
   const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
   ASSERT_TRUE(solid && surface && tagging && derived_sketch);
