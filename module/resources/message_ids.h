@@ -32,6 +32,13 @@ inline constexpr uint32_t kNoFixedFace = 0xE004040B;
 inline constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
 inline constexpr uint32_t kSplitToolHasNoFaces = 0xE004040D;
 inline constexpr uint32_t kNotOneBody = 0xE0040437;
+inline constexpr uint32_t kDrainLeavesNothing = 0xE004041F;
+inline constexpr uint32_t kSectionNotOneLoop = 0xE00403CD;
+inline constexpr uint32_t kTooFewSections = 0xE00403E0;
+inline constexpr uint32_t kClosedLoftNeedsThree = 0xE00403E9;
+inline constexpr uint32_t kOnlySurfacesStitch = 0xE0040439;
+inline constexpr uint32_t kNoEdgeToRule = 0xE004044D;
+inline constexpr uint32_t kNoWireToSweep = 0xE004044E;
 inline constexpr uint32_t kNoThreadSize = 0xE0040211;
 inline constexpr uint32_t kFacesNotOneSheet = 0xE0040401;
 
@@ -42,6 +49,7 @@ inline constexpr uint32_t kRibTapersToNothing = 0xE01201DE;
 inline constexpr uint32_t kCurveDividesNoFace = 0xE01201E1;
 inline constexpr uint32_t kToolDividesNoFace = 0xE012021F;
 inline constexpr uint32_t kSurfaceDoesNotDivide = 0xE0120248;
+inline constexpr uint32_t kReplacingFaceMissing = 0xE012016D;
 
 // Library 56.
 inline constexpr uint32_t kSourceNoLongerShares = 0xE03801F5;
@@ -63,6 +71,8 @@ inline constexpr uint32_t kNoSuchLevelOfDetail = 0xE0390211;
 inline constexpr uint32_t kBodyLinkNotBroken = 0xE0390212;
 inline constexpr uint32_t kScaleBelowTolerance = 0xE0390213;
 inline constexpr uint32_t kHostCannotSimplify = 0xE0390230;
+inline constexpr uint32_t kNoEdgesToExtend = 0xE0390198;
+inline constexpr uint32_t kLoftGuidesNotBuilt = 0xE0390A10;
 inline constexpr uint32_t kTrimPlaneMissing = 0xE0390193;
 inline constexpr uint32_t kTrimSketchMissing = 0xE0390194;
 inline constexpr uint32_t kTrimSurfacesMissing = 0xE0390195;

@@ -8,11 +8,17 @@
 #include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
+#include "module/features/extend/extend.h"
+#include "module/features/fill_drain/fill_drain.h"
 #include "module/features/freeform/freeform.h"
+#include "module/features/loft/loft.h"
+#include "module/features/replace_face/replace_face.h"
 #include "module/features/rib/rib.h"
+#include "module/features/ruled_surface/ruled_surface.h"
 #include "module/features/shell/shell.h"
 #include "module/features/split/split.h"
 #include "module/features/split/split_body.h"
+#include "module/features/stitch/stitch.h"
 #include "module/features/taper/taper.h"
 #include "module/features/thicken/thicken.h"
 #include "module/features/thread/thread.h"
@@ -48,6 +54,12 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceCombine>(QoxCombine::g_guid),
       Record<QoxFeatureInterfaceSplitBody>(QoxSplitBody::g_guid),
       Record<QoxFeatureInterfaceTransformation>(QoxTransformation::g_guid),
+      Record<QoxFeatureInterfaceKnit>(QoxKnit::g_guid),
+      Record<QoxFeatureInterfaceExtend>(ExtendUtil::GetExtendGuid()),
+      Record<QoxFeatureInterfaceRuledSurface>(QoxRuledSurface::g_guid),
+      Record<QoxFeatureInterfaceReplaceFace>(QoxReplaceFace::g_guid),
+      Record<QoxFeatureInterfaceFillDrain>(QoxFillDrain::g_guid),
+      Record<QoxFeatureInterfaceLoft>(QoxLoft::g_guid),
       Record<QoxFeatureInterfaceTaperEdge>(QoxTaperEdge::g_guid),
       Record<QoxFeatureInterfaceTaperShadow>(QoxTaperShadow::g_guid),
       Record<QoxFeatureInterfaceThicken>(QoxThicken::g_guid),

@@ -33,6 +33,25 @@ inline constexpr uint32_t kEmbossBottomStyle = 42;
 inline constexpr uint32_t kEmbossTaggingScheme = 57;
 inline constexpr uint32_t kEmbossNewStyleNames = 138;
 
+// Extend has no stored form of an older revision.
+
+// Fill/drain.
+inline constexpr uint32_t kFillDrainTaggingScheme = 87;
+inline constexpr uint32_t kFillDrainSecondTaggingScheme = 124;
+
+// Loft.
+inline constexpr uint32_t kLoftSurfaceOutput = 10;
+inline constexpr uint32_t kLoftNoOldSurface = 18;
+inline constexpr uint32_t kLoftLastToMigrate = 33;
+inline constexpr uint32_t kLoftRails = 34;
+inline constexpr uint32_t kLoftNoLegacyTagging = 57;
+inline constexpr uint32_t kLoftFlag9 = 62;
+inline constexpr uint32_t kLoftType = 67;
+inline constexpr uint32_t kLoftTypeEnum = 85;
+
+// Replace face.
+inline constexpr uint32_t kReplaceFacePlanes = 72;
+inline constexpr uint32_t kReplaceFaceFlag = 143;
 // Freeform.
 inline constexpr uint32_t kFreeformInputFeatures = 135;
 
@@ -64,6 +83,9 @@ inline constexpr uint32_t kTaperShadowLayoutOfTaperEdge = 45;
 inline constexpr uint32_t kShellDimensions = 22;
 inline constexpr uint32_t kShellApproximation = 77;
 
+// Ruled surface.
+inline constexpr uint32_t kRuledSurfaceAngle = 152;
+
 // Split.
 inline constexpr uint32_t kSplitSurfaces = 9;
 inline constexpr uint32_t kSplitFaceScheme1 = 57;
@@ -71,6 +93,12 @@ inline constexpr uint32_t kSplitFaceScheme2 = 60;
 inline constexpr uint32_t kSplitFaceScheme3 = 83;
 inline constexpr uint32_t kSplitBodyScheme1 = 126;
 
+// Stitch.
+inline constexpr uint32_t kStitchLastWithOneBody = 70;
+inline constexpr uint32_t kStitchTaggingScheme = 79;
+inline constexpr uint32_t kStitchSecondTaggingScheme = 87;
+inline constexpr uint32_t kStitchTolerance = 103;
+inline constexpr uint32_t kStitchThirdTaggingScheme = 116;
 // Thicken.
 inline constexpr uint32_t kThickenOutputBody = 36;
 inline constexpr uint32_t kThickenTaggingScheme = 55;
@@ -97,6 +125,11 @@ inline constexpr uint32_t kCompositeBodyCollectorState = 2201;
 // What a feature does may depend on the revision that made it, its birthday: those born at or after
 // these revisions behave so, and older ones as they did.
 inline constexpr uint32_t kBornRibExtendsProfiles = 8;
+// A coil names the faces that a profile curve sweeps out in each turn by the turn's number; before,
+// they were told apart by their position alone.
+inline constexpr uint32_t kBornCoilNumbersTurns = 70;
+// An emboss follows the faces that it lies on round their holes; before, it passed whole over them.
+inline constexpr uint32_t kBornEmbossFollowsHoles = 18;
 inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
 inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;

@@ -1,5 +1,12 @@
 #include "platform/kernel/extrude.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <TopExp_Explorer.hxx>
+#include <cmath>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Check.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -144,3 +151,45 @@ WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const 
 }
 
 }  // namespace obx
+
+WyxResult ObxExtrude::compute() const {
+  using namespace obx;
+  using namespace obx::internal;
+  if (std::abs(angle) <= ZuGeContext::gTol.equalVector())
+    return sweep_profile_vec_to_single_sided_sheet(profile, sweep, tags);
+  return Commit([&](Change& change) -> WyxResult {
+    change.Use(profile);
+    change.SetTagManager(tags);
+    Require(sweep.length() > Precision::Confusion(), kSweepInProfilePlane);
+    Require(is_WireBody(profile) && std::abs(angle) < M_PI / 2, kCannotTaper);
+    const auto plane = wire_plane_pr(profile);
+    Require(plane.has_value(), kProfileNotFlat);
+    const TopoDS_Wire wire = TopoDS::Wire(ShapeOf(get_wire(profile)));
+
+    // Seen along the sweep, a wire that runs counter-clockwise widens outwards.
+    const double lean =
+        sweep.length() * std::tan(angle) * (plane->normal().dotProduct(sweep) < 0 ? -1 : 1);
+    BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, !is_closed_wire(profile));
+    offset.Perform(lean);
+    Require(offset.IsDone(), kCannotTaper);
+    std::vector<TopoDS_Shape> far_wires;
+    for (TopExp_Explorer far(offset.Shape(), TopAbs_WIRE); far.More(); far.Next())
+      far_wires.push_back(far.Current());
+    Require(far_wires.size() == 1, kCannotTaper);
+    gp_Trsf move;
+    move.SetTranslation(VectorOf(sweep));
+    const TopoDS_Wire far = TopoDS::Wire(BRepBuilderAPI_Transform(far_wires.front(), move).Shape());
+
+    BRepOffsetAPI_ThruSections sides(/*isSolid=*/false, /*ruled=*/true);
+    sides.AddWire(wire);
+    sides.AddWire(far);
+    sides.CheckCompatibility(false);
+    sides.Build();
+    Require(sides.IsDone(), kCannotTaper);
+    for (const ObxEDGE& edge : get_all_edges(profile))
+      change.Generate(edge, sides.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
+    Require(BRepCheck_Analyzer(sides.Shape()).IsValid(), kCannotTaper);
+    change.Replace(profile, sides.Shape());
+    return {};
+  });
+}

@@ -28,3 +28,15 @@ WyxResult sweep_profile_vec_to_single_sided_sheet(const ObxBODY& profile, const 
                                                   const ObxTagManager* tags = nullptr);
 
 }  // namespace obx
+
+// Sweeps a wire into a one-sided sheet, in place, as sweep_profile_vec_to_single_sided_sheet does;
+// with an angle, the sides lean out from the sweep by it, so that a closed wire widens along a
+// positive one. A wire that leans must be flat, and its corners are mitred.
+struct ObxExtrude {
+  WyxResult compute() const;
+
+  ObxBODY profile;  // a wire body
+  ZuGeVector3d sweep;
+  double angle = 0;
+  const ObxTagManager* tags = nullptr;
+};

@@ -15,6 +15,7 @@
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/topology.h"
 
@@ -134,6 +135,11 @@ Choice ChooseOnBothSides(const std::vector<Cell>& cells) {
 
 Choice Choose(const std::vector<Cell>& cells, ObxReplaceLogic logic) {
   if (logic == ObxReplaceLogic::kSidesBothWays) return ChooseOnBothSides(cells);
+  if (logic == ObxReplaceLogic::kFacingOut) {
+    Choice choice = CellsOn(cells, &Cell::is_behind, Filling::kVoid);
+    choice.Add(CellsOn(cells, &Cell::is_in_front_of, Filling::kMaterial));
+    return choice;
+  }
   return ChooseOnOneSide(
       cells, logic == ObxReplaceLogic::kSidesBehind ? &Cell::is_behind : &Cell::is_in_front_of);
 }
@@ -157,7 +163,12 @@ TopoDS_Shape BuildSolids(const std::vector<Cell>& cells, const Choice& choice) {
   builder.SetShapes(boundary);
   builder.Perform();
   Require(!builder.HasErrors() && !builder.Areas().IsEmpty(), kInvalidResult);
-  return CompoundOf({builder.Areas().begin(), builder.Areas().end()});
+  std::vector<TopoDS_Shape> solids;
+  for (const TopoDS_Shape& area : builder.Areas()) {
+    solids.push_back(OutwardSolid(area));
+    Require(!solids.back().IsNull(), kInvalidResult);
+  }
+  return CompoundOf(solids);
 }
 
 }  // namespace
@@ -166,13 +177,15 @@ WyxResult ObxReplaceFace::compute() const {
   return Commit([&](Change& change) -> WyxResult {
     BOPAlgo_MakerVolume maker;
     maker.AddArgument(change.Use(blank));
-    maker.AddArgument(change.Use(incoming));
-    if (sides) maker.AddArgument(change.Use(sides));
+    // The faces of one argument are not cut by one another, and lumps of sheets may cross.
+    for (const ObxBODY& sheets : {incoming, sides})
+      if (sheets)
+        for (const TopoDS_Shape& lump : LumpsOf(change.Use(sheets))) maker.AddArgument(lump);
+    change.SetTagManager(tags);
     maker.SetNonDestructive(true);
     maker.SetAvoidInternalShapes(true);
     maker.Perform();
     Require(!maker.HasErrors(), kBooleanFailed);
-
     const Origins old_faces = OriginsIn(maker, blank), new_faces = OriginsIn(maker, incoming);
     std::vector<Cell> cells;
     for (TopExp_Explorer solid(maker.Shape(), TopAbs_SOLID); solid.More(); solid.Next())

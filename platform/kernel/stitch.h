@@ -1,8 +1,11 @@
 // Joining sheets along their free edges.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/result.h"
 #include "platform/kernel/entity.h"
+#include "platform/kernel/tagging.h"
 
 namespace obx {
 
@@ -12,3 +15,24 @@ namespace obx {
 WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance = 1e-6);
 
 }  // namespace obx
+
+// The edges that a stitch left free, each with the width of the opening that it borders: the
+// distance from its middle to the nearest free edge that it does not touch, zero when there is
+// none.
+struct ObxOpenEdges {
+  std::vector<ObxEDGE> edges;
+  std::vector<double> gaps;
+};
+
+// Sews copies of the sheets into `body`, which may be empty; the sheets stay as they were. A lump
+// that this closes becomes a solid unless `keep_sheets`. What stays open is reported in `open`.
+struct ObxSheetStitch {
+  WyxResult compute() const;
+
+  ObxBODY body;
+  std::vector<ObxBODY> sheets;
+  double tolerance = 0.0254;
+  bool keep_sheets = false;
+  const ObxTagManager* tags = nullptr;
+  ObxOpenEdges* open = nullptr;
+};

@@ -98,8 +98,23 @@ testing::AssertionResult HasFigures(const ZmoRef<QoxBody>& body, const SolidFigu
   return AssertionSuccess();
 }
 
-testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& body,
-                                       const SolidFigures& figures) {
+testing::AssertionResult HasSheetFigures(const ZmoRef<QoxBody>& body, const SheetFigures& figures) {
+  if (!body || body->IsNull()) return AssertionFailure() << "there is no body";
+  const ObxBODY sheet = body->GetModelerBody();
+  if (!solids::IsValid(sheet)) return AssertionFailure() << "it is not valid";
+  const double area = solids::Area(sheet), volume = solids::Volume(sheet);
+  const size_t faces = obx::get_all_faces(sheet).size();
+  if (std::abs(area - figures.area) > figures.tolerance || std::abs(volume) > figures.tolerance ||
+      faces != figures.faces.value_or(faces))
+    return AssertionFailure() << "area " << area << ", volume " << volume << ", " << faces
+                              << " faces";
+  return AssertionSuccess();
+}
+
+namespace {
+
+testing::AssertionResult IsStable(TestPart& part,
+                                  const std::function<testing::AssertionResult()>& holds) {
   const std::pair<const char*, std::function<void()>> stages[] = {
       {"at first", [] {}},
       {"after a recompute", [&] { (void)part.RecomputeAll(); }},
@@ -108,10 +123,22 @@ testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& bo
   };
   for (const auto& [when, act] : stages) {
     act();
-    if (auto claim = HasFigures(body, figures); !claim)
+    if (auto claim = holds(); !claim)
       return claim << " " << when << ". " << Wyx::ToUtf8(part.Result().Text());
   }
   return AssertionSuccess();
+}
+
+}  // namespace
+
+testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& body,
+                                       const SolidFigures& figures) {
+  return IsStable(part, [&] { return HasFigures(body, figures); });
+}
+
+testing::AssertionResult IsStableSheet(TestPart& part, const ZmoRef<QoxBody>& body,
+                                       const SheetFigures& figures) {
+  return IsStable(part, [&] { return HasSheetFigures(body, figures); });
 }
 
 testing::AssertionResult CombinesWithABox(TestPart& part, const ZmoRef<QoxBody>& body,

@@ -84,6 +84,20 @@ testing::AssertionResult HasFigures(const ZmoRef<QoxBody>& body, const SolidFigu
 // The same now, after a recompute, after a reload, and after a recompute of that.
 testing::AssertionResult IsStableSolid(TestPart& part, const ZmoRef<QoxBody>& body,
                                        const SolidFigures& figures);
+struct SheetFigures {
+  SheetFigures(double area, std::optional<size_t> faces = {}, double tolerance = 1e-4)
+      : area(area), faces(faces), tolerance(tolerance) {}
+
+  double area;
+  std::optional<size_t> faces;
+  double tolerance;  // absolute
+};
+
+// The body is valid, encloses no volume, and has those figures.
+testing::AssertionResult HasSheetFigures(const ZmoRef<QoxBody>& body, const SheetFigures& figures);
+// The same now, after a recompute, after a reload, and after a recompute of that.
+testing::AssertionResult IsStableSheet(TestPart& part, const ZmoRef<QoxBody>& body,
+                                       const SheetFigures& figures);
 // What a box overlaps of a body, for CombinesWithABox.
 struct Overlap {
   ZuGePoint3d low, high;  // of the box

@@ -22,9 +22,13 @@ class QoxFeaturePreviewPacket : public QoxFeaturePreviewPacketBase {
   const std::vector<ZmoRef<QoxBody>>& GetBlankBodies() const { return blanks_; }
   void SetBlankBodies(std::vector<ZmoRef<QoxBody>> bodies) { blanks_ = std::move(bodies); }
   ZmoRef<QoxBody> GetBlankBody() const { return blanks_.empty() ? nullptr : blanks_.front(); }
+  // Where a feature that makes a surface leaves its preview.
+  const ZmoRef<QoxBody>& GetOutputSurfaceBody() const { return output_surface_; }
+  void SetOutputSurfaceBody(ZmoRef<QoxBody> body) { output_surface_ = std::move(body); }
 
  private:
   std::vector<ZmoRef<QoxBody>> blanks_;
+  ZmoRef<QoxBody> output_surface_;
 };
 
 class QoxFeaturePreviewComputeCcAttribute : public QoxComputeContextAttribute {

@@ -1,8 +1,14 @@
 #include "platform/model/features/kernel_modeler.h"
 
+#include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/errors.h"
+#include "platform/kernel/extend_sheet.h"
+#include "platform/kernel/fill_drain.h"
 #include "platform/kernel/hollow.h"
 #include "platform/kernel/patch.h"
+#include "platform/kernel/replace_face.h"
+#include "platform/kernel/stitch.h"
 #include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/name_util.h"
@@ -29,6 +35,17 @@ WyxResult QoxKernelModeler::PerformBoolean(QoxOperation operation, const ObxBODY
   }
 }
 
+WyxResult QoxKernelModeler::PerformSmartBoolean(QoxOperation operation, const ObxBODY& tool,
+                                                const ObxBODY& blank, bool* handled) {
+  *handled = false;
+  if (!tool || !blank) return WyxResult(obx::kNullEntity, "Model/KernelModeler");
+  if (obx::boxes_may_overlap(tool, blank)) return {};
+  bool had_effect = false;
+  const WyxResult result = PerformBoolean(operation, tool, blank, &had_effect);
+  *handled = result.Succeeded();
+  return result;
+}
+
 WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                        const ObxHollowing& hollowing) {
   const FqxTagManager tags(feature);
@@ -49,6 +66,62 @@ WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, con
   const WyxResult result = obx::delete_faces(body, faces, how, &tags);
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
+  return result;
+}
+
+WyxResult QoxKernelModeler::Knit(const FqxFeatureIdentifier& feature,
+                                 const std::vector<ObxBODY>& sheets, double tolerance,
+                                 ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+                                 const ObxPartition& partition) {
+  ScopedBody made(body ? ObxBODY() : obx::make_empty_body(partition));
+  const FqxTagManager tags(feature);
+  const ObxSheetStitch stitch{.body = body ? body : *made,
+                              .sheets = sheets,
+                              .tolerance = tolerance,
+                              .keep_sheets = keep_sheets,
+                              .tags = &tags,
+                              .open = &open};
+  const WyxResult result = stitch.compute();
+  if (result.Succeeded() && !body) body = made.Release();
+  return result;
+}
+
+WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
+                                          ObxSheetExtend extend) {
+  const FqxTagManager tags(feature);
+  extend.tags = &tags;
+  return extend.compute();
+}
+
+WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
+                                         const std::vector<ObxFACE>& replacing,
+                                         const std::vector<ObxFACE>& replaced,
+                                         const ObxBODY& blank) {
+  const FqxTagMgrReplaceFace tags(feature);
+  return ObxFaceReplacement{
+      .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
+      .compute();
+}
+
+WyxResult QoxKernelModeler::FillDrain(const FqxFeatureIdentifier& feature,
+                                      const ObxFillDrain& region, bool fill, ObxBODY* tool,
+                                      ObxBODY& body) {
+  const FqxTagManager tags(feature);
+  ObxFillDrain tagged = region;
+  tagged.body = body;
+  tagged.tags = &tags;
+  ScopedBody cells;
+  WyxResult result = tagged.compute(*cells);
+  if (result.Succeeded() && tool) result = obx::copy_body(*cells, *tool, region.partition);
+  if (!result.Succeeded()) return result;
+  // An empty body takes the region over; the caller puts it in the place of the old one.
+  if (!body || obx::is_empty_body(body)) {
+    if (!fill) return WyxResult(obx::kNoRegion, "Model/KernelModeler");
+    body = cells.Release();
+    return {};
+  }
+  result = PerformBoolean(fill ? QoxOperation::kJoin : QoxOperation::kCut, *cells, body);
+  if (result.Succeeded()) cells.Release();  // consumed
   return result;
 }
 

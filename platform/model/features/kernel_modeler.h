@@ -13,6 +13,9 @@ struct ObxFilling;
 struct ObxHollowing;
 struct ObxTaperSide;
 enum class ObxFaceDeletion;
+struct ObxOpenEdges;
+struct ObxSheetExtend;
+struct ObxFillDrain;
 
 namespace QoxKernelModeler {
 
@@ -21,12 +24,38 @@ namespace QoxKernelModeler {
 WyxResult PerformBoolean(QoxOperation operation, const ObxBODY& tool, const ObxBODY& blank,
                          bool* had_effect = nullptr, const ObxBooleanOptions& options = {});
 
+// Settles the booleans whose outcome the bodies' boxes decide, as when tool and blank lie apart: a
+// join sets the tool beside the blank, a cut leaves the blank as it is and an intersect empties it.
+// Then the tool is consumed and `handled` comes back true. Otherwise nothing changes, `handled`
+// comes back false and the caller runs PerformBoolean.
+WyxResult PerformSmartBoolean(QoxOperation operation, const ObxBODY& tool, const ObxBODY& blank,
+                              bool* handled);
+
 // Both change the body in place, and name the faces that they make after the feature.
 WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                      const ObxHollowing& hollowing);
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                       const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+
+// Lengthens the sheet of `extend` and names what is new after the feature.
+WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
+
+// Puts the replacing faces in the place of faces of the blank, and names what is new after the
+// feature.
+WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+
+// Fills the region that the limits close off into `body`, which is made in `partition` when it is
+// null, or drains it from the body. With `tool`, leaves a copy of the region there.
+WyxResult FillDrain(const FqxFeatureIdentifier& feature, const ObxFillDrain& region, bool fill,
+                    ObxBODY* tool, ObxBODY& body);
+
+// Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
+// what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
+WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& sheets,
+               double tolerance, ObxBODY& body, ObxOpenEdges& open, bool keep_sheets,
+               const ObxPartition& partition);
 
 // A new sheet in the partition, spanned over the boundary and named after the feature.
 WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& filling,

@@ -14,3 +14,7 @@ void QoxPlane::AddToCheckSum(CheckSum_CRC32& sum) const {
   for (const ZuGePoint2d corner : {ZuGePoint2d(0, 0), {1, 0}, {0, 1}})
     AddPoint(sum, plane_.evalPoint(corner));
 }
+
+ZmoRef<QoxPlane> QoxPlane::Unresolved(const ZmoRef<QoxFragment>& fragment) {
+  return Zmo::New<QoxPlane>(fragment, fragment, ZuGePlane::fromExactAxes({}, {}, {}));
+}

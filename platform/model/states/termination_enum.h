@@ -9,7 +9,8 @@ enum class QoxTermination : int32_t {
   kDistance = 1,
   kBothWays = 2,  // the distance, in each direction
   kToFace = 3,
-  kToNext = 4,  // where it meets the body
+  kToNext = 4,   // where it meets the body
+  kToLimit = 7,  // up to a face or plane, which it may have to reach beyond
 };
 
 class QoxTerminationEnum : public QoxEnumOf<QoxTermination> {

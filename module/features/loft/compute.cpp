@@ -1,0 +1,233 @@
+#include "module/features/common/feature_run.h"
+#include "module/features/loft/loft.h"
+#include "module/resources/message_ids.h"
+#include "platform/kernel/body.h"
+#include "platform/kernel/debug_dump.h"
+#include "platform/kernel/edge_geometry.h"
+#include "platform/kernel/face_geometry.h"
+#include "platform/kernel/loft.h"
+#include "platform/kernel/proximity.h"
+#include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/kernel_modeler.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/profiles/wire.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
+#include "platform/naming/tag_managers.h"
+
+namespace {
+
+using namespace QoxLoft;
+
+// Guide wires, curve points, a centre line and an area loft are not built yet; a loft that has
+// them fails rather than leave them out.
+constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
+
+struct LoftStates {
+  explicit LoftStates(const QoxStates& states)
+      : sections(states.At<QoxLoftWireSet>(kSections)),
+        closed(states.At<QoxBool>(kClosed)),
+        rails(states.At<QoxLoftWireSet>(kRails)),
+        curve_points(states.At<QoxCurvePointSet>(kCurvePoints)),
+        type(states.At<QoxLoftTypeEnum>(kType)),
+        area_points(states.At<QoxAreaLoftPointSet>(kAreaPoints)),
+        surface(states.At<QoxBody>(kSurfaceOutput)),
+        second(states.At<QoxBody>(kSecondOutput)),
+        bodies(states.At<QoxBodyStateSet>(kBodies)) {
+    if (const auto value = states.At<QoxOperationEnum>(kOperation)) operation = value->Get();
+  }
+
+  bool IsClosed() const { return closed && closed->GetValue(); }
+  bool HasGuides() const {
+    const bool area = type && type->Get() == QoxLoftType::kArea;
+    const bool centre_line = type && type->Get() == QoxLoftType::kCentreLine;
+    return (rails && !rails->IsNull()) || (curve_points && !curve_points->IsNull()) || area ||
+           centre_line || (area_points && !area_points->IsNull());
+  }
+
+  std::optional<QoxOperation> operation;
+  ZmoRef<QoxLoftWireSet> sections;
+  ZmoRef<QoxBool> closed;
+  ZmoRef<QoxLoftWireSet> rails;
+  ZmoRef<QoxCurvePointSet> curve_points;
+  ZmoRef<QoxLoftTypeEnum> type;
+  ZmoRef<QoxAreaLoftPointSet> area_points;
+  ZmoRef<QoxBody> surface, second;
+  ZmoRef<QoxBodyStateSet> bodies;
+};
+
+// The sections as the kernel takes them; the wires are copies, deleted with this.
+struct Sections {
+  std::vector<ObxLoft::Section> kernel;
+  std::vector<ScopedBody> copies;
+};
+
+bool CopySections(const FeatureRun& run, const QoxLoftWireSet& set, Sections& sections) {
+  for (const auto& member : set.GetLoftWires()) {
+    if (const auto wire = member->GetProfileFromLoftWire()) {
+      ScopedBody copy(wire->CopyWireBody(run.Identifier(), run.Partition()));
+      if (!*copy || obx::get_all_wires(*copy).size() != 1) return false;
+      sections.kernel.push_back({.wire = *copy});
+      sections.copies.push_back(std::move(copy));
+    } else if (const auto point = member->GetPoint()) {
+      sections.kernel.push_back({.point = point->GetPoint()});
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A point of the section and the direction of its wire there; nothing for a point section.
+struct Station {
+  ZuGePoint3d point;
+  std::optional<ZuGeVector3d> tangent;
+};
+Station StationOf(const ObxLoft::Section& section) {
+  if (section.point) return {*section.point};
+  const ObxEDGE first = obx::get_all_edges(section.wire).at(0);
+  return {obx::edge_mid_position(first), obx::edge_mid_direction(first)};
+}
+
+// A surface faces along the first section's direction crossed with the way to the second.
+WyxResult Orient(const Sections& sections, const ObxBODY& surface) {
+  const Station a = StationOf(sections.kernel[0]), b = StationOf(sections.kernel[1]);
+  const ZuGeVector3d tangent = a.tangent ? *a.tangent : b.tangent.value_or(ZuGeVector3d());
+  const ZuGeVector3d wanted = tangent.crossProduct(b.point - a.point);
+  if (wanted.length() < ZuGeContext::gTol.equalVector()) return Wyx::kInputMissing;
+  const ObxFACE face = obx::find_face_at_point(surface, a.point);
+  if (!face) return Wyx::kInputMissing;
+  if (obx::face_normal(face, a.point).dotProduct(wanted) > 0) return {};
+  return obx::reverse_body(surface);
+}
+
+QoxOperation AsBoolean(QoxOperation operation) {
+  return operation == QoxOperation::kNewBody ? QoxOperation::kJoin : operation;
+}
+
+WyxResult Combine(FeatureRun& run, QoxOperation operation, ScopedBody loft,
+                  const QoxBodies& bodies) {
+  bool had_effect = false, none_done = true, solid = false;
+  WyxResult result;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const ObxBODY blank = bodies[i]->GetModelerBody();
+    if (!blank && operation != QoxOperation::kJoin && operation != QoxOperation::kNewBody) continue;
+    const bool last = i + 1 == bodies.size();
+    ScopedBody tool;
+    result = last ? WyxResult() : obx::copy_body(*loft, *tool, obx::PartitionOf(blank));
+    if (!result.Succeeded()) break;
+    _OutputDebugBody(blank, kDebugBaseFile);
+    _OutputDebugBody(last ? *loft : *tool, kDebugToolFile);
+    if (!blank) {
+      bodies[i]->SetModelerBody((last ? loft : tool).Release());
+      had_effect = true;
+      none_done = false;
+      run.NoteModified(bodies[i]);
+    } else {
+      bool effect = false;
+      result = QoxKernelModeler::PerformBoolean(operation, last ? *loft : *tool, blank, &effect);
+      if (result.Succeeded()) {
+        (last ? loft : tool).Release();  // consumed
+        none_done = false;
+        if (effect) {
+          had_effect = true;
+          run.NoteModified(bodies[i]);
+        }
+      }
+    }
+    if (obx::is_solid_body_comprehensive_test(bodies[i]->GetModelerBody())) solid = true;
+  }
+  if (none_done) return run.Fail(result);
+  if (result.Succeeded() && !had_effect)
+    return run.Warn<QoxDiagBooleanHadNoEffect>(
+        QoxDiagBooleanHadNoEffect(run.Feature()).RecordMessage());
+  if (!solid) return run.Fail<QoxDiagCouldNotMakeSolidFeature>(Wyx::kInputMissing);
+  return result;
+}
+
+}  // namespace
+
+WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
+  FeatureRun run(*context, "Main/loft");
+  if (!run.Feature()) return Wyx::kInputMissing;
+  const LoftStates loft(states);
+  const QoxOperation operation = loft.operation.value_or(QoxOperation::kJoin);
+  const bool is_surface = operation == QoxOperation::kSurface;
+  const bool accumulates = run.Context().GetAttribute<QoxComputeContextBodyAccumulatorAttribute>();
+
+  QoxBodies bodies;
+  if (is_surface) {
+    if (!loft.surface) return run.FailOnInputs();
+  } else {
+    bodies = loft.bodies ? loft.bodies->GetBodies() : QoxBodies();
+    if (bodies.empty())
+      return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
+    if (operation == QoxOperation::kJoin && bodies.size() > 1)
+      return run.FailPlainly(TvxMessage::kNotOneBody);
+    const bool needs_material =
+        operation == QoxOperation::kCut || operation == QoxOperation::kIntersect;
+    if (needs_material &&
+        std::ranges::none_of(bodies, [](const auto& body) { return !body->IsNull(); }))
+      return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
+    if (!accumulates) {
+      std::erase_if(bodies, [](const auto& body) {
+        return !body || FqxNameUtil::IsDeleteFaceOpenSolid(body->GetModelerBody());
+      });
+      if (bodies.empty()) return run.Error(TvxMessage::kBodyLeftOpen);
+    }
+  }
+  if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
+  if (!loft.sections) return run.FailOnInputs();
+  for (const auto& member : loft.sections->GetLoftWires())
+    if (member->IsComatose()) return run.FailOnInputs(Wyx::kComatose);
+
+  const size_t count = loft.sections->GetLoftWires().size();
+  if (count < 2) return run.Fail(TvxMessage::kTooFewSections);
+  if (loft.IsClosed() && count == 2) return run.Fail(TvxMessage::kClosedLoftNeedsThree);
+  Sections sections;
+  if (!CopySections(run, *loft.sections, sections)) return run.Fail(TvxMessage::kSectionNotOneLoop);
+  if (loft.HasGuides()) return run.Fail(kGuidesNotBuilt);
+
+  const FqxTagMgrSweep tags(run.Identifier());
+  ScopedBody made;
+  WyxResult result = ObxLoft{.sections = sections.kernel,
+                             .solid = !is_surface,
+                             .closed = loft.IsClosed(),
+                             .partition = run.Partition(),
+                             .tags = &tags}
+                         .compute(*made);
+  if (result.Succeeded() && is_surface) result = Orient(sections, *made);
+  if (!result.IsOk()) return run.Fail(result);
+  if (!result.Succeeded()) return run.FailOnInputs();
+
+  // The second output holds a copy of what the loft made.
+  if (loft.second) {
+    ScopedBody copy;
+    if (obx::copy_body(*made, *copy, run.Partition()).Succeeded())
+      loft.second->SetModelerBody(copy.Release());
+  }
+  const bool in_pattern = run.Identifier().IsWithinPatternOccurrence();
+  const QoxOperation applied = in_pattern ? AsBoolean(operation) : operation;
+  if (run.Accumulate(*made, applied)) {
+    made.Release();
+    return {};
+  }
+  if (const WyxResult cached = run.CacheToolBody(*made, AsBoolean(applied)); !cached.Succeeded())
+    return run.Fail(cached);
+  if (is_surface) {
+    _OutputDebugBody(*made, kDebugBaseFile);
+    loft.surface->SetModelerBody(made.Release());
+    return {};
+  }
+  if (bodies.size() == 1 && bodies.front()->IsNull()) {
+    _OutputDebugBody(*made, kDebugBaseFile);
+    bodies.front()->SetModelerBody(made.Release());
+    run.NoteModified(bodies.front());
+    if (!obx::is_solid_body_comprehensive_test(bodies.front()->GetModelerBody()))
+      return run.Fail<QoxDiagCouldNotMakeSolidFeature>(Wyx::kInputMissing);
+    return {};
+  }
+  return Combine(run, AsBoolean(applied), std::move(made), bodies);
+}

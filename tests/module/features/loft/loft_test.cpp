@@ -1,0 +1,144 @@
+#include "module/features/loft/loft.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/kernel/face_geometry.h"
+#include "platform/kernel/proximity.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/profiles/wire.h"
+#include "platform/model/profiles/wire_set.h"
+#include "platform/model/states/simple_states.h"
+#include "tests/support/sketches.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using namespace QoxLoft;
+using std::numbers::pi;
+
+ZmoRef<QoxLoftWire> Section(TestPart& part, const sketches::Sketch& sketch) {
+  return part.New<QoxLoftWire>(sketches::ProfileOf(sketch)->GetMembersOf<QoxWire>().at(0));
+}
+ZmoRef<QoxLoftWire> Square(TestPart& part, double half, double z) {
+  return Section(part, sketches::Rectangle(part.Part(), {-half, -half}, {half, half},
+                                           ZuGePlane({0, 0, z}, {0, 0, 1})));
+}
+ZmoRef<QoxLoftWire> Circle(TestPart& part, double radius, double z) {
+  return Section(part,
+                 sketches::Circle(part.Part(), {0, 0}, radius, ZuGePlane({0, 0, z}, {0, 0, 1})));
+}
+
+struct Loft {
+  std::vector<ZmoRef<QoxLoftWire>> sections;
+  QoxOperation operation = QoxOperation::kNewBody;
+  QoxBodies bodies;
+  ZmoRef<QoxBody> surface;
+  bool closed = false;
+};
+
+ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
+  QoxStates states(14);
+  states[kSections] = part.New<QoxLoftWireSet>(loft.sections);
+  states[kOperation] = part.New<QoxOperationEnum>(loft.operation);
+  states[kClosed] = part.New<QoxBool>(loft.closed);
+  states[kSurfaceOutput] = loft.surface;
+  states[kFlag9] = part.New<QoxBool>(false);
+  states[kType] = part.New<QoxLoftTypeEnum>(QoxLoftType::kRails);
+  states[kBodies] = part.New<QoxBodyStateSet>(loft.bodies);
+  return part.Add(g_guid, states);
+}
+
+TEST(Loft, BlendsTwoSquaresIntoAFrustumOrJoinsItToABody) {
+  for (const bool joins : {false, true}) {
+    TestPart part;
+    const auto body = joins ? part.Box({-2, -2, -1}, {2, 2, 0}) : part.New<QoxBody>();
+    AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                   .operation = joins ? QoxOperation::kJoin : QoxOperation::kNewBody,
+                   .bodies = {body}});
+    EXPECT_TRUE(IsStableSolid(part, body, {joins ? 44.0 : 28.0, joins ? 10u : 6u}));
+  }
+}
+
+TEST(Loft, MakesASurfaceThatFacesOutWhenTheFirstSectionRunsAnticlockwise) {
+  TestPart part;
+  const auto surface = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  AddLoft(part, {.sections = {Circle(part, 2, 0), Circle(part, 1, 3)},
+                 .operation = QoxOperation::kSurface,
+                 .surface = surface});
+  EXPECT_TRUE(IsStableSheet(part, surface, {3 * pi * std::sqrt(10.0), 1}));
+  const ZuGePoint3d on_side{1.5, 0, 1.5};
+  const ObxFACE side = obx::find_face_at_point(surface->GetModelerBody(), on_side);
+  ASSERT_TRUE(side);
+  EXPECT_GT(obx::face_normal(side, on_side).dotProduct({3, 0, 1}), 0.9 * std::sqrt(10.0));
+}
+
+TEST(Loft, SaysWhyItCannot) {
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  EXPECT_TRUE(FailsWith(AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                                       .bodies = {body},
+                                       .closed = true}),
+                        0xE00403E9));
+  EXPECT_TRUE(
+      FailsWith(AddLoft(part, {.sections = {Square(part, 2, 0)}, .bodies = {body}}), 0xE00403E0));
+  EXPECT_TRUE(
+      FailsWith(AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)}}), 0xE00403E1));
+  const auto two = part.Box({5, 5, 5}, {6, 6, 6});
+  AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                 .operation = QoxOperation::kJoin,
+                 .bodies = {body, two}});
+  EXPECT_EQ(part.Result().Code(), 0xE0040437);
+  EXPECT_TRUE(body->IsNull());
+}
+
+TEST(Loft, AnswersForItsOperation) {
+  TestPart part;
+  const auto surface = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  const auto loft = AddLoft(part, {.sections = {Circle(part, 2, 0), Circle(part, 1, 3)},
+                                   .operation = QoxOperation::kSurface,
+                                   .surface = surface});
+  const auto& type = *loft->GetInterface();
+  EXPECT_EQ(type.GetBodyIndex(loft), QoxFeatExtLib::kNoBodyIndex);
+  EXPECT_EQ(type.TypeOfOutputBody(loft), QoxFeatExtLib::TypeOfBody::kSurface);
+  bool flag = true;
+  EXPECT_FALSE(type.RequiresParticipatingBody(loft, 0, flag));
+  EXPECT_FALSE(flag);
+  loft->SetNullState(kOperation);
+  EXPECT_TRUE(type.RequiresParticipatingBody(loft, 0, flag));
+}
+
+TEST(Loft, UpgradesOldLayouts) {
+  for (const uint32_t revision : {9u, 70u, 107u}) {
+    SCOPED_TRACE(revision);
+    TestPart part;
+    const auto body = part.New<QoxBody>();
+    const auto loft = AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)}});
+    // The layout of one body, with the loft type a flag.
+    loft->SetState(kOldBody, body);
+    loft->SetNullState(kBodies);
+    loft->SetState(kType, part.New<QoxBool>(true));
+    loft->SetRevision(revision);
+    part.SaveAndReload();
+    const auto bodies = loft->GetState<QoxBodyStateSet>(kBodies);
+    const auto type = loft->GetState<QoxLoftTypeEnum>(kType);
+    if (revision == 107) {
+      EXPECT_FALSE(bodies);
+      EXPECT_TRUE(loft->GetState<QoxBool>(kType));
+      continue;
+    }
+    ASSERT_TRUE(bodies && type);
+    EXPECT_EQ(bodies->GetBodies(), QoxBodies{body});
+    EXPECT_EQ(type->Get(), revision == 70 ? QoxLoftType::kCentreLine : QoxLoftType::kRails);
+    EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(loft, kTaggingKey, 99),
+              revision == 9 ? 0u : 99u);
+    if (revision == 9) {
+      ASSERT_TRUE(part.RecomputeAll().Succeeded());
+      EXPECT_TRUE(IsStableSolid(part, body, {28, 6}));
+    }
+  }
+}
+
+}  // namespace
