@@ -6,6 +6,7 @@
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
@@ -19,6 +20,7 @@
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/bodies/matched_body.h"
 #include "platform/model/browser/browser_folders.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -166,8 +168,8 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
   bool HasDerivedComponentsWithOption(const Part& part, Links links) const override {
     return !DerivesOf(part, links).assemblies.empty();
   }
-  bool HasDerivedVelormComponents(const Part& part) const override {
-    return Util::HasDerivedVelormComponents(part);
+  bool HasDerivedVelormComponents(const Part& part, bool excluded) const override {
+    return !excluded && Util::HasDerivedVelormComponents(part);
   }
   std::vector<Derive> GetPlainDerivedComponents(const Part& part) const override {
     const auto [parts, assemblies] = DerivesOf(part, Links::kAny);
@@ -194,7 +196,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
   }
   bool HasDerivedParameters(const Object& object) const override {
     const auto component = ComponentOf(object);
-    return component &&
+    return component && !Nlx::DefinitionsIn(component).empty() &&
            !component.Peek()->GetFragment().Peek()->GetNodesOf<QoxDerivedParameterCopier>().empty();
   }
 
@@ -226,9 +228,20 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
   Node FindDerivedBodyCollector(const Node& node) const override {
     return QoxDerivedBodyCollector::Around(node);
   }
+  // Only a feature that writes a body that the tagging feature lists has it: a caller tags what it
+  // is given.
   Feature FindBodyInitializerFeature(const Node& node) const override {
     const auto folder = BodyFolderOf(FindDerivedPart(node));
-    return folder ? folder.Peek()->GetTaggingFeature() : nullptr;
+    const auto tagging = folder ? folder.Peek()->GetTaggingKey() : nullptr;
+    const auto listed = tagging ? tagging.Peek()->GetTaggingStateCollector() : nullptr;
+    if (!listed || node == tagging.Peek()->GetFeature()) return nullptr;
+    const auto feature = ZmoCast<QoxFeature>(node);
+    if (!IsAnyDerivedBodyFeature(feature)) return nullptr;
+    const QoxBodies bodies = feature.Peek()->GetWrittenBodies();
+    const QoxBodies tagged = listed.Peek()->GetBodies();
+    const bool tags = std::ranges::any_of(
+        bodies, [&](const auto& body) { return body && std::ranges::count(tagged, body) > 0; });
+    return tags ? tagging.Peek()->GetFeature() : nullptr;
   }
   Feature GetBodyInitializerFeature(const Feature& feature) const override {
     return IsDerivedBodyFeature(feature) ? FindBodyInitializerFeature(feature) : nullptr;

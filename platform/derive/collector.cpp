@@ -8,10 +8,14 @@
 #include "platform/derive/entities/base_entity.h"
 #include "platform/derive/messages.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/kernel/body.h"
+#include "platform/kernel/partition.h"
+#include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/features/feature.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxDerivedCollector, "{0EFE08C0-522B-4684-9616-4624A92685CB}", .flags = kZmoBaseOnly);
@@ -122,15 +126,74 @@ void QoxDerivedCollector::AddFailure(const std::wstring& name, const WyxResult& 
 }
 
 WyxResult QoxDerivedCollector::Compute(QoxComputeContext* context) {
+  const bool has_copied = std::exchange(has_copied_, false);
+  const WyxResult result = ComputeAfterCopy(context, has_copied);
+  DropEarlierBodies();
+  return result;
+}
+
+WyxResult QoxDerivedCollector::ComputeAfterCopy(QoxComputeContext* context, bool has_copied) {
   if (const WyxResult result = QoxBrowserCollector::Compute(context); !result.IsOk()) return result;
   SetHealthy();
   if (!copier_ || !IsLinkLive()) return {};
   if (!delayed_.empty()) copier_->ComputeDelayed(std::exchange(delayed_, {}).Elements(), context);
-  if (std::exchange(has_copied_, false)) OnClearSharedStateSetup();
+  if (has_copied) OnClearSharedStateSetup();
 
   const WyxResult problem = ReportProblems();
-  if (!problem.IsOk()) SetSick();
+  const QoxNodeSet features = DeriveFeatures();
+  const bool has_failed_feature = std::ranges::any_of(features.Elements(), [](const auto& node) {
+    const auto feature = ZmoCast<QoxFeature>(node);
+    return feature && feature->IsUnsuppressed() && !feature->IsHealthy();
+  });
+  if (problem.IsOk() && !has_failed_feature) return problem;
+  SetSick();
+  // Some of the update failed: the part keeps the bodies that the derive gave it before, rather
+  // than a mixture of old and new.
+  if (has_copied && (!failures_.empty() || has_failed_feature)) PutBackEarlierBodies(features);
   return problem;
+}
+
+QoxNodeSet QoxDerivedCollector::DeriveFeatures() const {
+  QoxNodeSet features;
+  for (const auto& child : GetChildren()) {
+    features.Add(child);
+    if (const auto folder = ZmoCast<QoxBrowserCollector>(child))
+      features.AddAll(folder->GetChildren());
+  }
+  return features;
+}
+
+void QoxDerivedCollector::KeepEarlierBodies() {
+  DropEarlierBodies();
+  QoxNodeSet bodies;
+  const QoxNodeSet features = DeriveFeatures();
+  for (const auto& node : features.Elements())
+    if (const auto feature = ZmoCast<QoxFeature>(node)) bodies.AddAll(feature->GetWrittenBodies());
+  for (const auto& node : bodies.Elements()) {
+    const auto body = ZmoCast<QoxBody>(node);
+    if (!body || ZmoIs<QoxMultiBody>(body) || body->IsNull()) continue;
+    ObxBODY copy;
+    if (!obx::copy_body(body->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(body))
+             .Succeeded())
+      return DropEarlierBodies();  // without all of them, none can be put back
+    earlier_bodies_.value.emplace_back(body, copy);
+  }
+}
+
+// The steps of the features are forgotten, so that the next update builds the bodies from the
+// start rather than on top of these.
+void QoxDerivedCollector::PutBackEarlierBodies(const QoxNodeSet& features) {
+  if (earlier_bodies_.value.empty()) return;
+  const bool forgotten = GetFragment()->ForgetComputeOf(
+      [&](const ZmoRef<QoxFeature>& feature) { return features.Contains(feature); });
+  if (!forgotten) return;
+  for (auto& [body, copy] : std::exchange(earlier_bodies_.value, {}))
+    if (body) body->PutBackModelerBody(std::exchange(copy, {}));
+}
+
+void QoxDerivedCollector::DropEarlierBodies() {
+  for (const auto& [body, copy] : std::exchange(earlier_bodies_.value, {}))
+    if (copy) obx::delete_entity(copy);
 }
 
 WyxResult QoxDerivedCollector::ReportProblems() {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/derive/object_diagnosis.h"
+#include "platform/kernel/entity.h"
+#include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_collector.h"
 
 class QoxBaseDerivedEnt;
@@ -136,7 +138,14 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   friend class QoxDerivedCopier;
 
   void Fields(ZmoFields& f);
+  WyxResult ComputeAfterCopy(QoxComputeContext* context, bool has_copied);
   WyxResult ReportProblems();
+  // Before an update, copies of the bodies that the derive's features wrote; after one that failed
+  // in part, those copies in their place.
+  QoxNodeSet DeriveFeatures() const;
+  void KeepEarlierBodies();
+  void PutBackEarlierBodies(const QoxNodeSet& features);
+  void DropEarlierBodies();
 
   ZmoRef<QoxDerivedCopier> copier_;
   uint32_t flag_word_ = 0;
@@ -150,4 +159,5 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   bool is_leaving_source_ = false;
   bool has_copied_ = false;  // the copier has run since this last computed
   WyxSequentialSet<ZmoRef<QoxBaseDerivedEnt>> delayed_;
+  ZmoUntracked<std::vector<std::pair<ZmoRef<QoxBody>, ObxBODY>>> earlier_bodies_;
 };

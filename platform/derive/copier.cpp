@@ -1,10 +1,15 @@
 #include "platform/derive/copier.h"
 
+#include <array>
+#include <cmath>
+#include <cstdio>
+
 #include "platform/derive/collector.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/messages.h"
 #include "platform/derive/nodes/root_node.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/geometry/tolerance.h"
 #include "platform/model/compute/compute_context.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
@@ -13,6 +18,7 @@
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/instance.h"
+#include "platform/model/documents/part.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/states/transform.h"
@@ -187,7 +193,24 @@ bool QoxDerivedCopier::TakeTransformation(const HlxRootDerivedNode& root) {
     constraint_->SetExplicit(wanted.matrix);
   else
     constraint_->ClearExplicit();
-  return constraint_->Check().IsOk();
+  return constraint_->Check().IsOk() && CheckScale().IsOk();
+}
+
+WyxResult QoxDerivedCopier::CheckScale() const {
+  const auto part = ZmoCast<QoxPart>(GetSrcRootComp());
+  if (!part || !constraint_) return {};
+  const double size = part.Peek()->GetPartBox().Diagonal().length();
+  if (!(size > 0)) return {};
+  const double scale = std::cbrt(std::abs(constraint_->GetMatrix().det()));
+  const double smallest = ZuGeTolerance::kShortestBody / size;
+  if (scale >= smallest) return {};
+  const auto text = [](double value) {
+    std::array<wchar_t, 32> digits{};
+    std::swprintf(digits.data(), digits.size(), L"%g", value);
+    return std::wstring(digits.data());
+  };
+  return WyxResult::PostResultN(Hlx::kScaleBelowTolerance, Hlx::kSource,
+                                {text(scale), text(smallest)});
 }
 
 bool QoxDerivedCopier::SynchronizeEntities(HlxRootDerivedNode& root, QoxNodeSet& nodes,
@@ -264,6 +287,12 @@ void QoxDerivedCopier::CopyFromSource(QoxComputeContext* context) {
   }
   collector_->Set(CollectorFlag::kOutOfDate, false);
   if (!root_ent_) return;
+  collector_->KeepEarlierBodies();
+  // The features may still build at that scale; the collector then puts the bodies back.
+  if (const WyxResult problem = CheckScale(); !problem.IsOk()) {
+    collector_->has_copied_ = true;
+    return collector_->AddFailure(collector_->GetLabel(), problem);
+  }
 
   // The entities have told the collector of any failure.
   QoxNodeSet nodes;

@@ -159,6 +159,8 @@ class QoxDerivedCopier : public QoxDirectedConstraint {
   void ForgetRootNode();
   bool BindRootEnt(const HlxRootDerivedNode& root);
   bool TakeTransformation(const HlxRootDerivedNode& root);
+  // Refuses a scale at which the source would be smaller across than the kernel can model.
+  WyxResult CheckScale() const;
   WyxResult FollowSource();
   void CopyFromSource(QoxComputeContext* context);
   void ComputeDelayed(const std::vector<ZmoRef<QoxBaseDerivedEnt>>& ents,

@@ -6,10 +6,11 @@
 namespace ZuGeTolerance {
 
 // Lengths.
-inline constexpr double kEqualPoint = 1e-7;  // the default of every geometric comparison
-inline constexpr double kDistance = 1e-6;    // what the kernel takes for one place
-inline constexpr double kEndsMeet = 1e-6;    // curves whose ends lie nearer join
-inline constexpr double kFit = 1e-3;         // how far a fitted curve or surface may stray
+inline constexpr double kEqualPoint = 1e-7;    // the default of every geometric comparison
+inline constexpr double kDistance = 1e-6;      // what the kernel takes for one place
+inline constexpr double kEndsMeet = 1e-6;      // curves whose ends lie nearer join
+inline constexpr double kFit = 1e-3;           // how far a fitted curve or surface may stray
+inline constexpr double kShortestBody = 1e-4;  // a body less across has edges within kDistance
 
 // Differences of unit vectors, and angles.
 inline constexpr double kEqualVector = 1e-9;  // the default of every geometric comparison

@@ -69,7 +69,8 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual bool HasDerivedComponents(const Part& part, Links links) const = 0;
   // The same, counting derived assemblies only.
   virtual bool HasDerivedComponentsWithOption(const Part& part, Links links) const = 0;
-  virtual bool HasDerivedVelormComponents(const Part& part) const = 0;
+  // Always false when `excluded` is set: the caller counts derives of that kind out.
+  virtual bool HasDerivedVelormComponents(const Part& part, bool excluded) const = 0;
   virtual std::vector<Derive> GetPlainDerivedComponents(const Part& part) const = 0;
   // The definitions of the live derives, without those of derived parts whose source is missing.
   virtual Nodes GetDerivedComponentDefs(const Part& part) const = 0;
@@ -86,8 +87,8 @@ class SvxDerivedPartUtil : public SvxStaticService<SvxDerivedPartUtil> {
   virtual Derive FindParameterOrigin(const Part& part, const Node& parameter) const = 0;
   virtual bool IsFromSameDerivedPart(const Node& a, const Node& b) const = 0;
   virtual Node FindDerivedBodyCollector(const Node& node) const = 0;
-  // The tagging feature of the derived part that the node belongs to; the second insists on a
-  // feature that carries a derived body.
+  // The tagging feature of the derived part, asked of a feature that writes a body that it tags;
+  // null for any other node. The second insists on a feature that carries a derived body.
   virtual Feature FindBodyInitializerFeature(const Node& node) const = 0;
   virtual Feature GetBodyInitializerFeature(const Feature& feature) const = 0;
 

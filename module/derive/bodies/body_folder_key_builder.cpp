@@ -7,10 +7,13 @@
 #include "module/derive/bodies/reduced_memory_key_builder.h"
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/derived_part_copier.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/derive/messages.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
+#include "platform/storage/transaction.h"
 
 TVQO_DEFINE(QoxDerivedBodyFolderKeyBuilder, "{DA2C89C5-6F1B-4D8D-99EA-A6AEF9C5AF38}");
 
@@ -170,13 +173,17 @@ WyxResult QoxDerivedBodyFolderKeyBuilder::BreakLinkOnBody(const ZmoRef<QoxFeatur
   const auto key = FindBodyKey(feature);
   if (!derive || !key || (derive->IsLinkBroken() && !options.delete_body)) return {};
 
+  // All or nothing: a body that is neither linked nor free would follow neither.
+  ZmoTransaction transaction(this);
   const auto copier = GetCopier();
   key->GetParent()->DischargePatient();
   MoveUnlinkedFeature(feature);
   if (options.delete_body)
     key->GetParent()->Destroy();
   else if (!key->BreakLink())
-    return Wyx::kInputMissing;
+    return WyxResult::PostResultN(TvxMessage::kBodyLinkNotBroken, Hlx::kSource,
+                                  {feature->GetBrowserLabel()});
+  transaction.Commit();
   QoxNodeEvent::Post(feature, QoxNodeEvent::kHealthChanged);
 
   if (!options.recompute) {

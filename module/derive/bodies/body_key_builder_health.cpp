@@ -105,6 +105,8 @@ bool QoxBodyKeyBuilder::SetSickIfNecessary(Sickness sickness) {
   const bool has_lumps = !obx::get_all_lumps(source->GetModelerBody()).empty();
   if (!source->IsHealthy() || (!has_lumps && IsRemoved(GetSrcPart(), GetSrcNodeId())))
     return IsUsedAtAll() && MarkSick(sickness);
+  // A source that has gone empty, as one that its part suppresses: a target that nothing uses is
+  // reported, and one in use follows its source and goes empty with it.
   if (!has_lumps) return !IsUsedAtAll() && MarkSick(sickness);
   if (!IsOpen(*source)) return false;
   if (IsUsedAtAll()) return MarkSick(sickness);

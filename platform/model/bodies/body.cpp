@@ -41,6 +41,13 @@ void QoxBody::SetModelerBody(const ObxBODY& body) {
   MarkEdited();
 }
 
+void QoxBody::PutBackModelerBody(const ObxBODY& body) {
+  for (const Entry& entry : std::exchange(entries_, {}))
+    if (entry.body != body && Holds(entry.body)) obx::delete_entity(entry.body);
+  if (body) entries_.push_back({body});
+  ClaimEntries();
+}
+
 ObxBODY QoxBody::ReleaseModelerBody() {
   const ObxBODY body = GetModelerBody();
   if (!body) return {};

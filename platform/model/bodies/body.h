@@ -26,6 +26,9 @@ class QoxBody : public QoxState {
   void SetModelerBody(const ObxBODY& body);
   // Gives the kernel body up without deleting it.
   ObxBODY ReleaseModelerBody();
+  // The same as SetModelerBody, for a kernel body that it held before a compute that is undone:
+  // what computed since is not told of it again.
+  void PutBackModelerBody(const ObxBODY& body);
 
   bool IsNull() const override { return GetModelerBody().IsNULL(); }
   void Clear() override { SetModelerBody({}); }

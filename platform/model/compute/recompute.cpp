@@ -57,6 +57,7 @@ uint64_t QoxRecompute::feature_computes = 0;
 QoxRecompute::QoxRecompute(const ZmoRef<QoxFragment>& fragment, const QoxComputeContext& context)
     : fragment_(fragment), context_(context) {
   fragment_->is_computing_ = true;
+  fragment_->timeline_.BeginRecompute();
   fragment_->edited_while_computing_.assign(fragment_->edited_.begin(), fragment_->edited_.end());
   if (const auto part = ZmoCast<QoxPart>(fragment_->GetContainer())) part->changes_ = {};
   TakeEdits();

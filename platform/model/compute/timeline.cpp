@@ -9,7 +9,7 @@
 
 void QoxTimeline::Append(const ZmoRef<QoxFeature>& feature, QoxBodies bodies,
                          std::shared_ptr<const QoxBodyHistory> history) {
-  steps_.push_back({feature, std::move(bodies), std::move(history)});
+  steps_.push_back({feature, std::move(bodies), std::move(history), recompute_});
 }
 
 size_t QoxTimeline::RollBackTo(size_t position) {
@@ -37,6 +37,25 @@ size_t QoxTimeline::RollBackToSettled(size_t position) {
     std::erase_if(unsettled, obx::is_settled);
   }
   return steps_.size();
+}
+
+bool QoxTimeline::ForgetLatest(const std::function<bool(const ZmoRef<QoxFeature>&)>& of) {
+  std::vector<Step*> forgotten;
+  std::set<ZmoRef<QoxBody>> written;
+  for (Step& step : steps_) {
+    if (step.recompute != recompute_) continue;
+    const bool is_forgotten = of(step.feature);
+    for (const auto& body : step.bodies) {
+      if (is_forgotten) {
+        written.insert(body);
+      } else if (written.contains(body)) {
+        return false;
+      }
+    }
+    if (is_forgotten) forgotten.push_back(&step);
+  }
+  for (Step* step : forgotten) step->history.reset();
+  return !forgotten.empty();
 }
 
 size_t QoxTimeline::ReachOf(size_t position) const {

@@ -2,6 +2,8 @@
 // they were before it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,13 @@ class QoxTimeline {
   // Goes on undoing until no body that it put back is in the middle of a batch of booleans.
   size_t RollBackToSettled(size_t position);
 
+  // A recompute begins: the steps that follow are its own.
+  void BeginRecompute() { ++recompute_; }
+  // Drops the histories of the steps of this recompute whose feature is `of`, as if they had been
+  // loaded, so that undoing one of them empties its bodies. Answers whether it did: not when a
+  // later step of another feature wrote one of their bodies, nor when there is no such step.
+  bool ForgetLatest(const std::function<bool(const ZmoRef<QoxFeature>&)>& of);
+
   void Fields(ZmoFields& f);
 
  private:
@@ -36,9 +45,11 @@ class QoxTimeline {
     ZmoRef<QoxFeature> feature;
     std::vector<ZmoRef<QoxBody>> bodies;
     std::shared_ptr<const QoxBodyHistory> history;
+    uint64_t recompute = 0;  // that made it; not stored
 
     void Fields(ZmoFields& f);
   };
 
   std::vector<Step> steps_;
+  uint64_t recompute_ = 0;
 };

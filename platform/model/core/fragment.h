@@ -85,6 +85,12 @@ class QoxFragment : public QoxObject {
   bool IsBehind() const { return !edited_.empty() || lost_nodes_; }
   bool IsComputing() const { return is_computing_; }
 
+  // While the fragment computes: forgets how to undo what these features did in this recompute,
+  // and answers whether it could (see QoxTimeline::ForgetLatest).
+  bool ForgetComputeOf(const std::function<bool(const ZmoRef<QoxFeature>&)>& features) {
+    return is_computing_ && timeline_.ForgetLatest(features);
+  }
+
   QoxBrowserRoot& Browser() { return browser_; }
   const QoxBrowserRoot& Browser() const { return browser_; }
   QoxVariableTable& Variables() { return variables_; }

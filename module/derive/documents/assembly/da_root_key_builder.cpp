@@ -21,6 +21,7 @@ constexpr WyxStringResource kNamelessAssembly(0x604BA8FE);
 constexpr WyxStringResource kNamelessSurface(0x6004006F);
 constexpr WyxStringResource kNamelessSketch(0x6004003A);
 constexpr size_t kLongestLabel = 63;
+constexpr uint32_t kLastLabelNumber = 0x7FFFFFFF;
 
 // The numbers tell labels apart, so it is the stem that gives way.
 std::wstring Numbered(const std::wstring& stem, const std::wstring& numbers) {
@@ -67,7 +68,8 @@ void LabelAssembly(const ZmoRef<QoxDerivedAssembly>& assembly) {
     return;
   }
   std::wstring label;
-  for (size_t number = 1;; ++number) {
+  // The search ends at the last number that a label may carry, rather than wrapping round.
+  for (uint32_t number = 1; number <= kLastLabelNumber; ++number) {
     label = kNamelessAssembly.Text() + std::to_wstring(number);
     if (label == assembly->GetBrowserLabel() ||
         !QoxBrowserUtil::DoesBrowserLabelExist(assembly->GetFragment(), label))

@@ -1,6 +1,10 @@
+#include <numeric>
+
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_successors.h"
 #include "module/derive/bodies/tagging_key_builder.h"
+#include "module/resources/message_ids.h"
+#include "platform/base/message.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/diagnoses/derived_source_missing.h"
@@ -325,6 +329,45 @@ TEST_F(DerivedSolids, StopFollowingOneByOne) {
   }
 }
 
+TEST_F(DerivedSolids, BreakTheLinkOfABodyWhollyOrNotAtAll) {
+  source.Reimport(a, solids::Box({0, 0, 0}, {1, 1, 1}));
+  source.Reimport(b, solids::Box({0, 0, 0}, {1, 1, 2}));
+  Derive([](auto& root) {
+    root.SetRMM(true);
+    root.SetMSB(false);
+  });
+  const auto feature = KeyOf(a)->GetFeature();
+  // Where each node of the part stands in the browser.
+  const auto layout = [&] {
+    std::vector<std::pair<ZmoRef<QoxNode>, ZmoRef<QoxNode>>> parents;
+    for (const auto& node : target.Fragment()->GetNodes())
+      parents.emplace_back(node, QoxBrowserUtil::GetBrowserParent(node));
+    return std::pair(parents, target.Part()->GetAllFeatures());
+  };
+  const auto before = layout();
+  const auto volumes = Volumes();
+  int failures = 0;
+  for (uint64_t n = 1;; ++n) {
+    SCOPED_TRACE(testing::Message() << "operation " << n);
+    WyxResultMessageParent messages;
+    const ObxInjectedFault fault(n);
+    const WyxResult result = Folder()->BreakLinkOnBody(feature, {});
+    if (!fault.Fired() || result.IsOk()) break;
+    ++failures;
+    EXPECT_EQ(result.Code(), TvxMessage::kBodyLinkNotBroken);
+    EXPECT_NE(result.Text().find(feature->GetBrowserLabel()), std::wstring::npos) << result.Text();
+    EXPECT_FALSE(KeyOf(a)->IsBrokenLink());
+    EXPECT_TRUE(layout() == before);
+    EXPECT_EQ(Volumes(), volumes);
+  }
+  EXPECT_GE(failures, 1);
+  ASSERT_TRUE(KeyOf(a)->IsBrokenLink());
+
+  source.Reimport(b, solids::Box({0, 0, 0}, {1, 1, 3}));
+  EXPECT_TRUE(Ok(target.Recompute()));
+  EXPECT_EQ(Volumes(), std::vector<double>{3});
+}
+
 TEST_F(DerivedSolids, HaveLabelsThatStayTheSame) {
   a->SetBrowserLabel(L"Left::Top");
   b->SetBrowserLabel(L"Left::Top");
@@ -372,6 +415,64 @@ TEST_F(DerivedSolids, InAnOldFolderGiveItTheirSuppression) {
   KeyOf(b)->GetFeature()->SetDirectlySuppressed();
   (void)target.Recompute();
   EXPECT_TRUE(folder->IsDirectlySuppressed() && folder->IsComatose());
+}
+
+// A plate with nine pins on it, each its own body in the source.
+class PlateWithPins : public DerivedBodies {
+ protected:
+  PlateWithPins() {
+    for (const double x : {1, 4, 7})
+      for (const double y : {1, 4, 7}) source.Box({x, y, 1}, {x + 1, y + 1, 3});
+  }
+  static double TotalOf(const std::vector<double>& volumes) {
+    return std::accumulate(volumes.begin(), volumes.end(), 0.0);
+  }
+
+  ZmoRef<QoxBody> plate = source.Box({0, 0, 0}, {10, 10, 1});
+};
+
+// An update that the kernel fails at any of its operations leaves the part as it was, whole, and
+// the next one brings the change.
+TEST_F(PlateWithPins, KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
+  for (const bool single_body : {true, false}) {
+    TestPart part("Pinned.qzk", source.Folder());
+    source.Reimport(plate, solids::Box({0, 0, 0}, {10, 10, 1}));
+    const TestDerive derive(part, source, [&](auto& root) {
+      for (const auto& body : source.Part()->GetBodies()) Include(root, body);
+      root.SetMSB(!single_body);
+    });
+    ASSERT_TRUE(Ok(part.Result()));
+    double thickness = 1;
+    for (uint64_t n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message() << "operation " << n << ", one body " << single_body);
+      const auto before = VolumesOf(part);
+      ASSERT_EQ(before.size(), single_body ? 1u : 10u);
+      const double next = thickness + 1;
+      source.Reimport(plate, solids::Box({0, 0, 1 - next}, {10, 10, 1}));
+      const double expected = 100 * next + 18;
+      {
+        const ObxInjectedFault fault(n);
+        const WyxResult result = part.Recompute();
+        if (!fault.Fired()) {
+          EXPECT_GT(n, 2u);
+          EXPECT_NEAR(TotalOf(VolumesOf(part)), expected, 1e-6);
+          break;
+        }
+        if (result.IsOk()) {
+          EXPECT_NEAR(TotalOf(VolumesOf(part)), expected, 1e-6);
+        } else {
+          EXPECT_EQ(VolumesOf(part), before);
+          EXPECT_TRUE(derive.Collector()->IsSick());
+        }
+      }
+      derive.Collector()->SetOutOfDate();
+      EXPECT_TRUE(Ok(part.Recompute()));
+      EXPECT_TRUE(derive.Collector()->IsHealthy());
+      ASSERT_NEAR(TotalOf(VolumesOf(part)), expected, 1e-6);
+      thickness = next;
+    }
+    QoxFeatureUtil::DeleteNodes({derive.Collector()});
+  }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include "module/derive/documents/derived_part.h"
 
+#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/documents/derive_status.h"
 #include "module/derive/documents/derived_labels.h"
+#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "platform/model/browser/browser_folders.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/sketches/geometry2.h"
 #include "platform/services/derived_part_service.h"
 #include "platform/services/scene_access_util.h"
 #include "tests/support/sketches.h"
+#include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
 
 namespace {
@@ -140,6 +144,87 @@ TEST_F(DerivedPartDocument, AnswersThroughTheServiceThatIsFoundByItsGuid) {
   ASSERT_TRUE(derive.Copier()->BreakLink().Succeeded());
   EXPECT_FALSE(service->GetSourceObject(feature));
   EXPECT_TRUE(service->HasDerivedComponents(target_.Part(), SvxDerivedPartUtil::Links::kAny));
+}
+
+// Each question that takes a node, asked of a node of each kind that a derived part holds and of
+// nodes that it does not.
+TEST_F(DerivedPartDocument, AnswersEveryQuestionAboutANodeOfEachKind) {
+  const auto sheet = source_.Import(solids::Square({0, 0, 5}, 3, 1));
+  const auto plane =
+      QoxSketchUtil::NewWorkPlane(source_.Fragment(), {{3, 0, 0}, ZuGeVector3d::kXAxis});
+  const auto sketch = sketches::Circle(source_.Part(), {0, 0}, 1);
+  ASSERT_TRUE(source_.Recompute().Succeeded());
+  const TestDerive derive(target_, source_, [&](auto& root) {
+    for (const ZmoRef<>& object : {ZmoRef<>(sheet), ZmoRef<>(plane), ZmoRef<>(sketch)})
+      Include(root, object);
+  });
+  ASSERT_TRUE(target_.Result().Succeeded());
+  const auto* service = SvxDerivedPartUtil::Get();
+  ASSERT_TRUE(service);
+  const auto solid = derive.TargetOf<QoxFeature>(block_);
+  const auto surface = derive.TargetOf<QoxFeature>(sheet);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto folder =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
+  const auto tagging = folder->GetTaggingFeature();
+  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(solid && surface && tagging && derived_sketch);
+  ZmoRef<QoxNode> curve;
+  for (const auto& geometry : target_.Fragment()->GetNodesOf<QoxGeometry2>())
+    if (geometry->GetPlanarSketch() == derived_sketch) curve = geometry;
+  ASSERT_TRUE(curve);
+  const auto own = target_.New<QoxReal>(0.5);
+  const ZmoRef<QoxNode> part_body = target_.Part()->GetStoredSolidBody();
+
+  const ZmoRef<QoxDerivedCollector> in = derive.Collector(), out;
+  const ZmoRef<QoxFeature> tags = tagging, none;
+  struct Row {
+    const char* kind;
+    ZmoRef<QoxNode> node;
+    ZmoRef<QoxDerivedCollector> part, collector;  // that the node is found in
+    ZmoRef<QoxFeature> tagging;
+    ZmoRef<QoxNode> source;
+  };
+  const Row rows[] = {
+      {"solid body feature", solid, in, in, tags, block_},
+      {"solid body", part_body, out, in, none, {}},
+      {"surface body feature", surface, in, in, none, sheet},
+      {"work plane", derive.TargetOf(plane), in, in, none, plane},
+      {"sketch", derived_sketch, in, in, none, sketch},
+      {"sketch curve", curve, in, in, none, {}},
+      {"tagging feature", tagging, in, in, none, {}},
+      {"parameter of the part", own, out, out, none, {}},
+      {"body of the source", block_, out, out, none, {}},
+      {"none", {}, out, out, none, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    EXPECT_EQ(service->FindDerivedPart(row.node), row.part);
+    EXPECT_EQ(service->FindDerivedCollector(row.node), row.collector);
+    EXPECT_EQ(service->FindBodyInitializerFeature(row.node), row.tagging);
+    EXPECT_EQ(service->GetBodyInitializerFeature(ZmoCast<QoxFeature>(row.node)), row.tagging);
+    EXPECT_EQ(service->IsFromSameDerivedPart(row.node, solid), row.part == in);
+    EXPECT_FALSE(service->IsBrokenDerivedBody(row.node));
+    if (row.source) {
+      EXPECT_EQ(service->GetSourceObject(row.node), row.source);
+    }
+    if (!row.collector) {
+      EXPECT_FALSE(service->GetSourceObjectOfNode(row.node));
+      EXPECT_FALSE(service->GetSourceBrepComponent(row.node));
+    }
+    if (!row.part) {
+      EXPECT_FALSE(service->GetSourceObject(row.node));
+    }
+    const auto feature = ZmoCast<QoxFeature>(row.node);
+    // A surface's feature is none of the three kinds.
+    EXPECT_EQ(service->IsAnyDerivedBodyFeature(feature), feature == solid || feature == tagging);
+    EXPECT_EQ(service->IsBodyInitializerFeature(feature), feature == tagging);
+  }
+  EXPECT_EQ(service->GetSourceBrepComponent(solid), source_.Part());
+  EXPECT_TRUE(service->HasDerivedVelormComponents(target_.Part(), false) ==
+              QoxDerivedPartUtil::HasDerivedVelormComponents(target_.Part()));
+  EXPECT_FALSE(service->HasDerivedVelormComponents(target_.Part(), true));
+  EXPECT_FALSE(service->HasDerivedParameters(target_.Part()));
 }
 
 TEST_F(DerivedPartDocument, LabelsABodyAnewOnlyWhenAskedOrWhenItNamesAnother) {

@@ -5,6 +5,7 @@
 #include "platform/derive/entities/key_builder.h"
 #include "platform/derive/messages.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
@@ -245,6 +246,33 @@ TEST_F(DerivedPart, WhoseScaleIsSetToNothingOrBelowKeepsItsBodyUntilTheScaleIsMe
   EXPECT_TRUE(Ok(target_.Recompute()));
   EXPECT_TRUE(transform->IsHealthy());
   EXPECT_TRUE(IsStableSolid(target_, body, {648, 6}));
+}
+
+TEST_F(DerivedPart, WhoseScaleWouldTakeItBelowTheKernelsToleranceKeepsItsBody) {
+  TestDerive derive(target_, source_, DoubledAndMirrored);
+  const auto body = SoleSolid();
+  // The source is 2 by 3 by 4 across.
+  const double smallest = ZuGeTolerance::kShortestBody / std::sqrt(29.0);
+  for (const double scale : {1e-12, 1e-20, smallest / 2}) {
+    SCOPED_TRACE(scale);
+    derive.Reopen()->GetScaleParameter()->EditValue(scale);
+    const WyxResult result = target_.Recompute();
+    EXPECT_TRUE(result.IsError());
+    EXPECT_TRUE(derive.Collector()->IsSick());
+    EXPECT_NE(result.Message()->FullText().find(L"at least 1.85695e-05"), std::wstring::npos)
+        << result.Message()->FullText();
+    EXPECT_TRUE(HasFigures(body, {192, 6}));
+    target_.SaveAndReload();
+    EXPECT_TRUE(HasFigures(body, {192, 6}));
+  }
+  derive.Reopen()->GetScaleParameter()->EditValue(smallest * 2);
+  EXPECT_TRUE(Ok(target_.Recompute()));
+  EXPECT_TRUE(HasFigures(body, {24 * std::pow(smallest * 2, 3), 6, 1e-3}));
+
+  const auto root = derive.Reopen();
+  root->SetScaleExpression(L"1e-12");
+  QoxNodeSet nodes;
+  EXPECT_FALSE(root->Commit(nodes));
 }
 
 TEST_F(DerivedPart, CannotComeFromItselfHoweverIndirectly) {
