@@ -20,6 +20,6 @@ inline constexpr uint32_t kCopiesNeedSource = 0xE0380306;
 inline constexpr uint32_t kDetailNotExported = 0x60380307;
 inline constexpr uint32_t kDetailBodyMissing = 0x60380308;
 inline constexpr uint32_t kSourceDisallowed = 0xE0380309;
-inline constexpr uint32_t kScaleBelowTolerance = 0xE038030A;
+inline constexpr uint32_t kScaleBelowTolerance = 0xE038030B;
 
 }  // namespace Hlx
