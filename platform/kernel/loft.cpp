@@ -1,11 +1,22 @@
 #include "platform/kernel/loft.h"
 
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRep_Tool.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Quaternion.hxx>
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
@@ -14,7 +25,56 @@
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 
+namespace {
+
+// A line that a sweep follows, measured by length.
+class Line {
+ public:
+  explicit Line(const TopoDS_Wire& wire)
+      : curve_(wire), length_(GCPnts_AbscissaPoint::Length(curve_)) {}
+
+  double Length() const { return length_; }
+  // The point and direction at a fraction of the length.
+  void At(double fraction, gp_Pnt& point, gp_Vec& tangent) const {
+    const GCPnts_AbscissaPoint abscissa(curve_, fraction * length_, curve_.FirstParameter());
+    const double u = abscissa.IsDone() ? abscissa.Parameter() : curve_.FirstParameter();
+    curve_.D1(u, point, tangent);
+  }
+  // The fraction of the length at the foot of `point`; negative when there is none.
+  double FractionNearest(const gp_Pnt& point) const {
+    Extrema_ExtPC extrema(point, curve_);
+    if (!extrema.IsDone() || extrema.NbExt() == 0) return -1;
+    int best = 1;
+    for (int i = 2; i <= extrema.NbExt(); ++i)
+      if (extrema.SquareDistance(i) < extrema.SquareDistance(best)) best = i;
+    const double u = extrema.Point(best).Parameter();
+    return GCPnts_AbscissaPoint::Length(curve_, curve_.FirstParameter(), u) / length_;
+  }
+
+ private:
+  BRepAdaptor_CompCurve curve_;
+  double length_;
+};
+
+gp_Pnt CentreOf(const TopoDS_Shape& section) {
+  if (section.ShapeType() == TopAbs_VERTEX) return BRep_Tool::Pnt(TopoDS::Vertex(section));
+  GProp_GProps properties;
+  BRepGProp::LinearProperties(section, properties);
+  return properties.CentreOfMass();
+}
+
+double AreaOf(const TopoDS_Wire& wire) {
+  const BRepBuilderAPI_MakeFace face(wire, /*OnlyPlane=*/true);
+  if (!face.IsDone()) return 0;
+  GProp_GProps properties;
+  BRepGProp::SurfaceProperties(face.Face(), properties);
+  return std::abs(properties.Mass());
+}
+
+}  // namespace
+
 WyxResult ObxLoft::compute(ObxBODY& body) const {
+  if (centre_line || !rails.empty()) return sweep(body);
   using namespace obx;
   using namespace obx::internal;
   return Commit([&](Change& change) -> WyxResult {
@@ -59,6 +119,120 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
     }
     if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Create(partition, result, body);
+    return {};
+  });
+}
+
+WyxResult ObxLoft::sweep(ObxBODY& body) const {
+  using namespace obx;
+  using namespace obx::internal;
+  return Commit([&](Change& change) -> WyxResult {
+    const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
+    const uint32_t guide_failure = centre_line ? kCentreLineNotHonoured : kRailNotHonoured;
+    const auto not_honoured = [&] { return WyxResult(guide_failure, kKernelSource); };
+    if (sections.size() < 2 || closed) return fail();
+    if (rails.size() > 1 || (centre_line && !rails.empty())) return not_honoured();
+    if (!stations.empty() && !centre_line) return not_honoured();
+    change.SetTagManager(tags);
+
+    // The sections in their order, each with where it stands along the line swept.
+    struct Placed {
+      TopoDS_Shape shape;
+      double fraction = 0;
+      ObxBODY source;
+    };
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      const Section& section = sections[i];
+      if (section.point) {
+        if (i != 0 && i + 1 != sections.size()) return fail();
+        placed.push_back({BRepBuilderAPI_MakeVertex(PointOf(*section.point)).Vertex()});
+        continue;
+      }
+      if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
+      change.Use(section.wire);
+      if (solid && !is_closed_wire(section.wire)) return fail();
+      placed.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire))), 0, section.wire});
+    }
+
+    // A sweep keeps the section's shape and only moves it to meet a rail, which would shear the
+    // sides that the rail does not govern; rails are refused until sections can be scaled to them.
+    if (!centre_line) return not_honoured();
+    if (!is_WireBody(centre_line)) return not_honoured();
+    change.Use(centre_line);
+    const TopoDS_Wire spine = TopoDS::Wire(ShapeOf(get_wire(centre_line)));
+
+    try {
+      const Line line(spine);
+      if (line.Length() <= Precision::Confusion()) return not_honoured();
+      for (Placed& section : placed) {
+        section.fraction = line.FractionNearest(CentreOf(section.shape));
+        if (section.fraction < 0) return not_honoured();
+      }
+      for (size_t i = 1; i < placed.size(); ++i)
+        if (placed[i].fraction < placed[i - 1].fraction) return not_honoured();
+
+      // A section for each station, of the shape of the section before it.
+      if (station_points) station_points->clear();
+      for (const Station& station : stations) {
+        const double fraction =
+            station.distance ? *station.distance / line.Length() : station.parameter;
+        if (fraction < 0 || fraction > 1) return not_honoured();
+        const Placed* base = nullptr;
+        for (const Placed& section : placed)
+          if (section.shape.ShapeType() == TopAbs_WIRE && (!base || section.fraction <= fraction))
+            base = &section;
+        if (!base) return not_honoured();
+        const double base_area = AreaOf(TopoDS::Wire(base->shape));
+        const double area =
+            station.scale ? base_area * *station.scale * *station.scale : station.area;
+        if (base_area <= 0 || area <= 0) return not_honoured();
+        gp_Pnt from, to;
+        gp_Vec from_tangent, to_tangent;
+        line.At(base->fraction, from, from_tangent);
+        line.At(fraction, to, to_tangent);
+        if (station_points) station_points->push_back(PointFrom(to));
+        gp_Trsf turn, scale;
+        turn.SetRotation(gp_Quaternion(from_tangent, to_tangent));
+        gp_Trsf about;
+        about.SetTranslation(gp_Vec(from, gp::Origin()));
+        gp_Trsf back;
+        back.SetTranslation(gp_Vec(gp::Origin(), to));
+        scale.SetScale(to, std::sqrt(area / base_area));
+        const gp_Trsf whole = scale * back * turn * about;
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(base->shape, whole, true).Shape();
+        const auto at = std::ranges::find_if(
+            placed, [&](const Placed& section) { return section.fraction > fraction; });
+        placed.insert(at, Placed{shape, fraction});
+      }
+
+      BRepOffsetAPI_MakePipeShell pipe(spine);
+      pipe.SetMode(/*IsFrenet=*/false);
+      for (const Placed& section : placed) pipe.Add(section.shape, false, false);
+      pipe.Build();
+      if (!pipe.IsDone()) return not_honoured();
+      if (solid && !pipe.MakeSolid()) return not_honoured();
+
+      for (const Placed& section : placed) {
+        if (!section.source) continue;
+        for (const ObxEDGE& edge : get_all_edges(section.source))
+          change.Generate(edge, pipe.Generated(ShapeOf(edge)), ObxRole::kLateral);
+        break;
+      }
+      if (solid) {
+        change.Generate({}, pipe.FirstShape(), ObxRole::kStart);
+        change.Generate({}, pipe.LastShape(), ObxRole::kEnd);
+      }
+      TopoDS_Shape result = pipe.Shape();
+      if (solid) {
+        result = OutwardSolid(result);
+        if (result.IsNull()) return fail();
+      }
+      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+      change.Create(partition, result, body);
+    } catch (const Standard_Failure&) {
+      return not_honoured();
+    }
     return {};
   });
 }

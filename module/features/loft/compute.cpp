@@ -21,9 +21,9 @@ namespace {
 
 using namespace QoxLoft;
 
-// Guide wires, curve points, a centre line and an area loft are not built yet; a loft that has
-// them fails rather than leave them out.
+// Curve points are not built yet; a loft that has them fails rather than leave them out.
 constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
+constexpr uint32_t kGuideNotOneWire = TvxMessage::kLoftGuideNotOneWire;
 
 struct LoftStates {
   explicit LoftStates(const QoxStates& states)
@@ -40,11 +40,13 @@ struct LoftStates {
   }
 
   bool IsClosed() const { return closed && closed->GetValue(); }
-  bool HasGuides() const {
-    const bool area = type && type->Get() == QoxLoftType::kArea;
-    const bool centre_line = type && type->Get() == QoxLoftType::kCentreLine;
-    return (rails && !rails->IsNull()) || (curve_points && !curve_points->IsNull()) || area ||
-           centre_line || (area_points && !area_points->IsNull());
+  bool IsArea() const { return type && type->Get() == QoxLoftType::kArea; }
+  // The first guide wire is the centre line of a centre-line or area loft; else guides are rails.
+  bool HasCentreLine() const {
+    return type && (type->Get() == QoxLoftType::kCentreLine || IsArea());
+  }
+  bool HasCurvePoints() const {
+    return curve_points && !curve_points->IsNull() && !curve_points->GetMembers().empty();
   }
 
   std::optional<QoxOperation> operation;
@@ -65,13 +67,15 @@ struct Sections {
 };
 
 bool CopySections(const FeatureRun& run, const QoxLoftWireSet& set, Sections& sections) {
-  for (const auto& member : set.GetLoftWires()) {
-    if (const auto wire = member->GetProfileFromLoftWire()) {
+  for (const auto& member : set.GetMembers()) {
+    const auto section = ZmoCast<QoxLoftWire>(member);
+    if (!section) return false;
+    if (const auto wire = section->GetProfileFromLoftWire()) {
       ScopedBody copy(wire->CopyWireBody(run.Identifier(), run.Partition()));
       if (!*copy || obx::get_all_wires(*copy).size() != 1) return false;
       sections.kernel.push_back({.wire = *copy});
       sections.copies.push_back(std::move(copy));
-    } else if (const auto point = member->GetPoint()) {
+    } else if (const auto point = section->GetPoint()) {
       sections.kernel.push_back({.point = point->GetPoint()});
     } else {
       return false;
@@ -188,16 +192,40 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   if (loft.IsClosed() && count == 2) return run.Fail(TvxMessage::kClosedLoftNeedsThree);
   Sections sections;
   if (!CopySections(run, *loft.sections, sections)) return run.Fail(TvxMessage::kSectionNotOneLoop);
-  if (loft.HasGuides()) return run.Fail(kGuidesNotBuilt);
+  if (loft.HasCurvePoints()) return run.Fail(kGuidesNotBuilt);
+  Sections guides;
+  if (loft.rails && !CopySections(run, *loft.rails, guides)) return run.Fail(kGuideNotOneWire);
+  std::erase_if(guides.kernel, [](const ObxLoft::Section& guide) { return !guide.wire; });
+  if (guides.kernel.size() != guides.copies.size()) return run.Fail(kGuideNotOneWire);
+  if (loft.HasCentreLine() && guides.kernel.size() != 1) return run.Fail(kGuideNotOneWire);
+  std::vector<ObxLoft::Station> stations;
+  if (loft.IsArea() && loft.area_points) {
+    for (size_t i = 0; i < loft.area_points->GetAreaLoftPointsSize(); ++i) {
+      const auto point = loft.area_points->GetLoftPoint(i);
+      if (!point) continue;
+      ObxLoft::Station station{.parameter = point->GetParameterValue(),
+                               .area = point->GetAreaValue()};
+      if (!point->IsLocationByParameter()) station.distance = point->GetDistanceValue();
+      if (!point->IsSizeByAreaValue()) station.scale = point->GetScaleValue();
+      stations.push_back(station);
+    }
+  }
 
   const FqxTagMgrSweep tags(run.Identifier());
   ScopedBody made;
-  WyxResult result = ObxLoft{.sections = sections.kernel,
-                             .solid = !is_surface,
-                             .closed = loft.IsClosed(),
-                             .partition = run.Partition(),
-                             .tags = &tags}
-                         .compute(*made);
+  std::vector<ZuGePoint3d> station_points;
+  ObxLoft kernel_loft{.sections = sections.kernel,
+                      .stations = stations,
+                      .station_points = &station_points,
+                      .solid = !is_surface,
+                      .closed = loft.IsClosed(),
+                      .partition = run.Partition(),
+                      .tags = &tags};
+  if (loft.HasCentreLine())
+    kernel_loft.centre_line = guides.kernel.front().wire;
+  else
+    for (const auto& guide : guides.kernel) kernel_loft.rails.push_back(guide.wire);
+  WyxResult result = kernel_loft.compute(*made);
   if (result.Succeeded() && is_surface) result = Orient(sections, *made);
   if (!result.IsOk()) return run.Fail(result);
   if (!result.Succeeded()) return run.FailOnInputs();
