@@ -1,10 +1,14 @@
 #include "platform/kernel/loft.h"
 
 #include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -12,8 +16,10 @@
 #include <Extrema_ExtPC.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Quaternion.hxx>
@@ -26,6 +32,12 @@
 #include "platform/kernel/wire.h"
 
 namespace {
+
+// How far a rail may lie from the loft that claims to follow it.
+constexpr double kOnRailTolerance = 1e-3;
+// A rail sets the size of the section at this many steps along the loft, and is checked at twice
+// as many.
+constexpr int kRailStations = 8;
 
 // A line that a sweep follows, measured by length.
 class Line {
@@ -71,9 +83,49 @@ double AreaOf(const TopoDS_Wire& wire) {
   return std::abs(properties.Mass());
 }
 
+// True when every sampled point of the rail lies on the shape.
+bool Follows(const TopoDS_Shape& shape, const TopoDS_Wire& rail) {
+  const Line line(rail);
+  for (int i = 0; i <= 2 * kRailStations; ++i) {
+    gp_Pnt point;
+    gp_Vec tangent;
+    line.At(double(i) / (2 * kRailStations), point, tangent);
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), shape);
+    if (!distance.IsDone() || distance.Value() > kOnRailTolerance) return false;
+  }
+  return true;
+}
+
+// True when the rail starts on the first wire and ends on the last, or the other way round.
+bool Joins(const TopoDS_Wire& rail, const TopoDS_Wire& first, const TopoDS_Wire& last) {
+  const Line line(rail);
+  gp_Pnt start, end;
+  gp_Vec tangent;
+  line.At(0, start, tangent);
+  line.At(1, end, tangent);
+  const auto on = [](const gp_Pnt& point, const TopoDS_Wire& wire) {
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), wire);
+    return distance.IsDone() && distance.Value() <= kOnRailTolerance;
+  };
+  return (on(start, first) && on(end, last)) || (on(start, last) && on(end, first));
+}
+
+// The one closed or open wire where the plane cuts the shape; null when there is not one.
+TopoDS_Wire SliceOf(const TopoDS_Shape& shape, const gp_Pln& plane) {
+  BRepAlgoAPI_Section section(shape, plane);
+  if (!section.IsDone()) return {};
+  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape, wires;
+  for (TopExp_Explorer edge(section.Shape(), TopAbs_EDGE); edge.More(); edge.Next())
+    edges->Append(edge.Current());
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, Precision::Confusion(), false, wires);
+  if (wires.IsNull() || wires->Length() != 1) return {};
+  return TopoDS::Wire(wires->Value(1));
+}
+
 }  // namespace
 
 WyxResult ObxLoft::compute(ObxBODY& body) const {
+  if (!rails.empty() && !centre_line) return follow_rail(body);
   if (centre_line || !rails.empty()) return sweep(body);
   using namespace obx;
   using namespace obx::internal;
@@ -129,7 +181,7 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
   return Commit([&](Change& change) -> WyxResult {
     const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
     const uint32_t guide_failure = centre_line ? kCentreLineNotHonoured : kRailNotHonoured;
-    const auto not_honoured = [&] { return WyxResult(guide_failure, kKernelSource); };
+    const auto not_honoured = [guide_failure] { return WyxResult(guide_failure, kKernelSource); };
     if (sections.size() < 2 || closed) return fail();
     if (rails.size() > 1 || (centre_line && !rails.empty())) return not_honoured();
     if (!stations.empty() && !centre_line) return not_honoured();
@@ -155,8 +207,6 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
       placed.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire))), 0, section.wire});
     }
 
-    // A sweep keeps the section's shape and only moves it to meet a rail, which would shear the
-    // sides that the rail does not govern; rails are refused until sections can be scaled to them.
     if (!centre_line) return not_honoured();
     if (!is_WireBody(centre_line)) return not_honoured();
     change.Use(centre_line);
@@ -224,6 +274,105 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
         change.Generate({}, pipe.LastShape(), ObxRole::kEnd);
       }
       TopoDS_Shape result = pipe.Shape();
+      if (solid) {
+        result = OutwardSolid(result);
+        if (result.IsNull()) return fail();
+      }
+      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+      change.Create(partition, result, body);
+    } catch (const Standard_Failure&) {
+      return not_honoured();
+    }
+    return {};
+  });
+}
+
+WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
+  using namespace obx;
+  using namespace obx::internal;
+  return Commit([&](Change& change) -> WyxResult {
+    const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
+    const auto not_honoured = [] { return WyxResult(kRailNotHonoured, kKernelSource); };
+    if (sections.size() < 2 || closed) return fail();
+    if (rails.size() != 1 || !stations.empty()) return not_honoured();
+    change.SetTagManager(tags);
+    struct Row {
+      TopoDS_Wire wire;
+      double fraction = 0;
+    };
+    std::vector<Row> rows;
+    for (const Section& section : sections) {
+      if (section.point) return not_honoured();  // a point cannot grow to meet a rail
+      if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
+      change.Use(section.wire);
+      if (solid && !is_closed_wire(section.wire)) return fail();
+      rows.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire)))});
+    }
+    if (!rails.front() || !is_WireBody(rails.front())) return not_honoured();
+    change.Use(rails.front());
+    const TopoDS_Wire rail = TopoDS::Wire(ShapeOf(get_wire(rails.front())));
+
+    try {
+      // The loft without the rail; at each step along the line through the section centres, its
+      // slice is scaled about that line until it reaches the rail.
+      BRepOffsetAPI_ThruSections plain(solid, /*ruled=*/false);
+      plain.CheckCompatibility(true);
+      for (const Row& row : rows) plain.AddWire(row.wire);
+      plain.Build();
+      if (!plain.IsDone()) return fail();
+      BRepBuilderAPI_MakePolygon polygon;
+      for (const Row& row : rows) polygon.Add(CentreOf(row.wire));
+      if (!polygon.IsDone()) return not_honoured();
+      const Line line(polygon.Wire());
+      if (line.Length() <= Precision::Confusion()) return not_honoured();
+      for (Row& row : rows) row.fraction = line.FractionNearest(CentreOf(row.wire));
+      if (!Joins(rail, rows.front().wire, rows.back().wire)) return not_honoured();
+
+      std::vector<Row> all = rows;
+      for (int k = 1; k < kRailStations; ++k) {
+        const double fraction = double(k) / kRailStations;
+        if (std::ranges::any_of(rows, [&](const Row& row) {
+              return std::abs(row.fraction - fraction) < 1.0 / (4 * kRailStations);
+            }))
+          continue;
+        gp_Pnt centre;
+        gp_Vec tangent;
+        line.At(fraction, centre, tangent);
+        const gp_Pln plane(centre, gp_Dir(tangent));
+        BRepAlgoAPI_Section crossing(rail, plane);
+        TopExp_Explorer vertex(crossing.Shape(), TopAbs_VERTEX);
+        if (!crossing.IsDone() || !vertex.More()) return not_honoured();
+        const gp_Pnt on_rail = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
+        const TopoDS_Wire slice = SliceOf(plain.Shape(), plane);
+        if (slice.IsNull() || centre.Distance(on_rail) <= Precision::Confusion())
+          return not_honoured();
+        const gp_Pnt far = centre.Translated(4 * gp_Vec(centre, on_rail));
+        BRepExtrema_DistShapeShape hit(slice, BRepBuilderAPI_MakeEdge(centre, far).Edge());
+        if (!hit.IsDone() || hit.Value() > kOnRailTolerance) return not_honoured();
+        const double reach = centre.Distance(hit.PointOnShape1(1));
+        if (reach <= Precision::Confusion()) return not_honoured();
+        gp_Trsf scale;
+        scale.SetScale(centre, centre.Distance(on_rail) / reach);
+        const TopoDS_Wire grown =
+            TopoDS::Wire(BRepBuilderAPI_Transform(slice, scale, true).Shape());
+        const auto at =
+            std::ranges::find_if(all, [&](const Row& row) { return row.fraction > fraction; });
+        all.insert(at, Row{grown, fraction});
+      }
+
+      BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
+      loft.CheckCompatibility(true);
+      for (const Row& row : all) loft.AddWire(row.wire);
+      loft.Build();
+      if (!loft.IsDone()) return not_honoured();
+      for (const ObxEDGE& edge : get_all_edges(sections.front().wire))
+        change.Generate(edge, loft.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
+      if (solid) {
+        change.Generate({}, loft.FirstShape(), ObxRole::kStart);
+        change.Generate({}, loft.LastShape(), ObxRole::kEnd);
+      }
+      TopoDS_Shape result = loft.Shape();
+      if (!Follows(result, rail)) return not_honoured();
       if (solid) {
         result = OutwardSolid(result);
         if (result.IsNull()) return fail();

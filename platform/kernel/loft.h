@@ -31,8 +31,9 @@ struct ObxLoft {
   };
 
   std::vector<Section> sections;
-  // Wires that the sides are to run along. Not honoured yet: a loft with rails fails with
-  // kRailNotHonoured rather than leave them out.
+  // A wire that the loft runs along: at steps along the line through the section centres, the
+  // section is scaled about that line until it meets the rail, and the result is checked to pass
+  // through the rail. One rail, wire sections and no centre line; else kRailNotHonoured.
   std::vector<ObxBODY> rails;
   // A wire that the sections are swept along, each placed where it lies nearest the line.
   ObxBODY centre_line;
@@ -48,6 +49,7 @@ struct ObxLoft {
 
  private:
   WyxResult sweep(ObxBODY& body) const;
+  WyxResult follow_rail(ObxBODY& body) const;
 };
 
 namespace obx {

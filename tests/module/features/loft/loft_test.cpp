@@ -165,12 +165,49 @@ TEST(Loft, SaysWhyItCannot) {
                  .bodies = {body, two}});
   EXPECT_EQ(part.Result().Code(), 0xE0040437);
   EXPECT_TRUE(body->IsNull());
-  // A rail is never left out: until it can be honoured, the loft fails and the body stays empty.
-  AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
-                 .guides = {Line(part, {2, 0}, {1, 3})},
-                 .bodies = {body}});
-  EXPECT_EQ(part.Result().Code(), 0xE0120A07);
-  EXPECT_TRUE(body->IsNull());
+  // A rail is never left out: one that misses the sections cannot be met, and two are not taken.
+  for (const auto& rails :
+       {std::vector{Line(part, {5, 0}, {5, 3})},
+        std::vector{Line(part, {2, 0}, {1, 3}), Line(part, {-2, 0}, {-1, 3})}}) {
+    AddLoft(
+        part,
+        {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .guides = rails, .bodies = {body}});
+    EXPECT_EQ(part.Result().Code(), 0xE0120A07);
+    EXPECT_TRUE(body->IsNull());
+  }
+}
+
+TEST(Loft, GrowsItsSectionsToMeetARail) {
+  // The rail bows out from the middle of the big square's side at x = 2 to that of the small one's
+  // at x = 1, on a circle about (-4.5, 0, -0.5): the loft passes through it and keeps its ends.
+  // Each slice is a square of half-width x(z) = -4.5 + sqrt(42.5 - (z + 0.5)^2), so the volume is
+  // the integral of (2 x(z))^2 over z from 0 to 3: 33.18265, against 28 for the plain frustum.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto rail = Path(part, [](const auto& sketch) {
+    QoxSketchUtil::AddArc(sketch, {-4.5, -0.5}, {2, 0}, {1, 3});
+  });
+  AddLoft(
+      part,
+      {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .guides = {rail}, .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  const ObxBODY solid = body->GetModelerBody();
+  EXPECT_TRUE(solids::IsValid(solid));
+  const double volume = solids::Volume(solid);
+  EXPECT_NEAR(volume, 33.18265, 1e-3);
+  const double radius = std::hypot(6.5, 0.5);
+  for (const double angle : {0.2, 0.35, 0.5}) {
+    const ZuGePoint3d on_rail{-4.5 + radius * std::cos(angle), 0, -0.5 + radius * std::sin(angle)};
+    const double start = std::atan2(0.5, 6.5), end = std::atan2(3.5, 5.5);
+    if (angle < start || angle > end) continue;
+    const auto nearest = obx::find_nearest_point_on_entity(solid, on_rail);
+    ASSERT_TRUE(nearest);
+    EXPECT_LT(nearest->distanceTo(on_rail), 1e-3) << angle;
+  }
+  EXPECT_NEAR(SliceArea(solid, 3), 4, 1e-4);
+  part.SaveAndReload();
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  EXPECT_NEAR(solids::Volume(body->GetModelerBody()), volume, 1e-4);
 }
 
 TEST(Loft, AnswersForItsOperation) {
