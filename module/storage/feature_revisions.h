@@ -125,6 +125,11 @@ inline constexpr uint32_t kCompositeBodyCollectorState = 2201;
 // What a feature does may depend on the revision that made it, its birthday: those born at or after
 // these revisions behave so, and older ones as they did.
 inline constexpr uint32_t kBornRibExtendsProfiles = 8;
+// A coil names the faces that a profile curve sweeps out in each turn by the turn's number; before,
+// they were told apart by their position alone.
+inline constexpr uint32_t kBornCoilNumbersTurns = 70;
+// An emboss follows the faces that it lies on round their holes; before, it passed whole over them.
+inline constexpr uint32_t kBornEmbossFollowsHoles = 18;
 inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;
 inline constexpr uint32_t kBornBoundaryPatch3dChecksLoops = 75;
 inline constexpr uint32_t kBornTransformationStretches = 2000;

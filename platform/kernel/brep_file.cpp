@@ -5,6 +5,7 @@
 
 #include "platform/base/text.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/solid_maker.h"
 
 namespace obx {
 
@@ -16,7 +17,7 @@ WyxResult read_brep(const std::filesystem::path& file, ObxBODY& body,
     TopoDS_Shape shape;
     if (!BRepTools::Read(shape, file.c_str(), BRep_Builder()))
       return WyxResult::PostResultN(kUnreadableFile, kKernelSource, {Wyx::FromUtf8(file.string())});
-    change.Create(partition, shape, body);
+    change.Create(partition, WithOutwardSolids(shape), body);
     return {};
   });
 }

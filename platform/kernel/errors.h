@@ -25,5 +25,6 @@ inline constexpr uint32_t kStepReaderOutOfMemory = 0xE0120010;  // %2: the limit
 inline constexpr uint32_t kStepReaderCrashed = 0xE0120011;
 inline constexpr uint32_t kStepReaderMissing = 0xE0120012;  // %1: the reader program's path
 inline constexpr uint32_t kToolDoesNotDivide = 0xE0120132;
+inline constexpr uint32_t kNoNearestPoint = 0xE0120133;
 
 }  // namespace obx

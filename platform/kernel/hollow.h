@@ -8,6 +8,23 @@
 #include "platform/kernel/entity.h"
 #include "platform/kernel/tagging.h"
 
+// Whether the walls may stray from the thickness asked for, where no exact offset can be made, and
+// to which side. The numbers are stored.
+enum class ObxApproximation : int32_t {
+  kExact = 0,
+  kMean = 1,           // either way, by half the tolerance
+  kNeverTooThin = 2,   // thicker, by up to the tolerance
+  kNeverTooThick = 3,  // thinner, by up to the tolerance
+};
+
+struct ObxOffsetApproximation {
+  ObxApproximation kind = ObxApproximation::kExact;
+  // As a share of the thickness: 0.1 lets a wall of 2 lie within a band 0.2 wide.
+  double tolerance = 0;
+  // Tries the approximate offset before the exact one, which is slower where it fails.
+  bool at_once = false;
+};
+
 struct ObxHollowing {
   // How far the walls reach on each side of the body's faces. One of them may be zero.
   double inward = 0;
@@ -16,6 +33,7 @@ struct ObxHollowing {
   std::vector<ObxFACE> openings;
   // Distances of single faces, in place of each of the two above that is not zero.
   std::map<ObxFACE, double> overrides;
+  ObxOffsetApproximation approximation;
 };
 
 namespace obx {
@@ -24,11 +42,13 @@ inline constexpr uint32_t kBadWallThickness = 0xE0120060;
 inline constexpr uint32_t kCannotHollow = 0xE0120061;
 inline constexpr uint32_t kOnlySolidsAreHollowed = 0xE0120062;
 inline constexpr uint32_t kNoWallsLeft = 0xE0120063;
+inline constexpr uint32_t kBadApproximation = 0xE0120064;
 
-// Hollows every lump, with exact offsets, and sharp corners where the faces allow. The faces that
-// stay in place keep their handles. The tag manager is told of each moved face as kOffset (index 0
-// inward, 1 outward), and of the end of the walls around an opening as kRim, made from the opened
-// face.
+// Hollows every lump, with exact offsets unless an approximation is allowed and needed, and sharp
+// corners where the faces allow. An approximate wall has its faces' surfaces replaced by splines.
+// The faces that stay in place keep their handles. The tag manager is told of each moved face as
+// kOffset (index 0 inward, 1 outward), and of the end of the walls around an opening as kRim, made
+// from the opened face.
 WyxResult hollow_body(const ObxBODY& body, const ObxHollowing& hollowing,
                       const ObxTagManager* tags = nullptr);
 

@@ -5,6 +5,8 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <IntCurvesFace_Intersector.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -12,6 +14,8 @@
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
+#include "platform/kernel/errors.h"
+#include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/shape_table.h"
@@ -70,6 +74,24 @@ std::optional<ZuGePoint3d> get_entity_extrema(const ObxENTITY& entity,
   return NearestTo(entity, [&] {
     const gp_Pln beyond(PointOf(box.Center() + direction.normal() * reach), DirectionOf(direction));
     return BRepBuilderAPI_MakeFace(beyond, -reach, reach, -reach, reach).Face();
+  });
+}
+
+WyxResult face_point_distance(const ObxFACE& face, const ZuGePoint3d& point, ZuGePoint3d& nearest,
+                              double& distance, bool whole_surface) {
+  if (!face) return WyxResult(kNullEntity, kKernelSource);
+  return Guarded([&]() -> WyxResult {
+    std::optional<ZuGePoint3d> found;
+    if (whole_surface) {
+      GeomAPI_ProjectPointOnSurf projection(PointOf(point), BRep_Tool::Surface(ShapeOf(face)));
+      if (projection.NbPoints() > 0) found = PointFrom(projection.NearestPoint());
+    } else {
+      found = find_nearest_point_on_entity(face, point);
+    }
+    if (!found) return WyxResult(kNoNearestPoint, kKernelSource);
+    nearest = *found;
+    distance = found->distanceTo(point);
+    return {};
   });
 }
 

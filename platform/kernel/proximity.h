@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/result.h"
 #include "platform/geometry/point3d.h"
 #include "platform/kernel/entity.h"
 #include "platform/kernel/tolerances.h"
@@ -24,6 +25,12 @@ std::optional<ZuGePoint3d> find_nearest_point_on_entity(const ObxENTITY& entity,
 // The point of the entity that lies farthest in the direction.
 std::optional<ZuGePoint3d> get_entity_extrema(const ObxENTITY& entity,
                                               const ZuGeVector3d& direction);
+
+// How far the point lies from the face, and the face's point nearest to it: within the face's
+// edges, or with `whole_surface` anywhere on the surface that it lies on. Fails for a null face,
+// and where no nearest point can be found.
+WyxResult face_point_distance(const ObxFACE& face, const ZuGePoint3d& point, ZuGePoint3d& nearest,
+                              double& distance, bool whole_surface = false);
 
 // A point off the face's surface is outside.
 ObxContainment point_in_face(const ZuGePoint3d& point, const ObxFACE& face);

@@ -164,7 +164,10 @@ TopoDS_Shape BuildSolids(const std::vector<Cell>& cells, const Choice& choice) {
   builder.Perform();
   Require(!builder.HasErrors() && !builder.Areas().IsEmpty(), kInvalidResult);
   std::vector<TopoDS_Shape> solids;
-  for (const TopoDS_Shape& area : builder.Areas()) solids.push_back(OutwardSolid(area));
+  for (const TopoDS_Shape& area : builder.Areas()) {
+    solids.push_back(OutwardSolid(area));
+    Require(!solids.back().IsNull(), kInvalidResult);
+  }
   return CompoundOf(solids);
 }
 

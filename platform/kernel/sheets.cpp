@@ -3,6 +3,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 #include <algorithm>
 #include <gp_Circ.hxx>
@@ -13,6 +18,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
@@ -47,6 +53,20 @@ WyxResult make_sheet_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body
   });
 }
 
+WyxResult make_body_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body,
+                               const ObxPartition& partition) {
+  return Commit([&](Change& change) -> WyxResult {
+    if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<TopoDS_Shape> shapes;
+    for (const ObxFACE& face : faces) shapes.push_back(change.Use(face));
+    std::vector<TopoDS_Shape> lumps = LumpsOf(CompoundOf(shapes));
+    for (TopoDS_Shape& lump : lumps)
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
+    change.Create(partition, CompoundOf(lumps), body);
+    return {};
+  });
+}
+
 WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces) {
   return Commit([&](Change& change) -> WyxResult {
     change.Use(body);
@@ -72,6 +92,41 @@ bool is_solid_body_comprehensive_test(const ObxBODY& body) {
 
 bool contains_open_volume_comprehensive_test(const ObxBODY& body) {
   return std::ranges::any_of(get_all_edges(body), is_boundary_edge);
+}
+
+namespace {
+
+// The same surface, place and side, with the outer loop alone.
+TopoDS_Face Covered(const TopoDS_Face& face) {
+  const TopoDS_Wire outer = BRepTools::OuterWire(face);
+  TopoDS_Face covered = TopoDS::Face(face.EmptyCopied());
+  BRep_Builder builder;
+  for (TopoDS_Iterator wire(face, /*cumOri=*/false, /*cumLoc=*/false); wire.More(); wire.Next())
+    if (wire.Value().TShape() == outer.TShape()) builder.Add(covered, wire.Value());
+  return covered;
+}
+
+}  // namespace
+
+WyxResult cover_face_holes(const ObxBODY& sheet) {
+  return Commit([&](Change& change) -> WyxResult {
+    change.Use(sheet);
+    std::vector<TopoDS_Shape> faces;
+    bool covers = false;
+    for (const ObxFACE& face : get_all_faces(sheet)) {
+      const TopoDS_Face shape = TopoDS::Face(ShapeOf(face));
+      if (get_all_loops(face).size() < 2) {
+        faces.push_back(shape);
+        continue;
+      }
+      const TopoDS_Face covered = Covered(shape);
+      change.Continue(face, covered);
+      faces.push_back(covered);
+      covers = true;
+    }
+    if (covers) change.Replace(sheet, CompoundOf(faces));
+    return {};
+  });
 }
 
 }  // namespace obx

@@ -24,6 +24,9 @@ inline WyxResult make_sheet_from_face(const ObxFACE& face, ObxBODY& body,
                                       const ObxPartition& partition) {
   return make_sheet_from_faces({face}, body, partition);
 }
+// The same, but where the faces close up a volume, that becomes a solid.
+WyxResult make_body_from_faces(const std::vector<ObxFACE>& faces, ObxBODY& body,
+                               const ObxPartition& partition);
 // Takes the faces out of their body, whose lumps become sheets where this opens them.
 WyxResult unhook_faces(const ObxBODY& body, const std::vector<ObxFACE>& faces);
 
@@ -34,5 +37,9 @@ inline bool is_ClosedSolidBody(const ObxBODY& body) {
 }
 // Has a lump with a free edge.
 bool contains_open_volume_comprehensive_test(const ObxBODY& body);
+
+// Closes the holes of each face of a sheet: the face keeps its outer loop alone, with its handle
+// and attributes.
+WyxResult cover_face_holes(const ObxBODY& sheet);
 
 }  // namespace obx

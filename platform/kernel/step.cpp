@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
+#include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/internal/step_reader_process.h"
 
 namespace obx {
@@ -93,7 +94,8 @@ WyxResult MakeBodies(std::vector<StepShapeProduct>& found, const ObxPartition& p
     for (StepShapeProduct& shape : found) {
       ObxStepProduct& product =
           products.emplace_back(ObxStepProduct{shape.name, {}, std::move(shape.occurrences)});
-      if (!shape.shape.IsNull()) change.Create(partition, shape.shape, product.body);
+      if (!shape.shape.IsNull())
+        change.Create(partition, WithOutwardSolids(shape.shape), product.body);
     }
     return {};
   });

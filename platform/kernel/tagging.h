@@ -23,6 +23,20 @@ enum class ObxRole : uint8_t {
   kCopy,     // a tool made of another feature's entity
 };
 
+// Which kinds of new entity a tag manager names: a set of these bits. Other bits are kept as given.
+enum class ObxTaggingScope : uint32_t {
+  kFaces = 0x1,
+  kEdges = 0x2,
+  kVertices = 0x4,
+  kAll = kFaces | kEdges | kVertices,
+};
+constexpr ObxTaggingScope operator|(ObxTaggingScope a, ObxTaggingScope b) {
+  return static_cast<ObxTaggingScope>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool Covers(ObxTaggingScope scope, ObxTaggingScope part) {
+  return (static_cast<uint32_t>(scope) & static_cast<uint32_t>(part)) != 0;
+}
+
 struct ObxOrigin {
   ObxKind kind;  // of the new entity
   ObxRole role;

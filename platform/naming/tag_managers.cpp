@@ -6,6 +6,7 @@
 #include "platform/kernel/marks.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/internal/name_attributes.h"
+#include "platform/naming/name_table.h"
 #include "platform/naming/name_util.h"
 
 using fqx::internal::NameAttribute;
@@ -21,18 +22,43 @@ void Rename(const ObxFACE& face, FqxBrepName name) {
 
 }  // namespace
 
+namespace {
+
+ObxTaggingScope ScopeOf(ObxKind kind) {
+  switch (kind) {
+    case ObxKind::kFace:
+      return ObxTaggingScope::kFaces;
+    case ObxKind::kEdge:
+      return ObxTaggingScope::kEdges;
+    case ObxKind::kVertex:
+      return ObxTaggingScope::kVertices;
+    default:
+      return ObxTaggingScope::kAll;
+  }
+}
+
+}  // namespace
+
 void FqxTagManager::TagEntity(const ObxOrigin& origin, ObxAttributes& made) const {
+  if (!Covers(options_.scope, ScopeOf(origin.kind))) return;
+  const FqxName source = FqxNameUtil::GetName(origin.source);
+  if (source && options_.kept_ids.contains(source->identifier.GetNodeId())) {
+    made.Set(std::make_shared<NameAttribute>(source));
+    return;
+  }
   FqxBrepName name{.kind = fqx::internal::ProtoKindOf(origin.kind),
                    .identifier = feature_,
                    .role = origin.role,
                    .index = origin.index};
-  if (const FqxName source = FqxNameUtil::GetName(origin.source)) {
+  if (source) {
     name.gen_tag = source->gen_tag;
     name.gen_tag.flags = 0;
     name.sources = {source};
   }
   Refine(name);
-  made.Set(std::make_shared<NameAttribute>(FqxName(std::move(name))));
+  FqxName named(std::move(name));
+  if (options_.name_table) named = options_.name_table->Intern(named);
+  made.Set(std::make_shared<NameAttribute>(std::move(named)));
 }
 
 bool FqxTagManager::IsTagged(const ObxAttributes& entity) const {

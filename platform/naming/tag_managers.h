@@ -3,19 +3,41 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "platform/kernel/tagging.h"
 #include "platform/naming/name.h"
+#include "platform/naming/versions.h"
+
+class FqxNameTable;
+
+// What a feature tells its tag manager besides its identifier.
+struct FqxTagOptions {
+  // The naming library's scheme, and the feature's own tagging scheme: those that the feature
+  // stored, or the latest for a new feature.
+  uint32_t naming_version = NamingVersion_LATEST();
+  uint32_t tagging_version = 0;
+  ObxTaggingScope scope = ObxTaggingScope::kAll;
+  // The names that the container's references use, which the new names then share; or none.
+  FqxNameTable* name_table = nullptr;
+  // The node ids of features whose names the new entities carry on unchanged, as the feature's
+  // inputs whose references must keep finding what came of them.
+  std::set<uint32_t> kept_ids;
+};
 
 // Names an entity by feature, role and the name of its source, and passes on the source's generated
 // tag. That serves most operations.
 class FqxTagManager : public ObxTagManager {
  public:
-  explicit FqxTagManager(FqxFeatureIdentifier feature) : feature_(std::move(feature)) {}
+  explicit FqxTagManager(FqxFeatureIdentifier feature, FqxTagOptions options = {})
+      : feature_(std::move(feature)), options_(std::move(options)) {}
 
   const FqxFeatureIdentifier& Feature() const { return feature_; }
+  const FqxTagOptions& Options() const { return options_; }
+  uint32_t NamingVersion() const { return options_.naming_version; }
+  uint32_t TaggingVersion() const { return options_.tagging_version; }
   void TagEntity(const ObxOrigin& origin, ObxAttributes& made) const override;
   bool IsTagged(const ObxAttributes& entity) const override;
   // Names the faces of the body that have no name, by their order.
@@ -27,6 +49,7 @@ class FqxTagManager : public ObxTagManager {
 
  private:
   FqxFeatureIdentifier feature_;
+  FqxTagOptions options_;
 };
 
 using FqxTagMgrBoundaryPatch = FqxTagManager;
@@ -43,8 +66,8 @@ class FqxTagMgrSweep : public FqxTagManager {
   enum class Side { kFirst, kSecond };
 
   explicit FqxTagMgrSweep(FqxFeatureIdentifier feature, uint32_t loop_id = 0,
-                          Side side = Side::kFirst)
-      : FqxTagManager(std::move(feature)), loop_id_(loop_id), side_(side) {}
+                          Side side = Side::kFirst, FqxTagOptions options = {})
+      : FqxTagManager(std::move(feature), std::move(options)), loop_id_(loop_id), side_(side) {}
 
  private:
   void Refine(FqxBrepName& name) const override;
@@ -63,8 +86,9 @@ class FqxTagMgrReplaceFace : public FqxTagManager {
 // For a body that comes from nowhere: a box, an imported or a freeform body.
 class FqxTagMgrPrimitiveBody : public FqxTagManager {
  public:
-  explicit FqxTagMgrPrimitiveBody(FqxFeatureIdentifier feature, uint32_t first_tag = 1)
-      : FqxTagManager(std::move(feature)), first_tag_(first_tag) {}
+  explicit FqxTagMgrPrimitiveBody(FqxFeatureIdentifier feature, uint32_t first_tag = 1,
+                                  FqxTagOptions options = {})
+      : FqxTagManager(std::move(feature), std::move(options)), first_tag_(first_tag) {}
 
   // Gives each face that this feature has not named yet the next primitive face tag, and answers
   // the first tag that is still free.

@@ -2,6 +2,7 @@
 
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
+#include "platform/storage/database.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ class BodyService : public SvxBody {
   ZmoRef<QoxPart> part_;
 };
 
+class DocumentDataService : public SvxDocumentData {
+ public:
+  explicit DocumentDataService(const ZmoRef<QoxComponent>& component) : component_(component) {}
+  bool UsesLegacyOffsets() const override {
+    return component_ && component_.Peek()->UsesLegacyOffsets();
+  }
+
+ private:
+  ZmoRef<QoxComponent> component_;
+};
+
 class HospitalService : public SvxHospital {
  public:
   bool IsPatient(const ZmoRef<QoxNode>& node) const override {
@@ -52,6 +64,19 @@ const SvxDocumentOffer kOffers[] = {
     {SvxPart::kId, MakeForPart<PartService>},
     {SvxBody::kId, MakeForPart<BodyService>},
     {SvxHospital::kId, [](const auto&) { return std::make_shared<HospitalService>(); }},
+    {SvxDocumentData::kId,
+     [](const auto& of) { return std::make_shared<DocumentDataService>(of); }},
 };
 
+// The first release whose offsets are today's.
+constexpr uint32_t kFirstReleaseWithoutLegacyOffsets = 9;
+
 }  // namespace
+
+bool SvxDocumentData::IsLegacyOffsetDocument(const ZmoRef<QoxComponent>& component) {
+  if (!component) return false;
+  const SvxDocumentData* data = Of(component);
+  const ZmoDatabase* database = Zmo::DatabaseOf(component);
+  return (data && data->UsesLegacyOffsets()) ||
+         (database && database->WrittenBy().MajorRelease() < kFirstReleaseWithoutLegacyOffsets);
+}

@@ -35,6 +35,19 @@ class SvxBody : public SvxDocumentService<SvxBody> {
   virtual std::vector<ObxBODY> GetModelerBodies() const = 0;
 };
 
+// Offered by parts and assemblies: what the document asks of the way its features compute.
+class SvxDocumentData : public SvxDocumentService<SvxDocumentData> {
+ public:
+  static constexpr WyxGUID kId{"{A6F270FC-382F-46C9-8520-7085DFED7141}"};
+
+  // Whether its offset-based features keep the offsets of older releases.
+  virtual bool UsesLegacyOffsets() const = 0;
+
+  // The legacy flag of the offset-based features of the component: the service's answer, and
+  // always for a document that a release before 9 wrote. False for a null component.
+  static bool IsLegacyOffsetDocument(const ZmoRef<QoxComponent>& component);
+};
+
 class SvxHospital : public SvxDocumentService<SvxHospital> {
  public:
   static constexpr WyxGUID kId{"{527E929C-7229-40A2-8226-62E75BE99CE9}"};

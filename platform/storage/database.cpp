@@ -92,7 +92,8 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
       return CannotSave(
           path, L"The module of its " + database->unloaded_class_ + L" objects was unloaded.");
     const auto file = Wyx::ToFilePath(path);
-    ZmoDocumentWriter writer(*database, file.parent_path(), {});
+    const ZmoSaveOptions options;  // the writer keeps a reference to it
+    ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
     std::wstring reason = writer.Failed() ? writer.Error() : std::wstring();
     if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));

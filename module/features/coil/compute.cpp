@@ -6,6 +6,7 @@
 #include "module/features/coil/tool_body_builder.h"
 #include "module/features/common/feature_run.h"
 #include "module/resources/message_ids.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/debug_dump.h"
 #include "platform/model/bodies/matched_body.h"
@@ -123,8 +124,12 @@ WyxResult CheckSolidTarget(FeatureRun& run, QoxOperation operation, const ZmoRef
 WyxResult BuildTool(const FeatureRun& run, const CoilStates& coil, obx::SpringPath path,
                     ObxBODY& tool) {
   using Output = QoxCoilToolBodyBuilder::Output;
+  const bool numbers_turns =
+      run.Feature()->GetBirthday() >= TvxFeatureRevision::kBornCoilNumbersTurns;
   QoxCoilToolBodyBuilder builder(run.Partition(), run.Identifier(), std::move(path),
-                                 coil.MakesSurface() ? Output::kSurface : Output::kSolid);
+                                 coil.MakesSurface() ? Output::kSurface : Output::kSolid,
+                                 numbers_turns ? QoxCoilToolBodyBuilder::Turns::kNumbered
+                                               : QoxCoilToolBodyBuilder::Turns::kAlike);
   const WyxResult built = coil.profile->BuildToolBody(builder, tool);
   return built.Succeeded() && coil.MakesSurface() ? obx::make_body_2d(tool) : built;
 }

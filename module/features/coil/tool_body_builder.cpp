@@ -9,9 +9,11 @@
 #include "platform/kernel/body.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/measure.h"
+#include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
 
 namespace {
@@ -65,6 +67,16 @@ ZuGePoint3d StartPoint(const obx::SpringPath& path, const ZuGePoint3d& centre,
                        : normal.crossProduct(path.direction).normal());
 }
 
+void NameTurnsAlike(const ObxBODY& coil) {
+  for (const ObxFACE& face : obx::get_all_faces(coil)) {
+    const FqxName name = FqxNameUtil::GetName(face);
+    if (!name || name->role != ObxRole::kLateral || name->index == 0) continue;
+    FqxBrepName alike = *name;
+    alike.index = 0;
+    FqxNameUtil::SetName(face, FqxName(std::move(alike)));
+  }
+}
+
 }  // namespace
 
 bool QoxCoilToolBodyBuilder::IsTapered() const {
@@ -93,5 +105,7 @@ WyxResult QoxCoilToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& wire, Obx
   if (!obx::is_valid_spring(path_)) return WyxResult(TvxMessage::kSizesMakeNoCoil, kSource);
 
   const FqxTagMgrSweep tags(feature_, wire->GetLoopId());
-  return obx::make_coil({*profile, normal, solid}, path_, &tags, body, partition_);
+  const WyxResult made = obx::make_coil({*profile, normal, solid}, path_, &tags, body, partition_);
+  if (made.Succeeded() && turns_ == Turns::kAlike) NameTurnsAlike(body);
+  return made;
 }

@@ -18,8 +18,6 @@ constexpr uint32_t kToolsName = 0x60390174;
 constexpr uint32_t kKeepToolsName = 0x60390175;
 constexpr uint32_t kOperationName = 0x60390176;
 
-constexpr uint32_t kFirstTaggingVersion = 0;
-
 constexpr FeatureTraits kTraits{
     .type_number = 547,
     .object_type = 0x501C300,
@@ -58,9 +56,8 @@ bool QoxCombineStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* 
   if (!instance->HasSharedTemplate() || revision >= TvxFeatureRevision::kCombineTaggingScheme)
     return false;
   if (!instance->FindAttribute<QoxTaggingSchemeVersionAttribute>())
-    Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey,
-                                               kFirstTaggingVersion, NamingVersion_R15(),
-                                               MatchingVersion_R15());
+    Zmo::New<QoxTaggingSchemeVersionAttribute>(instance, instance, kTaggingKey, kToolNamesScheme,
+                                               NamingVersion_R15(), MatchingVersion_R15());
   return true;
 }
 

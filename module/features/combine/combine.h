@@ -16,6 +16,9 @@ enum State {
 };
 
 inline constexpr uint32_t kTaggingKey = 530;
+// The first tagging scheme, under which the faces of the tools keep their names; the later ones
+// make them the combine's copies.
+inline constexpr uint32_t kToolNamesScheme = 0;
 
 }  // namespace QoxCombine
 

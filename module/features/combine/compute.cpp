@@ -5,8 +5,10 @@
 #include "module/resources/message_ids.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
 
 namespace {
@@ -59,9 +61,25 @@ WyxResult UniteTools(const FeatureRun& run, const QoxBodies& tools, bool keep, S
   return {};
 }
 
+// Under the first tagging scheme the faces of the tools kept the names that the tools gave them;
+// since, each is the combine's copy of what it was. A combine without a stored version names by
+// the current scheme.
+void TagToolBodyFaces(const QoxFeature& combine, const FqxFeatureIdentifier& identifier,
+                      const ObxBODY& tool) {
+  const auto versions = combine.FindAttribute<QoxTaggingSchemeVersionAttribute>();
+  const uint32_t version = versions ? versions->GetVersionNumber(QoxCombine::kTaggingKey)
+                                    : QoxTaggingSchemeVersionAttribute::kUnknownVersion;
+  if (version != QoxCombine::kToolNamesScheme) {
+    FqxTagMgrCombine::TagToolBodyFaces(tool, identifier);
+    return;
+  }
+  FqxNameUtil::StripFeatureTagAttrib(tool);
+  FqxTagManager(identifier).TagUnnamedFaces(tool);
+}
+
 WyxResult ApplyToBase(FeatureRun& run, QoxOperation operation, const ObxBODY& tool,
                       const ZmoRef<QoxBody>& base) {
-  FqxTagMgrCombine::TagToolBodyFaces(tool, run.Identifier());
+  TagToolBodyFaces(*run.Feature(), run.Identifier(), tool);
   bool had_effect = false;
   WyxResult result = run.CacheToolBody(tool, operation);
   if (result.Succeeded())

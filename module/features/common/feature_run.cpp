@@ -5,6 +5,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -25,7 +26,12 @@ FeatureRun::FeatureRun(QoxComputeContext& context, const char* source)
   part_ = ZmoCast<QoxPart>(tag->GetCurrentComponent());
   identifier_ = tag->GetFeatureIdentifier();
   partition_ = ObxPartition(tag->GetBRepSegment());
-  if (const auto cache = CacheOf(*this)) cache->ClearData();
+  const auto cache = CacheOf(*this);
+  if (cache) cache->ClearData();
+  if (cache || context.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>()) {
+    merges_.emplace();
+    recording_.emplace(&*merges_);
+  }
 }
 
 bool FeatureRun::InputsHealthy() {
@@ -68,15 +74,29 @@ WyxResult FeatureRun::FailIfEmptied(const ObxBODY& body) {
 
 WyxResult FeatureRun::CacheToolBody(const ObxBODY& tool, QoxOperation operation) const {
   const auto cache = CacheOf(*this);
-  return cache ? cache->PushData(tool, operation) : WyxResult();
+  if (!cache) return {};
+  if (merges_) cache->SetFaceMergeRegister(*merges_);
+  return cache->PushData(tool, operation);
 }
 
 bool FeatureRun::Accumulate(const ObxBODY& tool, QoxOperation operation) const {
   auto* accumulator = context_.GetAttribute<QoxComputeContextBodyAccumulatorAttribute>();
-  if (accumulator) accumulator->PushData({tool, operation, feature_});
+  if (accumulator)
+    accumulator->PushData({tool, operation, feature_, merges_ ? *merges_ : FqxFaceMergeRegister()});
   return accumulator != nullptr;
 }
 
 void FeatureRun::NoteModified(const ZmoRef<QoxBody>& body) const {
-  if (part_ && body) part_->NoteModifiedBody(body->GetNodeId());
+  if (!part_ || !body) return;
+  part_->NoteModifiedBody(body->GetNodeId());
+  NoteRollback();
+}
+
+void FeatureRun::NoteRollback() const {
+  const auto* rollback = context_.GetAttribute<QoxComputeStateRollbackAttribute>();
+  if (part_ && rollback && rollback->IsRealRollback()) part_->NoteRollback(true);
+}
+
+bool FeatureRun::UsesLegacyOffsets() const {
+  return SvxDocumentData::IsLegacyOffsetDocument(part_);
 }

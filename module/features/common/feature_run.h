@@ -26,6 +26,10 @@ class FeatureRun {
   const FqxFeatureIdentifier& Identifier() const { return identifier_; }
   // Where the feature makes its bodies.
   const ObxPartition& Partition() const { return partition_; }
+  // Where the faces that merge during the compute are recorded, while the feature has a tool-body
+  // cache or the context an accumulator; null otherwise. The cache and the accumulator get a copy
+  // with the tool.
+  const FqxFaceMergeRegister* Merges() const { return merges_ ? &*merges_ : nullptr; }
   // Null unless this is a preview with a packet of that class.
   template <typename Packet>
   Packet* PreviewPacket() const {
@@ -69,7 +73,12 @@ class FeatureRun {
   WyxResult CacheToolBody(const ObxBODY& tool, QoxOperation operation) const;
   // When the context has an accumulator, gives it the tool, and the feature is done.
   bool Accumulate(const ObxBODY& tool, QoxOperation operation) const;
+  // Tells the part of a body that the feature changed, and of a rollback that it changed it in.
   void NoteModified(const ZmoRef<QoxBody>& body) const;
+  // Tells the part when the history is rolled back and the compute's effects are kept.
+  void NoteRollback() const;
+  // The legacy flag of offset-based features, of the part's document.
+  bool UsesLegacyOffsets() const;
   // After a boolean that succeeded: fails with TvxMessage::kNothingLeft when it emptied the body,
   // so that the engine restores it. Success otherwise.
   WyxResult FailIfEmptied(const ObxBODY& body);
@@ -84,4 +93,6 @@ class FeatureRun {
   FqxFeatureIdentifier identifier_;
   ObxPartition partition_;
   std::optional<WyxDiagnosis> input_failure_;
+  std::optional<FqxFaceMergeRegister> merges_;
+  std::optional<FqxFaceMergeRegisterScope> recording_;
 };

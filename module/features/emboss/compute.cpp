@@ -64,7 +64,8 @@ std::unique_ptr<QoxEmbossOffsetToolBodyBuilder> NewBuilder(const FeatureRun& run
                                 .depth = emboss.depth->GetValue(),
                                 .taper = emboss.taper->GetValue(),
                                 .adds_material = emboss.operation->Get() != QoxOperation::kCut,
-                                .both_sides = emboss.IsOn(kBothSides)};
+                                .both_sides = emboss.IsOn(kBothSides),
+                                .birthday = run.Feature()->GetBirthday()};
   if (emboss.IsOn(kWrap))
     return std::make_unique<QoxEmbossWrapToolBodyBuilder>(settings, emboss.WrapFace());
   if (emboss.IsOn(kCapWithPlanes))
@@ -72,32 +73,32 @@ std::unique_ptr<QoxEmbossOffsetToolBodyBuilder> NewBuilder(const FeatureRun& run
   return std::make_unique<QoxEmbossOffsetToolBodyBuilder>(settings);
 }
 
+// The tool goes into the cache on every path, also when the builder has changed the blank itself
+// and left it empty, and when it failed.
 WyxResult Emboss(const FeatureRun& run, const EmbossStates& emboss, const ObxBODY& blank) {
   const auto builder = NewBuilder(run, emboss);
   ScopedBody tool;
   WyxResult result = builder->BuildEmbossToolBody(*emboss.profiles, blank, *tool);
   const bool records_dimensions = emboss.dimensions && run.Context().RealUpdate();
   if (records_dimensions) emboss.dimensions->ClearFeatureDimInfo();
-  if (!result.Succeeded()) return result;
-
-  if (records_dimensions) {
+  if (result.Succeeded() && records_dimensions) {
     for (QoxFeatureDimInfo& dimension : builder->GetDimInfos(emboss.depth, emboss.taper))
       emboss.dimensions->AddFeatureDimInfo(std::move(dimension));
   }
-  if (!*tool) return result;  // the builder has changed the blank itself
-  result = run.CacheToolBody(*tool, emboss.operation->Get());
-  return result.Succeeded()
-             ? QoxKernelModeler::PerformBoolean(emboss.operation->Get(), *tool, blank)
-             : result;
+  const WyxResult cached = run.CacheToolBody(*tool, emboss.operation->Get());
+  if (!result.Succeeded() || !*tool) return result;  // an empty tool: the blank is changed
+  if (!cached.Succeeded()) return cached;
+  return QoxKernelModeler::PerformBoolean(emboss.operation->Get(), *tool, blank);
 }
 
+// Each bottom face loses the colour that it took over from the face it lies on, also when the
+// style is empty, and takes the style's, if any.
 void ColorBottomFaces(const FeatureRun& run, const EmbossStates& emboss, const ObxBODY& blank) {
   const std::wstring style = emboss.bottom_style ? emboss.bottom_style->GetValue() : L"";
-  if (style.empty()) return;
   const auto color = FFColorInfo::make(FqxFFColorKind::kFeature, style);
   for (const ObxFACE& face : FqxEmbossNameUtil::GetBottomFaces(blank, run.Identifier())) {
     FqxFFColorUtil::DetachFFColorAttrib(face, color);
-    if (!emboss.IsOn(kNoBottomColor))
+    if (!style.empty() && !emboss.IsOn(kNoBottomColor))
       FqxFFColorUtil::AttachFFColorAttrib(face, color, run.Identifier());
   }
 }
@@ -123,9 +124,8 @@ WyxResult EmbossComputer(QoxComputeContext* context, QoxStates& states) {
   if (std::abs(emboss.taper->GetValue()) > std::numbers::pi / 2 - obx::get_angle_tolerance())
     return run.Fail(TvxMessage::kTaperTooLarge);
 
-  if (const WyxResult result = Emboss(run, emboss, blank); !result.Succeeded())
-    return run.Fail(result);
+  const WyxResult result = Emboss(run, emboss, blank);
   ColorBottomFaces(run, emboss, blank);
   run.NoteModified(bodies.front());
-  return {};
+  return result.Succeeded() ? result : run.Fail(result);
 }

@@ -1,6 +1,9 @@
 #include "module/features/emboss/offset_builder.h"
 
+#include <algorithm>
+
 #include "module/resources/message_ids.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/cast.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
@@ -45,6 +48,12 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::BuildEmbossToolBody(const QoxWireSet& 
 
   ScopedBody skin;
   result = obx::make_sheet_from_faces(cast.faces, *skin, settings_.partition);
+  // Before then the emboss passed whole over the holes of the faces that it lies on.
+  const bool covers_holes = settings_.birthday < TvxFeatureRevision::kBornEmbossFollowsHoles &&
+                            std::ranges::any_of(cast.faces, [](const ObxFACE& face) {
+                              return obx::get_all_loops(face).size() > 1;
+                            });
+  if (result.Succeeded() && covers_holes) result = obx::cover_face_holes(*skin);
   if (result.Succeeded()) result = Thicken(*skin);
   if (result.Succeeded()) result = obx::build_intersection_emboss_body(cast, tool, *skin);
   if (result.Succeeded()) AnchorOn(tool);

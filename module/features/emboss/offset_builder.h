@@ -4,6 +4,8 @@
 // profiles cut out of that.
 #pragma once
 
+#include "platform/model/core/constraint.h"
+
 #include <vector>
 
 #include "platform/geometry/plane.h"
@@ -20,6 +22,7 @@ struct EmbossSettings {
   double taper = 0;
   bool adds_material = true;
   bool both_sides = false;
+  uint32_t birthday = kQoxCurrentBirthday;  // of the feature
 };
 
 namespace QoxEmbossError {

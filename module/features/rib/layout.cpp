@@ -68,14 +68,14 @@ double ExtensionOf(const Parameters& rib, const Thickness& thickness, const ObxB
 }
 
 WyxResult ExtendToBody(const FeatureRun& run, const Parameters& rib, const Layout& layout,
-                       const Wall& wall, const ObxBODY& blank) {
-  if (obx::is_closed_wire(*wall.wire)) return {};
-  const std::vector<ObxCOEDGE> coedges = obx::get_all_coedges(*wall.wire);
+                       const Wall& wall, const ObxBODY& wire, const ObxBODY& blank) {
+  if (obx::is_closed_wire(wire)) return {};
+  const std::vector<ObxCOEDGE> coedges = obx::get_all_coedges(wire);
   const ZuGeVector3d at_start = obx::edge_direction(coedges.front(), 0).normal();
   const ZuGeVector3d at_end = obx::edge_direction(coedges.back(), 1).normal();
   const FqxTagManager tags(run.Identifier());
   return obx::extend_wire(
-      *wall.wire,
+      wire,
       ExtensionOf(rib, wall.thickness, blank, obx::edge_start_position(coedges.front()), -at_start,
                   LeftOf(rib, layout, at_start)),
       ExtensionOf(rib, wall.thickness, blank, obx::edge_end_position(coedges.back()), at_end,
@@ -83,25 +83,34 @@ WyxResult ExtendToBody(const FeatureRun& run, const Parameters& rib, const Layou
       &tags);
 }
 
+// What the profile's thick wire says of the wire, or else the rib's own width, on both sides.
+Thickness ThicknessOf(const Parameters& rib, const ZmoRef<QoxWire>& wire) {
+  if (rib.closed_wires)
+    for (const auto& outline : rib.closed_wires->GetMembersOf<QoxThickWire>())
+      if (!outline->IsNull() && outline->GetWire() == wire && outline->GetThickness())
+        return {outline->GetThickness()->GetValue(), outline->GetSide()};
+  return {rib.width, QoxWallSide::kBoth};
+}
+
 WyxResult AddWalls(const FeatureRun& run, const Parameters& rib, const ObxBODY& blank,
                    Layout& layout) {
-  if (!rib.closed_wires || rib.closed_wires->IsNull()) return Wyx::kInputMissing;
-  for (const auto& member : rib.closed_wires->GetMembers()) {
-    const auto outline = ZmoCast<QoxThickWire>(member);
-    const auto wire =
-        outline && !outline->IsNull() ? ZmoCast<QoxWire2d>(outline->GetWire()) : nullptr;
-    const auto sketch = wire ? wire->GetPlanarSketch() : nullptr;
+  if (!rib.open_wires || rib.open_wires->IsNull()) return Wyx::kInputMissing;
+  for (const auto& member : rib.open_wires->GetMembers()) {
+    const auto wire = ZmoCast<QoxWire2d>(member);
+    const auto sketch = wire && !wire->IsNull() ? wire->GetPlanarSketch() : nullptr;
     if (!sketch) return Wyx::kInputMissing;
 
     layout.normal = sketch->GetPlacement().axis(2).normal();
-    const Thickness own{outline->GetThickness()->GetValue(), outline->GetSide()};
-    const Wall& wall = layout.walls.emplace_back(
+    const Thickness own = ThicknessOf(rib, wire);
+    Wall& wall = layout.walls.emplace_back(
         wire, ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition())),
         ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition())),
         rib.imprint.value_or(own));
     if (!*wall.wire) return Wyx::kInputMissing;
     if (!rib.extend_profile) continue;
-    if (const WyxResult extended = ExtendToBody(run, rib, layout, wall, blank);
+    if (!rib.extend_walls)
+      wall.reach = ScopedBody(wire->CopyWireBody(run.Identifier(), run.Partition()));
+    if (const WyxResult extended = ExtendToBody(run, rib, layout, wall, wall.Reaching(), blank);
         !extended.Succeeded())
       return extended;
   }
@@ -115,14 +124,14 @@ WyxResult FindRootDistance(const ObxBODY& blank, const Layout& layout, double& d
   for (const Wall& wall : layout.walls) {
     ScopedBody sheet;
     WyxResult result =
-        obx::copy_body(*wall.wire, *sheet, ObxScratchPartition::GetScratchPartition());
+        obx::copy_body(wall.Reaching(), *sheet, ObxScratchPartition::GetScratchPartition());
     if (result.Succeeded())
       result = obx::sweep_profile_vec_to_single_sided_sheet(*sheet, layout.extent);
     if (result.Succeeded()) result = obx::make_body_2d(*sheet);
     if (result.Succeeded()) result = obx::trim_tool_body(*sheet, blank, {*wall.drawn});
     if (!result.Succeeded()) return result;
     if (!EndsOnBody(*sheet, blank, layout)) return WyxResult(TvxMessage::kRibMissesBody, kSource);
-    distance = std::max(distance, Reach(*sheet, direction) - Reach(*wall.wire, direction));
+    distance = std::max(distance, Reach(*sheet, direction) - Reach(wall.Reaching(), direction));
   }
   return {};
 }

@@ -16,6 +16,10 @@ struct Wall {
   ScopedBody drawn;
   ScopedBody wire;  // extended into the body where that was asked for
   Thickness thickness;
+  // Extended for the search of the root alone, where a rib of an early release asked for it.
+  ScopedBody reach;
+
+  const ObxBODY& Reaching() const { return *reach ? *reach : *wire; }
 };
 
 struct Layout {

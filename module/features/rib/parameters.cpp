@@ -45,11 +45,14 @@ Posts PostsOf(const QoxStates& states) {
 
 Parameters Parameters::Of(const QoxFeature& feature, const QoxStates& states) {
   Parameters rib{
+      .open_wires = states.At<QoxWireSet>(kOpenWires),
       .closed_wires = states.At<QoxWireSet>(kClosedWires),
+      .width = Value(states, kWidth),
       .distance = Value(states, kDistance),
       .normal_to_plane = Flag(states, kNormalToPlane),
-      .extend_profile = Flag(states, kExtendProfile) &&
-                        feature.GetBirthday() >= TvxFeatureRevision::kBornRibExtendsProfiles,
+      .extend_profile = Flag(states, kExtendProfile),
+      .extend_walls = Flag(states, kExtendProfile) &&
+                      feature.GetBirthday() >= TvxFeatureRevision::kBornRibExtendsProfiles,
   };
   if (const auto body = states.At<QoxMatchedBody>(kBody)) rib.bodies = body->GetBodies();
   if (const auto end = states.At<QoxTerminationEnum>(kTermination)) rib.termination = end->Get();
@@ -73,9 +76,14 @@ Parameters Parameters::Of(const QoxRibPreviewPacket& packet) {
       .direction = packet.GetDirectionVector().normal() * (packet.GetReverse() ? -1 : 1),
       .normal_to_plane = packet.GetNormalToPlane(),
       .extend_profile = packet.GetExtendProfile(),
+      .extend_walls = packet.GetExtendProfile(),
       .imprint = Imprint(packet.GetImprintEnum(), packet.GetTwoWay(), packet.GetWidth()),
   };
-  if (const auto& profile = packet.GetProfile()) rib.closed_wires = profile->GetClosedWireSet();
+  rib.width = packet.GetWidth();
+  if (const auto& profile = packet.GetProfile()) {
+    rib.open_wires = profile->GetOpenWireSet();
+    rib.closed_wires = profile->GetClosedWireSet();
+  }
   if (!rib.normal_to_plane) return rib;
 
   rib.taper = packet.GetTaper();

@@ -37,13 +37,18 @@ struct Parameters {
   static Parameters Of(const QoxFeature& feature, const QoxStates& states);
   static Parameters Of(const QoxRibPreviewPacket& packet);
 
-  ZmoRef<QoxWireSet> closed_wires;  // each leads to its open wire
+  ZmoRef<QoxWireSet> open_wires;    // the curves of the walls
+  ZmoRef<QoxWireSet> closed_wires;  // a QoxThickWire for each of them: how thick, on which side
+  double width = 0;                 // of a wall that its thick wire does not give
   QoxBodies bodies;
   QoxTermination termination = QoxTermination::kNone;
   double distance = 0;
   ZuGeVector3d direction;  // in which the rib grows: a unit vector, already reversed if need be
   bool normal_to_plane = false;
   bool extend_profile = false;
+  // The walls themselves are extended only from the release that brought it; before, the root
+  // search alone was.
+  bool extend_walls = false;
   std::optional<Thickness> imprint;  // in place of the profile's own thickness
 
   // A rib that grows within its sketch's plane has none of these.

@@ -12,10 +12,17 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/naming/name_util.h"
+#include "platform/storage/database.h"
 
 namespace {
 
 using namespace QoxShell;
+
+// The releases before this one made exact walls only.
+constexpr uint32_t kFirstReleaseWithApproximateWalls = 9;
+// The stored tolerance is a percentage of the thickness.
+constexpr double kPercent = 0.01;
+constexpr int32_t kApproximateAtOnce = 1;
 
 // For all the bodies together.
 struct Request {
@@ -24,13 +31,24 @@ struct Request {
   std::vector<ObxFACE> removed;
   std::map<ObxFACE, double> overrides;
   QoxBodies bodies;
+  ObxOffsetApproximation approximation;
 };
 
+ObxOffsetApproximation ApproximationOf(double tolerance, int32_t type, int32_t compute_type) {
+  return {.kind = static_cast<ObxApproximation>(type),
+          .tolerance = tolerance * kPercent,
+          .at_once = compute_type == kApproximateAtOnce};
+}
+
 std::optional<Request> RequestOf(const QoxShellPreviewPacket& packet) {
-  Request request{.type = static_cast<QoxOffsetType>(packet.GetShellType()),
-                  .thickness = packet.GetDefaultThickness(),
-                  .removed = packet.GetRemovalFaces(),
-                  .bodies = packet.GetBlankBodies()};
+  Request request{
+      .type = static_cast<QoxOffsetType>(packet.GetShellType()),
+      .thickness = packet.GetDefaultThickness(),
+      .removed = packet.GetRemovalFaces(),
+      .bodies = packet.GetBlankBodies(),
+      .approximation = ApproximationOf(packet.GetApproxTolerance(),
+                                       static_cast<int32_t>(packet.GetApproxOffsetType()),
+                                       static_cast<int32_t>(packet.GetApproxOffsetComputeType()))};
   const std::vector<ObxFACE> faces = packet.GetOverrideFaces();
   const std::vector<double> thicknesses = packet.GetOverrideThicknesses();
   if (thicknesses.empty()) return request;
@@ -53,7 +71,12 @@ std::optional<Request> RequestOf(const QoxStates& states) {
       !states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType))
     return std::nullopt;
 
-  Request request{.type = type->Get(), .thickness = thickness->GetValue()};
+  Request request{.type = type->Get(),
+                  .thickness = thickness->GetValue(),
+                  .approximation = ApproximationOf(
+                      states.At<QoxReal>(kApproxTolerance)->GetValue(),
+                      states.At<QoxApproxOffsetEnum>(kApproxType)->Get(),
+                      states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType)->Get())};
   if (const auto faces = states.At<QoxFaceSet>(kRemovedFaces))
     request.removed = faces->GetModelerFaces();
   for (const auto& own : OverridesOf(states)) {
@@ -113,11 +136,18 @@ bool InputsUsable(FeatureRun& run, const QoxStates& states, bool is_preview) {
   return goes_on;
 }
 
-ObxHollowing HollowingOf(const Request& request, const ObxBODY& body) {
+// A document of a release that knew only exact walls keeps them.
+bool IsLegacy(const ZmoRef<QoxBody>& body) {
+  const ZmoDatabase* document = Zmo::DatabaseOf(body);
+  return document && document->WrittenBy().MajorRelease() < kFirstReleaseWithApproximateWalls;
+}
+
+ObxHollowing HollowingOf(const Request& request, const ObxBODY& body, bool legacy) {
   using enum QoxOffsetType;
   const bool both_ways = request.type == kBothWays;
   const double share = both_ways ? 0.5 : 1;
   ObxHollowing hollowing;
+  if (!legacy) hollowing.approximation = request.approximation;
   if (both_ways || request.type == kInward) hollowing.inward = share * request.thickness;
   if (both_ways || request.type == kOutward) hollowing.outward = share * request.thickness;
   for (const ObxFACE& face : request.removed)
@@ -127,10 +157,11 @@ ObxHollowing HollowingOf(const Request& request, const ObxBODY& body) {
   return hollowing;
 }
 
-WyxResult HollowBody(FeatureRun& run, const Request& request, const ObxBODY& body) {
+WyxResult HollowBody(FeatureRun& run, const Request& request, const ZmoRef<QoxBody>& node) {
+  const ObxBODY& body = node->GetModelerBody();
   const QoxShellOperationFaceOrderOperator order(body);
-  const WyxResult result =
-      QoxKernelModeler::HollowBody(run.Identifier(), body, HollowingOf(request, body));
+  const WyxResult result = QoxKernelModeler::HollowBody(run.Identifier(), body,
+                                                        HollowingOf(request, body, IsLegacy(node)));
   if (result.Succeeded()) return result;
   // The kernel's own results say what to change; a bare exception does not.
   return run.Fail<QoxDiagShellComputeFailures>(
@@ -156,7 +187,7 @@ WyxResult ShellComputer(QoxComputeContext* context, QoxStates& states) {
 
   WyxResult first_failure;
   for (const auto& body : request->bodies) {
-    const WyxResult result = HollowBody(run, *request, body->GetModelerBody());
+    const WyxResult result = HollowBody(run, *request, body);
     if (result.Succeeded() && !packet) run.NoteModified(body);
     if (first_failure.Succeeded()) first_failure = result;
   }

@@ -21,9 +21,11 @@ struct Fault {
 uint64_t operations = 0;
 Fault fault;
 
-// Read through volatiles, so that the compiler can neither see that the pointer is null nor write
-// the bytes itself instead of calling the C library.
-char* volatile nowhere = nullptr;
+// The first page is never mapped. The address is not null, which the undefined-behaviour sanitizer
+// would stop at before the fault; it is read through volatiles, so that the compiler can neither
+// see it nor write the bytes itself instead of calling the C library.
+constexpr uintptr_t kUnmappedAddress = 64;
+char* volatile nowhere = reinterpret_cast<char*>(kUnmappedAddress);
 volatile size_t some_bytes = 4096;
 
 void FailIfDue(uint64_t operation) {

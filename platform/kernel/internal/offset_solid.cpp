@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffset_MakeOffset.hxx>
+#include <BRepOffset_MakeSimpleOffset.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -13,6 +14,7 @@
 
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
 
 namespace obx::internal {
 namespace {
@@ -72,22 +74,25 @@ std::optional<OffsetSolid> RunOffset(const TopoDS_Solid& solid, double usual,
   return result;
 }
 
-bool LiesAtDistance(const OffsetSolid::Image& image, double distance) {
+bool LiesAtDistance(const OffsetSolid::Image& image, double distance, const OffsetBand& band) {
   const auto made = SampleInside(image.made);
   if (!made) return false;
   const FaceSample foot = SampleAt(image.source, ParametersNear(image.source, made->point));
-  return made->normal.Dot(foot.normal) > 0 &&
-         std::abs(gp_Vec(foot.point, made->point).Dot(foot.normal) - distance) < kDistanceTolerance;
+  const double reached = gp_Vec(foot.point, made->point).Dot(foot.normal);
+  const double least = std::min(distance * (1 - band.below), distance * (1 + band.above));
+  const double most = std::max(distance * (1 - band.below), distance * (1 + band.above));
+  return made->normal.Dot(foot.normal) > 0 && reached > least - kDistanceTolerance &&
+         reached < most + kDistanceTolerance;
 }
 
 // Too large an offset is reported as done, with a solid that is flat, crosses itself or is inside
 // out; a cylinder even comes back well formed, from the far side of its axis.
-bool IsSound(const OffsetSolid& offset, const Distances& distance_of) {
+bool IsSound(const OffsetSolid& offset, const Distances& distance_of, const OffsetBand& band) {
   if (!TopExp_Explorer(offset.shape, TopAbs_SOLID).More()) return false;
   GProp_GProps properties;
   BRepGProp::VolumeProperties(offset.shape, properties);
   const auto in_place = [&](const OffsetSolid::Image& image) {
-    return LiesAtDistance(image, distance_of(image.source));
+    return LiesAtDistance(image, distance_of(image.source), band);
   };
   return properties.Mass() > std::pow(kDistanceTolerance, 3) &&
          std::ranges::all_of(offset.faces, in_place) &&
@@ -103,11 +108,40 @@ std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
     if (!CanTry(solid, distance_of, trimming)) continue;
     const auto offset = GuardedOr(std::optional<OffsetSolid>(), [&] {
       const auto attempt = RunOffset(solid, usual, distance_of, trimming);
-      return attempt && IsSound(*attempt, distance_of) ? attempt : std::nullopt;
+      return attempt && IsSound(*attempt, distance_of, {}) ? attempt : std::nullopt;
     });
     if (offset) return offset;
   }
   return std::nullopt;
+}
+
+// Moves each face on its own, and lets the edges grow tolerant enough to close the gaps between
+// them.
+std::optional<OffsetSolid> OffsetApproximateFaces(const TopoDS_Solid& solid, double usual,
+                                                  const Distances& distance_of,
+                                                  const OffsetBand& band) {
+  for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+    if (distance_of(TopoDS::Face(face.Current())) != usual) return std::nullopt;
+  const double aim = 1 + (band.above - band.below) / 2;
+  return GuardedOr(std::optional<OffsetSolid>(), [&]() -> std::optional<OffsetSolid> {
+    BRepOffset_MakeSimpleOffset offset(solid, aim * usual);
+    // The edges grow as tolerant as the gaps that they close, which must stay within the band
+    // around the aim.
+    const double gap = std::abs(usual) * (band.below + band.above) / 2;
+    if (offset.GetSafeOffset(gap) < std::abs(aim * usual)) return std::nullopt;
+    offset.SetTolerance(kOffsetTolerance);
+    offset.Perform();
+    if (!offset.IsDone()) return std::nullopt;
+    OffsetSolid result{OutwardSolid(offset.GetResultShape())};
+    if (result.shape.IsNull()) return std::nullopt;
+    TopTools_IndexedMapOfShape made;
+    TopExp::MapShapes(result.shape, TopAbs_FACE, made);
+    for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
+      if (const int found = made.FindIndex(offset.Generated(face.Current())))
+        result.faces.push_back({TopoDS::Face(face.Current()), TopoDS::Face(made(found))});
+    if (!IsSound(result, distance_of, band)) return std::nullopt;
+    return result;
+  });
 }
 
 }  // namespace obx::internal

@@ -19,11 +19,27 @@ struct OffsetSolid {
   std::vector<Image> faces;  // a face that the offset swallowed has none
 };
 
+// How far the moved faces may lie from where they belong, as a share of their distance: within
+// [1 - below, 1 + above] of it. Zero both ways asks for the exact offset.
+struct OffsetBand {
+  double below = 0;
+  double above = 0;
+
+  bool IsExact() const { return below == 0 && above == 0; }
+};
+
 // `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
 // most faces, and may be zero only when some face's is not. Nothing when no sound solid has its
 // faces at those distances.
 std::optional<OffsetSolid> OffsetFaces(
     const TopoDS_Solid& solid, double usual,
     const std::function<double(const TopoDS_Face&)>& distance_of);
+
+// The same where the faces meet smoothly enough to be moved each on its own, the gaps between them
+// closed by tolerant edges: each moved face lies within the band of its distance, and so do the
+// gaps. For one distance only. Nothing when no such solid is found.
+std::optional<OffsetSolid> OffsetApproximateFaces(
+    const TopoDS_Solid& solid, double usual,
+    const std::function<double(const TopoDS_Face&)>& distance_of, const OffsetBand& band);
 
 }  // namespace obx::internal

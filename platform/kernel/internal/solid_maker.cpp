@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/kernel/internal/shape_table.h"
+
 namespace obx::internal {
 namespace {
 
@@ -73,6 +75,18 @@ bool IsOutwardSolid(const TopoDS_Shape& solid) {
   for (size_t i = 0; i < shells.size(); ++i)
     if (FacesOut(shells[i]) != (i == skin)) return false;
   return true;
+}
+
+TopoDS_Shape WithOutwardSolids(const TopoDS_Shape& shape) {
+  bool sound = true;
+  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More() && sound; solid.Next())
+    sound = IsOutwardSolid(solid.Current());
+  if (sound) return shape;
+  std::vector<TopoDS_Shape> lumps = LumpsOf(shape);
+  for (TopoDS_Shape& lump : lumps)
+    if (lump.ShapeType() == TopAbs_SOLID) lump = OutwardSolid(lump);
+  std::erase_if(lumps, [](const TopoDS_Shape& lump) { return lump.IsNull(); });
+  return CompoundOf(lumps);
 }
 
 TopoDS_Solid OutwardSolid(const TopoDS_Shape& shell_or_solid) {

@@ -16,6 +16,10 @@ namespace obx::internal {
 // comes back as it is.
 TopoDS_Solid OutwardSolid(const TopoDS_Shape& shell_or_solid);
 
+// The shape with each of its solids made outward, for shapes that come from files; the shape itself
+// when all of them are sound already.
+TopoDS_Shape WithOutwardSolids(const TopoDS_Shape& shape);
+
 // True when `solid` is forward, its skin faces out and every void faces in.
 bool IsOutwardSolid(const TopoDS_Shape& solid);
 

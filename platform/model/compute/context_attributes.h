@@ -1,4 +1,5 @@
-// The attributes of a feature's compute context. The engine gives the first two to every feature.
+// The attributes of a feature's compute context. The engine gives the first two to every feature,
+// and the feature-type and rollback attributes to every feature of a part.
 #pragma once
 
 #include <vector>
@@ -6,8 +7,10 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/compute/compute_context.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/face_merge.h"
 #include "platform/naming/feature_identifier.h"
 
+class QoxBody;
 class QoxComponent;
 class QoxFeature;
 
@@ -39,10 +42,89 @@ class QoxComputeContextFeatureTagAttribute : public QoxComputeContextAttribute {
   ZmoRef<QoxComponent> component_;
 };
 
+// The component whose bodies the feature makes and changes.
+class QoxComputeContextFeatureTypeAttribute : public QoxComputeContextAttribute {
+ public:
+  explicit QoxComputeContextFeatureTypeAttribute(ZmoRef<QoxComponent> brep_component)
+      : brep_component_(std::move(brep_component)) {}
+
+  const ZmoRef<QoxComponent>& GetBrepComponent() const { return brep_component_; }
+
+ private:
+  ZmoRef<QoxComponent> brep_component_;
+};
+
+// Whether the feature computes while the part's history is rolled back to a point before its end,
+// so that what it makes is not the part's final shape. A feature that changes a body then tells
+// the part so (QoxPart::NoteRollback).
+class QoxComputeStateRollbackAttribute : public QoxComputeContextAttribute {
+ public:
+  QoxComputeStateRollbackAttribute(const QoxComputeContext* owner, bool rolled_back)
+      : owner_(owner), rolled_back_(rolled_back) {}
+
+  bool GetFlag() const { return rolled_back_; }
+  // The context that the attribute belongs to; it answers RealUpdate.
+  const QoxComputeContext* GetOwnerContext() const { return owner_; }
+  // Rolled back, in a compute whose effects are kept.
+  bool IsRealRollback() const { return rolled_back_ && owner_ && owner_->RealUpdate(); }
+
+ private:
+  const QoxComputeContext* owner_;
+  bool rolled_back_;
+};
+
+// How far an offset may stray from the exact one, as the approximation states of the offset-based
+// features say it (the approximation kind, how it is computed, and the tolerance in centimetres).
+struct QoxApproxOffset {
+  int32_t type = 0;
+  int32_t compute_type = 0;
+  double tolerance = 0;
+};
+
+// Has offset-based features approximate as it says, in place of their own states: the caller of a
+// compute asks for it when an exact offset is known to fail.
+class QoxApproxOffsetComputeContextAttrib : public QoxComputeContextAttribute {
+ public:
+  explicit QoxApproxOffsetComputeContextAttrib(QoxApproxOffset approximation)
+      : approximation_(approximation) {}
+
+  const QoxApproxOffset& GetApproxOffset() const { return approximation_; }
+  // That of the context's attribute, or `own` (the feature's states) without one.
+  static QoxApproxOffset Effective(const QoxComputeContext& context, const QoxApproxOffset& own) {
+    const auto* attribute = context.GetAttribute<QoxApproxOffsetComputeContextAttrib>();
+    return attribute ? attribute->approximation_ : own;
+  }
+
+ private:
+  QoxApproxOffset approximation_;
+};
+
+// A kernel body that stands for a body of the part while the part's own is not there yet. It does
+// not own it.
+class QoxComputeContextSurrogateAttrib : public QoxComputeContextAttribute {
+ public:
+  QoxComputeContextSurrogateAttrib() = default;
+  QoxComputeContextSurrogateAttrib(ObxBODY body, ZmoRef<QoxBody> state)
+      : body_(std::move(body)), state_(std::move(state)) {}
+
+  const ObxBODY& GetBody() const { return body_; }
+  const ZmoRef<QoxBody>& GetBodyState() const { return state_; }
+  void SetSurrogate(ObxBODY body, ZmoRef<QoxBody> state) {
+    body_ = std::move(body);
+    state_ = std::move(state);
+  }
+
+ private:
+  ObxBODY body_;
+  ZmoRef<QoxBody> state_;
+};
+
 struct QoxComputeContextBodyAccumulatorData {
   ObxBODY body;
   QoxOperation operation = QoxOperation::kJoin;
   ZmoRef<QoxFeature> feature;
+  // The faces that merged while the feature made the body.
+  FqxFaceMergeRegister merges;
 };
 
 // Has features hand over their tool bodies instead of applying them. It owns what it is given.
@@ -56,6 +138,8 @@ class QoxComputeContextBodyAccumulatorAttribute : public QoxComputeContextAttrib
   ZmoSegment* GetBRepSegment() const { return segment_; }
   void PushData(QoxComputeContextBodyAccumulatorData data);
   const std::vector<QoxComputeContextBodyAccumulatorData>& GetData() const { return data_; }
+  // The caller owns what it takes.
+  std::vector<QoxComputeContextBodyAccumulatorData> TakeData() { return std::exchange(data_, {}); }
 
  private:
   ZmoSegment* segment_;

@@ -260,6 +260,10 @@ WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature,
   context.AddAttribute<QoxComputeContextThisPtrAttribute>(feature);
   context.AddAttribute<QoxComputeContextFeatureTagAttribute>(feature->GetIdentifier(),
                                                              fragment_->GetContainer());
+  if (const auto part = ZmoCast<QoxPart>(fragment_->GetContainer())) {
+    context.AddAttribute<QoxComputeContextFeatureTypeAttribute>(part);
+    context.AddAttribute<QoxComputeStateRollbackAttribute>(&context, part->IsRolledBack());
+  }
   return feature->Compute(&context);
 }
 

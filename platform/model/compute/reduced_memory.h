@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/kernel/entity.h"
-#include "platform/model/compute/compute_context.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/storage/ref.h"
 
 class QoxBody;
@@ -14,20 +14,12 @@ inline constexpr std::string_view kQoxRMMFeatureIdAttribute = "RMMFeatId";
 
 // The kernel body that stands for a body of the part until the derive's last feature has computed.
 // It does not own it. A caller that wants it beyond one feature puts an empty one in its context.
-class QoxComputeContextRMMBodySurrogateAttrib : public QoxComputeContextAttribute {
+class QoxComputeContextRMMBodySurrogateAttrib : public QoxComputeContextSurrogateAttrib {
  public:
   // Sets the context's attribute, which is added if need be.
   static void Offer(QoxComputeContext& context, const ObxBODY& body, const ZmoRef<QoxBody>& state) {
     auto* surrogate = context.GetAttribute<QoxComputeContextRMMBodySurrogateAttrib>();
     if (!surrogate) surrogate = &context.AddAttribute<QoxComputeContextRMMBodySurrogateAttrib>();
-    surrogate->body_ = body;
-    surrogate->state_ = state;
+    surrogate->SetSurrogate(body, state);
   }
-
-  const ObxBODY& GetBody() const { return body_; }
-  const ZmoRef<QoxBody>& GetBodyState() const { return state_; }
-
- private:
-  ObxBODY body_;
-  ZmoRef<QoxBody> state_;
 };

@@ -42,6 +42,11 @@ void QoxNode::SetUnsuppressed() {
   if (std::exchange(directly_suppressed_, false)) MarkEdited();
 }
 
+FqxNameTable* QoxNode::GetContainerNameTable() const {
+  const auto component = fragment_ ? fragment_.Peek()->GetContainer() : nullptr;
+  return component ? &component.Peek()->GetNameTable() : nullptr;
+}
+
 std::wstring QoxNode::GetBrowserLabel() const { return QoxBrowserUtil::GetLabel(this); }
 
 void QoxNode::SetBrowserLabel(const std::wstring& label) { QoxBrowserUtil::SetLabel(this, label); }

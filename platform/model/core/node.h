@@ -11,6 +11,7 @@
 #include "platform/model/core/node_set.h"
 #include "platform/model/core/object.h"
 
+class FqxNameTable;
 class QoxFragment;
 
 class QoxNode : public QoxObject {
@@ -48,6 +49,9 @@ class QoxNode : public QoxObject {
   bool IsSceneVisible() const { return scene_visible_; }
   void MakeSceneVisible() { scene_visible_ = true; }
   void MakeSceneInvisible() { scene_visible_ = false; }
+
+  // That of the component whose fragment holds the node; null without one.
+  FqxNameTable* GetContainerNameTable() const;
 
   std::wstring GetBrowserLabel() const;
   void SetBrowserLabel(const std::wstring& label);

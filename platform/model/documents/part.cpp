@@ -1,5 +1,7 @@
 #include "platform/model/documents/part.h"
 
+#include <algorithm>
+
 #include "platform/kernel/body.h"
 #include "platform/kernel/measure.h"
 #include "platform/model/browser/browser_util.h"
@@ -70,6 +72,13 @@ BBox QoxPart::GetPartBox() const {
 
 void QoxPart::NoteTransformedBody(uint32_t body_id, const ZuGeMatrix3d& matrix) {
   changes_.moved[body_id] = matrix * changes_.moved[body_id];
+}
+
+bool QoxPart::IsRolledBack() const {
+  const QoxStopNode& stop = *stop_node_.Peek();
+  if (!stop.FirstBeyond()) return false;
+  return std::ranges::any_of(GetAllFeatures(),
+                             [&](const auto& feature) { return stop.IsBeyond(feature); });
 }
 
 void QoxPart::Fields(ZmoFields& f) {

@@ -48,9 +48,14 @@ class QoxPart : public QoxComponent {
   struct BodyChanges {
     std::set<uint32_t> modified;             // node ids
     std::map<uint32_t, ZuGeMatrix3d> moved;  // with the sum of their moves
+    // A feature changed a body while the history was rolled back before its end.
+    bool under_rollback = false;
   };
   void NoteModifiedBody(uint32_t body_id) { changes_.modified.insert(body_id); }
   void NoteTransformedBody(uint32_t body_id, const ZuGeMatrix3d& matrix);
+  void NoteRollback(bool rolled_back) { changes_.under_rollback |= rolled_back; }
+  // Whether the stop node stands before the last feature.
+  bool IsRolledBack() const;
   const BodyChanges& GetBodyChanges() const { return changes_; }
 
  private:

@@ -2,6 +2,8 @@
 #include "platform/model/feature_interface/feature_interface.h"
 
 #include "platform/base/resources.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/features/feature_attributes.h"
 
 namespace QoxFeatExtLib {
 
@@ -35,6 +37,13 @@ bool QoxFeatureInterface::MultipleBodiesAllowed(const Feature&) const {
 }
 bool QoxFeatureInterface::HasMergedFaceDependency(const Feature&, const QoxNodeSet&) const {
   return traits_.merged_face_dependency;
+}
+bool QoxFeatureInterface::GetMergedFaceNames(const Feature& feature,
+                                             FqxFaceMergeData& merges) const {
+  const auto cache = feature->FindAttribute<QoxToolBodyCacheAttribute>();
+  if (!cache || cache->GetFaceMergeRegister().Merges().empty()) return false;
+  merges = cache->GetFaceMergeRegister();
+  return true;
 }
 bool QoxFeatureInterface::IsFeatureValidInSheetMetalEnvironment(const Feature&) const {
   return traits_.valid_in_sheet_metal;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/model/feature_interface/feature_traits.h"
+#include "platform/naming/face_merge.h"
 #include "platform/storage/ref.h"
 
 class QoxBody;
@@ -94,6 +95,9 @@ class QoxFeatureInterface {
   virtual bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates,
                                  uint32_t version, PredecessorMatch& match) const;
   virtual bool HasMergedFaceDependency(const Feature& feature, const QoxNodeSet& features) const;
+  // The faces that merged while the feature last made its tool bodies, as its tool-body cache
+  // recorded them. False when it recorded none.
+  virtual bool GetMergedFaceNames(const Feature& feature, FqxFaceMergeData& merges) const;
   // For a feature whose faces were named in another fragment. That is only looked up if `wanted`.
   virtual bool HasNestedFragmentForNaming(const Feature& feature, ZmoRef<QoxFragment>& fragment,
                                           bool& is_nested, bool wanted) const;

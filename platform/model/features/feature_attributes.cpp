@@ -9,7 +9,7 @@ ZMO_DEFINE(QoxRMMFeatureAttribute, "{9F3B6D82-47C5-4A1E-B0D9-6E85A2C41F73}");
 ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
 ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}",
            .revision = 1);
-ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}");
+ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}", .revision = 1);
 ZMO_DEFINE(QoxBaseFeatureNamingAttribute, "{1F8E4A6B-7C2D-4E95-B3A1-6D9C2F5E8B47}");
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
@@ -52,6 +52,10 @@ void QoxTaggingSchemeVersionAttribute::Fields(ZmoFields& f) {
 }
 
 WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation operation) {
+  if (!body) {
+    data_.push_back({{}, operation});
+    return {};
+  }
   ObxBODY copy;
   const WyxResult result = obx::copy_body(body, copy, ObxScratchPartition::GetScratchPartition());
   if (result.Succeeded()) data_.push_back({copy, operation});
@@ -60,6 +64,7 @@ WyxResult QoxToolBodyCacheAttribute::PushData(const ObxBODY& body, QoxOperation 
 
 void QoxToolBodyCacheAttribute::ClearData() {
   for (const Data& data : std::exchange(data_, {})) obx::delete_entity(data.body);
+  merges_ = {};
 }
 
 void QoxToolBodyCacheAttribute::BeforeDestroy() {
@@ -72,7 +77,10 @@ void QoxToolBodyCacheAttribute::Data::Fields(ZmoFields& f) {
   f(operation);
 }
 
-void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) { f(data_); }
+void QoxToolBodyCacheAttribute::Fields(ZmoFields& f) {
+  f(data_);
+  f(merges_, Since{1});
+}
 
 void QoxBaseFeatureNamingAttribute::Fields(ZmoFields& f) {
   f(tag_value_);

@@ -6,6 +6,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/core/attribute.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/face_merge.h"
 #include "platform/naming/versions.h"
 
 // The feature makes a surface.
@@ -104,10 +105,15 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
 
   explicit QoxToolBodyCacheAttribute(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
 
-  // Keeps a copy, since the caller goes on to consume the body.
+  // Keeps a copy, since the caller goes on to consume the body. A null body says that the feature
+  // changed the body that it works on itself, and left no tool to apply elsewhere.
   WyxResult PushData(const ObxBODY& body, QoxOperation operation);
+  // Empties the bodies and the merges.
   void ClearData();
   const std::vector<Data>& GetDataStack() const { return data_; }
+  // The faces that merged while the feature made its tool bodies, as survivor and lost name.
+  const FqxFaceMergeRegister& GetFaceMergeRegister() const { return merges_; }
+  void SetFaceMergeRegister(const FqxFaceMergeRegister& merges) { merges_ = merges; }
 
  protected:
   void BeforeDestroy() override;
@@ -117,6 +123,7 @@ class QoxToolBodyCacheAttribute : public QoxAttribute {
   void Fields(ZmoFields& f);
 
   std::vector<Data> data_;
+  FqxFaceMergeRegister merges_;
 };
 
 // How far a feature that names the faces of a body made elsewhere has got: the next tag it gives,

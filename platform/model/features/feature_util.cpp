@@ -5,6 +5,7 @@
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/parameters/scalar.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/storage/notifier.h"
@@ -49,6 +50,17 @@ ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
   feature->FillDefaults();
   part->Insert(feature);
   return feature;
+}
+
+FqxTagOptions TagOptionsOf(const ZmoRef<QoxFeature>& feature, uint32_t key, uint32_t otherwise,
+                           ObxTaggingScope scope) {
+  FqxTagOptions options{
+      .tagging_version = QoxTaggingSchemeVersionAttribute::VersionOf(feature, key, otherwise),
+      .scope = scope,
+      .name_table = feature->GetContainerNameTable()};
+  if (const auto versions = feature->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+    options.naming_version = versions->GetNamingVersionNumber();
+  return options;
 }
 
 ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeatureTag& tag) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/model/features/feature.h"
+#include "platform/naming/tag_managers.h"
 
 class QoxPart;
 
@@ -16,6 +17,12 @@ ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
 
 // The feature of the tag's outermost entry; null when there is none.
 ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeatureTag& tag);
+
+// The tag options of the feature: the naming version that it stored (the latest when it stored
+// none), its tagging version for the key (`otherwise` when it has none), and the name table of its
+// container.
+FqxTagOptions TagOptionsOf(const ZmoRef<QoxFeature>& feature, uint32_t key, uint32_t otherwise,
+                           ObxTaggingScope scope = ObxTaggingScope::kAll);
 
 // Destroys the nodes, those that their PreDeleteNotify adds, and the unnamed states that only they
 // used or made. The part's stored solid body stays.

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/body.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/extend_sheet.h"
 #include "platform/kernel/fill_drain.h"
 #include "platform/kernel/hollow.h"
@@ -32,6 +33,17 @@ WyxResult QoxKernelModeler::PerformBoolean(QoxOperation operation, const ObxBODY
     default:
       return WyxResult(kNotABoolean, "Model/KernelModeler");
   }
+}
+
+WyxResult QoxKernelModeler::PerformSmartBoolean(QoxOperation operation, const ObxBODY& tool,
+                                                const ObxBODY& blank, bool* handled) {
+  *handled = false;
+  if (!tool || !blank) return WyxResult(obx::kNullEntity, "Model/KernelModeler");
+  if (obx::boxes_may_overlap(tool, blank)) return {};
+  bool had_effect = false;
+  const WyxResult result = PerformBoolean(operation, tool, blank, &had_effect);
+  *handled = result.Succeeded();
+  return result;
 }
 
 WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,

@@ -15,8 +15,9 @@ class QoxShellTypeEnum : public QoxEnumOf<QoxOffsetType> {
   using QoxEnumOf::QoxEnumOf;
 };
 
-// These two say how an offset may stray from the exact one. The kernel's offsets are always exact,
-// which satisfies every choice.
+// These two say how an offset may stray from the exact one where that cannot be made: the type is
+// an ObxApproximation (none, mean, never too thin, never too thick), with a tolerance in percent of
+// the thickness; the compute type 1 tries the approximation first.
 class QoxApproxOffsetEnum : public QoxEnumOf<int32_t> {
   ZMO_CLASS(QoxApproxOffsetEnum, QoxEnum);
 

@@ -1,8 +1,10 @@
 #include "platform/kernel/entity_wrapper.h"
+#include "platform/kernel/thicken.h"
 #include "platform/naming/face_color.h"
 #include "platform/naming/face_merge.h"
 #include "platform/naming/matching.h"
 #include "platform/naming/name_making.h"
+#include "platform/naming/name_table.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -78,6 +80,40 @@ TEST(Naming, AFaceKeepsItsNameAndColourThroughEverything) {
   expect_top("merge", 2, 56);
   body = Reloaded(body);
   expect_top("reload", 2, 56);
+}
+
+// A square sheet that feature 7 made, made 1 thick by feature 9 under those options.
+ObxBODY Thickened(const FqxTagOptions& options) {
+  const ObxBODY slab = Named(7, Square({0, 0, 0}, 2, 2));
+  const FqxTagManager tags(FqxFeatureIdentifier::OfNode(9), options);
+  EXPECT_TRUE(Ok(obx::thicken_body(slab, 1, &tags)));
+  return slab;
+}
+
+TEST(TagManager, NamesWhatItsScopeCoversKeepsTheNamesOfKeptFeaturesAndSharesItsTable) {
+  const ObxBODY plain = Thickened({});
+  const FqxName made = GetName(FaceAt(plain, {1, 1, 1}));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->identifier.GetNodeId(), 9u);
+  ASSERT_EQ(made->sources.size(), 1u);
+  EXPECT_EQ(made->sources[0]->identifier.GetNodeId(), 7u);
+
+  EXPECT_EQ(GetName(FaceAt(Thickened({.scope = ObxTaggingScope::kFaces}), {1, 1, 1})), made);
+  const ObxBODY no_faces = Thickened({.scope = ObxTaggingScope::kEdges});
+  for (const ObxFACE& face : obx::get_all_faces(no_faces)) EXPECT_FALSE(GetName(face));
+
+  const ObxBODY kept = Thickened({.kept_ids = {7}});
+  const FqxName source = GetName(FaceAt(Named(7, Square({0, 0, 0}, 2, 2)), {1, 1, 0}));
+  EXPECT_EQ(GetName(FaceAt(kept, {1, 1, 0})), source);
+  EXPECT_EQ(GetName(FaceAt(kept, {1, 1, 1})), source);
+  EXPECT_EQ(GetName(FaceAt(kept, {1, 0, 0.5}))->identifier.GetNodeId(), 9u);
+
+  FqxNameTable table;
+  const ObxBODY shared = Thickened({.name_table = &table});
+  EXPECT_EQ(table.size(), 6u);
+  for (const ObxFACE& face : obx::get_all_faces(shared)) EXPECT_TRUE(table.Contains(GetName(face)));
+  (void)Thickened({.name_table = &table});
+  EXPECT_EQ(table.size(), 6u);
 }
 
 TEST(Naming, TheMergeOrderPicksTheSurvivorAndTheLostNameStillResolves) {

@@ -34,16 +34,26 @@ inline testing::AssertionResult Spans(const ZmoRef<QoxBody>& body, ZuGePoint3d l
          << box.max.y << ", " << box.max.z;
 }
 
+// How far the walls may stray: the tolerance is in percent of the thickness.
+struct Approximation {
+  int32_t type = 0;
+  double tolerance = 10.0;
+  int32_t compute_type = 0;
+};
+
 inline ZmoRef<QoxFeature> Shell(TestPart& part, const QoxBodies& bodies,
                                 const std::vector<ObxFACE>& removed, double thickness,
                                 QoxOffsetType type = QoxOffsetType::kInward,
-                                const QoxStates& overrides = {}) {
-  return part.Add(QoxShell::g_guid,
-                  {part.New<QoxShellTypeEnum>(type), part.New<QoxFaceSet>(removed),
-                   part.New<QoxThicknessOverrideSet>(overrides), part.New<QoxReal>(thickness),
-                   nullptr, part.New<QoxFeatureDimInfoState>(), part.New<QoxReal>(10.0),
-                   part.New<QoxApproxOffsetEnum>(0), part.New<QoxApproxOffsetComputeTypeEnum>(0),
-                   part.New<QoxBodyStateSet>(bodies)});
+                                const QoxStates& overrides = {},
+                                const Approximation& approximation = {}) {
+  return part.Add(
+      QoxShell::g_guid,
+      {part.New<QoxShellTypeEnum>(type), part.New<QoxFaceSet>(removed),
+       part.New<QoxThicknessOverrideSet>(overrides), part.New<QoxReal>(thickness), nullptr,
+       part.New<QoxFeatureDimInfoState>(), part.New<QoxReal>(approximation.tolerance),
+       part.New<QoxApproxOffsetEnum>(approximation.type),
+       part.New<QoxApproxOffsetComputeTypeEnum>(approximation.compute_type),
+       part.New<QoxBodyStateSet>(bodies)});
 }
 
 enum Deletion { kLeaveOpen, kHeal, kLumps };

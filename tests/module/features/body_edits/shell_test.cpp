@@ -70,6 +70,47 @@ TEST(Shell, FailsForAnyBodyThatIsTooThinAndLeavesAllWhole) {
   EXPECT_TRUE(HasFigures(large, {8000, 6}));
 }
 
+TEST(Shell, ApproximatesTheWallsOfAnImportedPartOnEachSideThatItIsAllowed) {
+  // Its exact walls cannot be formed; the tolerance of 10 percent gives a band 0.007 wide.
+  constexpr double kThickness = 0.07;
+  const ObxBODY model = solids::SampleModel("occ/Ball.brep");
+  const double area = solids::Area(model);
+  {
+    TestPart part;
+    const auto ball = part.Import(solids::Copy(model));
+    EXPECT_TRUE(FailsWith(Shell(part, {ball}, {}, kThickness), obx::kCannotHollow));
+  }
+  struct Case {
+    int32_t type, compute_type;
+    double least, most;  // the wall, as a share of the thickness
+  };
+  for (const auto& [type, compute_type, least, most] :
+       {Case{1, 1, 0.95, 1.05}, {2, 1, 1.0, 1.1}, {3, 1, 0.9, 1.0}}) {
+    SCOPED_TRACE(type);
+    TestPart part;
+    const auto ball = part.Import(solids::Copy(model));
+    const auto shell = Shell(part, {ball}, {}, kThickness, kInward, {}, {type, 10.0, compute_type});
+    EXPECT_TRUE(shell->IsHealthy());
+    // A thin wall holds its thickness times the area of one of its sides.
+    const double wall = solids::Volume(ball->GetModelerBody()) / area;
+    EXPECT_GE(wall, least * kThickness * 0.99);
+    EXPECT_LE(wall, most * kThickness * 1.01);
+    // One of them again after a recompute and a reload; each hollowing takes seconds.
+    const SolidFigures figures{solids::Volume(ball->GetModelerBody()), 34};
+    EXPECT_TRUE(type == 1 ? IsStableSolid(part, ball, figures) : HasFigures(ball, figures));
+  }
+}
+
+TEST(Shell, KeepsExactWallsInADocumentOfAReleaseThatKnewNoOther) {
+  TestPart part;
+  const auto ball = part.Import(solids::SampleModel("occ/Ball.brep"));
+  const auto shell = Shell(part, {ball}, {}, 0.07, kInward, {}, {.type = 1, .compute_type = 1});
+  ASSERT_TRUE(shell->IsHealthy());
+  part.SaveAndReload({.release = WyxVersionInfo(8)});
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(shell, obx::kCannotHollow));
+}
+
 TEST(Shell, GoesOnSickWithoutAFaceThatIsLost) {
   auto [part, body] = Block();
   const auto notch = part.Combine(body, {part.Box({-1, -1, 3}, {11, 7, 5})}, QoxOperation::kCut);

@@ -1,6 +1,7 @@
 #include "module/features/coil/coil.h"
 
 #include <numbers>
+#include <set>
 
 #include "module/features/coil/tool_body_builder.h"
 #include "platform/kernel/face_geometry.h"
@@ -8,6 +9,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/pattern.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/name_util.h"
@@ -131,6 +133,39 @@ TEST(Coil, SweepsTubesAndTwistsAProfileThatIsSquareToTheAxis) {
           {.pitch = 12, .revolutions = 0.25});
   EXPECT_TRUE(HasFigures(tube, {0.75 * kWireArea * 4 * kPi, {}, 1e-5}));
   EXPECT_TRUE(HasFigures(column, {12, 6, 1e-5}));
+}
+
+TEST(Coil, NumbersTheFacesOfEachTurnFromTheBirthdayThatBroughtIt) {
+  // A round wire of three turns: one face for each turn, and the two ends.
+  for (const auto& [birthday, names] : {std::pair{69u, 3u}, {70u, 5u}}) {
+    TestPart part;
+    const auto spring = part.New<QoxBody>();
+    const auto coil = AddCoil(part, RoundWire(part), spring);
+    coil->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    const auto faces = obx::get_all_faces(spring->GetModelerBody());
+    ASSERT_EQ(faces.size(), 5u);
+    std::set<FqxName> protos;
+    for (const ObxFACE& face : faces) protos.insert(FqxNameUtil::GetName(face).Base());
+    EXPECT_EQ(protos.size(), names) << birthday;
+    EXPECT_TRUE(IsStableSolid(part, spring, {7.4022, 5, 1e-5}));
+  }
+}
+
+TEST(Coil, IsRepeatedByAPatternIntoItsOwnBody) {
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    TestPart part;
+    const auto spring = part.New<QoxBody>();
+    const auto coil = AddCoil(part, RoundWire(part), spring);
+    QoxPattern::Add(part.Part(), {coil}, {ZuGeMatrix3d::translation({10, 0, 0})}, spring);
+    if (!cached) Zmo::Destroy(coil->FindAttribute<QoxToolBodyCacheAttribute>());
+    const size_t computes = QoxPattern::occurrence_computes;
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_EQ(QoxPattern::occurrence_computes - computes, cached ? 0u : 1u);
+    EXPECT_EQ(obx::get_all_lumps(spring->GetModelerBody()).size(), 2u);
+    EXPECT_TRUE(IsStableSolid(part, spring, {2 * 7.4022, 10, 1e-5}));
+  }
 }
 
 TEST(Coil, CutsAGrooveThatFollowsItsSizes) {

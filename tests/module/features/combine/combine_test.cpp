@@ -2,6 +2,7 @@
 
 #include "platform/kernel/operation_count.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -125,6 +126,18 @@ TEST(Combine, AnOldOneKeepsItsFirstTaggingScheme) {
       EXPECT_EQ(scheme->GetNamingVersionNumber(), NamingVersion_R15());
       EXPECT_EQ(scheme->GetMatchingVersionNumber(), MatchingVersion_R15());
     }
+    // The far end of the second tool keeps the tool's name under the first scheme, and is the
+    // combine's copy of it under the second; either way it answers to the tool's name.
+    const ObxFACE end = solids::FaceAt(base->GetModelerBody(), {7, 2, 2});
+    const FqxName name = FqxNameUtil::GetName(end);
+    const FqxFeatureIdentifier tool_maker = part.MakerOf(tools[1])->GetIdentifier();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->identifier, version == 0 ? tool_maker : combine->GetIdentifier());
+    EXPECT_EQ(name->role == ObxRole::kCopy, version != 0);
+    std::vector<FqxName> answers = FqxNameUtil::GetMergedFaceNames(end);
+    answers.push_back(name);
+    EXPECT_TRUE(std::ranges::any_of(
+        answers, [&](const FqxName& each) { return each->identifier == tool_maker; }));
   }
 }
 

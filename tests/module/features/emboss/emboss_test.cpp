@@ -10,6 +10,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/pattern.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
@@ -164,6 +165,80 @@ TEST(Emboss, CapsWithThePlaneOfTheProfile) {
     const auto& points = DimensionsOf(emboss)[0].points;
     EXPECT_NEAR((points[1] - points[0]).angleTo(points[3] - points[0]), std::abs(options.taper),
                 1e-7);
+  }
+}
+
+TEST(Emboss, LeavesItsToolInItsCacheInEveryMode) {
+  struct Case {
+    Options options;
+    bool has_body;  // capping changes the block itself
+  };
+  for (const auto& [options, has_body] :
+       {Case{{}, true}, {{.operation = kCut}, true}, {{.cap = true}, false}}) {
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss =
+        Emboss(part, block, Rectangle(part, {4, 4}, {6, 6}, Level(options.cap ? 3 : 2.1)), options);
+    const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
+    emboss->MarkEdited();
+    ASSERT_TRUE(solids::Ok(part.Recompute()));
+    ASSERT_EQ(cache->GetDataStack().size(), 1u);
+    EXPECT_EQ(cache->GetDataStack()[0].operation, options.operation);
+    EXPECT_EQ(!!cache->GetDataStack()[0].body, has_body);
+    // The tool of the offset mode is the skin of the top, 0.2 thick, under the profile.
+    if (has_body) {
+      EXPECT_NEAR(solids::Volume(cache->GetDataStack()[0].body), 0.8, 1e-6);
+    }
+    part.SaveAndReload();
+    EXPECT_EQ(emboss->FindAttribute<QoxToolBodyCacheAttribute>()->GetDataStack().size(), 1u);
+  }
+}
+
+TEST(Emboss, TakesAwayTheColourOfTheFaceUnderItWhenItsStyleIsEmpty) {
+  TestPart part;
+  const auto block = Block(part);
+  Emboss(part, block, Rectangle(part, {1, 1}, {5, 5}, Level(2.1)));
+  const ZuGePoint3d gold{3, 3, 2.2};
+  ASSERT_THAT(ColoredFaces(block), testing::ElementsAre(gold));
+  // A second emboss on the gold face, whose bottom would come out gold too.
+  const auto second = Emboss(part, block, Rectangle(part, {2, 2}, {3, 3}, Level(2.3)));
+  second->GetState<QoxString>(kBottomStyle)->SetValue(L"");
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  EXPECT_THAT(ColoredFaces(block), testing::UnorderedElementsAre(gold));
+  EXPECT_TRUE(IsStableSolid(part, block, {200 + 16 * 0.2 + 0.2, 16}));
+}
+
+TEST(Emboss, IsRepeatedByAPatternWithOrWithoutItsCache) {
+  // Three pads of 2 by 2, 0.2 high, at x = 1, 4 and 7.
+  const std::vector placements{ZuGeMatrix3d::translation({3, 0, 0}),
+                               ZuGeMatrix3d::translation({6, 0, 0})};
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 3}, Level(2.1)));
+    QoxPattern::Add(part.Part(), {emboss}, placements, block);
+    if (!cached) Zmo::Destroy(emboss->FindAttribute<QoxToolBodyCacheAttribute>());
+    const size_t hits = QoxPattern::cache_hits;
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_EQ(QoxPattern::cache_hits - hits, cached ? 2u : 0u);
+    EXPECT_TRUE(IsStableSolid(part, block, {200 + 3 * 0.8, 6 + 3 * 5}));
+    for (const double x : {2.0, 5.0, 8.0})
+      EXPECT_TRUE(solids::FaceAt(block->GetModelerBody(), {x, 2, 2.2}));
+  }
+}
+
+TEST(Emboss, FollowsTheFaceRoundAHoleOnlyFromTheBirthdayThatBroughtIt) {
+  // A bore of radius 0.5 through the block, under a pad of 4 by 4 that is 0.2 high.
+  const double bore = pi * 0.25;
+  for (const auto& [birthday, pad] : {std::pair{17u, 16.0}, {18u, 16 - bore}}) {
+    TestPart part;
+    const auto block = Block(part);
+    part.Combine(block, {part.Cylinder({3, 3, -1}, 0.5, 4)}, kCut);
+    const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {5, 5}, Level(2.1)));
+    emboss->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_TRUE(IsStableSolid(part, block, {200 - 2 * bore + 0.2 * pad})) << birthday;
   }
 }
 
@@ -434,13 +509,18 @@ TEST(Emboss, FailsAndLeavesTheBodyWhenItsBooleanFails) {
   const auto block = Block(part);
   const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)));
   const auto cache = Zmo::New<QoxToolBodyCacheAttribute>(emboss, emboss);
-  // The boolean is the first operation after the tool has been left in the cache.
-  for (uint64_t failing = 1; !emboss->IsComatose() || cache->GetDataStack().empty(); ++failing) {
+  // The boolean is the last operation of the compute that can make it fail.
+  emboss->MarkEdited();
+  const uint64_t before = obx::operation_count();
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  for (uint64_t failing = obx::operation_count() - before; !emboss->IsComatose(); --failing) {
+    ASSERT_GT(failing, 0u);
     emboss->MarkEdited();
     const ObxInjectedFault fault(failing);
     (void)part.Recompute();
-    ASSERT_TRUE(fault.Fired()) << "no operation after the tool failed";
   }
+  ASSERT_EQ(cache->GetDataStack().size(), 1u);
+  EXPECT_TRUE(cache->GetDataStack()[0].body);
   EXPECT_TRUE(FailsWith(emboss, obx::kOperationFailed));
   EXPECT_TRUE(WyxHospital::HasDiagnosis<QoxDiagFeatureModelingFailure>(emboss));
   EXPECT_TRUE(HasFigures(block, {200, 6}));

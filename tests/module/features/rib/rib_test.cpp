@@ -4,10 +4,13 @@
 
 #include "module/features/rib/preview_packet.h"
 #include "module/features/rib/rib_util.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/features/pattern.h"
 #include "platform/model/geometry/vector3.h"
 #include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/point_set.h"
@@ -230,6 +233,98 @@ TEST(Rib, ExtendsToTheWallsOfATrayWithNoGapAndNothingOutside) {
     const double tray = 100 * height - std::pow(10 - 2 * wall, 2) * (height - 1);
     EXPECT_TRUE(HasFigures(part.body, {tray + added})) << Wyx::ToUtf8(part.Result().Text());
   }
+}
+
+TEST(Rib, ExtendsItsWallsOnlyFromTheBirthdayThatBroughtIt) {
+  // A wall 0.5 wide and 3 deep along a line of slope 0.5, either as drawn, 6 along x, or on to the
+  // sides of a tray whose walls are 0.1 thick, 9.8 along x.
+  for (const auto& [birthday, length] : {std::pair{7u, 6.0}, {8u, 9.8}}) {
+    RibPart part;
+    part.Reimport(part.body, solids::Box({0, 0, 0}, {10, 10, 5}));
+    part.Combine(part.body, {part.Box({0.1, 0.1, 1}, {9.9, 9.9, 6})}, QoxOperation::kCut);
+    const auto rib = part.Rib({part.Lines({{2, 4}, {8, 7}})}, {.extend = true});
+    rib->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    const double tray = 500 - 9.8 * 9.8 * 4;
+    EXPECT_TRUE(IsStableSolid(part, part.body, {tray + 1.5 * length * std::sqrt(1.25)}))
+        << birthday;
+  }
+}
+
+TEST(Rib, BuildsTheWallsOfTheCurvesOfItsOpenWireSet) {
+  RibPart part;
+  const auto rib = part.Rib({part.Lines({{2, 5}, {8, 5}}), part.Lines({{5, 2}, {5, 4}})});
+  EXPECT_TRUE(HasFigures(part.body, {100 + 3 * 0.5 * (6 + 2)}));
+  // Without the second curve in the set, its wall goes.
+  const auto& wires = part.profile->GetOpenWireSet()->GetMembers();
+  rib->ReplaceInputState(part.profile->GetOpenWireSet(), part.New<QoxWireSet>(QoxStates{wires[0]}));
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(IsStableSolid(part, part.body, {100 + 3 * 0.5 * 6}));
+  rib->SetNullState(kOpenWires);
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(rib->IsComatose());
+  EXPECT_TRUE(HasFigures(part.body, {100}));
+}
+
+TEST(Rib, IsRepeatedByAPatternFromItsCachedToolBody) {
+  // Three walls 6 long, 0.5 wide and 3 deep on the plate, at y = 3, 5 and 7.
+  const std::vector placements{ZuGeMatrix3d::translation({0, 2, 0}),
+                               ZuGeMatrix3d::translation({0, -2, 0})};
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    RibPart part;
+    const auto rib = part.Rib({part.Lines()});
+    const auto pattern = QoxPattern::Add(part.Part(), {rib}, placements, part.body);
+    if (!cached) Zmo::Destroy(rib->FindAttribute<QoxToolBodyCacheAttribute>());
+    const size_t hits = QoxPattern::cache_hits, computes = QoxPattern::occurrence_computes;
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    // The rib computed in its own right, and the second and third came from its cache, or else
+    // from a compute of the rib for each.
+    EXPECT_EQ(QoxPattern::cache_hits - hits, cached ? 2u : 0u);
+    EXPECT_EQ(QoxPattern::occurrence_computes - computes, cached ? 0u : 2u);
+    EXPECT_TRUE(pattern->IsHealthy());
+    EXPECT_TRUE(IsStableSolid(part, part.body, {100 + 3 * 9, 6 + 3 * 5}));
+    ASSERT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 7, 4}));
+    EXPECT_TRUE(solids::FaceAt(part.body->GetModelerBody(), {5, 3, 4}));
+  }
+}
+
+TEST(Rib, LeavesTheBodyAsItWasWhenAPatternOccurrenceFails) {
+  // Moved 20 along, the rib stands beside the plate and has nothing to grow onto.
+  RibPart part;
+  const auto rib = part.Rib({part.Lines()});
+  const auto pattern =
+      QoxPattern::Add(part.Part(), {rib}, {ZuGeMatrix3d::translation({20, 0, 0})}, part.body);
+  Zmo::Destroy(rib->FindAttribute<QoxToolBodyCacheAttribute>());
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(FailsWith(pattern, TvxMessage::kRibMissesBody));
+  EXPECT_TRUE(rib->IsHealthy());
+  EXPECT_FALSE(WyxHospital::IsPatient(rib));
+  EXPECT_TRUE(IsStableSolid(part, part.body, {109, 11}));
+}
+
+TEST(Rib, RecordsInItsCacheTheFacesThatMergedInItsToolBody) {
+  // A post whose top is level with the top of the wall: the two become one face.
+  RibPart part;
+  const QoxGeometries line = part.Lines();
+  const auto rib = part.Rib({line}, {.posts = {part.PointOn(line, {5, 5})}, .post_offset = 0});
+  FqxFaceMergeData merges;
+  EXPECT_FALSE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
+
+  Zmo::New<QoxToolBodyCacheAttribute>(rib, rib);
+  rib->MarkEdited();
+  ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+  ASSERT_TRUE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
+  const ObxFACE top = solids::FaceAt(part.body->GetModelerBody(), {5, 5, 4});
+  ASSERT_TRUE(top);
+  const FqxName survivor = FqxNameUtil::GetName(top);
+  EXPECT_TRUE(std::ranges::any_of(merges.Merges(),
+                                  [&](const auto& merge) { return merge.first == survivor; }));
+  for (const auto& [kept, lost] : merges.Merges())
+    EXPECT_EQ(lost->identifier, rib->GetIdentifier());
+  // It is kept with the document.
+  part.SaveAndReload();
+  EXPECT_TRUE(rib->GetInterface()->GetMergedFaceNames(rib, merges));
 }
 
 TEST(Rib, TakesItsSideFromAStoredImprint) {

@@ -120,6 +120,14 @@ TEST(TaperEdge, LeansAllSidesOfABlockAboutItsFloor) {
   }
 }
 
+// The leaning block is halved by x = 5.
+TEST(TaperEdge, MakesASolidThatBooleansRead) {
+  Block block;
+  block.Taper({.type = Type::kFixedPlane, .faces = block.Sides(), .fixed_plane = block.Plane(0)});
+  EXPECT_TRUE(
+      CombinesWithABox(block.part, block.body, 544.0 / 3, {{5, -1, -1}, {12, 7, 5}, 272.0 / 3}));
+}
+
 TEST(TaperEdge, LeansAFaceAboutItsFixedEdge) {
   Block block;
   const auto feature =

@@ -8,6 +8,7 @@
 #include "platform/storage/transaction.h"
 #include "tests/support/featured_solids.h"
 #include "tests/support/solids.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -113,9 +114,14 @@ TEST(Topology, ASolidTurnedInsideOutIsCaught) {
   const ObxBODY box = Box({0, 0, 0}, {4, 4, 4});
   const ObxBODY hollow = Less(Box({0, 0, 0}, {4, 4, 4}), {Box({1, 1, 1}, {3, 3, 3})});
   EXPECT_TRUE(IsValid(box) && IsValid(hollow));
-  for (const ObxBODY& body : {box, hollow}) {
+  // A file may hold such solids; they are read the right way out.
+  const TempFolder folder;
+  for (const auto& [body, volume, faces] : {std::tuple{box, 64.0, 6u}, {hollow, 56.0, 12u}}) {
     ASSERT_TRUE(Ok(obx::reverse_body(body)));
     EXPECT_FALSE(obx::has_outward_solids(body));
+    const auto file = folder.Path() / "inside_out.brep";
+    ASSERT_TRUE(Ok(obx::write_brep(file, body)));
+    EXPECT_TRUE(IsSolid(Made(obx::read_brep, file), volume, faces));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/proximity.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
 #include "tests/support/solids.h"
@@ -111,6 +112,71 @@ TEST(Hollow, CopesWithFacesThatCannotBeExtendedToMeet) {
   EXPECT_TRUE(Ok(obx::hollow_body(body, {.inward = kThickness})));
   // A thin wall holds its thickness times the area of one of its sides.
   EXPECT_NEAR(Volume(body), Area(body) / 2 * kThickness, 0.01 * Volume(body));
+}
+
+// How far each face of the hollowed body lies from the faces of the solid before: zero for those
+// that stayed, the wall's thickness for those of the cavity.
+std::vector<double> DepthsOfFaces(const ObxBODY& hollowed, const ObxBODY& before) {
+  std::vector<double> depths;
+  for (const ObxFACE& face : obx::get_all_faces(hollowed)) {
+    const auto point = obx::get_point_in_face(face);
+    const auto foot = point ? obx::find_nearest_point_on_entity(before, *point) : std::nullopt;
+    depths.push_back(foot ? point->distanceTo(*foot) : -1);
+  }
+  return depths;
+}
+
+TEST(Hollow, ApproximatesTheWallsOfAnImportedPartWithinTheTolerance) {
+  // Its exact offset cannot be formed; its faces meet smoothly enough to be moved each on its own.
+  constexpr double kThickness = 0.07, kTolerance = 0.1;
+  EXPECT_EQ(obx::hollow_body(SampleModel("occ/Ball.brep"), {.inward = kThickness}).Code(),
+            obx::kCannotHollow);
+  struct Case {
+    ObxApproximation kind;
+    double least, most;  // of the wall, as a share of the thickness
+  };
+  for (const auto& [kind, least, most] : {Case{ObxApproximation::kMean, 0.95, 1.05},
+                                          {ObxApproximation::kNeverTooThin, 1.0, 1.1},
+                                          {ObxApproximation::kNeverTooThick, 0.9, 1.0}}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const ObxBODY before = SampleModel("occ/Ball.brep"), body = SampleModel("occ/Ball.brep");
+    ASSERT_TRUE(Ok(obx::hollow_body(
+        body, {.inward = kThickness,
+               .approximation = {.kind = kind, .tolerance = kTolerance, .at_once = true}})));
+    EXPECT_TRUE(IsValid(body));
+    size_t cavity_faces = 0;
+    for (const double depth : DepthsOfFaces(body, before)) {
+      if (depth < 1e-6) continue;
+      ++cavity_faces;
+      EXPECT_GE(depth, least * kThickness - 1e-6);
+      EXPECT_LE(depth, most * kThickness + 1e-6);
+    }
+    EXPECT_EQ(cavity_faces * 2, obx::get_all_faces(body).size());
+    // A thin wall holds its thickness times the area of one of its sides.
+    const double wall = Volume(body) / (Area(body) / 2);
+    EXPECT_GE(wall, least * kThickness * 0.99);
+    EXPECT_LE(wall, most * kThickness * 1.01);
+  }
+}
+
+TEST(Hollow, RefusesAnApproximationThatCouldLetTheWallVanish) {
+  const ObxBODY body = Block();
+  for (const double tolerance : {0.0, 1.0, -0.1})
+    EXPECT_EQ(obx::hollow_body(body, {.inward = 0.5,
+                                      .approximation = {.kind = ObxApproximation::kMean,
+                                                        .tolerance = tolerance}})
+                  .Code(),
+              obx::kBadApproximation);
+  EXPECT_EQ(
+      obx::hollow_body(
+          body, {.inward = 0.5, .approximation = {.kind = ObxApproximation{7}, .tolerance = 0.1}})
+          .Code(),
+      obx::kBadApproximation);
+  // Where the exact walls can be formed, they are.
+  ASSERT_TRUE(Ok(obx::hollow_body(
+      body, {.inward = 0.5,
+             .approximation = {.kind = ObxApproximation::kNeverTooThin, .tolerance = 0.1}})));
+  EXPECT_NEAR(Volume(body), 240 - 9 * 5 * 3, 1e-6);
 }
 
 TEST(Hollow, RefusesATorusThatCrossesItsAxis) {

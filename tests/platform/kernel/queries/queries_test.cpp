@@ -1,6 +1,8 @@
 #include <numbers>
 
 #include "platform/kernel/edge_geometry.h"
+#include "platform/kernel/entity_geometry.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/sheets.h"
 #include "tests/support/solids.h"
@@ -62,6 +64,51 @@ TEST(Queries, PlacesPointsRaysAndEdges) {
               testing::UnorderedElementsAre(ZuGePoint3d(5, 4, 2), ZuGePoint3d(5, 6, 2)));
 }
 
+TEST(Queries, MeasureFromAPointToAFaceOrToTheSurfaceItLiesOn) {
+  const ObxBODY plate = BoredPlate();
+  const ObxFACE top = FaceAt(plate, {5, 5, 2}), bore = FaceAt(plate, {5, 5, 1});
+  const struct {
+    ObxFACE face;
+    ZuGePoint3d point;
+    bool whole_surface;
+    ZuGePoint3d nearest;
+    double distance;
+  } cases[] = {{top, {3, 4, 5}, false, {3, 4, 2}, 3},
+               {top, {13, 14, 2}, false, {10, 10, 2}, 5},
+               {top, {13, 14, 2}, true, {13, 14, 2}, 0},
+               {top, {5, 5.5, 4}, false, {5, 6, 2}, std::sqrt(4.25)},
+               {bore, {5, 8, 1}, false, {5, 6, 1}, 2},
+               {bore, {5, 8, 7}, false, {5, 6, 2}, std::sqrt(29.0)},
+               {bore, {5, 8, 7}, true, {5, 6, 7}, 2}};
+  for (const auto& [face, point, whole_surface, nearest, distance] : cases) {
+    ZuGePoint3d found;
+    double measured = -1;
+    ASSERT_TRUE(Ok(obx::face_point_distance(face, point, found, measured, whole_surface)));
+    EXPECT_LT(found.distanceTo(nearest), 1e-7) << point.x << " " << point.y << " " << point.z;
+    EXPECT_NEAR(measured, distance, 1e-7);
+  }
+  ZuGePoint3d found;
+  double measured = 0;
+  EXPECT_EQ(obx::face_point_distance({}, {}, found, measured).Code(), obx::kNullEntity);
+}
+
+TEST(Queries, TellTheGeometryOfFacesAndEdges) {
+  const ObxBODY plate = BoredPlate();
+  const ObxBODY ball = Sphere({20, 0, 0}, 1);
+  EXPECT_EQ(obx::get_geometry(FaceAt(plate, {5, 5, 2})).GetType(), ObxSurfaceType::kPlane);
+  EXPECT_EQ(obx::get_geometry(FaceAt(plate, {5, 5, 1})).GetType(), ObxSurfaceType::kCylinder);
+  EXPECT_EQ(obx::get_geometry(obx::get_face(ball)).GetType(), ObxSurfaceType::kSphere);
+  EXPECT_EQ(obx::get_geometry(EdgeAt(plate, {5, 5, 2})).GetType(), ObxCurveType::kCircle);
+  EXPECT_EQ(obx::get_geometry(EdgeAt(plate, {5, 0, 2})).GetType(), ObxCurveType::kLine);
+  const ObxSURFACE top = obx::get_geometry(FaceAt(plate, {5, 5, 2}));
+  EXPECT_EQ(top.GetEntity(), FaceAt(plate, {5, 5, 2}));
+  EXPECT_TRUE(obx::get_geometry(ObxFACE()).IsNULL());
+
+  ASSERT_TRUE(Ok(obx::subtract(Box({-1, -1, 1}, {11, 11, 3}), plate)));
+  EXPECT_TRUE(top.IsNULL());
+  EXPECT_EQ(top.GetType(), ObxSurfaceType::kNone);
+}
+
 TEST(Sheets, KeepTheEdgesThatTheirFacesShared) {
   const ObxBODY box = Box({0, 0, 0}, {2, 2, 2});
   const std::vector faces{FaceAt(box, {1, 1, 2}), FaceAt(box, {2, 1, 1})};
@@ -69,6 +116,14 @@ TEST(Sheets, KeepTheEdgesThatTheirFacesShared) {
   EXPECT_EQ(obx::get_all_edges(sheet).size(), 7u);
   EXPECT_EQ(obx::plane_normal(FaceAt(sheet, {1, 1, 2})), ZuGeVector3d::kZAxis);
   EXPECT_TRUE(obx::is_ClosedSolidBody(box));
+
+  // All six close up into a solid that faces out; five stay a sheet.
+  const std::vector<ObxFACE> all = obx::get_all_faces(box);
+  EXPECT_TRUE(IsSolid(Made(obx::make_body_from_faces, all), 8, 6));
+  const ObxBODY open = Made(obx::make_body_from_faces, std::vector(all.begin() + 1, all.end()));
+  EXPECT_TRUE(obx::contains_open_volume_comprehensive_test(open));
+  EXPECT_NEAR(Area(open), 20, 1e-9);
+  EXPECT_EQ(Volume(open), 0);
 
   ASSERT_TRUE(Ok(obx::unhook_faces(box, faces)));
   EXPECT_NEAR(Area(box), 16, 1e-9);
