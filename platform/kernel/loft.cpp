@@ -223,7 +223,7 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
         if (placed[i].fraction < placed[i - 1].fraction) return not_honoured();
 
       // A section for each station, of the shape of the section before it.
-      if (station_points) station_points->clear();
+      if (station_places) station_places->clear();
       for (const Station& station : stations) {
         const double fraction =
             station.distance ? *station.distance / line.Length() : station.parameter;
@@ -241,7 +241,8 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
         gp_Vec from_tangent, to_tangent;
         line.At(base->fraction, from, from_tangent);
         line.At(fraction, to, to_tangent);
-        if (station_points) station_points->push_back(PointFrom(to));
+        if (station_places)
+          station_places->push_back({PointFrom(to), VectorFrom(to_tangent.Normalized())});
         gp_Trsf turn, scale;
         turn.SetRotation(gp_Quaternion(from_tangent, to_tangent));
         gp_Trsf about;

@@ -40,8 +40,12 @@ struct ObxLoft {
   // With a centre line: a section of the first one's shape at each station, turned with the line,
   // and scaled to the station's area.
   std::vector<Station> stations;
-  // Filled with the centre-line point of each station.
-  std::vector<ZuGePoint3d>* station_points = nullptr;
+  // Filled with the centre-line point and direction of each station.
+  struct Place {
+    ZuGePoint3d point;
+    ZuGeVector3d direction;
+  };
+  std::vector<Place>* station_places = nullptr;
   bool solid = true;
   bool closed = false;  // from the last section back to the first
   ObxPartition partition;

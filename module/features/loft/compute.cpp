@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include "module/features/common/feature_run.h"
 #include "module/features/loft/loft.h"
 #include "module/resources/message_ids.h"
@@ -10,6 +12,7 @@
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/profiles/wire.h"
@@ -24,6 +27,8 @@ using namespace QoxLoft;
 // Curve points are not built yet; a loft that has them fails rather than leave them out.
 constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
 constexpr uint32_t kGuideNotOneWire = TvxMessage::kLoftGuideNotOneWire;
+// How far the text of a station without an area stands off its point, along x and along y.
+constexpr double kAreaTextOffset = 8.0;
 
 struct LoftStates {
   explicit LoftStates(const QoxStates& states)
@@ -35,7 +40,8 @@ struct LoftStates {
         area_points(states.At<QoxAreaLoftPointSet>(kAreaPoints)),
         surface(states.At<QoxBody>(kSurfaceOutput)),
         second(states.At<QoxBody>(kSecondOutput)),
-        bodies(states.At<QoxBodyStateSet>(kBodies)) {
+        bodies(states.At<QoxBodyStateSet>(kBodies)),
+        dimensions(states.At<QoxFeatureDimInfoState>(kDimensions)) {
     if (const auto value = states.At<QoxOperationEnum>(kOperation)) operation = value->Get();
   }
 
@@ -58,6 +64,7 @@ struct LoftStates {
   ZmoRef<QoxAreaLoftPointSet> area_points;
   ZmoRef<QoxBody> surface, second;
   ZmoRef<QoxBodyStateSet> bodies;
+  ZmoRef<QoxFeatureDimInfoState> dimensions;
 };
 
 // The sections as the kernel takes them; the wires are copies, deleted with this.
@@ -105,6 +112,31 @@ WyxResult Orient(const Sections& sections, const ObxBODY& surface) {
   if (!face) return Wyx::kInputMissing;
   if (obx::face_normal(face, a.point).dotProduct(wanted) > 0) return {};
   return obx::reverse_body(surface);
+}
+
+// Where the host shows the area of each station: a text point off the station's centre-line
+// point, farther for a larger area, on the plane across the line there. Nothing when the kernel did
+// not place every station.
+void RecordAreaDimensions(const LoftStates& loft, const std::vector<ObxLoft::Place>& places) {
+  if (!loft.dimensions) return;
+  loft.dimensions->ClearFeatureDimInfo();
+  if (!loft.area_points || places.size() != loft.area_points->GetAreaLoftPointsSize()) return;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const auto point = loft.area_points->GetLoftPoint(i);
+    if (!point) continue;
+    const ZuGePoint3d at = places[i].point;
+    const double area = point->GetAreaValue();
+    const double offset =
+        area > 0 ? 2 * std::sqrt(area / std::numbers::pi) / std::sqrt(3.0) : kAreaTextOffset;
+    const ZuGePlane across(at, places[i].direction);
+    ZuGeMatrix3d matrix;
+    matrix.setCoordSystem(at, across.xAxis(), across.yAxis(),
+                          across.xAxis().crossProduct(across.yAxis()));
+    loft.dimensions->AddFeatureDimInfo({.points = {at + ZuGeVector3d(offset, offset, 0), at},
+                                        .matrix = matrix,
+                                        .type = QoxDimType::kRadius,
+                                        .parameter = point});
+  }
 }
 
 QoxOperation AsBoolean(QoxOperation operation) {
@@ -213,10 +245,10 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
 
   const FqxTagMgrSweep tags(run.Identifier());
   ScopedBody made;
-  std::vector<ZuGePoint3d> station_points;
+  std::vector<ObxLoft::Place> station_places;
   ObxLoft kernel_loft{.sections = sections.kernel,
                       .stations = stations,
-                      .station_points = &station_points,
+                      .station_places = &station_places,
                       .solid = !is_surface,
                       .closed = loft.IsClosed(),
                       .partition = run.Partition(),
@@ -226,6 +258,7 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   else
     for (const auto& guide : guides.kernel) kernel_loft.rails.push_back(guide.wire);
   WyxResult result = kernel_loft.compute(*made);
+  if (result.Succeeded() && loft.IsArea()) RecordAreaDimensions(loft, station_places);
   if (result.Succeeded() && is_surface) result = Orient(sections, *made);
   if (!result.IsOk()) return run.Fail(result);
   if (!result.Succeeded()) return run.FailOnInputs();

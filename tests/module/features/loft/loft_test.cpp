@@ -10,6 +10,7 @@
 #include "platform/kernel/proximity.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_dim_info.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
 #include "platform/model/states/simple_states.h"
@@ -75,6 +76,7 @@ ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
   states[kType] = part.New<QoxLoftTypeEnum>(loft.type);
   if (!loft.guides.empty()) states[kRails] = part.New<QoxLoftWireSet>(loft.guides);
   if (!loft.stations.empty()) states[kAreaPoints] = part.New<QoxAreaLoftPointSet>(loft.stations);
+  states[kDimensions] = part.New<QoxFeatureDimInfoState>();
   states[kBodies] = part.New<QoxBodyStateSet>(loft.bodies);
   return part.Add(g_guid, states);
 }
@@ -115,20 +117,29 @@ TEST(Loft, GivesItsSectionsTheAreasOfItsStations) {
   TestPart part;
   const auto body = part.New<QoxBody>();
   using Values = QoxAreaLoftPoint::Values;
-  AddLoft(part, {.sections = {Square(part, 1, 0), Square(part, 1, 4)},
-                 .guides = {Line(part, {0, 0}, {0, 4})},
-                 .type = QoxLoftType::kArea,
-                 .stations = {part.New<QoxAreaLoftPoint>(Values{.parameter = 0.5, .area = 9}),
-                              part.New<QoxAreaLoftPoint>(Values{.distance = 3,
-                                                                .scale = 0.5,
-                                                                .location_by_parameter = false,
-                                                                .size_by_area = false})},
-                 .bodies = {body}});
+  const auto loft =
+      AddLoft(part, {.sections = {Square(part, 1, 0), Square(part, 1, 4)},
+                     .guides = {Line(part, {0, 0}, {0, 4})},
+                     .type = QoxLoftType::kArea,
+                     .stations = {part.New<QoxAreaLoftPoint>(Values{.parameter = 0.5, .area = 9}),
+                                  part.New<QoxAreaLoftPoint>(Values{.distance = 3,
+                                                                    .scale = 0.5,
+                                                                    .location_by_parameter = false,
+                                                                    .size_by_area = false})},
+                     .bodies = {body}});
   ASSERT_TRUE(part.Result().Succeeded());
   const ObxBODY solid = body->GetModelerBody();
   EXPECT_NEAR(SliceArea(solid, 2), 9, 1e-4);
   EXPECT_NEAR(SliceArea(solid, 3), 2.25, 1e-4);
   EXPECT_NEAR(SliceArea(solid, 4), 4, 1e-4);
+  // The text of each station stands off its point by 2 sqrt(A / pi) / sqrt(3) along x and y, by 8
+  // when the station gives no area.
+  const auto dimensions = loft->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
+  ASSERT_EQ(dimensions.size(), 2u);
+  const double offset = 2 * std::sqrt(9 / pi) / std::sqrt(3.0);
+  EXPECT_TRUE(dimensions[0].points.at(0).isEqualTo({offset, offset, 2}));
+  EXPECT_TRUE(dimensions[0].points.at(1).isEqualTo({0, 0, 2}));
+  EXPECT_TRUE(dimensions[1].points.at(0).isEqualTo({8, 8, 3}));
   part.SaveAndReload();
   ASSERT_TRUE(part.RecomputeAll().Succeeded());
   EXPECT_NEAR(SliceArea(body->GetModelerBody(), 2), 9, 1e-4);
