@@ -173,8 +173,8 @@ class QoxFeatureInterfaceLoft final : public QoxFeatExtLib::QoxFeatureInterface 
   QoxFeatExtLib::FeatureBodyType TypeOfFeatureBody(const Feature& feature,
                                                    bool as_tool) const override;
   QoxFeatExtLib::OperationEnum GetFeatureOperation(const Feature& feature) const override;
-  // Whether it can become a reusable template: a solid loft that is not an area loft. Sections come
-  // only from planar profiles here, so none rules it out.
+  // Whether it can become a reusable template: a solid loft that is not an area loft. Sections on a
+  // 3-D profile do not rule it out yet: the boundary extractor that would tell is not built.
   bool IsSolidOutput(const Feature& feature) const override;
   bool RequiresParticipatingBody(const Feature& feature, uint32_t value, bool& flag) const override;
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;
