@@ -83,14 +83,17 @@ double AreaOf(const TopoDS_Wire& wire) {
   return std::abs(properties.Mass());
 }
 
-// True when every sampled point of the rail lies on the shape.
+// True when every sampled point of the rail lies on the shape's skin. Measured to the shell, since
+// a point inside a solid lies at no distance from the solid.
 bool Follows(const TopoDS_Shape& shape, const TopoDS_Wire& rail) {
+  TopExp_Explorer shell(shape, TopAbs_SHELL);
+  if (!shell.More()) return false;
   const Line line(rail);
   for (int i = 0; i <= 2 * kRailStations; ++i) {
     gp_Pnt point;
     gp_Vec tangent;
     line.At(double(i) / (2 * kRailStations), point, tangent);
-    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), shape);
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), shell.Current());
     if (!distance.IsDone() || distance.Value() > kOnRailTolerance) return false;
   }
   return true;
