@@ -1,11 +1,28 @@
 #include "platform/kernel/loft.h"
 
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRep_Tool.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Quaternion.hxx>
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
@@ -14,7 +31,105 @@
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 
+namespace {
+
+// How far a rail may lie from the loft that claims to follow it.
+constexpr double kOnRailTolerance = 1e-3;
+// A rail sets the size of the section at this many steps along the loft, and is checked at twice
+// as many.
+constexpr int kRailStations = 8;
+
+// A line that a sweep follows, measured by length.
+class Line {
+ public:
+  explicit Line(const TopoDS_Wire& wire)
+      : curve_(wire), length_(GCPnts_AbscissaPoint::Length(curve_)) {}
+
+  double Length() const { return length_; }
+  // The point and direction at a fraction of the length.
+  void At(double fraction, gp_Pnt& point, gp_Vec& tangent) const {
+    const GCPnts_AbscissaPoint abscissa(curve_, fraction * length_, curve_.FirstParameter());
+    const double u = abscissa.IsDone() ? abscissa.Parameter() : curve_.FirstParameter();
+    curve_.D1(u, point, tangent);
+  }
+  // The fraction of the length at the foot of `point`; negative when there is none.
+  double FractionNearest(const gp_Pnt& point) const {
+    Extrema_ExtPC extrema(point, curve_);
+    if (!extrema.IsDone() || extrema.NbExt() == 0) return -1;
+    int best = 1;
+    for (int i = 2; i <= extrema.NbExt(); ++i)
+      if (extrema.SquareDistance(i) < extrema.SquareDistance(best)) best = i;
+    const double u = extrema.Point(best).Parameter();
+    return GCPnts_AbscissaPoint::Length(curve_, curve_.FirstParameter(), u) / length_;
+  }
+
+ private:
+  BRepAdaptor_CompCurve curve_;
+  double length_;
+};
+
+gp_Pnt CentreOf(const TopoDS_Shape& section) {
+  if (section.ShapeType() == TopAbs_VERTEX) return BRep_Tool::Pnt(TopoDS::Vertex(section));
+  GProp_GProps properties;
+  BRepGProp::LinearProperties(section, properties);
+  return properties.CentreOfMass();
+}
+
+double AreaOf(const TopoDS_Wire& wire) {
+  const BRepBuilderAPI_MakeFace face(wire, /*OnlyPlane=*/true);
+  if (!face.IsDone()) return 0;
+  GProp_GProps properties;
+  BRepGProp::SurfaceProperties(face.Face(), properties);
+  return std::abs(properties.Mass());
+}
+
+// True when every sampled point of the rail lies on the shape's skin. Measured to the shell, since
+// a point inside a solid lies at no distance from the solid.
+bool Follows(const TopoDS_Shape& shape, const TopoDS_Wire& rail) {
+  TopExp_Explorer shell(shape, TopAbs_SHELL);
+  if (!shell.More()) return false;
+  const Line line(rail);
+  for (int i = 0; i <= 2 * kRailStations; ++i) {
+    gp_Pnt point;
+    gp_Vec tangent;
+    line.At(double(i) / (2 * kRailStations), point, tangent);
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), shell.Current());
+    if (!distance.IsDone() || distance.Value() > kOnRailTolerance) return false;
+  }
+  return true;
+}
+
+// True when the rail starts on the first wire and ends on the last, or the other way round.
+bool Joins(const TopoDS_Wire& rail, const TopoDS_Wire& first, const TopoDS_Wire& last) {
+  const Line line(rail);
+  gp_Pnt start, end;
+  gp_Vec tangent;
+  line.At(0, start, tangent);
+  line.At(1, end, tangent);
+  const auto on = [](const gp_Pnt& point, const TopoDS_Wire& wire) {
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), wire);
+    return distance.IsDone() && distance.Value() <= kOnRailTolerance;
+  };
+  return (on(start, first) && on(end, last)) || (on(start, last) && on(end, first));
+}
+
+// The one closed or open wire where the plane cuts the shape; null when there is not one.
+TopoDS_Wire SliceOf(const TopoDS_Shape& shape, const gp_Pln& plane) {
+  BRepAlgoAPI_Section section(shape, plane);
+  if (!section.IsDone()) return {};
+  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape, wires;
+  for (TopExp_Explorer edge(section.Shape(), TopAbs_EDGE); edge.More(); edge.Next())
+    edges->Append(edge.Current());
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, Precision::Confusion(), false, wires);
+  if (wires.IsNull() || wires->Length() != 1) return {};
+  return TopoDS::Wire(wires->Value(1));
+}
+
+}  // namespace
+
 WyxResult ObxLoft::compute(ObxBODY& body) const {
+  if (!rails.empty() && !centre_line) return follow_rail(body);
+  if (centre_line || !rails.empty()) return sweep(body);
   using namespace obx;
   using namespace obx::internal;
   return Commit([&](Change& change) -> WyxResult {
@@ -59,6 +174,218 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
     }
     if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
     change.Create(partition, result, body);
+    return {};
+  });
+}
+
+WyxResult ObxLoft::sweep(ObxBODY& body) const {
+  using namespace obx;
+  using namespace obx::internal;
+  return Commit([&](Change& change) -> WyxResult {
+    const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
+    const uint32_t guide_failure = centre_line ? kCentreLineNotHonoured : kRailNotHonoured;
+    const auto not_honoured = [guide_failure] { return WyxResult(guide_failure, kKernelSource); };
+    if (sections.size() < 2 || closed) return fail();
+    if (rails.size() > 1 || (centre_line && !rails.empty())) return not_honoured();
+    if (!stations.empty() && !centre_line) return not_honoured();
+    change.SetTagManager(tags);
+
+    // The sections in their order, each with where it stands along the line swept.
+    struct Placed {
+      TopoDS_Shape shape;
+      double fraction = 0;
+      ObxBODY source;
+    };
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      const Section& section = sections[i];
+      if (section.point) {
+        if (i != 0 && i + 1 != sections.size()) return fail();
+        placed.push_back({BRepBuilderAPI_MakeVertex(PointOf(*section.point)).Vertex()});
+        continue;
+      }
+      if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
+      change.Use(section.wire);
+      if (solid && !is_closed_wire(section.wire)) return fail();
+      placed.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire))), 0, section.wire});
+    }
+
+    if (!centre_line) return not_honoured();
+    if (!is_WireBody(centre_line)) return not_honoured();
+    change.Use(centre_line);
+    const TopoDS_Wire spine = TopoDS::Wire(ShapeOf(get_wire(centre_line)));
+
+    try {
+      const Line line(spine);
+      if (line.Length() <= Precision::Confusion()) return not_honoured();
+      for (Placed& section : placed) {
+        section.fraction = line.FractionNearest(CentreOf(section.shape));
+        if (section.fraction < 0) return not_honoured();
+      }
+      for (size_t i = 1; i < placed.size(); ++i)
+        if (placed[i].fraction < placed[i - 1].fraction) return not_honoured();
+
+      // A section for each station, of the shape of the section before it.
+      if (station_places) station_places->clear();
+      for (const Station& station : stations) {
+        const double fraction =
+            station.distance ? *station.distance / line.Length() : station.parameter;
+        if (fraction < 0 || fraction > 1) return not_honoured();
+        const Placed* base = nullptr;
+        for (const Placed& section : placed)
+          if (section.shape.ShapeType() == TopAbs_WIRE && (!base || section.fraction <= fraction))
+            base = &section;
+        if (!base) return not_honoured();
+        const double base_area = AreaOf(TopoDS::Wire(base->shape));
+        const double area =
+            station.scale ? base_area * *station.scale * *station.scale : station.area;
+        if (base_area <= 0 || area <= 0) return not_honoured();
+        gp_Pnt from, to;
+        gp_Vec from_tangent, to_tangent;
+        line.At(base->fraction, from, from_tangent);
+        line.At(fraction, to, to_tangent);
+        if (station_places)
+          station_places->push_back({PointFrom(to), VectorFrom(to_tangent.Normalized())});
+        gp_Trsf turn, scale;
+        turn.SetRotation(gp_Quaternion(from_tangent, to_tangent));
+        gp_Trsf about;
+        about.SetTranslation(gp_Vec(from, gp::Origin()));
+        gp_Trsf back;
+        back.SetTranslation(gp_Vec(gp::Origin(), to));
+        scale.SetScale(to, std::sqrt(area / base_area));
+        const gp_Trsf whole = scale * back * turn * about;
+        const TopoDS_Shape shape = BRepBuilderAPI_Transform(base->shape, whole, true).Shape();
+        const auto at = std::ranges::find_if(
+            placed, [&](const Placed& section) { return section.fraction > fraction; });
+        placed.insert(at, Placed{shape, fraction});
+      }
+
+      BRepOffsetAPI_MakePipeShell pipe(spine);
+      pipe.SetMode(/*IsFrenet=*/false);
+      for (const Placed& section : placed) pipe.Add(section.shape, false, false);
+      pipe.Build();
+      if (!pipe.IsDone()) return not_honoured();
+      if (solid && !pipe.MakeSolid()) return not_honoured();
+
+      for (const Placed& section : placed) {
+        if (!section.source) continue;
+        for (const ObxEDGE& edge : get_all_edges(section.source))
+          change.Generate(edge, pipe.Generated(ShapeOf(edge)), ObxRole::kLateral);
+        break;
+      }
+      if (solid) {
+        change.Generate({}, pipe.FirstShape(), ObxRole::kStart);
+        change.Generate({}, pipe.LastShape(), ObxRole::kEnd);
+      }
+      TopoDS_Shape result = pipe.Shape();
+      if (solid) {
+        result = OutwardSolid(result);
+        if (result.IsNull()) return fail();
+      }
+      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+      change.Create(partition, result, body);
+    } catch (const Standard_Failure&) {
+      return not_honoured();
+    }
+    return {};
+  });
+}
+
+WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
+  using namespace obx;
+  using namespace obx::internal;
+  return Commit([&](Change& change) -> WyxResult {
+    const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
+    const auto not_honoured = [] { return WyxResult(kRailNotHonoured, kKernelSource); };
+    if (sections.size() < 2 || closed) return fail();
+    if (rails.size() != 1 || !stations.empty()) return not_honoured();
+    change.SetTagManager(tags);
+    struct Row {
+      TopoDS_Wire wire;
+      double fraction = 0;
+    };
+    std::vector<Row> rows;
+    for (const Section& section : sections) {
+      if (section.point) return not_honoured();  // a point cannot grow to meet a rail
+      if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
+      change.Use(section.wire);
+      if (solid && !is_closed_wire(section.wire)) return fail();
+      rows.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire)))});
+    }
+    if (!rails.front() || !is_WireBody(rails.front())) return not_honoured();
+    change.Use(rails.front());
+    const TopoDS_Wire rail = TopoDS::Wire(ShapeOf(get_wire(rails.front())));
+
+    try {
+      // The loft without the rail; at each step along the line through the section centres, its
+      // slice is scaled about that line until it reaches the rail.
+      BRepOffsetAPI_ThruSections plain(solid, /*ruled=*/false);
+      plain.CheckCompatibility(true);
+      for (const Row& row : rows) plain.AddWire(row.wire);
+      plain.Build();
+      if (!plain.IsDone()) return fail();
+      BRepBuilderAPI_MakePolygon polygon;
+      for (const Row& row : rows) polygon.Add(CentreOf(row.wire));
+      if (!polygon.IsDone()) return not_honoured();
+      const Line line(polygon.Wire());
+      if (line.Length() <= Precision::Confusion()) return not_honoured();
+      for (Row& row : rows) row.fraction = line.FractionNearest(CentreOf(row.wire));
+      if (!Joins(rail, rows.front().wire, rows.back().wire)) return not_honoured();
+
+      std::vector<Row> all = rows;
+      for (int k = 1; k < kRailStations; ++k) {
+        const double fraction = double(k) / kRailStations;
+        if (std::ranges::any_of(rows, [&](const Row& row) {
+              return std::abs(row.fraction - fraction) < 1.0 / (4 * kRailStations);
+            }))
+          continue;
+        gp_Pnt centre;
+        gp_Vec tangent;
+        line.At(fraction, centre, tangent);
+        const gp_Pln plane(centre, gp_Dir(tangent));
+        BRepAlgoAPI_Section crossing(rail, plane);
+        TopExp_Explorer vertex(crossing.Shape(), TopAbs_VERTEX);
+        if (!crossing.IsDone() || !vertex.More()) return not_honoured();
+        const gp_Pnt on_rail = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
+        const TopoDS_Wire slice = SliceOf(plain.Shape(), plane);
+        if (slice.IsNull() || centre.Distance(on_rail) <= Precision::Confusion())
+          return not_honoured();
+        const gp_Pnt far = centre.Translated(4 * gp_Vec(centre, on_rail));
+        BRepExtrema_DistShapeShape hit(slice, BRepBuilderAPI_MakeEdge(centre, far).Edge());
+        if (!hit.IsDone() || hit.Value() > kOnRailTolerance) return not_honoured();
+        const double reach = centre.Distance(hit.PointOnShape1(1));
+        if (reach <= Precision::Confusion()) return not_honoured();
+        gp_Trsf scale;
+        scale.SetScale(centre, centre.Distance(on_rail) / reach);
+        const TopoDS_Wire grown =
+            TopoDS::Wire(BRepBuilderAPI_Transform(slice, scale, true).Shape());
+        const auto at =
+            std::ranges::find_if(all, [&](const Row& row) { return row.fraction > fraction; });
+        all.insert(at, Row{grown, fraction});
+      }
+
+      BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
+      loft.CheckCompatibility(true);
+      for (const Row& row : all) loft.AddWire(row.wire);
+      loft.Build();
+      if (!loft.IsDone()) return not_honoured();
+      for (const ObxEDGE& edge : get_all_edges(sections.front().wire))
+        change.Generate(edge, loft.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
+      if (solid) {
+        change.Generate({}, loft.FirstShape(), ObxRole::kStart);
+        change.Generate({}, loft.LastShape(), ObxRole::kEnd);
+      }
+      TopoDS_Shape result = loft.Shape();
+      if (!Follows(result, rail)) return not_honoured();
+      if (solid) {
+        result = OutwardSolid(result);
+        if (result.IsNull()) return fail();
+      }
+      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+      change.Create(partition, result, body);
+    } catch (const Standard_Failure&) {
+      return not_honoured();
+    }
     return {};
   });
 }

@@ -22,13 +22,42 @@ struct ObxLoft {
   // of the caps as kStart and kEnd.
   WyxResult compute(ObxBODY& body) const;
 
+  // Where a section of an area loft stands along the centre line and how large it is there.
+  struct Station {
+    double parameter = 0;            // 0 at the start of the centre line, 1 at its end, by length
+    std::optional<double> distance;  // along the centre line, in place of the parameter
+    double area = 0;
+    std::optional<double> scale;  // of the section before it, in place of the area
+  };
+
   std::vector<Section> sections;
+  // A wire that the loft runs along: at steps along the line through the section centres, the
+  // section is scaled about that line until it meets the rail, and the result is checked to pass
+  // through the rail. One rail, wire sections and no centre line; else kRailNotHonoured.
+  std::vector<ObxBODY> rails;
+  // A wire that the sections are swept along, each placed where it lies nearest the line.
+  ObxBODY centre_line;
+  // With a centre line: a section of the first one's shape at each station, turned with the line,
+  // and scaled to the station's area.
+  std::vector<Station> stations;
+  // Filled with the centre-line point and direction of each station.
+  struct Place {
+    ZuGePoint3d point;
+    ZuGeVector3d direction;
+  };
+  std::vector<Place>* station_places = nullptr;
   bool solid = true;
   bool closed = false;  // from the last section back to the first
   ObxPartition partition;
   const ObxTagManager* tags = nullptr;
+
+ private:
+  WyxResult sweep(ObxBODY& body) const;
+  WyxResult follow_rail(ObxBODY& body) const;
 };
 
 namespace obx {
 inline constexpr uint32_t kSectionsDoNotLoft = 0xE0120A06;
-}
+inline constexpr uint32_t kRailNotHonoured = 0xE0120A07;
+inline constexpr uint32_t kCentreLineNotHonoured = 0xE0120A08;
+}  // namespace obx

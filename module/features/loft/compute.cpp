@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include "module/features/common/feature_run.h"
 #include "module/features/loft/loft.h"
 #include "module/resources/message_ids.h"
@@ -10,6 +12,7 @@
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/profiles/wire.h"
@@ -21,9 +24,11 @@ namespace {
 
 using namespace QoxLoft;
 
-// Guide wires, curve points, a centre line and an area loft are not built yet; a loft that has
-// them fails rather than leave them out.
+// Curve points are not built yet; a loft that has them fails rather than leave them out.
 constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
+constexpr uint32_t kGuideNotOneWire = TvxMessage::kLoftGuideNotOneWire;
+// How far the text of a station without an area stands off its point, along x and along y.
+constexpr double kAreaTextOffset = 8.0;
 
 struct LoftStates {
   explicit LoftStates(const QoxStates& states)
@@ -35,16 +40,19 @@ struct LoftStates {
         area_points(states.At<QoxAreaLoftPointSet>(kAreaPoints)),
         surface(states.At<QoxBody>(kSurfaceOutput)),
         second(states.At<QoxBody>(kSecondOutput)),
-        bodies(states.At<QoxBodyStateSet>(kBodies)) {
+        bodies(states.At<QoxBodyStateSet>(kBodies)),
+        dimensions(states.At<QoxFeatureDimInfoState>(kDimensions)) {
     if (const auto value = states.At<QoxOperationEnum>(kOperation)) operation = value->Get();
   }
 
   bool IsClosed() const { return closed && closed->GetValue(); }
-  bool HasGuides() const {
-    const bool area = type && type->Get() == QoxLoftType::kArea;
-    const bool centre_line = type && type->Get() == QoxLoftType::kCentreLine;
-    return (rails && !rails->IsNull()) || (curve_points && !curve_points->IsNull()) || area ||
-           centre_line || (area_points && !area_points->IsNull());
+  bool IsArea() const { return type && type->Get() == QoxLoftType::kArea; }
+  // The first guide wire is the centre line of a centre-line or area loft; else guides are rails.
+  bool HasCentreLine() const {
+    return type && (type->Get() == QoxLoftType::kCentreLine || IsArea());
+  }
+  bool HasCurvePoints() const {
+    return curve_points && !curve_points->IsNull() && !curve_points->GetMembers().empty();
   }
 
   std::optional<QoxOperation> operation;
@@ -56,6 +64,7 @@ struct LoftStates {
   ZmoRef<QoxAreaLoftPointSet> area_points;
   ZmoRef<QoxBody> surface, second;
   ZmoRef<QoxBodyStateSet> bodies;
+  ZmoRef<QoxFeatureDimInfoState> dimensions;
 };
 
 // The sections as the kernel takes them; the wires are copies, deleted with this.
@@ -65,13 +74,15 @@ struct Sections {
 };
 
 bool CopySections(const FeatureRun& run, const QoxLoftWireSet& set, Sections& sections) {
-  for (const auto& member : set.GetLoftWires()) {
-    if (const auto wire = member->GetProfileFromLoftWire()) {
+  for (const auto& member : set.GetMembers()) {
+    const auto section = ZmoCast<QoxLoftWire>(member);
+    if (!section) return false;
+    if (const auto wire = section->GetProfileFromLoftWire()) {
       ScopedBody copy(wire->CopyWireBody(run.Identifier(), run.Partition()));
       if (!*copy || obx::get_all_wires(*copy).size() != 1) return false;
       sections.kernel.push_back({.wire = *copy});
       sections.copies.push_back(std::move(copy));
-    } else if (const auto point = member->GetPoint()) {
+    } else if (const auto point = section->GetPoint()) {
       sections.kernel.push_back({.point = point->GetPoint()});
     } else {
       return false;
@@ -101,6 +112,31 @@ WyxResult Orient(const Sections& sections, const ObxBODY& surface) {
   if (!face) return Wyx::kInputMissing;
   if (obx::face_normal(face, a.point).dotProduct(wanted) > 0) return {};
   return obx::reverse_body(surface);
+}
+
+// Where the host shows the area of each station: a text point off the station's centre-line
+// point, farther for a larger area, on the plane across the line there. Nothing when the kernel did
+// not place every station.
+void RecordAreaDimensions(const LoftStates& loft, const std::vector<ObxLoft::Place>& places) {
+  if (!loft.dimensions) return;
+  loft.dimensions->ClearFeatureDimInfo();
+  if (!loft.area_points || places.size() != loft.area_points->GetAreaLoftPointsSize()) return;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const auto point = loft.area_points->GetLoftPoint(i);
+    if (!point) continue;
+    const ZuGePoint3d at = places[i].point;
+    const double area = point->GetAreaValue();
+    const double offset =
+        area > 0 ? 2 * std::sqrt(area / std::numbers::pi) / std::sqrt(3.0) : kAreaTextOffset;
+    const ZuGePlane across(at, places[i].direction);
+    ZuGeMatrix3d matrix;
+    matrix.setCoordSystem(at, across.xAxis(), across.yAxis(),
+                          across.xAxis().crossProduct(across.yAxis()));
+    loft.dimensions->AddFeatureDimInfo({.points = {at + ZuGeVector3d(offset, offset, 0), at},
+                                        .matrix = matrix,
+                                        .type = QoxDimType::kRadius,
+                                        .parameter = point});
+  }
 }
 
 QoxOperation AsBoolean(QoxOperation operation) {
@@ -188,16 +224,41 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   if (loft.IsClosed() && count == 2) return run.Fail(TvxMessage::kClosedLoftNeedsThree);
   Sections sections;
   if (!CopySections(run, *loft.sections, sections)) return run.Fail(TvxMessage::kSectionNotOneLoop);
-  if (loft.HasGuides()) return run.Fail(kGuidesNotBuilt);
+  if (loft.HasCurvePoints()) return run.Fail(kGuidesNotBuilt);
+  Sections guides;
+  if (loft.rails && !CopySections(run, *loft.rails, guides)) return run.Fail(kGuideNotOneWire);
+  std::erase_if(guides.kernel, [](const ObxLoft::Section& guide) { return !guide.wire; });
+  if (guides.kernel.size() != guides.copies.size()) return run.Fail(kGuideNotOneWire);
+  if (loft.HasCentreLine() && guides.kernel.size() != 1) return run.Fail(kGuideNotOneWire);
+  std::vector<ObxLoft::Station> stations;
+  if (loft.IsArea() && loft.area_points) {
+    for (size_t i = 0; i < loft.area_points->GetAreaLoftPointsSize(); ++i) {
+      const auto point = loft.area_points->GetLoftPoint(i);
+      if (!point) continue;
+      ObxLoft::Station station{.parameter = point->GetParameterValue(),
+                               .area = point->GetAreaValue()};
+      if (!point->IsLocationByParameter()) station.distance = point->GetDistanceValue();
+      if (!point->IsSizeByAreaValue()) station.scale = point->GetScaleValue();
+      stations.push_back(station);
+    }
+  }
 
   const FqxTagMgrSweep tags(run.Identifier());
   ScopedBody made;
-  WyxResult result = ObxLoft{.sections = sections.kernel,
-                             .solid = !is_surface,
-                             .closed = loft.IsClosed(),
-                             .partition = run.Partition(),
-                             .tags = &tags}
-                         .compute(*made);
+  std::vector<ObxLoft::Place> station_places;
+  ObxLoft kernel_loft{.sections = sections.kernel,
+                      .stations = stations,
+                      .station_places = &station_places,
+                      .solid = !is_surface,
+                      .closed = loft.IsClosed(),
+                      .partition = run.Partition(),
+                      .tags = &tags};
+  if (loft.HasCentreLine())
+    kernel_loft.centre_line = guides.kernel.front().wire;
+  else
+    for (const auto& guide : guides.kernel) kernel_loft.rails.push_back(guide.wire);
+  WyxResult result = kernel_loft.compute(*made);
+  if (result.Succeeded() && loft.IsArea()) RecordAreaDimensions(loft, station_places);
   if (result.Succeeded() && is_surface) result = Orient(sections, *made);
   if (!result.IsOk()) return run.Fail(result);
   if (!result.Succeeded()) return run.FailOnInputs();

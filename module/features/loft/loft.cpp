@@ -20,6 +20,7 @@ TVQO_DEFINE(QoxLoftWire, "{4F8A2C6E-1B3D-4E5F-9A7C-8D0E2F4A6B1C}");
 TVQO_DEFINE(QoxLoftWireSet, "{7B3E5D91-2C4A-4F6B-8E0D-9A1C3E5F7B2D}");
 TVQO_DEFINE(QoxPoint2dSetSet, "{1C5E7A93-4D6B-4082-9F1E-0B2D4F6A8C3E}");
 TVQO_DEFINE(QoxCurvePointSet, "{2D6F8BA4-5E7C-4193-A02F-1C3E5A7B9D4F}");
+TVQO_DEFINE(QoxAreaLoftPoint, "{5A9CBED7-8B0F-44C6-935C-4F6B8DAEC07C}");
 TVQO_DEFINE(QoxAreaLoftPointSet, "{3E7A9CB5-6F8D-42A4-B13A-2D4F6B8CAE5A}");
 TVQO_DEFINE(QoxLoftTypeEnum, "{4F8BADC6-7A9E-43B5-824B-3E5A7C9DBF6B}");
 
@@ -94,6 +95,17 @@ void QoxLoftWire::GetDependencies(QoxDependencies& dependencies) const {
 void QoxLoftWire::Fields(ZmoFields& f) {
   f(wire_);
   f(point_);
+}
+
+void QoxAreaLoftPoint::Fields(ZmoFields& f) {
+  f(values_.distance);
+  f(values_.parameter);
+  f(values_.area);
+  f(values_.scale);
+  f(values_.driving);
+  f(values_.location_by_parameter);
+  f(values_.size_by_area);
+  f(values_.member);
 }
 
 ZmoRef<QoxTemplate> QoxLoftTemplateBuilder(ZmoSegment* segment) {

@@ -96,13 +96,53 @@ class QoxCurvePointSet : public QoxStateSet {
   QoxCurvePointSet() = default;
 };
 
+// A station of an area loft: where along the centre line, and how large the section is there.
+class QoxAreaLoftPoint : public QoxState {
+  ZMO_CLASS(QoxAreaLoftPoint, QoxState);
+
+ public:
+  struct Values {
+    double distance = 0;   // along the centre line
+    double parameter = 0;  // 0 to 1 along the centre line, by length
+    double area = 0;
+    double scale = 1;  // of the section before the station
+    bool driving = true;
+    bool location_by_parameter = true;  // else by distance
+    bool size_by_area = true;           // else by scale
+    int32_t member = 0;
+  };
+  QoxAreaLoftPoint(const ZmoRef<QoxFragment>& fragment, const Values& values)
+      : QoxState(fragment), values_(values) {}
+
+  double GetDistanceValue() const { return values_.distance; }
+  double GetParameterValue() const { return values_.parameter; }
+  double GetAreaValue() const { return values_.area; }
+  double GetScaleValue() const { return values_.scale; }
+  bool IsDriving() const { return values_.driving; }
+  bool IsLocationByParameter() const { return values_.location_by_parameter; }
+  bool IsSizeByAreaValue() const { return values_.size_by_area; }
+  int32_t GetMember() const { return values_.member; }
+
+ private:
+  QoxAreaLoftPoint() = default;
+  void Fields(ZmoFields& f);
+
+  Values values_;
+};
+
 // The stations of an area loft.
 class QoxAreaLoftPointSet : public QoxStateSet {
   ZMO_CLASS(QoxAreaLoftPointSet, QoxStateSet);
 
  public:
-  explicit QoxAreaLoftPointSet(const ZmoRef<QoxFragment>& fragment, QoxStates members = {})
-      : QoxStateSet(fragment, std::move(members)) {}
+  explicit QoxAreaLoftPointSet(const ZmoRef<QoxFragment>& fragment,
+                               const std::vector<ZmoRef<QoxAreaLoftPoint>>& points = {})
+      : QoxStateSet(fragment, QoxStates(points.begin(), points.end())) {}
+  size_t GetAreaLoftPointsSize() const { return GetMembers().size(); }
+  // Null when the member is not a station.
+  ZmoRef<QoxAreaLoftPoint> GetLoftPoint(size_t i) const {
+    return ZmoCast<QoxAreaLoftPoint>(GetMembers().at(i));
+  }
 
  private:
   QoxAreaLoftPointSet() = default;
@@ -133,8 +173,8 @@ class QoxFeatureInterfaceLoft final : public QoxFeatExtLib::QoxFeatureInterface 
   QoxFeatExtLib::FeatureBodyType TypeOfFeatureBody(const Feature& feature,
                                                    bool as_tool) const override;
   QoxFeatExtLib::OperationEnum GetFeatureOperation(const Feature& feature) const override;
-  // Whether it can become a reusable template: a solid loft that is not an area loft. Sections come
-  // only from planar profiles here, so none rules it out.
+  // Whether it can become a reusable template: a solid loft that is not an area loft. Sections on a
+  // 3-D profile do not rule it out yet: the boundary extractor that would tell is not built.
   bool IsSolidOutput(const Feature& feature) const override;
   bool RequiresParticipatingBody(const Feature& feature, uint32_t value, bool& flag) const override;
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;

@@ -5,6 +5,7 @@
 #include "platform/geometry/arc.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/wire.h"
+#include "platform/model/core/node_set.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
@@ -57,10 +58,20 @@ TEST(Extend, LengthensASheetByADistance) {
     TestPart part;
     const auto sheet = part.Import(solids::Square({0, 0, 0}, 4, 3));
     const ObxBODY geometry = sheet->GetModelerBody();
-    Extend(part, sheet,
-           {solids::EdgeAt(geometry, {0, 1.5, 0}), solids::EdgeAt(geometry, {4, 1.5, 0})},
-           {.distance = 2, .type = type});
+    const auto feature = Extend(
+        part, sheet, {solids::EdgeAt(geometry, {0, 1.5, 0}), solids::EdgeAt(geometry, {4, 1.5, 0})},
+        {.distance = 2, .type = type});
     EXPECT_TRUE(IsStableSheet(part, sheet, {24, 1}));
+    // It reaches outside the candidates through the first edge that none of them made; once the
+    // sheet's maker is a candidate, through none.
+    QoxNodeSet candidates;
+    QoxFeatExtLib::PredecessorMatch match;
+    EXPECT_TRUE(feature->GetInterface()->MatchPredecessors(feature, candidates, 0, match));
+    EXPECT_EQ(match.feature, feature);
+    EXPECT_EQ(match.nodes.size(), 1u);
+    match = {};
+    candidates.Add(part.MakerOf(sheet));
+    EXPECT_FALSE(feature->GetInterface()->MatchPredecessors(feature, candidates, 0, match));
   }
 }
 

@@ -78,7 +78,7 @@ TEST(FillDrain, SaysWhyItCannot) {
   TestPart part;
   const auto empty = part.New<QoxBody>();
   const auto drain = FillDrain(part, empty, {{Level(part, 6), ObxFillDrain::kFront}}, false);
-  EXPECT_TRUE(drain->IsComatose());
+  EXPECT_TRUE(FailsWith(drain, 0x200402F1));
   EXPECT_TRUE(empty->IsNull());
 
   const auto cube = part.Box({0, 0, 0}, {10, 10, 10});

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include <functional>
+
+#include "platform/kernel/boolean.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/proximity.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_dim_info.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
 #include "platform/model/states/simple_states.h"
@@ -31,8 +35,31 @@ ZmoRef<QoxLoftWire> Circle(TestPart& part, double radius, double z) {
                  sketches::Circle(part.Part(), {0, 0}, radius, ZuGePlane({0, 0, z}, {0, 0, 1})));
 }
 
+// A wire of a path in the plane y = 0, the sketch's (u, v) being (x, z).
+ZmoRef<QoxLoftWire> Path(TestPart& part, const std::function<void(const sketches::Sketch&)>& draw) {
+  const auto sketch = QoxSketchUtil::NewSketch(
+      part.Part()->GetFragment(),
+      ZuGePlane(ZuGePoint3d{0, 0, 0}, ZuGeVector3d{1, 0, 0}, ZuGeVector3d{0, 0, 1}));
+  draw(sketch);
+  return part.New<QoxLoftWire>(sketches::PathOf(sketch)->GetMembersOf<QoxWire>().at(0));
+}
+ZmoRef<QoxLoftWire> Line(TestPart& part, ZuGePoint2d from, ZuGePoint2d to) {
+  return Path(part, [&](const auto& sketch) { QoxSketchUtil::AddLines(sketch, {from, to}); });
+}
+
+// The area of the slice of a solid by the plane z = height.
+double SliceArea(const ObxBODY& body, double height) {
+  const ObxBODY below = solids::Copy(body);
+  EXPECT_TRUE(obx::subtract(solids::Box({-10, -10, height}, {10, 10, 20}), below).Succeeded());
+  const ObxFACE face = obx::find_face_at_point(below, {0, 0, height});
+  return face ? solids::Area(face) : 0;
+}
+
 struct Loft {
   std::vector<ZmoRef<QoxLoftWire>> sections;
+  std::vector<ZmoRef<QoxLoftWire>> guides;
+  QoxLoftType type = QoxLoftType::kRails;
+  std::vector<ZmoRef<QoxAreaLoftPoint>> stations;
   QoxOperation operation = QoxOperation::kNewBody;
   QoxBodies bodies;
   ZmoRef<QoxBody> surface;
@@ -46,7 +73,10 @@ ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
   states[kClosed] = part.New<QoxBool>(loft.closed);
   states[kSurfaceOutput] = loft.surface;
   states[kFlag9] = part.New<QoxBool>(false);
-  states[kType] = part.New<QoxLoftTypeEnum>(QoxLoftType::kRails);
+  states[kType] = part.New<QoxLoftTypeEnum>(loft.type);
+  if (!loft.guides.empty()) states[kRails] = part.New<QoxLoftWireSet>(loft.guides);
+  if (!loft.stations.empty()) states[kAreaPoints] = part.New<QoxAreaLoftPointSet>(loft.stations);
+  states[kDimensions] = part.New<QoxFeatureDimInfoState>();
   states[kBodies] = part.New<QoxBodyStateSet>(loft.bodies);
   return part.Add(g_guid, states);
 }
@@ -60,6 +90,60 @@ TEST(Loft, BlendsTwoSquaresIntoAFrustumOrJoinsItToABody) {
                    .bodies = {body}});
     EXPECT_TRUE(IsStableSolid(part, body, {joins ? 44.0 : 28.0, joins ? 10u : 6u}));
   }
+}
+
+TEST(Loft, SweepsItsSectionsAlongACentreLine) {
+  // Two squares along the straight line between their centres: the frustum of the plain loft.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                 .guides = {Line(part, {0, 0}, {0, 3})},
+                 .type = QoxLoftType::kCentreLine,
+                 .bodies = {body}});
+  EXPECT_TRUE(IsStableSolid(part, body, {28, 6}));
+  // A centre line that ends short of the second section cannot carry it.
+  const auto short_one = part.New<QoxBody>();
+  AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                 .guides = {Line(part, {0, 0}, {0, 3}), Line(part, {1, 0}, {1, 3})},
+                 .type = QoxLoftType::kCentreLine,
+                 .bodies = {short_one}});
+  EXPECT_FALSE(part.Result().Succeeded());
+  EXPECT_TRUE(short_one->IsNull());
+}
+
+TEST(Loft, GivesItsSectionsTheAreasOfItsStations) {
+  // Two 2x2 squares 4 apart, a station of area 9 half way (by parameter), and one at 3 (by
+  // distance) that halves the section before it, the 3x3 one: the slices there have those areas.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  using Values = QoxAreaLoftPoint::Values;
+  const auto loft =
+      AddLoft(part, {.sections = {Square(part, 1, 0), Square(part, 1, 4)},
+                     .guides = {Line(part, {0, 0}, {0, 4})},
+                     .type = QoxLoftType::kArea,
+                     .stations = {part.New<QoxAreaLoftPoint>(Values{.parameter = 0.5, .area = 9}),
+                                  part.New<QoxAreaLoftPoint>(Values{.distance = 3,
+                                                                    .scale = 0.5,
+                                                                    .location_by_parameter = false,
+                                                                    .size_by_area = false})},
+                     .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded());
+  const ObxBODY solid = body->GetModelerBody();
+  EXPECT_NEAR(SliceArea(solid, 2), 9, 1e-4);
+  EXPECT_NEAR(SliceArea(solid, 3), 2.25, 1e-4);
+  EXPECT_NEAR(SliceArea(solid, 4), 4, 1e-4);
+  // The text of each station stands off its point by 2 sqrt(A / pi) / sqrt(3) along x and y, by 8
+  // when the station gives no area.
+  const auto dimensions = loft->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo();
+  ASSERT_EQ(dimensions.size(), 2u);
+  const double offset = 2 * std::sqrt(9 / pi) / std::sqrt(3.0);
+  EXPECT_TRUE(dimensions[0].points.at(0).isEqualTo({offset, offset, 2}));
+  EXPECT_TRUE(dimensions[0].points.at(1).isEqualTo({0, 0, 2}));
+  EXPECT_TRUE(dimensions[1].points.at(0).isEqualTo({8, 8, 3}));
+  part.SaveAndReload();
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  EXPECT_NEAR(SliceArea(body->GetModelerBody(), 2), 9, 1e-4);
+  EXPECT_TRUE(solids::IsValid(body->GetModelerBody()));
 }
 
 TEST(Loft, MakesASurfaceThatFacesOutWhenTheFirstSectionRunsAnticlockwise) {
@@ -92,6 +176,49 @@ TEST(Loft, SaysWhyItCannot) {
                  .bodies = {body, two}});
   EXPECT_EQ(part.Result().Code(), 0xE0040437);
   EXPECT_TRUE(body->IsNull());
+  // A rail is never left out: one that misses the sections cannot be met, and two are not taken.
+  for (const auto& rails :
+       {std::vector{Line(part, {5, 0}, {5, 3})},
+        std::vector{Line(part, {2, 0}, {1, 3}), Line(part, {-2, 0}, {-1, 3})}}) {
+    AddLoft(
+        part,
+        {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .guides = rails, .bodies = {body}});
+    EXPECT_EQ(part.Result().Code(), 0xE0120A07);
+    EXPECT_TRUE(body->IsNull());
+  }
+}
+
+TEST(Loft, GrowsItsSectionsToMeetARail) {
+  // The rail bows out from the middle of the big square's side at x = 2 to that of the small one's
+  // at x = 1, on a circle about (-4.5, 0, -0.5): the loft passes through it and keeps its ends.
+  // Each slice is a square of half-width x(z) = -4.5 + sqrt(42.5 - (z + 0.5)^2), so the volume is
+  // the integral of (2 x(z))^2 over z from 0 to 3: 33.18265, against 28 for the plain frustum.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto rail = Path(part, [](const auto& sketch) {
+    QoxSketchUtil::AddArc(sketch, {-4.5, -0.5}, {2, 0}, {1, 3});
+  });
+  AddLoft(
+      part,
+      {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .guides = {rail}, .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  const ObxBODY solid = body->GetModelerBody();
+  EXPECT_TRUE(solids::IsValid(solid));
+  const double volume = solids::Volume(solid);
+  EXPECT_NEAR(volume, 33.18265, 1e-3);
+  const double radius = std::hypot(6.5, 0.5);
+  for (const double angle : {0.2, 0.35, 0.5}) {
+    const ZuGePoint3d on_rail{-4.5 + radius * std::cos(angle), 0, -0.5 + radius * std::sin(angle)};
+    const double start = std::atan2(0.5, 6.5), end = std::atan2(3.5, 5.5);
+    if (angle < start || angle > end) continue;
+    const auto nearest = obx::find_nearest_point_on_entity(solid, on_rail);
+    ASSERT_TRUE(nearest);
+    EXPECT_LT(nearest->distanceTo(on_rail), 1e-3) << angle;
+  }
+  EXPECT_NEAR(SliceArea(solid, 3), 4, 1e-4);
+  part.SaveAndReload();
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  EXPECT_NEAR(solids::Volume(body->GetModelerBody()), volume, 1e-4);
 }
 
 TEST(Loft, AnswersForItsOperation) {

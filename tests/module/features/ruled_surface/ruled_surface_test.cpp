@@ -106,7 +106,7 @@ TEST(RuledSurface, SaysWhyItCannot) {
   const auto result = part.New<QoxBody>(Gyx::BodyType::kSurface);
   const auto leaning = Rule(
       part, result, {.type = QoxRuledSurfaceType::kVector, .angle = 3.2, .wire = CircleWire(part)});
-  EXPECT_TRUE(leaning->IsComatose());
+  EXPECT_TRUE(FailsWith(leaning, 0x200402F1));
   EXPECT_TRUE(Rule(part, result, {})->IsComatose());
   EXPECT_EQ(part.Result().Code(), 0xE004044D);
   EXPECT_TRUE(
