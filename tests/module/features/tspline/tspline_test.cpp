@@ -1,0 +1,170 @@
+#include "module/features/tspline/tspline.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/kernel/body.h"
+#include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/tspline.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/feature_interface/feature_interface_map.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
+#include "platform/storage/migrator.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using namespace QoxTSplineFeature;
+
+// x, y = 0..3, the rim at z = 5 and the inner four at z = 1: one bicubic patch.
+ObxTSplineGrid Dish() {
+  ObxTSplineGrid grid;
+  for (int y = 0; y < 4; ++y) {
+    auto& row = grid.rows.emplace_back();
+    for (int x = 0; x < 4; ++x) row.emplace_back(x, y, x > 0 && x < 3 && y > 0 && y < 3 ? 1 : 5);
+  }
+  return grid;
+}
+
+// Closed both ways: a ring tube of square section.
+ObxTSplineGrid Ring() {
+  ObxTSplineGrid grid{.periodic_u = true, .periodic_v = true};
+  for (const auto& [radius, z] : {std::pair{3.0, -1.0}, {5.0, -1.0}, {5.0, 1.0}, {3.0, 1.0}}) {
+    auto& row = grid.rows.emplace_back();
+    for (int column = 0; column < 8; ++column) {
+      const double angle = 2 * std::numbers::pi * column / 8;
+      row.emplace_back(radius * std::cos(angle), radius * std::sin(angle), z);
+    }
+  }
+  return grid;
+}
+
+// Worked out apart, by the divergence theorem over the uniform B-spline (see the kernel's test).
+constexpr double kRingVolume = 55.414694;
+// The bicubic patch's area, by a 20-point Gauss rule on the closed form.
+double DishArea() {
+  const auto slope = [](double s, double rim, double inner) {
+    // d/ds of the Bernstein sum of (rim, inner, inner, rim).
+    const double b0 = -3 * (1 - s) * (1 - s), b1 = 3 * (1 - s) * (1 - s) - 6 * s * (1 - s),
+                 b2 = 6 * s * (1 - s) - 3 * s * s, b3 = 3 * s * s;
+    return rim * (b0 + b3) + inner * (b1 + b2);
+  };
+  const auto lift = [](double s) { return 3 * s * (1 - s); };  // B1 + B2
+  double area = 0;
+  constexpr int kSteps = 400;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const double u = (i + 0.5) / kSteps, v = (j + 0.5) / kSteps;
+      // z = 5 - 4 a(u) a(v); x = 3u, y = 3v.
+      const double zu = -4 * (slope(u, 0, 1)) * lift(v), zv = -4 * lift(u) * slope(v, 0, 1);
+      area += std::sqrt(9 * 9 + 9 * zu * zu + 9 * zv * zv) / (kSteps * kSteps);
+    }
+  return area;
+}
+
+struct TSplineFeature {
+  TestPart part;
+  ZmoRef<QoxTSplineInputBody> input = part.New<QoxTSplineInputBody>();
+  ZmoRef<QoxBody> closed = part.New<QoxBody>();
+  ZmoRef<QoxBody> open = part.New<QoxBody>();
+
+  TSplineFeature() {
+    for (const auto& grid : {Ring(), Dish()}) {
+      ObxTSpline net;
+      EXPECT_TRUE(solids::Ok(ObxTSpline::FromGrid(grid, net)));
+      ObxBODY body;
+      EXPECT_TRUE(solids::Ok(
+          obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+      input->AddModelerBody(body, input->GetNodeId());
+    }
+  }
+  ZmoRef<QoxFeature> Add(const QoxBodies& outputs) {
+    QoxStates states(kResult + 1);
+    states[kInput] = input;
+    states[kResult] = part.New<QoxBodyStateSet>(outputs);
+    return part.Add(g_guid, states);
+  }
+};
+
+std::vector<FqxName> NamesOf(const ZmoRef<QoxBody>& body) {
+  std::vector<FqxName> names;
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    names.push_back(FqxNameUtil::GetName(face));
+  return names;
+}
+
+TEST(TSplineFeature, CarriesAClosedAndAnOpenBodyAndNamesThemOnce) {
+  TSplineFeature tspline;
+  const auto feature = tspline.Add({tspline.closed, tspline.open});
+  ASSERT_TRUE(feature->IsHealthy());
+  EXPECT_EQ(tspline.closed->GetType(), Gyx::BodyType::kSolid);
+  EXPECT_EQ(tspline.open->GetType(), Gyx::BodyType::kSurface);
+  EXPECT_TRUE(HasFigures(tspline.closed, {kRingVolume, 1}));
+  // The kernel integrates the area of this steep patch to a few parts in 100,000.
+  EXPECT_TRUE(HasSheetFigures(tspline.open, {DishArea(), 1, 1e-3}));
+
+  const auto naming = feature->FindAttribute<QoxBaseFeatureNamingAttribute>();
+  ASSERT_TRUE(naming);
+  EXPECT_FALSE(naming->NeedsTagging());
+  const uint32_t next_tag = naming->GetTagValue();
+  EXPECT_GT(next_tag, 1u);
+  const auto closed_names = NamesOf(tspline.closed), open_names = NamesOf(tspline.open);
+  EXPECT_NE(closed_names, open_names);
+
+  EXPECT_TRUE(solids::Ok(tspline.part.RecomputeAll()));
+  EXPECT_EQ(naming->GetTagValue(), next_tag);
+  EXPECT_EQ(NamesOf(tspline.closed), closed_names);
+  EXPECT_EQ(NamesOf(tspline.open), open_names);
+  EXPECT_TRUE(IsStableSolid(tspline.part, tspline.closed, {kRingVolume, 1}));
+}
+
+TEST(TSplineFeature, FailsWhenItsResultsDoNotPairWithItsBodies) {
+  TSplineFeature tspline;
+  const auto feature = tspline.Add({tspline.closed});
+  EXPECT_TRUE(feature->IsComatose());
+  EXPECT_TRUE(tspline.closed->IsNull());
+}
+
+TEST(TSplineFeature, LeavesItsResultsAloneWithoutTSplineBodies) {
+  TSplineFeature tspline;
+  tspline.input = tspline.part.New<QoxTSplineInputBody>();
+  const auto feature = tspline.Add({tspline.closed});
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(tspline.closed->IsNull());
+}
+
+TEST(TSplineFeature, AnswersAsItsTypeAndIsMadeFromItsStates) {
+  TSplineFeature tspline;
+  const auto* type = QoxFeatExtLib::QoxFeatureInterfaceMap::Find(g_guid);
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->GetFeatureTypeNumber(), 550u);
+  EXPECT_EQ(type->GetObjectTypeCode(), 0x5008800u);
+  EXPECT_EQ(type->GetFeatureKindCode(), 1);
+  EXPECT_EQ(type->GetTypeValue30(), 15u);
+  EXPECT_EQ(type->TypeOfFeatureBody(nullptr, false), QoxFeatExtLib::FeatureBodyType::kToolBody);
+  uint32_t status = 7;
+  EXPECT_FALSE(type->GetStateUpgradeFunction()(nullptr, 0, &status));
+  EXPECT_EQ(status, 0u);
+
+  const auto results = tspline.part.New<QoxBodyStateSet>(QoxBodies{tspline.open, tspline.closed});
+  ZmoRef<QoxFeature> feature;
+  type->CreateFeature({tspline.input, results}, Zmo::SegmentOf(tspline.part.Part()),
+                      tspline.part.Fragment(), 0, feature);
+  ASSERT_TRUE(feature);
+  EXPECT_EQ(feature->GetState(kInput), tspline.input);
+  EXPECT_EQ(feature->GetState(kResult), results);
+  QoxFeatExtLib::QoxFeatureInterface::Bodies bodies;
+  type->GetTargetBodies(feature, bodies);
+  EXPECT_EQ(bodies, (QoxBodies{tspline.open, tspline.closed}));
+  QoxDependencies dependents;
+  type->GetExtraDependents(feature, &dependents);
+  EXPECT_EQ(dependents.size(), 2u);
+  EXPECT_TRUE(ZmoSegmentMigrator::Get(QoxTSplineMultibodyFeatureMigrator::kName));
+}
+
+}  // namespace
