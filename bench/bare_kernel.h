@@ -7,8 +7,17 @@
 
 namespace bare_kernel {
 
-// One parallel N-way boolean; a join also merges faces.
-double BooleanSeconds(const PinBoard& board, DerivedState state);
+enum class Threads { kParallel, kSerial };
+// One N-way boolean; a join also merges faces.
+Timing BooleanTiming(const PinBoard& board, DerivedState state,
+                     Threads threads = Threads::kParallel);
+// The same, with the plate cut into tiles that are each combined with their pins at the same
+// time, glued, and their faces merged.
+inline constexpr int kTilesPerSide = 4;
+Timing TiledBooleanTiming(const PinBoard& board, DerivedState state);
+inline double BooleanSeconds(const PinBoard& board, DerivedState state) {
+  return BooleanTiming(board, state).wall;
+}
 // Reads the joined board from the kernel's own binary form, which it makes once.
 class Reading {
  public:

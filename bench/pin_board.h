@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -52,6 +53,26 @@ double BestOf(int runs, const auto& measure) {
   double best = INFINITY;
   for (int run = 0; run < runs; ++run) best = std::min(best, measure());
   return best;
+}
+
+// Wall and processor seconds of one piece of work.
+struct Timing {
+  double wall = 0;
+  double processor = 0;
+};
+
+inline double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+Timing TimingOf(const auto& work) {
+  const double processor = ProcessorSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessorSeconds() - processor};
 }
 
 double SecondsOf(const auto& work) {

@@ -1,15 +1,22 @@
 // Large derives, through documents, module and engine. Each checks the volume that it ends with.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "host/commands/export.h"
+#include "host/commands/import.h"
+#include "host/commands/show.h"
 #include "host/module_session.h"
 #include "module/front/features.h"
 #include "module/front/occurrence_choices.h"
+#include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/step.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/matched_body.h"
@@ -83,7 +90,10 @@ class Workshop {
 
   enum Bodies { kSingleBody, kSeparateSolids };
   double Derive(DerivedState pins, Bodies bodies = kSingleBody) {
-    return SecondsOf([&] {
+    return DeriveTiming(pins, bodies).wall;
+  }
+  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody) {
+    return TimingOf([&] {
       TvxRootDANode root;
       root.InitializeFrom(assembly_, target_->GetFragment());
       root.SetMSB(bodies == kSeparateSolids);
@@ -98,6 +108,9 @@ class Workshop {
     QoxImportedBody::Replace(pin_->GetAllFeatures().front(), Pin(board));
     Recompute(pin_);
   }
+
+  std::filesystem::path Folder() const { return folder_.Path(); }
+  std::string TargetFile() const { return Wyx::ToUtf8(target_.GetTargetFile()); }
 
   void Save() {
     for (NlxDocument* document : NlxDocument::All()) Check(document->Save());
@@ -156,22 +169,41 @@ struct Rounds {
   std::vector<double> times, yardsticks, ratios;
 };
 
+// Processor seconds, beside those of a yardstick that runs on one thread.
+void ReportProcessor(benchmark::State& state, const Rounds& processor) {
+  state.counters["processor_s"] = MedianOf(processor.times);
+  state.counters["serial_processor_s"] = MedianOf(processor.yardsticks);
+  state.counters["processor_ratio"] = MedianOf(processor.ratios);
+}
+
 PinBoard BoardOf(const benchmark::State& state) {
   return {.pins_per_side = static_cast<int>(std::ceil(std::sqrt(state.range(0))))};
 }
 
+// Beside one parallel boolean of the bare kernel and its tiled boolean, and with the processor
+// seconds of its serial run.
 void DerivePins(benchmark::State& state, DerivedState pins) {
   const PinBoard board = BoardOf(state);
   for (auto _ : state) {
-    Rounds rounds;
+    Rounds rounds, processor, tiled;
+    std::vector<double> serial_seconds;
     for (int round = 0; round < kRounds; ++round) {
       Workshop shop(state);
       shop.Assemble(board, Workshop::kPlateAndPins);
-      const double seconds = shop.Derive(pins);
+      const Timing derive = shop.DeriveTiming(pins);
       shop.CheckVolume(board.Volume(pins));
-      rounds.Add(seconds, bare_kernel::BooleanSeconds(board, pins));
+      const Timing parallel = bare_kernel::BooleanTiming(board, pins);
+      const Timing serial = bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial);
+      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins).wall);
+      rounds.Add(derive.wall, parallel.wall);
+      processor.Add(derive.processor, serial.processor);
+      serial_seconds.push_back(serial.wall);
     }
     rounds.Report(state, "kernel");
+    ReportProcessor(state, processor);
+    state.counters["serial_ms"] = MedianOf(serial_seconds) * 1000;
+    state.counters["tiled_ms"] = MedianOf(tiled.yardsticks) * 1000;
+    state.counters["tiled_ratio"] = MedianOf(tiled.ratios);
   }
 }
 
@@ -270,6 +302,96 @@ void EditTheLastFeature(benchmark::State& state) {
   }
 }
 
+// What the host prints, which a workload should not wait for.
+class Silence {
+ public:
+  Silence() : kept_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    close(nowhere);
+  }
+  ~Silence() {
+    std::fflush(stdout);
+    dup2(kept_, STDOUT_FILENO);
+    close(kept_);
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  int kept_;
+};
+
+double SecondsOfCommand(benchmark::State& state, const auto& command) {
+  const Silence silence;
+  return SecondsOf([&] {
+    if (!command().IsOk()) state.SkipWithError("a command failed");
+  });
+}
+
+// The joined pins, written to STEP and shown, each beside the derive that made them.
+void ExportTheResult(benchmark::State& state) {
+  const PinBoard board = BoardOf(state);
+  for (auto _ : state) {
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double derive = shop.Derive(kJoin);
+    shop.CheckVolume(board.Volume(kJoin));
+    shop.Save();
+    NlxDocument::CloseAll();
+    const std::string file = (shop.Folder() / "Result.step").string();
+    Report(state,
+           SecondsOfCommand(state,
+                            [&] {
+                              return Export({shop.TargetFile(), file});
+                            }),
+           "derive", derive);
+    NlxDocument::CloseAll();
+    state.counters["show_ms"] =
+        SecondsOfCommand(state, [&] { return Show({shop.TargetFile()}); }) * 1000;
+    state.counters["show_ratio"] = state.counters["show_ms"] / (derive * 1000);
+  }
+}
+
+// An assembly of pins apart, written to STEP, then imported and shown.
+double ImportPins(benchmark::State& state, int count, double& show_seconds) {
+  TempFolder folder;
+  const PinBoard board = BoardOf(state);
+  ObxStepProducts products{{L"Pin", Pin(board)}, {L"Board"}};
+  for (const ZuGeVector3d& place : board.Places())
+    if (products.back().occurrences.size() < static_cast<size_t>(count))
+      products.back().occurrences.push_back({{}, 0, ZuGeMatrix3d::translation(place)});
+  const std::filesystem::path step = folder.Path() / "Board.step";
+  if (!obx::write_step_products(step, products).Succeeded())
+    state.SkipWithError("the model was not written");
+  const std::string assembly = (folder.Path() / "Board.qzj").string();
+  const double seconds = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
+  NlxDocument::CloseAll();
+  show_seconds = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  NlxDocument::CloseAll();
+  return seconds;
+}
+
+// An import of thousands takes tens of seconds.
+constexpr int kImportRounds = 3;
+
+void ImportOccurrences(benchmark::State& state) {
+  for (auto _ : state) {
+    Rounds imports, shows;
+    for (int round = 0; round < kImportRounds; ++round) {
+      double tenth_show = 0, show = 0;
+      const double tenth = ImportPins(state, state.range(0) / 10, tenth_show);
+      imports.Add(ImportPins(state, state.range(0), show), tenth);
+      shows.Add(show, tenth_show);
+    }
+    imports.Report(state, "tenth");
+    state.counters["show_ms"] = MedianOf(shows.times) * 1000;
+    state.counters["show_tenth_ms"] = MedianOf(shows.yardsticks) * 1000;
+    state.counters["show_ratio"] = MedianOf(shows.ratios);
+  }
+}
+
 void Once(benchmark::internal::Benchmark* workload) {
   workload->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
@@ -284,6 +406,8 @@ BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)
 BENCHMARK_CAPTURE(OccurrencesApart, single_body, Workshop::kSingleBody)->Arg(10000)->Apply(Once);
 BENCHMARK(LoadTheResult)->Arg(1600)->Apply(Once);
 BENCHMARK(EditTheLastFeature)->Arg(200)->Apply(Once);
+BENCHMARK(ExportTheResult)->Arg(400)->Arg(1600)->Apply(Once);
+BENCHMARK(ImportOccurrences)->Arg(10000)->Apply(Once);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include "platform/kernel/internal/body_value.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
 
@@ -17,28 +18,43 @@ using namespace internal;
 
 constexpr double kRelativeError = 1e-8;
 
+double VolumeOf(const TopoDS_Shape& shape) {
+  double volume = 0;
+  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(solid.Current(), properties, kRelativeError);
+    volume += properties.Mass();
+  }
+  return volume;
+}
+
+double AreaOf(const TopoDS_Shape& shape) {
+  GProp_GProps properties;
+  BRepGProp::SurfaceProperties(shape, properties, kRelativeError);
+  return properties.Mass();
+}
+
+// A body in place keeps its figures with its shape, which all its copies share, so a part that
+// is placed many times, or shown after an update, is measured once.
+double Measured(const ObxENTITY& entity, ShapeTable::Figure figure,
+                double (*measure)(const TopoDS_Shape&)) {
+  if (!entity) return 0;
+  return GuardedOr(0.0, [&] {
+    if (is_BODY(entity))
+      if (const BodyValue* value = ValueOf(entity);
+          value && value->placement.Matrix() == ZuGeMatrix3d::kIdentity)
+        return value->table->FigureOf(figure, measure);
+    return measure(ShapeOf(entity));
+  });
+}
+
 }  // namespace
 
 double get_volume(const ObxENTITY& entity) {
-  return GuardedOr(0.0, [&] {
-    double volume = 0;
-    for (TopExp_Explorer solid(ShapeOf(entity), TopAbs_SOLID); solid.More(); solid.Next()) {
-      GProp_GProps properties;
-      BRepGProp::VolumeProperties(solid.Current(), properties, kRelativeError);
-      volume += properties.Mass();
-    }
-    return volume;
-  });
+  return Measured(entity, ShapeTable::kVolume, VolumeOf);
 }
 
-double get_area(const ObxENTITY& entity) {
-  if (!entity) return 0;
-  return GuardedOr(0.0, [&] {
-    GProp_GProps properties;
-    BRepGProp::SurfaceProperties(ShapeOf(entity), properties, kRelativeError);
-    return properties.Mass();
-  });
-}
+double get_area(const ObxENTITY& entity) { return Measured(entity, ShapeTable::kArea, AreaOf); }
 
 BBox get_entity_box(const ObxENTITY& entity) {
   if (!entity) return {};

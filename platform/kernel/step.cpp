@@ -1,10 +1,18 @@
 #include "platform/kernel/step.h"
 
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <algorithm>
 #include <deque>
 
 #include "platform/base/file_draft.h"
@@ -51,8 +59,55 @@ gp_Trsf PlacementOf(const ZuGeMatrix3d& placement) {
   return transform;
 }
 
+// The kernel keeps no 2-D curves for the edges of a plane. Without them the writer would find
+// each edge's place on the face from the face's bounds, which it works out anew for every edge,
+// so a face of many holes would take a time that grows as the square of its edges.
+void AddCurvesOnPlanes(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    if (!BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_Plane))) continue;
+    for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+      BRepLib::BuildPCurveForEdgeOnPlane(TopoDS::Edge(edge.Current()), face);
+  }
+}
+
+size_t EdgeCount(const TopoDS_Shape& face) {
+  size_t edges = 0;
+  for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) ++edges;
+  return edges;
+}
+
+// The same shape, with the faces of each shell ordered by their number of edges. The writer works
+// out the bounds of a face for each of its edges that no face before it had, so the edges of a
+// face of many holes are better met first on the small faces around the holes.
+TopoDS_Shape WithSmallFacesFirst(const TopoDS_Shape& shape) {
+  BRep_Builder builder;
+  TopoDS_Shape ordered = shape.EmptyCopied();
+  ordered.Orientation(TopAbs_FORWARD);
+  ordered.Location({});
+  if (shape.ShapeType() == TopAbs_SHELL) {
+    std::vector<std::pair<size_t, TopoDS_Shape>> faces;
+    for (TopoDS_Iterator face(shape, /*cumOri=*/false, /*cumLoc=*/false); face.More(); face.Next())
+      faces.emplace_back(EdgeCount(face.Value()), face.Value());
+    std::ranges::stable_sort(faces, {}, &std::pair<size_t, TopoDS_Shape>::first);
+    for (const auto& [edges, face] : faces) builder.Add(ordered, face);
+    ordered.Closed(shape.Closed());
+  } else if (shape.ShapeType() < TopAbs_SHELL) {
+    for (TopoDS_Iterator part(shape, /*cumOri=*/false, /*cumLoc=*/false); part.More(); part.Next())
+      builder.Add(ordered, WithSmallFacesFirst(part.Value()));
+  } else {
+    return shape;
+  }
+  ordered.Orientation(shape.Orientation());
+  ordered.Location(shape.Location());
+  return ordered;
+}
+
+// The scaled shape is a copy of its own, so the curves are added to it alone.
 TDF_Label AddPart(Shapes& shapes, const TopoDS_Shape& shape) {
-  return shapes.AddShape(ScaledShape(shape, kMillimetresPerCentimetre), /*makeAssembly=*/false);
+  const TopoDS_Shape scaled = ScaledShape(shape, kMillimetresPerCentimetre);
+  AddCurvesOnPlanes(scaled);
+  return shapes.AddShape(WithSmallFacesFirst(scaled), /*makeAssembly=*/false);
 }
 
 TDF_Label AddProduct(Shapes& shapes, const ObxStepProduct& product,

@@ -2,6 +2,7 @@
 
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_BOP.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BOPTools_AlgoTools.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -98,9 +99,17 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
       algorithm.AddTool(CompoundOf(shapes));
     }
   }
-  algorithm.SetRunParallel(CountFaces(algorithm.Arguments()) + CountFaces(algorithm.Tools()) >=
-                           kFacesWorthThreads);
-  const TopoDS_Shape result = Run(algorithm, lineage);
+  // The intersection of many tools runs slower on threads than on one, as they wait for each other
+  // on the shared geometry; building the pieces gains from them.
+  TopTools_ListOfShape operands = algorithm.Arguments();
+  for (const TopoDS_Shape& tool : algorithm.Tools()) operands.Append(tool);
+  BOPAlgo_PaveFiller intersection;
+  intersection.SetArguments(operands);
+  intersection.SetNonDestructive(true);
+  intersection.SetRunParallel(false);
+  intersection.Perform();
+  algorithm.SetRunParallel(CountFaces(operands) >= kFacesWorthThreads);
+  const TopoDS_Shape result = Run(algorithm, lineage, &intersection);
   if (type != ObxBooleanType::kUnite) return result;
   if (LumpsOf(result).empty()) Refuse(kBooleanFailed);
   const TopAbs_ShapeEnum kind = by_operand.begin()->second.front().ShapeType();
@@ -147,10 +156,13 @@ TopoDS_Shape RejoinFaces(const TopoDS_Shape& shape, const TopTools_DataMapOfShap
   });
 }
 
-TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage) {
+TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage, BOPAlgo_PaveFiller* intersection) {
   algorithm.SetNonDestructive(true);
   algorithm.SetToFillHistory(false);
-  algorithm.Perform();
+  if (intersection)
+    algorithm.PerformWithFiller(*intersection);
+  else
+    algorithm.Perform();
   if (algorithm.HasErrors() ||
       algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
     Refuse(kBooleanFailed);

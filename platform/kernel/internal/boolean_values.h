@@ -7,6 +7,7 @@
 #include "platform/kernel/internal/lineage.h"
 
 class BOPAlgo_Builder;
+class BOPAlgo_PaveFiller;
 
 namespace obx::internal {
 
@@ -31,8 +32,10 @@ ValuePtr TrimBySheet(const BodyValue& blank, const BooleanRequest& request);
 // Blank and tools all keep their ids, as one owner's.
 inline constexpr Owner kOperands = 1;
 
-// Runs a general-fuse algorithm without harm to its arguments, and follows it.
-TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage);
+// Runs a general-fuse algorithm without harm to its arguments, and follows it. `intersection`,
+// where given, has intersected its arguments already, without harm to them either.
+TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage,
+                 BOPAlgo_PaveFiller* intersection = nullptr);
 
 // Pieces of one face always join up again after a boolean, a split or a trim: a seam or a mere
 // touch should not divide it. With `options.merge_faces`, so do neighbours on one surface of which

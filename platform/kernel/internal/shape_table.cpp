@@ -272,4 +272,14 @@ const std::vector<Bnd_Box>& ShapeTable::LumpBoxes() const {
   return lump_boxes_ = std::move(boxes);
 }
 
+double ShapeTable::FigureOf(Figure figure,
+                            const std::function<double(const TopoDS_Shape&)>& measure) const {
+  if (measured_[figure].load(std::memory_order_acquire))
+    return figures_[figure].load(std::memory_order_relaxed);
+  const double value = measure(Shape());
+  figures_[figure].store(value, std::memory_order_relaxed);
+  measured_[figure].store(true, std::memory_order_release);
+  return value;
+}
+
 }  // namespace obx::internal

@@ -5,7 +5,9 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -75,6 +77,11 @@ class ShapeTable {
   // One for each of Entries(kLumps); with room for tolerances.
   const std::vector<Bnd_Box>& LumpBoxes() const;
 
+  // Of the whole shape. A table never changes, so each is worked out with `measure` by the first to
+  // ask, and read by the others.
+  enum Figure { kVolume, kArea, kFigures };
+  double FigureOf(Figure figure, const std::function<double(const TopoDS_Shape&)>& measure) const;
+
   // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and
   // saved.
   mutable double last_scale = 1;
@@ -99,6 +106,10 @@ class ShapeTable {
   mutable PerLevel<TopTools_IndexedMapOfShape> positions_;
   mutable std::optional<PerLevel<std::vector<std::vector<uint32_t>>>> parents_;
   mutable std::vector<Bnd_Box> lump_boxes_;
+  // No lock: a measure may end in a jump out of a fault, and two threads that both measure find
+  // the same.
+  mutable std::array<std::atomic<bool>, kFigures> measured_{};
+  mutable std::array<std::atomic<double>, kFigures> figures_{};
 };
 
 }  // namespace obx::internal

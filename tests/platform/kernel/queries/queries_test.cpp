@@ -37,6 +37,28 @@ TEST(Queries, NormalsPointOutOfTheMaterialAlsoInAMirror) {
   }
 }
 
+// A body keeps its figures with its shape, which its copies share until one of them changes.
+TEST(Queries, TheVolumeAndAreaFollowEveryChangeOfABodyOrItsCopies) {
+  const ObxBODY body = Box({0, 0, 0}, {1, 2, 3}), copy = Copy(body);
+  EXPECT_NEAR(Volume(body), 6, 1e-9);
+  EXPECT_NEAR(Area(copy), 22, 1e-9);
+  ASSERT_TRUE(Ok(obx::transform_body(ZuGeMatrix3d::scaling(2), body)));
+  EXPECT_NEAR(Volume(body), 48, 1e-9);
+  EXPECT_NEAR(Area(body), 88, 1e-9);
+  ASSERT_TRUE(Ok(obx::transform_body(
+      ZuGeMatrix3d::mirroring({{0, 0, 0}, ZuGeVector3d::kXAxis}) *
+          ZuGeMatrix3d::rotation(std::numbers::pi / 3, ZuGeVector3d::kZAxis, {5, 0, 0}),
+      copy)));
+  EXPECT_NEAR(Volume(copy), 6, 1e-9);
+  EXPECT_NEAR(Volume(Copy(copy)), 6, 1e-9);
+  const ObxBODY bored = BoredPlate();
+  EXPECT_NEAR(Volume(bored), 200 - 2 * std::numbers::pi, 1e-6);
+  ASSERT_TRUE(Ok(obx::subtract(Cylinder({2, 2, -1}, 0.5, 4), bored)));
+  EXPECT_NEAR(Volume(bored), 200 - 2 * std::numbers::pi - std::numbers::pi / 2, 1e-6);
+  EXPECT_NEAR(Area(bored), Area(BoredPlate()) - 2 * std::numbers::pi * 0.25 + 2 * std::numbers::pi,
+              1e-6);
+}
+
 TEST(Queries, PlacesPointsRaysAndEdges) {
   const ObxBODY plate = BoredPlate();
   const ObxFACE top = FaceAt(plate, {5, 5, 2});

@@ -63,17 +63,31 @@ TEST(Step, WritesBodiesAsOnePartAndReportsFilesItCannotUse) {
   EXPECT_EQ(obx::read_step_products(folder / "none.step", read, {}).Code(), obx::kUnreadableFile);
 }
 
+std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The writer is given the 2-D curves of the plate's edges; the body that it writes keeps none.
+TEST(Step, APlateOfManyBoresReadsBackAsItWasAndIsLeftAsItWas) {
+  const TempFolder folder;
+  const ObxBODY sieve = Sieve(6);
+  const double volume = 144 - 36 * std::numbers::pi * 0.25;
+  ASSERT_TRUE(IsSolid(sieve, volume, 6 + 36));
+  ASSERT_TRUE(Ok(obx::write_brep(folder / "before.brep", sieve)));
+  ASSERT_TRUE(Ok(obx::write_step(folder / "sieve.step", {sieve})));
+  EXPECT_TRUE(IsSolid(StepBody(folder / "sieve.step"), volume, 6 + 36));
+  EXPECT_NEAR(Area(StepBody(folder / "sieve.step")), Area(sieve), 1e-6 * Area(sieve));
+  ASSERT_TRUE(Ok(obx::write_brep(folder / "after.brep", sieve)));
+  EXPECT_EQ(ReadWholeFile(folder / "after.brep"), ReadWholeFile(folder / "before.brep"));
+}
+
 TEST(DebugDump, WritesABodyThatReadsBack) {
   const TempFolder folder;
   setenv("TVQO_DEBUG_DUMP", (folder / "").c_str(), /*overwrite=*/1);
   _OutputDebugBody(Box({0, 0, 0}, {1, 2, 3}), kDebugToolFile);
   unsetenv("TVQO_DEBUG_DUMP");
   EXPECT_TRUE(IsSolid(Made(obx::read_brep, folder / "Tool.brep"), 6, 6));
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Files as careless or hostile writers make them, from one that holds a 1 by 2 by 3 box.
