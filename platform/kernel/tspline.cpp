@@ -242,7 +242,8 @@ WyxResult ObxTSpline::Load(ObxReader& reader, ObxTSpline& net) {
     if (expected.edges_.size() != read.edges_.size()) return false;
     if (expected.faces_.size() != read.faces_.size()) return false;
     for (size_t i = 0; i < read.edges_.size(); ++i)
-      if (read.edges_[i].from != expected.edges_[i].from || read.edges_[i].to != expected.edges_[i].to)
+      if (read.edges_[i].from != expected.edges_[i].from ||
+          read.edges_[i].to != expected.edges_[i].to)
         return false;
     for (size_t i = 0; i < read.faces_.size(); ++i)
       if (!std::equal(std::begin(read.faces_[i].corners), std::end(read.faces_[i].corners),
@@ -295,7 +296,8 @@ std::vector<ObxBezierPatch> tspline_bezier_patches(const ObxTSpline& net) {
       for (int i = pieces.LowerRow(); i <= pieces.UpperRow(); ++i) {
         ObxBezierPatch patch;
         for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b) patch.poles[a][b] = PointFrom(pieces(i, j)->Pole(a + 1, b + 1));
+          for (int b = 0; b < 4; ++b)
+            patch.poles[a][b] = PointFrom(pieces(i, j)->Pole(a + 1, b + 1));
         patches.push_back(patch);
       }
   });

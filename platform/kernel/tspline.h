@@ -21,7 +21,7 @@
 
 namespace obx {
 
-inline constexpr uint32_t kTSplineTJunction = 0xE01200C0;    // %1: the row, %2: its points
+inline constexpr uint32_t kTSplineTJunction = 0xE01200C0;     // %1: the row, %2: its points
 inline constexpr uint32_t kTSplineTooFewPoints = 0xE01200C1;  // %1: the least a direction needs
 inline constexpr uint32_t kTSplineDamaged = 0xE01200C2;       // the stored net is not a grid
 

@@ -50,7 +50,7 @@ WyxResult QoxTSplineComputer(QoxComputeContext* context, QoxStates& states) {
   if (outputs.size() != bodies.size()) return run.FailOnInputs();
   for (size_t i = 0; i < outputs.size(); ++i)
     outputs[i]->SetType(obx::is_ClosedSolidBody(bodies[i]) ? Gyx::BodyType::kSolid
-                                                          : Gyx::BodyType::kSurface);
+                                                           : Gyx::BodyType::kSurface);
 
   // A copy that fails leaves the feature comatose and its results untouched.
   std::vector<ObxBODY> copies(bodies.size());

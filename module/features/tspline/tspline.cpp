@@ -48,12 +48,13 @@ ZmoRef<QoxTemplate> QoxTSplineTemplateBuilder(ZmoSegment* segment) {
   std::vector<QoxTemplateArg> args(kResult + 1);
   args[kInput] = QoxInputArg<QoxBody>();
   args[kResult] = QoxResultArg<QoxBodyStateSet>();
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
-                                                                 .compute = QoxTSplineComputer,
-                                                                 .browser_rep = QoxTSplineBrowserRep,
-                                                                 .icon = kIcon,
-                                                                 .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = kName,
+                                                        .compute = QoxTSplineComputer,
+                                                        .browser_rep = QoxTSplineBrowserRep,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 QoxBrowserRep QoxTSplineBrowserRep(const ZmoRef<QoxInstance>&) {
@@ -70,8 +71,8 @@ QoxFeatureInterfaceTSplineFeature::QoxFeatureInterfaceTSplineFeature()
     : QoxFeatureInterface(kTraits) {}
 
 void QoxFeatureInterfaceTSplineFeature::CreateFeature(const States& states, ZmoSegment* segment,
-                                                      const ZmoRef<QoxFragment>& fragment,
-                                                      int32_t, Feature& feature) const {
+                                                      const ZmoRef<QoxFragment>& fragment, int32_t,
+                                                      Feature& feature) const {
   feature = nullptr;
   const ZmoRef<QoxTemplate> of = ZmoTemplateMgr::GetTemplate(g_guid);
   if (!of) return;

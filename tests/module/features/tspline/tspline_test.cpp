@@ -78,8 +78,8 @@ struct TSplineFeature {
       ObxTSpline net;
       EXPECT_TRUE(solids::Ok(ObxTSpline::FromGrid(grid, net)));
       ObxBODY body;
-      EXPECT_TRUE(solids::Ok(
-          obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+      EXPECT_TRUE(
+          solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
       input->AddModelerBody(body, input->GetNodeId());
     }
   }

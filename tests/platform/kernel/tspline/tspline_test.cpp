@@ -83,7 +83,8 @@ double EnclosedVolume(const ObxTSplineGrid& grid) {
               along_u = along_u + p * (du[i] * bv[j]);
               along_v = along_v + p * (bu[i] * dv[j]);
             }
-          integral += kWeights[a] * kWeights[b] / 4 * point.dotProduct(along_u.crossProduct(along_v));
+          integral +=
+              kWeights[a] * kWeights[b] / 4 * point.dotProduct(along_u.crossProduct(along_v));
         }
   return std::abs(integral) / 3;
 }
@@ -97,7 +98,8 @@ TEST(TSpline, EvaluatesTheBicubicPatchAsItsBezierClosedForm) {
       for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
           const ZuGePoint3d& pole = grid.rows[j][i];
-          expected = expected + ZuGeVector3d(pole.x, pole.y, pole.z) * (Bernstein(i, u) * Bernstein(j, v));
+          expected =
+              expected + ZuGeVector3d(pole.x, pole.y, pole.z) * (Bernstein(i, u) * Bernstein(j, v));
         }
       const ZuGePoint3d point = obx::tspline_point(net, u, v);
       EXPECT_NEAR(point.x, expected.x, 1e-9);
@@ -107,7 +109,8 @@ TEST(TSpline, EvaluatesTheBicubicPatchAsItsBezierClosedForm) {
   const auto patches = obx::tspline_bezier_patches(net);
   ASSERT_EQ(patches.size(), 1u);
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_LT(patches[0].poles[i][j].distanceTo(grid.rows[j][i]), 1e-12);
+    for (int j = 0; j < 4; ++j)
+      EXPECT_LT(patches[0].poles[i][j].distanceTo(grid.rows[j][i]), 1e-12);
 }
 
 TEST(TSpline, CutsALongerNetIntoBezierPiecesOnTheSameSurface) {
@@ -122,7 +125,8 @@ TEST(TSpline, CutsALongerNetIntoBezierPiecesOnTheSameSurface) {
       for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
           const ZuGePoint3d& pole = patches[piece].poles[i][j];
-          bezier = bezier + ZuGeVector3d(pole.x, pole.y, pole.z) * (Bernstein(i, s) * Bernstein(j, 0.3));
+          bezier =
+              bezier + ZuGeVector3d(pole.x, pole.y, pole.z) * (Bernstein(i, s) * Bernstein(j, 0.3));
         }
       const ZuGePoint3d on_net = obx::tspline_point(net, piece + s, 0.3);
       EXPECT_LT(on_net.distanceTo(ZuGePoint3d(bezier.x, bezier.y, bezier.z)), 1e-9);
