@@ -1,5 +1,7 @@
 #include "module/features/tspline/tspline.h"
 
+#include "module/features/tspline/mini_distance.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +13,7 @@
 #include "platform/model/bodies/tspline_input_body.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/geometry/plane.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/name_util.h"
 #include "platform/storage/migrator.h"
@@ -165,6 +168,60 @@ TEST(TSplineFeature, AnswersAsItsTypeAndIsMadeFromItsStates) {
   type->GetExtraDependents(feature, &dependents);
   EXPECT_EQ(dependents.size(), 2u);
   EXPECT_TRUE(ZmoSegmentMigrator::Get(QoxTSplineMultibodyFeatureMigrator::kName));
+}
+
+TEST(TSplineMiniDistance, FindsThePointsNearestAPlaneAlsoAfterALoad) {
+  TestPart part;
+  const auto input = part.New<QoxTSplineInputBody>();
+  ObxTSpline net;
+  ASSERT_TRUE(solids::Ok(ObxTSpline::FromGrid(Dish(), net)));
+  ObxBODY body;
+  ASSERT_TRUE(solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+  input->AddModelerBody(body, input->GetNodeId());
+  const auto output = part.New<QoxBody>();
+  QoxStates states(kResult + 1);
+  states[kInput] = input;
+  states[kResult] = part.New<QoxBodyStateSet>(QoxBodies{output});
+  const auto feature = part.Add(g_guid, states);
+
+  constexpr WyxGUID kWholeBody("{0E5B7C1A-2D94-4F63-8A10-7C3E95B2D4F6}");
+  const auto constraint = part.New<QoxTSplineMiniDistanceConstraint>(feature);
+  constraint->SetPlane(part.New<QoxPlane>(ZuGePlane()));
+  constraint->SetTSEntity(part.New<QoxTSplineEntity>(kWholeBody, QoxTSplineEntity::kBody));
+  constraint->SetTextCenter({7, 8, 9});
+  const auto folder = part.New<QoxTSplineMiniDistanceFolder>(feature);
+
+  const auto measure = [](const ZmoRef<QoxTSplineMiniDistanceConstraint>& of) {
+    ZuGePoint3d on_plane(-1, -1, -1), on_entity(-1, -1, -1);
+    EXPECT_TRUE(TSxMiniDistanceUtil::ComputeLinearPosition(of, {}, on_plane, on_entity));
+    EXPECT_LT(on_entity.distanceTo({1.5, 1.5, 2.75}), 1e-7);
+    EXPECT_LT(on_plane.distanceTo({1.5, 1.5, 0}), 1e-7);
+  };
+  measure(constraint);
+  QoxDependencies dependents;
+  folder->GetDependents(dependents);
+  EXPECT_EQ(dependents.size(), 1u);
+
+  part.SaveAndReload();
+  std::vector<ZmoRef<QoxTSplineMiniDistanceConstraint>> loaded;
+  std::vector<ZmoRef<QoxTSplineMiniDistanceFolder>> folders;
+  for (const ZmoRef<>& object : Zmo::SegmentOf(part.Part())->Objects()) {
+    if (auto found = ZmoCast<QoxTSplineMiniDistanceConstraint>(object)) loaded.push_back(found);
+    if (auto found = ZmoCast<QoxTSplineMiniDistanceFolder>(object)) folders.push_back(found);
+  }
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(loaded[0]->GetTextCenter(), ZuGePoint3d(7, 8, 9));
+  ASSERT_TRUE(loaded[0]->GetTSEntity());
+  EXPECT_EQ(loaded[0]->GetTSEntity()->GetGuid(), kWholeBody);
+  EXPECT_EQ(loaded[0]->GetTSEntity()->GetEntityType(), QoxTSplineEntity::kBody);
+  EXPECT_TRUE(folders[0]->GetFeature());
+  measure(loaded[0]);
+
+  // Without a plane there is nothing to measure to.
+  loaded[0]->SetPlane(nullptr);
+  ZuGePoint3d on_plane, on_entity;
+  EXPECT_FALSE(TSxMiniDistanceUtil::ComputeLinearPosition(loaded[0], {}, on_plane, on_entity));
 }
 
 }  // namespace
