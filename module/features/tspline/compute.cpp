@@ -54,15 +54,17 @@ WyxResult QoxTSplineComputer(QoxComputeContext* context, QoxStates& states) {
 
   // A copy that fails leaves the feature comatose and its results untouched.
   std::vector<ObxBODY> copies(bodies.size());
+  const auto discard = [&](const WyxResult& failure) {
+    for (const ObxBODY& made : copies)
+      if (made) obx::delete_entity(made);
+    return run.Fail(failure);
+  };
   for (size_t i = 0; i < bodies.size(); ++i) {
     if (const WyxResult copied = obx::copy_body(bodies[i], copies[i], run.Partition());
-        !copied.Succeeded()) {
-      for (const ObxBODY& made : copies)
-        if (made) obx::delete_entity(made);
-      return run.Fail(copied);
-    }
+        !copied.Succeeded())
+      return discard(copied);
     if (const WyxResult marked = obx::add_no_merge_attributes(copies[i]); !marked.Succeeded())
-      return run.Fail(marked);
+      return discard(marked);
   }
   NameCopies(run, copies);
   for (size_t i = 0; i < outputs.size(); ++i) {

@@ -102,15 +102,11 @@ void QoxTSplineMultibodyFeatureMigrator::Migrate(ZmoSegmentMigrationContextZmoRe
     if (!old_body || !old_body->IsTSpline()) continue;
     const ZmoRef<QoxFragment>& fragment = feature->GetFragment();
 
-    // One copy is the new input's own kernel body; the other its single T-spline body.
+    // The copy is the new input's T-spline body: its first kernel body is also its own.
     const ObxBODY kernel = old_body->GetModelerBody();
-    ObxBODY own, listed;
-    if (kernel) {
-      const ObxPartition partition = obx::PartitionOf(kernel);
-      if (!obx::copy_body(kernel, own, partition).Succeeded() ||
-          !obx::copy_body(kernel, listed, partition).Succeeded())
-        continue;  // the feature stays in its old layout, which the host still reads
-    }
+    ObxBODY copy;
+    if (kernel && !obx::copy_body(kernel, copy, obx::PartitionOf(kernel)).Succeeded())
+      continue;  // the feature stays in its old layout
     const auto old_result = feature->GetState<QoxBody>(kOldResult);
     const auto old_flag = feature->GetState<QoxBool>(kOldFlag);
     const uint32_t node_id = old_body->GetNodeId();
@@ -119,8 +115,7 @@ void QoxTSplineMultibodyFeatureMigrator::Migrate(ZmoSegmentMigrationContextZmoRe
     // Node ids are never reused: the new input has its own, and keeps the old one as the id of
     // its T-spline bodies.
     const auto input = Zmo::New<QoxTSplineInputBody>(feature, fragment);
-    input->AddModelerBody(own, node_id);
-    if (listed && listed != own) input->AddModelerBody(listed, node_id);
+    input->AddModelerBody(copy, node_id);
     if (old_flag) Zmo::Destroy(old_flag);
 
     if (const auto current = ZmoTemplateMgr::GetTemplate(g_guid)) feature->RerouteTemplate(current);

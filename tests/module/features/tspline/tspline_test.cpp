@@ -224,4 +224,37 @@ TEST(TSplineMiniDistance, FindsThePointsNearestAPlaneAlsoAfterALoad) {
   EXPECT_FALSE(TSxMiniDistanceUtil::ComputeLinearPosition(loaded[0], {}, on_plane, on_entity));
 }
 
+TEST(TSplineFeature, MigratesTheSingleBodyLayoutAndKeepsItsNames) {
+  TestPart part;
+  const auto old_body = part.New<QoxTSplineInputBody>();
+  ObxTSpline net;
+  ASSERT_TRUE(solids::Ok(ObxTSpline::FromGrid(Dish(), net)));
+  ObxBODY body;
+  ASSERT_TRUE(
+      solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(old_body))));
+  old_body->AddModelerBody(body, old_body->GetNodeId());
+  const auto result = part.New<QoxBody>();
+  // The old layout: the T-spline body, the result and a flag.
+  const auto feature = part.Add(g_guid, {old_body, result, part.New<QoxBool>(true)});
+  const auto names = NamesOf(result);
+
+  ZmoSegmentMigrationContextZmoRef context(Zmo::SegmentOf(feature));
+  context.Add(feature);
+  ZmoSegmentMigrator::Get(QoxTSplineMultibodyFeatureMigrator::kName)->Migrate(&context);
+
+  EXPECT_FALSE(feature->GetState(2));  // the flag is gone
+  const auto input = feature->GetState<QoxTSplineInputBody>(kInput);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->GetModelerBodies().size(), 1u);
+  const auto results = feature->GetState<QoxBodyStateSet>(kResult);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->GetBodies(), QoxBodies{result});
+  EXPECT_FALSE(feature->FindAttribute<QoxBaseFeatureNamingAttribute>()->NeedsTagging());
+
+  EXPECT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_EQ(result->GetType(), Gyx::BodyType::kSurface);
+  EXPECT_EQ(NamesOf(result), names);
+}
+
 }  // namespace
