@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "host/commands/demo.h"
 #include "host/commands/derive.h"
@@ -35,23 +36,32 @@ void AddCommand(CLI::App& app, Action& action, const char* name, const char* des
   command.callback([&action, run, options] { action = [run, options] { return run(*options); }; });
 }
 
-// CLI11 reads "nan" and "inf" as numbers, and a range takes NaN in, since every comparison with it
-// is false.
-const CLI::Validator kFinite(
-    [](const std::string& text) {
-      const double value = std::strtod(text.c_str(), nullptr);
-      return std::isfinite(value) ? std::string() : "\"" + text + "\" is not a finite number";
-    },
-    "", "FINITE");
+// A finite number from `low` (left out when `open`) to `high`, or else a message that says what is
+// wanted, in `what`. CLI11 alone would read "nan" and "inf" as numbers, and a range takes NaN in,
+// since every comparison with it is false.
+CLI::Validator NumberIn(double low, double high, bool open, std::string what) {
+  return CLI::Validator(
+      [=](const std::string& text) {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool is_number = end != text.c_str() && *end == '\0' && std::isfinite(value);
+        if (is_number && (open ? value > low : value >= low) && value <= high) return std::string();
+        return "\"" + text + "\" is not " + what;
+      },
+      "", "");
+}
+
+constexpr double kNoLimit = std::numeric_limits<double>::max();
 
 void DeclareShrinkwrap(CLI::App& command, ShrinkwrapOptions& options) {
   constexpr char kGroup[] = "Shrinkwrap of an assembly (MAX is a length, such as \"12 mm\")";
   command
       .add_option("--remove-small-parts", options.small_part_ratio,
-                  "Leave out parts smaller than this share of the whole")
+                  "Leave out parts whose bounding box has a diagonal shorter than this share of "
+                  "the diagonal of the box around all the assembly's solids (surface bodies do "
+                  "not count)")
       ->type_name("RATIO")
-      ->check(kFinite)
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(NumberIn(0, 1, false, "a share from 0 to 1, such as 0.05"))
       ->group(kGroup);
   command.add_flag("--remove-hidden", options.remove_hidden, "Leave out parts that cannot be seen")
       ->group(kGroup);
@@ -77,11 +87,18 @@ void DeclareDerive(CLI::App& command, DeriveOptions& options) {
       .add_option_function<std::string>(
           "--mirror", [&, planes](const std::string& plane) { options.mirror = planes.at(plane); },
           "Mirror in this plane")
-      ->check(CLI::IsMember(planes));
+      ->check(CLI::Validator(
+          [planes](const std::string& plane) {
+            return planes.contains(plane) ? std::string()
+                                          : "\"" + plane + "\" is not a plane: give xy, yz or zx";
+          },
+          "xy|yz|zx", ""));
   command.add_flag("--single-body", options.single_body, "Unite the solids into one body");
   command.add_flag("--no-merge-faces", options.no_merge_faces, "Keep the seams where solids meet");
   command.add_flag("--work-surfaces", options.work_surfaces, "Derive solids as work surfaces");
   command.add_flag("--reduced-memory", options.reduced_memory, "Keep no copies of source bodies");
+  command.add_flag("--add", options.add,
+                   "Add this derive to a part that holds a derive of another source");
 
   OccurrenceChoices& choices = options.occurrences;
   const auto add_choice = [&](const char* name, auto& occurrences, const char* description) {
@@ -119,8 +136,7 @@ void DeclareImport(CLI::App& command, ImportOptions& options) {
       .add_option("--step-time-limit", options.step_time_limit,
                   "Stop the reader after this many seconds")
       ->type_name("SECONDS")
-      ->check(kFinite)
-      ->check(CLI::PositiveNumber)
+      ->check(NumberIn(0, kNoLimit, true, "a number of seconds above zero, such as 600"))
       ->capture_default_str()
       ->group(kGroup);
   command
@@ -128,9 +144,9 @@ void DeclareImport(CLI::App& command, ImportOptions& options) {
                   "Stop the reader when it needs more memory than this; by default three quarters "
                   "of the machine's")
       ->type_name("MiB")
-      ->check(kFinite)
-      ->check(CLI::PositiveNumber)
+      ->check(NumberIn(0, kNoLimit, true, "a number of MiB above zero, such as 4096"))
       ->group(kGroup);
+  command.add_flag("-v,--verbose", options.verbose, "List each document written");
 }
 
 void DeclareShow(CLI::App& command, ShowOptions& options) {
@@ -179,8 +195,12 @@ int Run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::Success& request) {
     return app.exit(request);
-  } catch (const CLI::ParseError& error) {
+  } catch (const CLI::ValidationError& error) {
     return Report(error.what(), kExitUsage);
+  } catch (const CLI::ParseError& error) {
+    return Report(std::string(error.what()) +
+                      ". tvqo --help lists the commands, and tvqo COMMAND --help what each takes.",
+                  kExitUsage);
   }
   if (!action) return Report("No command was given; tvqo --help lists them.", kExitUsage);
 

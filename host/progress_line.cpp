@@ -19,6 +19,7 @@ std::string Detail() {
   const QoxComputeProgress& progress = QoxComputeProgress::Current();
   const size_t done = progress.features_done, all = progress.features_in_all;
   if (all == 0) return {};
+  if (progress.step == QoxComputeStep::kUnitingBodies) return ": uniting the bodies";
   return done < all ? fmt::format(": feature {} of {}", done + 1, all) : ": combining bodies";
 }
 

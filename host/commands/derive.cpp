@@ -2,9 +2,11 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "host/commands/derive_target.h"
+#include "host/commands/summary.h"
 #include "host/document_files.h"
 #include "host/progress_line.h"
 #include "host/shrinkwrap/commit.h"
@@ -14,6 +16,7 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/document.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/units/unit_util.h"
 
 namespace {
 
@@ -25,6 +28,18 @@ WyxResult OpenOrMakePart(const std::wstring& path, ZmoRef<QoxPart>& part) {
   if (std::filesystem::exists(Wyx::ToFilePath(path), unreadable)) return OpenPart(path, part);
   part = ZmoCast<QoxPart>(NlxDocument::New<QoxPart>(path).GetComponent());
   return {};
+}
+
+// Checked before the derive is built, which would refuse it in the words of its expressions.
+WyxResult CheckScale(const std::string& text, const ZmoRef<QoxPart>& target) {
+  const std::wstring advice =
+      L" Give a number, or an expression of numbers and the part's parameters, such as --scale 2 "
+      L"or --scale \"1/4\".";
+  const QoxEvaluation scale =
+      QoxUnitUtil::Evaluate(Wyx::FromUtf8(text), target->GetFragment(), QoxUnitComplex());
+  if (!scale) return Wyx::Failure(L"The scale " + scale.error + advice);
+  if (scale.value > 0) return {};
+  return Wyx::Failure(L"The scale \"" + Wyx::FromUtf8(text) + L"\" is not above zero." + advice);
 }
 
 ZmoRef<QoxDerivedCollector> DeriveOf(const ZmoRef<QoxComponent>& source,
@@ -92,6 +107,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
 }  // namespace
 
 WyxResult Derive(const DeriveOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   const std::wstring file = WyxPath(Wyx::FromUtf8(options.source)).File();
   NlxDocument* source = nullptr;
   if (const WyxResult opened = OpenDocument(file, source); !opened.IsOk()) return opened;
@@ -100,6 +116,12 @@ WyxResult Derive(const DeriveOptions& options) {
       !opened.IsOk())
     return opened;
   if (const WyxResult problem = CheckSources(target); !problem.IsOk()) return problem;
+  if (const WyxResult scale = CheckScale(options.scale, target); !scale.IsOk()) return scale;
+  if (const auto derives = LiveDerivesOf(target);
+      !options.add && !derives.empty() && !DeriveOf(source->GetComponent(), target))
+    return Wyx::Failure(Wyx::FromUtf8(options.target) + L" already holds a derive of " +
+                        derives.front()->GetLabel() + L". Give --add to derive " + file +
+                        L" into it as well, or choose another part with -o.");
 
   const auto define =
       ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
@@ -107,6 +129,6 @@ WyxResult Derive(const DeriveOptions& options) {
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
-  fmt::print("Derived {} into {}.\n", options.source, options.target);
+  PrintSummary(fmt::format("Derived {} into {}", options.source, options.target), target, start);
   return {};
 }

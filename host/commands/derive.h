@@ -17,6 +17,7 @@ struct DeriveOptions {
   bool no_merge_faces = false;
   bool work_surfaces = false;
   bool reduced_memory = false;
+  bool add = false;  // to a part that holds a derive of another source
   // For an assembly only.
   OccurrenceChoices occurrences;
   bool remove_voids = false;

@@ -2,10 +2,15 @@
 
 #include <fmt/core.h>
 
+#include <deque>
+
 #include "host/document_files.h"
 #include "host/progress_line.h"
 #include "platform/base/text.h"
+#include "platform/kernel/body.h"
+#include "platform/kernel/sheets.h"
 #include "platform/kernel/step.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/body.h"
@@ -42,12 +47,21 @@ class ProductLister {
             {instance->GetBrowserLabel(), *placed, instance->GetPosition()});
   }
 
+  // A work surface is written as the shell of its faces, not as a solid.
+  ObxBODY Written(const QoxBody& body, const ObxBODY& geometry) {
+    if (!body.IsFlagOn(kQoxWorkSurfaceFlag)) return geometry;
+    ScopedBody& sheet = sheets_.emplace_back();
+    return obx::make_sheet_from_faces(obx::get_all_faces(geometry), *sheet, {}).Succeeded()
+               ? *sheet
+               : geometry;
+  }
+
   // Several bodies may overlap, so each becomes a product of its own.
   void AddBodies(const QoxPart& part, ObxStepProduct& product) {
     ObxStepProducts bodies;
     for (const auto& body : part.GetBodies())
       for (const ObxBODY& geometry : body->GetModelerBodies())
-        bodies.push_back({body->GetBrowserLabel(), geometry});
+        bodies.push_back({body->GetBrowserLabel(), Written(*body, geometry)});
     if (bodies.size() == 1) {
       product.body = bodies.front().body;
       return;
@@ -57,6 +71,7 @@ class ProductLister {
   }
 
   ObxStepProducts products_;
+  std::deque<ScopedBody> sheets_;
   std::map<ZmoRef<QoxComponent>, std::optional<size_t>> places_;
 };
 

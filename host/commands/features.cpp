@@ -6,10 +6,13 @@
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 
+// A type is known by its GUID, which documents store. Its type number is not shown: two types of
+// derived surfaces answer the same one.
 WyxResult ListFeatures() {
-  for (const auto& type : QoxFeatExtLib::QoxFeatureInterfaceMap::Features()) {
-    fmt::print("{:<20} {} {}\n", Wyx::ToUtf8(type.display_name),
-               type.interface->GetFeatureTypeNumber(), Wyx::ToUtf8(type.guid.ToString()));
-  }
+  constexpr int kNameWidth = 20;
+  fmt::print("{:<{}} {}\n", "Feature type", kNameWidth, "GUID");
+  for (const auto& type : QoxFeatExtLib::QoxFeatureInterfaceMap::Features())
+    fmt::print("{:<{}} {}\n", Wyx::ToUtf8(type.display_name), kNameWidth,
+               Wyx::ToUtf8(type.guid.ToString()));
   return {};
 }

@@ -10,6 +10,7 @@
 #include "host/progress_line.h"
 #include "platform/base/text.h"
 #include "platform/kernel/step.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/browser/browser_util.h"
@@ -36,19 +37,34 @@ std::wstring FileStemOf(const std::wstring& name) {
 
 class Importer {
  public:
-  explicit Importer(fs::path output) : output_(fs::absolute(output)), taken_{output_} {}
+  Importer(fs::path output, bool verbose)
+      : given_(output), output_(fs::absolute(output)), verbose_(verbose), taken_{output_} {}
 
   WyxResult Run(const ObxStepProducts& products) {
     if (const WyxResult noted = NoteOwnDocuments(); !noted.IsOk()) return noted;
+    const ProgressLine progress("Making a document of each product");
     for (const ObxStepProduct& product : products) {
       const fs::path file = &product == &products.back() ? output_ : FreeFileFor(product);
       const WyxResult result =
           product.IsAssembly() ? ImportAssembly(product, file) : ImportPart(product, file);
       if (!result.Succeeded()) return result;
     }
+    return {};
+  }
+
+  // What was written, when it has been.
+  WyxResult Save(const ObxStepProducts& products) {
     if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
-    for (const auto& component : components_)
-      fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+    size_t assemblies = 0;
+    for (const auto& component : components_) {
+      if (verbose_) fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
+      if (ZmoIs<QoxAssembly>(component)) ++assemblies;
+    }
+    const size_t parts = components_.size() - assemblies, solids = SolidsIn(products);
+    fmt::print("Wrote {} document{} for {}: {} part{} of {} solid{}, and {} assembl{}.\n",
+               components_.size(), components_.size() == 1 ? "" : "s", given_.string(), parts,
+               parts == 1 ? "" : "s", solids, solids == 1 ? "" : "s", assemblies,
+               assemblies == 1 ? "y" : "ies");
     for (const auto& [wanted, chosen] : renamed_)
       fmt::print("{} belongs to another model, so this one's is {}.\n", wanted.filename().string(),
                  chosen.filename().string());
@@ -159,7 +175,15 @@ class Importer {
     return QoxComputeEngine::Recompute(assembly->GetFragment());
   }
 
-  fs::path output_;
+  static size_t SolidsIn(const ObxStepProducts& products) {
+    size_t solids = 0;
+    for (const ObxStepProduct& product : products)
+      if (product.body) solids += obx::get_all_lumps(product.body).size();
+    return solids;
+  }
+
+  fs::path given_, output_;
+  bool verbose_;
   std::set<fs::path> taken_, own_;
   std::vector<std::pair<fs::path, fs::path>> renamed_;  // the name wanted, and the one taken
   std::vector<ZmoRef<QoxComponent>> components_;        // one for each product so far
@@ -174,16 +198,26 @@ WyxResult Import(const ImportOptions& options) {
   const ObxStepLimits limits{.time = ObxStepLimits::Seconds(options.step_time_limit),
                              .memory_bytes = static_cast<uint64_t>(
                                  options.step_memory_limit.value_or(0) * kBytesPerMebibyte)};
+  if (!IsPartFile(output) && !IsAssemblyFile(output))
+    return Wyx::Failure(Wyx::FromUtf8(options.output) +
+                        L" is neither a part nor an assembly. Give -o a name that ends in .qzk "
+                        L"for a part, or in .qzj for an assembly and its parts.");
+  std::error_code unreadable;
+  if (const fs::path folder = fs::absolute(output).parent_path();
+      !fs::is_directory(folder, unreadable))
+    return Wyx::Failure(L"There is no folder " + Wyx::FromFilePath(folder) + L" to import into. " +
+                        L"Make it first, or give -o a name in a folder that exists.");
   ObxStepProducts products;
   WyxResult read;
   if (const ProgressLine progress("Reading"); IsPartFile(output)) {
     read = obx::read_step(model, products.emplace_back().body, {}, limits);
-  } else if (IsAssemblyFile(output)) {
+  } else {
     read = obx::read_step_products(model, products, {}, limits);
     if (read.Succeeded() && !products.back().IsAssembly())
       products.push_back({.occurrences = {{.product = products.size() - 1}}});
-  } else {
-    return Wyx::Failure(L"The output must be a part (.qzk) or an assembly (.qzj).");
   }
-  return read.Succeeded() ? Importer(output).Run(products) : read;
+  if (!read.Succeeded()) return read;
+  Importer importer(output, options.verbose);
+  const WyxResult made = importer.Run(products);
+  return made.Succeeded() ? importer.Save(products) : made;
 }

@@ -12,6 +12,7 @@ struct ImportOptions {
   std::string output;  // its extension says which of the two
   double step_time_limit = ObxStepLimits::kDefaultTime.count();  // seconds
   std::optional<double> step_memory_limit;                       // MiB
+  bool verbose = false;                                          // lists the files written
 };
 
 // Documents that exist already are edited, so that what is derived from them follows.

@@ -15,6 +15,11 @@ std::wstring FullNameOf(const TvxDerCompMultiNode& node) {
   return above->IsTopLevel() ? node.GetName() : FullNameOf(*above) + L"/" + node.GetName();
 }
 
+int DepthOf(const TvxDerCompMultiNode& node) {
+  const auto* above = node.FindAncestor<TvxDerCompMultiNode>();
+  return above->IsTopLevel() ? 0 : DepthOf(*above) + 1;
+}
+
 WyxResult FindOccurrence(const TvxRootDANode& root, const std::wstring& name,
                          QoxPassiveOccPath& path) {
   std::vector<std::wstring> matches;
@@ -68,4 +73,41 @@ WyxResult ApplyChoices(const OccurrenceChoices& choices, TvxRootDANode& root) {
     if (others && state == DerivedState::kExcluded) others->GetParent()->SetState(state);
   }
   return {};
+}
+
+std::vector<OccurrenceLine> ListOccurrences(const TvxRootDANode& root) {
+  std::vector<OccurrenceLine> lines;
+  for (TvxDerCompNodeIterator it(root.GetPrimaryFolder(), true); !it.IsDone(); ++it) {
+    const auto& node = static_cast<const TvxDerCompMultiNode&>(*it.GetNode());
+    OccurrenceLine& line = lines.emplace_back(Wyx::ToUtf8(FullNameOf(node)), DepthOf(node),
+                                              StateWord(node.GetState()));
+    const auto* occurrence = dynamic_cast<const TvxBodyOccMultiNode*>(&node);
+    const auto* key = occurrence ? occurrence->GetOccKey() : nullptr;
+    if (key && key->IsExcluedBySize())
+      line.left_out_as = "small";
+    else if (key && key->IsExcluedByVisibility())
+      line.left_out_as = "hidden";
+  }
+  return lines;
+}
+
+std::string StateWord(DerivedState state) {
+  switch (state) {
+    case DerivedState::kJoin:
+    case DerivedState::kDerived:
+      return "joined";
+    case DerivedState::kCut:
+      return "cut";
+    case DerivedState::kIntersect:
+      return "intersected";
+    case DerivedState::kBoundingBox:
+      return "boxed";
+    case DerivedState::kExcluded:
+      return "excluded";
+    case DerivedState::kInvisible:
+      return "hidden";
+    case DerivedState::kMixed:
+      return "mixed";
+  }
+  return "mixed";
 }

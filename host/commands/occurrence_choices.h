@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/derive/derived_state.h"
 
 class TvxRootDANode;
 
@@ -25,3 +26,18 @@ struct OccurrenceChoices {
 // The occurrences that are not named are joined, unless the design view hides them. The choice for
 // an assembly holds for what is in it, except where that has one of its own.
 WyxResult ApplyChoices(const OccurrenceChoices& choices, TvxRootDANode& root);
+
+// One occurrence of a derived assembly as a user names it, with what the derive does with it.
+struct OccurrenceLine {
+  std::string name;  // as the options above take it
+  int depth = 0;     // 0 for an occurrence of the source itself
+  std::string state;
+  std::string left_out_as;  // "small" or "hidden" where a shrinkwrap option left it out
+};
+
+// In the source's order, each assembly before what is in it.
+std::vector<OccurrenceLine> ListOccurrences(const TvxRootDANode& root);
+
+// "joined", "cut", "intersected", "boxed", "excluded", "hidden", or "mixed" for an assembly whose
+// occurrences differ.
+std::string StateWord(DerivedState state);

@@ -5,27 +5,36 @@
 #include <sstream>
 
 #include "host/commands/derive_target.h"
+#include "host/commands/occurrence_choices.h"
 #include "host/document_files.h"
+#include "host/progress_line.h"
+#include "module/front/occurrence_choices.h"
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 
 namespace {
 
 constexpr int kIndent = 2;
 
+// What is shown waits here while the bodies are measured, since the progress line owns the
+// terminal until then.
+std::string shown;
+
 void PrintLines(int depth, const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);)
-    fmt::print("{:{}}{}\n", "", depth * kIndent, line);
+    shown += fmt::format("{:{}}{}\n", "", depth * kIndent, line);
 }
 
 bool IsBeyondTheStop(const ZmoRef<QoxNode>& node) {
@@ -60,10 +69,12 @@ void PrintBody(const QoxBody& body, int depth) {
     area += obx::get_area(geometry);
     faces += obx::get_all_faces(geometry).size();
   }
-  const std::string size =
-      volume > 0 ? fmt::format("volume {:.9g} cm³", volume) : fmt::format("area {:.9g} cm²", area);
-  PrintLines(depth, fmt::format("= {}: {}, {} face{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
-                                faces, faces == 1 ? "" : "s"));
+  const std::string size = !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0
+                               ? fmt::format("volume {:.9g} cm³", volume)
+                               : fmt::format("area {:.9g} cm²", area);
+  const bool valid = std::ranges::all_of(body.GetModelerBodies(), obx::is_valid_body);
+  PrintLines(depth, fmt::format("= {}: {}, {} face{}{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
+                                faces, faces == 1 ? "" : "s", valid ? ", valid" : ", not valid"));
 }
 
 void PrintComponent(const ZmoRef<QoxComponent>& component, int depth);
@@ -73,13 +84,36 @@ bool HasTrouble(const ZmoRef<QoxNode>& node) {
          std::ranges::any_of(QoxBrowserUtil::GetBrowserChildren(node), HasTrouble);
 }
 
+// A derive of an assembly lists its occurrences by the names that the source gives them, and that
+// the options of a derive take, each with what the derive does with it. The nodes that bring them
+// into the part are left out but for trouble.
+bool PrintOccurrences(const ZmoRef<QoxNode>& node, int depth) {
+  const auto derive = ZmoCast<QoxDerivedCollector>(node);
+  if (!derive || !derive->IsLinkLive() || !derive->GetCompDef() ||
+      !ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
+    return false;
+  TvxRootDANode root;
+  if (!root.Initialize(derive)) return false;
+  for (const OccurrenceLine& occurrence : ListOccurrences(root))
+    PrintLines(depth + occurrence.depth,
+               fmt::format("{} [{}{}]", occurrence.name, occurrence.state,
+                           occurrence.left_out_as.empty() ? "" : " as " + occurrence.left_out_as));
+  return true;
+}
+
 // A node that the browser hides is shown all the same when it is in trouble.
-void PrintNode(const ZmoRef<QoxNode>& node, int depth) {
-  if (QoxBrowserUtil::IsHidden(node) && !HasTrouble(node)) return;
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false) {
+  if ((only_trouble || QoxBrowserUtil::IsHidden(node)) && !HasTrouble(node)) return;
   PrintLines(depth, Wyx::ToUtf8(node->GetBrowserLabel()) + StatusOf(node));
   for (const WyxDiagnosis& diagnosis : WyxHospital::DiagnosesOf(node))
     PrintLines(depth + 1, "! " + Wyx::ToUtf8(diagnosis.FullText()));
-  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(node)) PrintNode(child, depth + 1);
+  // Where the source cannot be read, each occurrence is shown by its node, but without the feature
+  // under it, which has the same name.
+  const bool listed = PrintOccurrences(node, depth + 1);
+  const bool is_occurrence = ZmoIs<QoxDerivedOccDataCollector>(node);
+  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(node))
+    PrintNode(child, depth + 1,
+              is_occurrence || (listed && ZmoIs<QoxDerivedOccDataCollector>(child)));
   if (const auto instance = ZmoCast<QoxComponentInstance>(node);
       instance && !instance->Suppressed())
     PrintComponent(instance->GetComponent(), depth + 1);
@@ -102,7 +136,9 @@ WyxResult Show(const ShowOptions& options) {
   // Opening the sources is what tells a derive that they have changed.
   const auto part = ZmoCast<QoxPart>(component);
   const WyxResult sources = part ? CheckSources(part) : WyxResult();
+  shown.clear();
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
-  PrintComponent(component, 1);
+  WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
+  fmt::print("{}", std::exchange(shown, {}));
   return sources;
 }

@@ -2,7 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
+
 #include "host/commands/derive_target.h"
+#include "host/commands/summary.h"
 #include "host/document_files.h"
 #include "module/front/deriving.h"
 #include "platform/base/text.h"
@@ -43,6 +46,7 @@ WyxResult BreakLinks(const ZmoRef<QoxPart>& part) {
 }  // namespace
 
 WyxResult Update(const UpdateOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   ZmoRef<QoxPart> part;
   if (const WyxResult opened = OpenPart(Wyx::FromUtf8(options.target), part); !opened.IsOk())
     return opened;
@@ -57,7 +61,10 @@ WyxResult Update(const UpdateOptions& options) {
     if (const WyxResult rest = ComputePart(part); computed.IsOk()) computed = rest;
   }
   if (const WyxResult saved = SaveDocuments({part}); !saved.IsOk()) return saved;
-  if (computed.IsOk() && !options.break_link)
-    fmt::print("{} {}.\n", options.target, was_behind ? "was updated" : "is up to date");
+  if (!computed.IsOk()) return computed;
+  if (was_behind || options.break_link)
+    PrintSummary("Updated " + options.target, part, start);
+  else
+    fmt::print("{} is up to date.\n", options.target);
   return computed;
 }

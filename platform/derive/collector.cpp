@@ -79,7 +79,9 @@ WyxResult QoxDerivedCollector::CheckSource() const {
     if (opened.IsOk()) return {};
     reason = opened.Text();
   }
-  return WyxResult::PostResultN(Hlx::kSourceMissing, Hlx::kSource, {label_, reason});
+  const uint32_t message =
+      Has(CollectorFlag::kReducedMemory) ? Hlx::kSourceMissingNoCopies : Hlx::kSourceMissing;
+  return WyxResult::PostResultN(message, Hlx::kSource, {label_, reason});
 }
 
 bool QoxDerivedCollector::IsSomethingMissing() const {

@@ -11,6 +11,8 @@ inline constexpr uint32_t kDefaultDesignView = 0x604BA8F4;
 
 inline constexpr uint32_t kBadTransform = 0xE0380301;
 inline constexpr uint32_t kSourceMissing = 0xE0380302;
+// The same, where breaking the link would need the source too.
+inline constexpr uint32_t kSourceMissingNoCopies = 0xE038030A;
 inline constexpr uint32_t kCannotSynchronize = 0xE0380303;
 inline constexpr uint32_t kObjectsNotUpdated = 0xE0380304;
 inline constexpr uint32_t kSourcesOfObjectsMissing = 0xE0380305;

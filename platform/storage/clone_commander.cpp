@@ -109,7 +109,7 @@ WyxResult ZmoCloneCommander::CloneAdded() {
 
   stream.Rewind();
   for (const ZmoRef<>& source : added_) stream.Carry(CloneOf(source));
-  if (stream.Failed()) return Wyx::Failure(L"An object cannot be cloned. " + stream.Error());
+  if (stream.Failed()) return Wyx::Failure(L"An object cannot be cloned. " + stream.Error().Text());
 
   for (const ZmoRef<>& source : sources)
     if (const WyxResult result = PostClone(source, CloneOf(source), *this); !result.IsOk())

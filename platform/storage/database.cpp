@@ -35,10 +35,10 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
       return CannotOpen(path, reason);
     ZmoDocumentReader reader(database, std::move(contents));
     reader.ReadObjects();
-    if (reader.Failed()) return CannotOpen(path, reader.Error());
+    if (reader.Failed()) return CannotOpen(path, reader.Error().Text());
     const WyxResult restored = reader.Restore(options);
     awaited = reader.TakeAwaited();
-    return reader.Failed() ? CannotOpen(path, reader.Error()) : restored;
+    return reader.Failed() ? CannotOpen(path, reader.Error().Text()) : restored;
   } catch (const std::exception& error) {
     return CannotOpen(path, L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").");
   }
@@ -76,7 +76,7 @@ WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& opti
   ZmoDocumentWriter writer(*this, file.parent_path(), options);
   const std::string contents = writer.Contents();
   const std::wstring reason =
-      writer.Failed() ? writer.Error() : Zmo::WriteDocumentFile(file, contents);
+      writer.Failed() ? writer.Error().Text() : Zmo::WriteDocumentFile(file, contents);
   if (!reason.empty()) return CannotSave(path, reason);
   if (!options.as_copy) location_ = location;
   return {};
@@ -95,7 +95,7 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     const ZmoSaveOptions options;  // the writer keeps a reference to it
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
-    std::wstring reason = writer.Failed() ? writer.Error() : std::wstring();
+    std::wstring reason = writer.Failed() ? writer.Error().Text() : std::wstring();
     if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));
     if (!reason.empty()) return CannotSave(path, reason);
   }

@@ -18,36 +18,39 @@
 #include "platform/storage/loading.h"
 #include "platform/storage/segment.h"
 
+class ZmoStream;
+
 struct ZmoSaveOptions {
-  using Writer = std::function<void(ZmoIDed&, ZmoFields&)>;
-  struct OlderLayout {
+  using Layer = std::function<void(ZmoIDed&, ZmoStream&)>;
+  struct LaidRecord {
     uint16_t revision = 0;
-    Writer writer;
+    Layer lay;
+    size_t cut = 0;
   };
 
-  // Writes class level T as an older release did: through its Fields at that revision...
-  template <typename T>
-  ZmoSaveOptions& WriteAs(uint16_t revision) {
-    older_layouts[T::StaticMeta()] = {revision, nullptr};
-    return *this;
-  }
-  // ...or through `writer(T&, ZmoFields&)`, which spells the layout out.
+  // For tests of older files: the records of class level T are laid down by `lay(T&, ZmoStream&)`,
+  // which writes each stored value itself, and are listed under `revision`. The level's own
+  // Fields are not asked. With `cut`, that many bytes are taken off the end of each such record.
   template <typename T, typename Function>
-  ZmoSaveOptions& WriteAs(uint16_t revision, Function writer) {
-    older_layouts[T::StaticMeta()] = {
-        revision, [writer](ZmoIDed& object, ZmoFields& f) { writer(static_cast<T&>(object), f); }};
+  ZmoSaveOptions& LayRecord(uint16_t revision, Function lay, size_t cut = 0) {
+    laid_records[T::StaticMeta()] = {
+        revision, [lay](ZmoIDed& object, ZmoStream& out) { lay(static_cast<T&>(object), out); },
+        cut};
     return *this;
   }
 
   // The document keeps its own location.
   bool as_copy = false;
   WyxVersionInfo release = WyxVersionInfo::Current();
-  std::map<const ZmoMetaType*, OlderLayout> older_layouts;
+  std::map<const ZmoMetaType*, LaidRecord> laid_records;
 };
 
 struct ZmoLoadOptions {
   // Called at each phase of this load, after the ZmoLoadHooks.
   std::function<void(ZmoLoadPhase, ZmoDatabase&)> on_phase;
+  // Opens the documents that this one links to (LinkedFiles), before the first migrator that
+  // needs them runs. The model's documents give one.
+  std::function<void(ZmoDatabase&)> open_linked_documents;
   // Called once the last phase is through and the load's own scope has ended, while other threads
   // may still be reading for the objects (Zmo::AwaitBeforeLoaded). The load ends when both are
   // done, and may fail after it.

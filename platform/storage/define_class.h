@@ -2,6 +2,7 @@
 //
 //   ZMO_DEFINE(QoxRib, "{...}");
 //   ZMO_DEFINE(QoxRib, "{...}", .revision = 3, .flags = kZmoNotCloneable);  // see ZmoClassInfo
+//   ZMO_DEFINE(QoxRib, "{...}", .revision = 3, .reads_older = {0, 2});  // revision 1 is refused
 //   ZMO_DEFINE_TRANSIENT(QoxBadEdges);  // never stored or cloned; stored references to it are null
 //
 // A class may declare any of these hooks, in any access section. They are NOT virtual and never
@@ -82,21 +83,24 @@ struct ZmoAccess {
 #define ZMO_JOIN_(a, b) a##b
 #define ZMO_JOIN(a, b) ZMO_JOIN_(a, b)
 
-#define ZMO_DEFINE_WITH(Class, ...)                                                           \
-  const ZmoMetaType* Class::StaticMeta() {                                                    \
-    static constexpr ZmoClassInfo kInfo{__VA_ARGS__};                                         \
-    constexpr bool kHasStoredObjects = (kInfo.flags & kZmoStoredBits) &&                      \
-                                       !(kInfo.flags & kZmoBaseOnlyBit) &&                    \
-                                       !std::is_abstract_v<Class>;                            \
-    static_assert(!kHasStoredObjects || ZmoAccess::kConstructible<Class>,                     \
-                  "A stored class needs a default constructor");                              \
-    static_assert(!kHasStoredObjects || ZmoAccess::kCopyable<Class>,                          \
-                  "A stored class must be copyable and assignable: see ZmoUntracked");        \
-    static const ZmoMetaType meta(#Class, kInfo, ZmoBase::StaticMeta(),                       \
-                                  ZmoAccess::OperationsOf<Class>());                          \
-    return &meta;                                                                             \
-  }                                                                                           \
-  [[maybe_unused]] static const ZmoMetaType* const ZMO_JOIN(kRegisteredAtLoad, __COUNTER__) = \
+#define ZMO_DEFINE_WITH(Class, ...)                                                                \
+  const ZmoMetaType* Class::StaticMeta() {                                                         \
+    static constexpr ZmoClassInfo kInfo{__VA_ARGS__};                                              \
+    constexpr bool kHasStoredObjects = (kInfo.flags & kZmoStoredBits) &&                           \
+                                       !(kInfo.flags & kZmoBaseOnlyBit) &&                         \
+                                       !std::is_abstract_v<Class>;                                 \
+    static_assert(!kHasStoredObjects || ZmoAccess::kConstructible<Class>,                          \
+                  "A stored class needs a default constructor");                                   \
+    static_assert(!kHasStoredObjects || ZmoAccess::kCopyable<Class>,                               \
+                  "A stored class must be copyable and assignable: see ZmoUntracked");             \
+    static_assert(                                                                                 \
+        kInfo.revision >= ZmoRevisions::kLimit || (kInfo.reads_older.bits >> kInfo.revision) == 0, \
+        "A class reads only revisions older than its own");                                        \
+    static const ZmoMetaType meta(#Class, kInfo, ZmoBase::StaticMeta(),                            \
+                                  ZmoAccess::OperationsOf<Class>());                               \
+    return &meta;                                                                                  \
+  }                                                                                                \
+  [[maybe_unused]] static const ZmoMetaType* const ZMO_JOIN(kRegisteredAtLoad, __COUNTER__) =      \
       Class::StaticMeta()
 
 #define ZMO_DEFINE(Class, guid, ...) \

@@ -13,7 +13,9 @@
 //     }
 //   }
 //
-// Keep old layouts two-way like this and a test can write them (ZmoSaveOptions::WriteAs).
+// A level lists only the revisions that ZmoClassInfo::reads_older names; a file of any other is
+// refused before the list runs, and the list must read each record to its last byte. Tests lay old
+// records down value by value (ZmoSaveOptions::LayRecord), never through this list.
 //
 // A field can be:
 //  - a bool, number or enum (in its own width: use int32_t, not long), string, wstring or WyxGUID;

@@ -76,6 +76,24 @@ bool ZmoMetaType::IsMetaBaseOf(const ZmoMetaType* other) const {
   return other && depth < other->levels_.size() && other->levels_[depth] == levels_[depth];
 }
 
+bool ZmoMetaType::Reads(uint16_t revision) const {
+  const ZmoMetaType& current = *CurrentInst();
+  return revision == current.info_.revision || current.info_.reads_older.Has(revision);
+}
+
+std::wstring ZmoMetaType::RevisionsRead() const {
+  std::vector<uint16_t> read;
+  for (uint16_t revision = 0; revision <= CurrentInst()->info_.revision; ++revision)
+    if (Reads(revision)) read.push_back(revision);
+  const auto text = [](uint16_t revision) { return std::to_wstring(revision); };
+  if (read.size() == 1) return L"revision " + text(read.front());
+  if (read.size() > 2 && read.back() - read.front() + 1u == read.size())
+    return L"revisions " + text(read.front()) + L" to " + text(read.back());
+  std::wstring words = L"revisions " + text(read.front());
+  for (size_t i = 1; i + 1 < read.size(); ++i) words += L", " + text(read[i]);
+  return words + L" and " + text(read.back());
+}
+
 const ZmoMetaType* ZmoMetaType::MigrateInst(uint16_t revision) const {
   const ZmoMetaType& current = *CurrentInst();
   if (revision == current.GetRevID()) return &current;

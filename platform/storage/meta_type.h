@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,11 +36,29 @@ inline constexpr uint32_t kZmoBaseOnly = kZmoStandard | kZmoBaseOnlyBit;        
 
 inline constexpr WyxGUID kZmoPlatformLibrary{"{5D0B7E52-6A41-4C3E-9B7D-21F0C4A8E613}"};
 
+// Older revisions of a class level that its Fields read, each as its release wrote it.
+struct ZmoRevisions {
+  static constexpr uint16_t kLimit = 64;
+
+  constexpr ZmoRevisions() = default;
+  constexpr ZmoRevisions(std::initializer_list<uint16_t> revisions) {
+    for (const uint16_t revision : revisions)
+      bits |= revision < kLimit ? uint64_t{1} << revision : 0;
+  }
+  constexpr bool Has(uint16_t revision) const {
+    return revision < kLimit && (bits >> revision & 1) != 0;
+  }
+
+  uint64_t bits = 0;
+};
+
 // What a class says of itself in ZMO_DEFINE.
 struct ZmoClassInfo {
   WyxGUID id;
   WyxGUID library = kZmoPlatformLibrary;
   uint16_t revision = 0;
+  // A file that stored the level at any other revision than these and the current one is refused.
+  ZmoRevisions reads_older{};
   uint32_t flags = kZmoStandard;
   // PostRestore and PostClone go on, and succeed, after a failure of the base classes.
   bool ignores_base_failure = false;
@@ -79,6 +98,10 @@ class ZmoMetaType {
   const WyxGUID& GetLibraryID() const { return info_.library; }
   // The current revision; on a migration instance, the stored one.
   uint16_t GetRevID() const { return info_.revision; }
+  // Whether the class level's Fields read what was stored at `revision`.
+  bool Reads(uint16_t revision) const;
+  // Those revisions, in words: "revision 2", "revisions 0 to 2", "revisions 0, 1 and 4".
+  std::wstring RevisionsRead() const;
   uint32_t GetFlags() const { return info_.flags; }
   uint32_t GetSize() const { return operations_.size; }
   const ZmoMetaType* GetBase() const { return base_; }

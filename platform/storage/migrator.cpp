@@ -1,8 +1,12 @@
 #include "platform/storage/migrator.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 
+#include "platform/base/text.h"
 #include "platform/base/trace.h"
 #include "platform/storage/internal/load_scope.h"
 #include "platform/storage/internal/runtime.h"
@@ -18,12 +22,19 @@ bool RunsEarlier(const ZmoSegmentMigrator* a, const ZmoSegmentMigrator* b) {
          std::forward_as_tuple(b->Order(), b->Name());
 }
 
+// Opens, once for each load, what the loading document links to.
+void OpenLinkedDocuments() {
+  ZmoLoadScope* scope = ZmoLoadScope::Innermost();
+  if (scope && scope->open_linked_documents) std::exchange(scope->open_linked_documents, {})();
+}
+
 // Gives the migrator the objects of `enrolled` that it has not had yet, and those that it enrols
 // there itself meanwhile. False when there were none.
 bool Feed(ZmoSegmentMigrator& migrator, ZmoSegmentContexts::Enrolment& enrolled) {
   ZmoSegmentMigrationContextZmoRef& all = enrolled.context;
   size_t& given = enrolled.given_to[migrator.Name()];
   if (given == all.Objects()) return false;
+  if (migrator.NeedsLinkedDocuments()) OpenLinkedDocuments();
   if (given == 0) {
     migrator.Migrate(&all);
     given = all.Objects();
@@ -53,11 +64,22 @@ bool IsRefused() {
 
 }  // namespace
 
-ZmoSegmentMigrator::ZmoSegmentMigrator(std::wstring name, int order,
-                                       std::vector<ZmoMigrationStep> steps)
-    : name_(std::move(name)), order_(order), steps_(std::move(steps)) {
+const ZmoMetaType* ZmoMigrationStep::Type() const {
+  return type ? type : ZmoMetaType::Find(class_name);
+}
+
+// Two of one name would take each other's objects.
+ZmoSegmentMigrator::ZmoSegmentMigrator(ZmoMigratorTraits traits) : traits_(std::move(traits)) {
+  if (Get(traits_.name)) {
+    std::fprintf(stderr, "Two migrators are named %s.\n", Wyx::ToUtf8(traits_.name).c_str());
+    std::abort();
+  }
   Migrators().insert(std::ranges::upper_bound(Migrators(), this, RunsEarlier), this);
 }
+
+ZmoSegmentMigrator::ZmoSegmentMigrator(std::wstring name, int order,
+                                       std::vector<ZmoMigrationStep> steps)
+    : ZmoSegmentMigrator(ZmoMigratorTraits{std::move(name), order, std::move(steps)}) {}
 
 ZmoSegmentMigrator::~ZmoSegmentMigrator() { std::erase(Migrators(), this); }
 
@@ -70,8 +92,9 @@ ZmoSegmentMigrator* ZmoSegmentMigrator::Get(const std::wstring& name) {
 std::vector<ZmoSegmentMigrator*> ZmoSegmentMigrator::All() { return Migrators(); }
 
 bool ZmoSegmentMigrator::Handles(const ZmoMigrationStep& step) const {
-  return std::ranges::any_of(steps_, [&](const ZmoMigrationStep& own) {
-    return own.number == step.number && own.type->IsMetaBaseOf(step.type);
+  return std::ranges::any_of(traits_.steps, [&](const ZmoMigrationStep& own) {
+    const ZmoMetaType* type = own.Type();
+    return own.number == step.number && type && type->IsMetaBaseOf(step.Type());
   });
 }
 
@@ -103,9 +126,10 @@ void RunMigrators(ZmoSegment& segment) {
   ZmoSegmentContexts& contexts = ZmoRuntime::ContextsOf(segment);
   while (!IsRefused() && RunNext(contexts)) {
   }
+  // The host's own steps may have no migrator here: their features upgrade themselves.
   for (const OfStep& of_step : contexts.of_steps)
-    if (of_step.enrolled.given_to.empty())
-      Wyx::Trace(L"No migrator has run for " + of_step.step.type->GetName() + L", step " +
+    if (of_step.enrolled.given_to.empty() && of_step.step.Type())
+      Wyx::Trace(L"No migrator has run for " + of_step.step.Type()->GetName() + L", step " +
                  std::to_wstring(of_step.step.number) + L"\n");
   contexts.of_steps.clear();
   contexts.of_migrators.clear();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/loading.h"
@@ -26,16 +27,34 @@ class ZmoSegmentMigrationContextZmoRef : public ZmoObjectContext {
   ZmoSegment* segment_;
 };
 
-// Names the contexts of a class, or of any class derived from it, under one step number.
+// Names the contexts of a class, or of any class derived from it, under one step number. A class
+// that registers after the migrator is named by its registered name instead.
 struct ZmoMigrationStep {
-  const ZmoMetaType* type;
-  uint32_t number;
+  const ZmoMetaType* type = nullptr;
+  uint32_t number = 0;
+  std::wstring_view class_name = {};
+
+  // Null while the class is not registered.
+  const ZmoMetaType* Type() const;
+};
+
+// What a migrator states of itself. A module keeps these in one table, so that the order of its
+// migrators and what each takes can be read in one place.
+struct ZmoMigratorTraits {
+  std::wstring name;
+  // Migrators run by ascending order, then by name.
+  int order = 0;
+  // The contexts it is given, beyond its own.
+  std::vector<ZmoMigrationStep> steps;
+  // The documents that the loading one links to are open before it runs, as far as they can be.
+  bool needs_linked_documents = false;
 };
 
 class ZmoSegmentMigrator {
  public:
-  // Migrators run by ascending `order`, then by name. Each is given the contexts of its `steps`,
-  // then its own. One whose turn has passed runs again for what is enrolled later.
+  // Each is given the contexts of its steps, then its own. One whose turn has passed runs again
+  // for what is enrolled later.
+  explicit ZmoSegmentMigrator(ZmoMigratorTraits traits);
   explicit ZmoSegmentMigrator(std::wstring name, int order = 0,
                               std::vector<ZmoMigrationStep> steps = {});
   ZmoSegmentMigrator(const ZmoSegmentMigrator&) = delete;
@@ -46,17 +65,16 @@ class ZmoSegmentMigrator {
   // In running order.
   static std::vector<ZmoSegmentMigrator*> All();
 
-  const std::wstring& Name() const { return name_; }
-  int Order() const { return order_; }
+  const std::wstring& Name() const { return traits_.name; }
+  int Order() const { return traits_.order; }
+  bool NeedsLinkedDocuments() const { return traits_.needs_linked_documents; }
   bool Handles(const ZmoMigrationStep& step) const;
 
   // May create and destroy objects, and refuse the document (Zmo::MigrationNotSupported).
   virtual void Migrate(ZmoSegmentMigrationContextZmoRef* context) = 0;
 
  private:
-  std::wstring name_;
-  int order_;
-  std::vector<ZmoMigrationStep> steps_;
+  ZmoMigratorTraits traits_;
 };
 
 namespace Zmo {

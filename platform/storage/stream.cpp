@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/base/message.h"
 #include "platform/base/text.h"
 #include "platform/storage/internal/dormant_refs.h"
 #include "platform/storage/object.h"
@@ -26,8 +27,29 @@ void ZmoStream::Rewind() {
   limit_ = bytes_.size();
 }
 
+WyxResult Zmo::StoredDataError(uint32_t code, const std::vector<std::wstring>& arguments) {
+  WyxResultMessageParent unheard;
+  WyxResult error = WyxResult::PostResultN(code, "Platform/Storage", arguments);
+  unheard.AbortMessages();
+  return error;
+}
+
+void ZmoStream::Fail(WyxResult error) {
+  if (Failed()) return;
+  if (!error.IsError()) return Fail(L"");
+  error_ = std::move(error);
+}
+
 void ZmoStream::Fail(std::wstring reason) {
-  if (!Failed()) error_ = reason.empty() ? L"The stored data is not valid." : std::move(reason);
+  if (reason.empty()) reason = L"The stored data is not valid.";
+  Fail(Zmo::StoredDataError(Zmo::kStoredDataNotValid, {std::move(reason)}));
+}
+
+// Errors of another kind name their class already.
+void ZmoStream::Blame(const std::wstring& level) {
+  if (!Failed() || error_.Code() != Zmo::kStoredDataNotValid || std::exchange(blamed_, true))
+    return;
+  error_ = Zmo::StoredDataError(Zmo::kStoredDataNotValid, {level + L": " + error_.Text()});
 }
 
 void ZmoStream::WriteBytes(const void* data, size_t size) {

@@ -5,6 +5,7 @@
 // memory; document files and the clone commander derive from it to give references a meaning.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/base/result.h"
 #include "platform/storage/ref.h"
 
 class ZmoMetaType;
@@ -25,6 +27,17 @@ enum class ZmoTypeCode : uint32_t {
   kMap = 0x30000006,
   kNone = 0x80000000,
 };
+
+namespace Zmo {
+
+// The errors of stored data. Each carries its reason in words.
+inline constexpr uint32_t kStoredDataNotValid = 0xE0010020;  // the bytes are damaged or forged
+inline constexpr uint32_t kRevisionNotRead = 0xE0010021;     // a class level of another layout
+
+// An error of stored data, posted to no message scope: the caller decides what to tell.
+WyxResult StoredDataError(uint32_t code, const std::vector<std::wstring>& arguments);
+
+}  // namespace Zmo
 
 // What becomes of a reference when its holder is cloned and its target is not.
 enum class ZmoCloneRule : uint8_t { kKeepTarget, kCloneTarget, kDropTarget };
@@ -42,9 +55,14 @@ class ZmoStream {
   bool IsReading() const { return reading_; }
   virtual bool IsCloning() const { return false; }
 
+  // Only the first error counts.
+  void Fail(WyxResult error);
   void Fail(std::wstring reason);
-  bool Failed() const { return !error_.empty(); }
-  const std::wstring& Error() const { return error_; }
+  bool Failed() const { return error_.IsError(); }
+  // Success, or an error of Zmo's codes.
+  const WyxResult& Error() const { return error_; }
+  // Puts the first error in the words of the class level that met it, once.
+  void Blame(const std::wstring& level);
 
   template <typename Number>
   requires std::is_arithmetic_v<Number>
@@ -56,6 +74,8 @@ class ZmoStream {
   virtual void WriteRef(const ZmoRefBase& ref);
   void WriteBytes(const void* data, size_t size);
   void WriteCount(size_t count);
+  // Takes back the last bytes written, to make damaged records for tests.
+  void CutBack(size_t size) { bytes_.resize(bytes_.size() - std::min(size, bytes_.size())); }
 
   template <typename Number>
   requires std::is_arithmetic_v<Number>
@@ -95,7 +115,8 @@ class ZmoStream {
   size_t position_ = 0;
   size_t limit_ = 0;
   bool reading_ = false;
-  std::wstring error_;
+  WyxResult error_;
+  bool blamed_ = false;
   int depth_ = 0;
   ZmoCloneRule clone_rule_ = ZmoCloneRule::kKeepTarget;
   std::vector<ZmoRefBase> refs_;

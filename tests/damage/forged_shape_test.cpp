@@ -137,7 +137,7 @@ TEST(ForgedShape, WhoseTopologyIsForgedIsRefusedAsDamaged) {
                                           forged.size() - kDocumentHeadSize - kChecksumSize)),
                   L"");
         const std::string text = OpenWithLittleRoom(file);
-        ++outcomes[text == "opened" ? text : text.substr(text.find(": ") + 2)];
+        ++outcomes[text == "opened" ? text : text.substr(text.rfind(": ") + 2)];
       }
     }
     for (const auto& [text, count] : outcomes) {

@@ -17,7 +17,7 @@ constexpr uint16_t kRevisionWithAsset = 1;
 }  // namespace
 
 TVQO_DEFINE(QoxImportedBodyKeyBuilder, "{FB45614C-EFA6-48F3-B927-A758A1FCE56E}",
-            .revision = kRevisionWithAsset, .flags = kZmoNotCloneable);
+            .revision = kRevisionWithAsset, .reads_older = {0}, .flags = kZmoNotCloneable);
 
 QoxImportedBodyKeyBuilder::QoxImportedBodyKeyBuilder(std::string key,
                                                      const ZmoRef<QoxBaseDerivedEnt>& ent)

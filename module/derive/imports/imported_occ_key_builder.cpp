@@ -11,7 +11,7 @@ constexpr uint16_t kRevisionWithAsset = 1;
 }  // namespace
 
 TVQO_DEFINE(QoxImportedBodyOccKeyBuilder, "{399504BD-A266-4813-807A-827513F92D36}",
-            .revision = kRevisionWithAsset, .flags = kZmoNotCloneable);
+            .revision = kRevisionWithAsset, .reads_older = {0}, .flags = kZmoNotCloneable);
 
 void QoxImportedBodyOccKeyBuilder::Fields(ZmoFields& f) {
   f(asset_object_id_, Since{kRevisionWithAsset});

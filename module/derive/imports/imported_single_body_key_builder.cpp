@@ -14,7 +14,8 @@ constexpr uint16_t kRevisionWithAsset = 2;
 }  // namespace
 
 TVQO_DEFINE(QoxImportedSingleBodyKeyBuilder, "{0E0B94E1-C238-480D-B601-D979E7CFDA51}",
-            .revision = kRevisionWithAsset, .flags = kZmoNotCloneable);
+            .revision = kRevisionWithAsset, .reads_older = {0, kRevisionWithOverrides},
+            .flags = kZmoNotCloneable);
 
 void QoxImportedSingleBodyKeyBuilder::Fields(ZmoFields& f) {
   ZmoRef<QoxBaseDerivedEnt> ent = GetParent();

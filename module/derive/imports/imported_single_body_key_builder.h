@@ -23,6 +23,11 @@ class QoxImportedSingleBodyKeyBuilder : public QoxDerivedKeyBuilder {
 
   // Both setters take the body over, and delete the one that it replaces.
   ObxBODY GetSrcBody() const;
+  // What is stored of the bodies.
+  const ZmoRef<ZmoKernelEntityWrapper>& GetSrcBodyWrapper() const { return source_; }
+  const std::map<std::string, ZmoRef<ZmoKernelEntityWrapper>>& GetFeatureOverrides() const {
+    return overrides_;
+  }
   void SetSrcBody(const ObxBODY& body, ZmoPlace place);
   // Does nothing before there is a source body.
   void AddFeatureOverrideBody(const std::string& path, const ObxBODY& body);

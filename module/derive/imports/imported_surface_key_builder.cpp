@@ -16,7 +16,7 @@ constexpr uint16_t kRevisionWithAsset = 1;
 }  // namespace
 
 TVQO_DEFINE(QoxImportedSurfaceBodyKeyBuilder, "{9C02C5BF-E0FC-461A-8691-71E4A2DDCF9D}",
-            .revision = kRevisionWithAsset, .flags = kZmoNotCloneable);
+            .revision = kRevisionWithAsset, .reads_older = {0}, .flags = kZmoNotCloneable);
 
 QoxImportedSurfaceBodyKeyBuilder::QoxImportedSurfaceBodyKeyBuilder(
     std::string path, std::wstring source_label, const ZmoRef<QoxBaseDerivedEnt>& ent)

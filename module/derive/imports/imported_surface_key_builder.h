@@ -18,6 +18,7 @@ class QoxImportedSurfaceBodyKeyBuilder : public QoxSurfaceBodyKeyBuilder {
   // Takes the body over, and deletes the one before it.
   void SetKernelSrcBody(const ObxBODY& body, const ZmoRef<QoxFragment>& fragment);
   ObxBODY GetSrcBody() const;
+  const ZmoRef<ZmoKernelEntityWrapper>& GetSrcBodyWrapper() const { return source_body_; }
   const std::wstring& GetSrcLabel() const { return source_label_; }
 
   void SetLustrelAssetInfo(std::string object_id, std::wstring name);

@@ -17,7 +17,8 @@
 #include "platform/services/body_manager_util.h"
 #include "platform/services/scene_access_util.h"
 
-TVQO_DEFINE(QoxBodyOccFeatKeyBuilder, "{5CE72F63-CC43-4386-A14F-378B8DDF1C8E}", .revision = 1);
+TVQO_DEFINE(QoxBodyOccFeatKeyBuilder, "{5CE72F63-CC43-4386-A14F-378B8DDF1C8E}", .revision = 1,
+            .reads_older = {0});
 
 namespace {
 
@@ -45,7 +46,7 @@ void QoxBodyOccFeatKeyBuilder::Fields(ZmoFields& f) {
   f(cached_body_);
   f(color_);
   f(color_is_override_);
-  f(custom_transform_);
+  f(custom_transform_, NotCloned{});  // a copy follows its occurrence
 }
 
 ZmoRef<QoxDerivedOccFeature> QoxBodyOccFeatKeyBuilder::GetFeature() const {

@@ -47,6 +47,10 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
 
   // Replaces the occurrence's position.
   void SetCustomTransform(const ZuGeMatrix3d& transform) { custom_transform_ = transform; }
+  // The transform that replaces the occurrence's; null when there is none.
+  const ZuGeMatrix3d* GetCustomTransform() const {
+    return custom_transform_ ? &*custom_transform_ : nullptr;
+  }
   ZuGeMatrix3d GetTransform() const override;
 
   // The join with the part failed, and the feature keeps the body apart.

@@ -5,14 +5,14 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
-#include "platform/storage/migrator.h"
+#include "module/storage/migration_plan.h"
 
 namespace {
 
 class QoxLeakingBodyOccFeatKeyBuilderMigrator : public ZmoSegmentMigrator {
  public:
   QoxLeakingBodyOccFeatKeyBuilderMigrator()
-      : ZmoSegmentMigrator(L"QoxLeakingBodyOccFeatKeyBuilderMigrator") {}
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxLeakingBodyOccFeatKeyBuilderMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
     std::set<ZmoRef<QoxDerivedAssembly>> visited;

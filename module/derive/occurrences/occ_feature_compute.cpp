@@ -10,6 +10,7 @@
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/compute/progress.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/styles/ff_color.h"
@@ -96,7 +97,10 @@ class OccurrenceCompute {
     ObxBodyRecorder before = run_.Partition().MarkState();
     const bool has_shared_body = !target_->IsNull();
     WyxResult result = Merge(source);
-    if (result.Succeeded() && feature_.IsLastActiveOccFeature()) result = Finish();
+    if (result.Succeeded() && feature_.IsLastActiveOccFeature()) {
+      const QoxComputeStepScope uniting(QoxComputeStep::kUnitingBodies);
+      result = Finish();
+    }
     if (result.Succeeded() || !MayKeepApart() || !has_shared_body || *source == ObxBODY())
       return result;
 

@@ -19,7 +19,9 @@
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/services/export.h"
 
-TVQO_DEFINE(QoxDerivedParameterCopier, "{4D223225-5809-4B5C-9165-06083F03C5CA}", .revision = 2);
+// Damage that the base finds is left to the copier's own checks when it next computes.
+TVQO_DEFINE(QoxDerivedParameterCopier, "{4D223225-5809-4B5C-9165-06083F03C5CA}", .revision = 2,
+            .ignores_base_failure = true);
 
 namespace {
 

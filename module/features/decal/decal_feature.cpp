@@ -14,7 +14,7 @@ constexpr uint16_t kRevisionWithMatchedBody = 2;
 TVQO_DEFINE(QoxTextStringSet, "{7C6D7B13-0BFF-4ED1-AC13-A3232DEA45FC}",
             .flags = kZmoWithDefaultNew);
 TVQO_DEFINE(QoxDecalFeature, "{7F936BAA-3859-4AEF-8C0E-B8F4114A8A54}",
-            .revision = kRevisionWithMatchedBody);
+            .revision = kRevisionWithMatchedBody, .reads_older = {0, kRevisionWithSketch});
 
 void QoxTextStringSet::Add(const ZmoRef<QoxState>& member) {
   if (ZmoIs<QoxString>(member)) QoxStateSet::Add(member);

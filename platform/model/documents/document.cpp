@@ -26,9 +26,19 @@ WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
 
   NlxDocument& opened = Keep({});
   // The documents that it links to open while its large bodies are still being read.
-  const ZmoLoadOptions options{.meanwhile = [&](ZmoDatabase&) {
-    if (opened.GetComponent()) Nlx::RefreshLinks(opened.GetComponent());
-  }};
+  // An upgrade that rebuilds a derive needs its sources open; one that is missing is reported by
+  // the derive itself, as when it computes.
+  const auto open_linked = [](ZmoDatabase& loading) {
+    for (const std::wstring& linked : loading.LinkedFiles()) {
+      NlxDocument* source = nullptr;
+      (void)Open(linked, source);
+    }
+  };
+  const ZmoLoadOptions options{.open_linked_documents = open_linked,
+                               .meanwhile = [&](ZmoDatabase&) {
+                                 if (opened.GetComponent())
+                                   Nlx::RefreshLinks(opened.GetComponent());
+                               }};
   WyxResult result = opened.Load(WyxPathLocation(path).FilePath(), options);
   if (result.IsOk() && !opened.GetComponent())
     result = Wyx::Failure(L"Cannot open " + path + L": It holds no part or assembly.");

@@ -194,6 +194,16 @@ class Parser {
     return {Finite(power > 0 ? a.value * b.value : a.value / b.value), dimension};
   }
 
+  // As a user would say it, whatever the units.
+  std::wstring KindOf(QoxDimension dimension) const {
+    if (dimension.IsPlainNumber()) return L"a plain number";
+    if (dimension == QoxDimension{1, 0}) return L"a length";
+    if (dimension == QoxDimension{2, 0}) return L"an area";
+    if (dimension == QoxDimension{3, 0}) return L"a volume";
+    if (dimension == QoxDimension{0, 1}) return L"an angle";
+    return L"a value in " + QoxUnitComplex(dimension, {}, {}).Name(system_);
+  }
+
   QoxDimension Raise(QoxDimension dimension, double exponent) {
     return {UnitPower(dimension.length * exponent), UnitPower(dimension.angle * exponent)};
   }
@@ -207,10 +217,8 @@ class Parser {
   double As(QoxDimension wanted, const QoxQuantity& quantity) {
     if (quantity.dimension == wanted) return quantity.value;
     const QoxUnitComplex unit(wanted, {}, {});
-    if (!quantity.dimension.IsPlainNumber()) {
-      Fail(L"a value in " + QoxUnitComplex(quantity.dimension, {}, {}).Name(system_) +
-           L" stands where one in " + unit.Name(system_) + L" is needed");
-    }
+    if (!quantity.dimension.IsPlainNumber())
+      Fail(L"it is " + KindOf(quantity.dimension) + L", where " + KindOf(wanted) + L" is needed");
     return Finite(unit.ToInternal(quantity.value, system_));
   }
 

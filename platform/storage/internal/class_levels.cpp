@@ -13,7 +13,22 @@ void StreamLevel(ZmoStream& stream, ZmoIDed& object, const ZmoMetaType& level) {
     ZmoFields list(stream, level.GetRevID());
     fields(object, list);
   }
+  if (stream.IsReading() && !stream.Failed() && stream.BytesLeft() > 0)
+    stream.Fail(L"Its record holds " + std::to_wstring(stream.BytesLeft()) +
+                L" bytes more than its layout.");
   stream.EndRecord(record);
+  if (stream.IsReading())
+    stream.Blame(L"The " + level.GetName() + L" stored at revision " +
+                 std::to_wstring(level.GetRevID()));
+}
+
+WyxResult RevisionNotRead(const ZmoMetaType& level, uint16_t revision) {
+  const uint16_t current = level.CurrentInst()->GetRevID();
+  const std::wstring stored = L"The class " + level.GetName() + L" was stored at revision " +
+                              std::to_wstring(revision) +
+                              (revision > current ? L", by a newer release" : L"");
+  return StoredDataError(kRevisionNotRead,
+                         {stored + L"; this release reads " + level.RevisionsRead() + L"."});
 }
 
 WyxResult RunLevels(const ZmoRefBase& object, const std::vector<const ZmoMetaType*>& levels,

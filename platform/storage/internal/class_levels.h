@@ -10,8 +10,12 @@ class ZmoStream;
 
 namespace Zmo {
 
-// One record with the level's fields, at the revision of `level`.
+// One record with the level's fields, at the revision of `level`. A reader must read the record to
+// its last byte; an error met in it names the class and the revision.
 void StreamLevel(ZmoStream& stream, ZmoIDed& object, const ZmoMetaType& level);
+
+// The refusal of a level stored at a revision that its class does not read.
+WyxResult RevisionNotRead(const ZmoMetaType& level, uint16_t revision);
 
 // Calls `hook` with the position of each level, from the base down, while the object lives. After
 // a failure it goes on only from a level that ignores the failure of its base.

@@ -63,8 +63,8 @@ ZmoDocumentReader::StoredClass ZmoDocumentReader::ReadClass() {
     const auto revision = Next<uint16_t>();
     if (level == stored.levels.end()) {
       Fail(L"The class " + name + L" was stored with a base that it does not have.");
-    } else if (revision > (*level)->GetRevID()) {
-      Fail(L"The class " + (*level)->GetName() + L" was stored by a newer release.");
+    } else if (!(*level)->Reads(revision)) {
+      Fail(Zmo::RevisionNotRead(**level, revision));
     } else {
       *level = (*level)->MigrateInst(revision);
       stored.levels_with_records.push_back(*level++);
@@ -164,6 +164,8 @@ WyxResult ZmoDocumentReader::Restore(const ZmoLoadOptions& options) {
       {ZmoLoadPhase::kFeatureUpgrade, &ZmoDocumentReader::Migrate},
       {ZmoLoadPhase::kMigrated, &ZmoDocumentReader::CompleteContexts},
   };
+  if (options.open_linked_documents)
+    scope_.open_linked_documents = [this, &options] { options.open_linked_documents(database_); };
   for (const Stage& stage : kStages) {
     WyxResult result = RunPhase(stage.phase, options);
     if (result.IsOk()) result = ForEachSegment(std::bind_front(stage.then, this));

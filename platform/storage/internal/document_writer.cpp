@@ -1,5 +1,7 @@
 #include "platform/storage/internal/document_writer.h"
 
+#include <algorithm>
+
 #include "platform/storage/fields.h"
 #include "platform/storage/internal/class_levels.h"
 #include "platform/storage/internal/document_file.h"
@@ -64,25 +66,24 @@ void ZmoDocumentWriter::ListObjects() {
   }
 }
 
-const ZmoSaveOptions::OlderLayout* ZmoDocumentWriter::OlderLayoutOf(
-    const ZmoMetaType* level) const {
-  if (options_.older_layouts.empty()) return nullptr;
-  const auto found = options_.older_layouts.find(level);
-  return found == options_.older_layouts.end() ? nullptr : &found->second;
+const ZmoSaveOptions::LaidRecord* ZmoDocumentWriter::LaidRecordOf(const ZmoMetaType* level) const {
+  if (options_.laid_records.empty()) return nullptr;
+  const auto found = options_.laid_records.find(level);
+  return found == options_.laid_records.end() ? nullptr : &found->second;
 }
 
 void ZmoDocumentWriter::WriteObject(ZmoIDed& object) {
   for (const ZmoMetaType* level : object.GetMeta()->Levels()) {
     if (!HasRecord(level)) continue;
-    const auto* older = OlderLayoutOf(level);
-    if (older && older->writer) {
-      const size_t record = BeginRecord();
-      ZmoFields fields(*this, older->revision);
-      older->writer(object, fields);
-      EndRecord(record);
-    } else {
-      Zmo::StreamLevel(*this, object, older ? *level->MigrateInst(older->revision) : *level);
+    const auto* laid = LaidRecordOf(level);
+    if (!laid) {
+      Zmo::StreamLevel(*this, object, *level);
+      continue;
     }
+    const size_t record = BeginRecord();
+    laid->lay(object, *this);
+    CutBack(std::min(laid->cut, Bytes().size() - record - sizeof(uint32_t)));
+    EndRecord(record);
   }
 }
 
@@ -95,9 +96,9 @@ void ZmoDocumentWriter::WriteClasses(ZmoStream& out) const {
     out.Write(type->GetID());
     out.WriteCount(levels.size());
     for (const ZmoMetaType* level : levels) {
-      const auto* older = OlderLayoutOf(level);
+      const auto* laid = LaidRecordOf(level);
       out.Write(level->GetID());
-      out.Write(older ? older->revision : level->GetRevID());
+      out.Write(laid ? laid->revision : level->GetRevID());
     }
   }
 }

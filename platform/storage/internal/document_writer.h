@@ -29,7 +29,7 @@ class ZmoDocumentWriter : public ZmoStream {
   void WriteClasses(ZmoStream& out) const;
   void AddOutsider(const ZmoRefBase& ref);
   uint32_t LinkNumber(const ZmoDocumentLink& link);
-  const ZmoSaveOptions::OlderLayout* OlderLayoutOf(const ZmoMetaType* level) const;
+  const ZmoSaveOptions::LaidRecord* LaidRecordOf(const ZmoMetaType* level) const;
 
   const ZmoDatabase& database_;
   std::filesystem::path folder_;

@@ -1,6 +1,7 @@
 // What exists only while a document loads. Loads nest, as when a migrator opens a source.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -48,6 +49,8 @@ class ZmoLoadScope {
   ZmoSegment* segment = nullptr;
   ZmoMigrationPacketManager packets;
   WyxResult refusal;
+  // Set by the load from its options; cleared once it has run.
+  std::function<void()> open_linked_documents;
 
  private:
   friend WyxResult Zmo::AwaitBeforeLoaded(std::function<WyxResult()> finish);

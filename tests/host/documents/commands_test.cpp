@@ -8,6 +8,9 @@
 #include <fstream>
 #include <future>
 #include <numbers>
+#include <set>
+
+#include <fmt/core.h>
 
 #include "tests/support/program.h"
 #include "tests/support/test_assembly.h"
@@ -132,6 +135,12 @@ TEST(Host, BadInputGetsOneLineAndChangesNoFile) {
       {"derive", part, "-o", folder / "new.qzk", "--remove-small-parts", "nan"},
       {"derive", part, "-o", folder / "new.qzk", "--remove-small-parts", "-inf"},
       {"derive", part, "-o", folder / "new.qzk", "--scale", "1/0"},
+      {"derive", part, "-o", folder / "new.qzk", "--scale", "2 mm"},
+      {"derive", part, "-o", folder / "new.qzk", "--scale", "2 zz"},
+      {"derive", part, "-o", folder / "new.qzk", "--scale", "-2"},
+      {"derive", part, "-o", folder / "new.qzk", "--patch-holes", "2 deg"},
+      {"derive", folder / "missing.qzk", "-o", folder / "new.qzk"},
+      {"import", step, "-o", folder / "nowhere/new.qzj"},
       {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "nan"},
       {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "inf"},
       {"import", step, "-o", folder / "new.qzj", "--step-time-limit", "0"},
@@ -143,6 +152,12 @@ TEST(Host, BadInputGetsOneLineAndChangesNoFile) {
     const ProgramRun run = RunTvqo(arguments);
     EXPECT_GT(run.status, 0);
     EXPECT_THAT(run.err, testing::MatchesRegex("tvqo: [^\n]+\n"));
+    // Nor a word of the code: a unit as the user writes it, no class, no message number.
+    EXPECT_THAT(run.err, testing::Not(testing::ContainsRegex("\\bul\\b|Qox|Tvx|Wyx|Hlx|0x")));
+    const size_t end = run.err.find(". ");
+    const std::string first_sentence =
+        run.err.substr(0, end == std::string::npos ? run.err.size() : end + 1);
+    EXPECT_EQ(run.err.find(first_sentence, 1), std::string::npos) << "said twice";
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(FilesIn(folder) == before);
   }
@@ -278,8 +293,90 @@ TEST(Host, AnImportThatFailsPartWayChangesNoDocument) {
   EXPECT_TRUE(FilesIn(folder) == before);
 }
 
-TEST(Host, ListsItsFeatureTypes) {
-  EXPECT_THAT(RunTvqo({"features"}).out, HasSubstr("547 {C0236733-CBEA-407E-9E66-FF2EF887DD9A}"));
+TEST(Host, ListsEachFeatureTypeOnceUnderAHeader) {
+  const std::string listed = RunTvqo({"features"}).out;
+  EXPECT_TRUE(listed.starts_with("Feature type         GUID\n"));
+  EXPECT_THAT(listed, HasSubstr("\nCombine              {C0236733-CBEA-407E-9E66-FF2EF887DD9A}\n"));
+  std::set<std::string> guids;
+  for (size_t at = listed.find('{'); at != std::string::npos; at = listed.find('{', at + 1))
+    EXPECT_TRUE(guids.insert(listed.substr(at, 38)).second) << listed.substr(at, 38);
+  EXPECT_GE(guids.size(), 20u);
+}
+
+// The demo's assembly, and the part derived from it, in a folder of their own.
+class DemoFiles : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(RunTvqo({"demo", folder_ / "demo"}).status, 0); }
+  std::string File(const char* name) const { return folder_ / "demo" / name; }
+
+  TempFolder folder_;
+};
+
+TEST_F(DemoFiles, ADeriveNamesEachPartThatItLeftOutAsSmall) {
+  const ProgramRun derived = RunTvqo({"derive", File("Fixture.qzj"), "-o", File("Small.qzk"),
+                                      "--single-body", "--remove-small-parts", "0.35"});
+  EXPECT_EQ(derived.status, 0);
+  EXPECT_THAT(derived.out,
+              AllOf(HasSubstr(": 1 solid of 206.137167 cm³, in "),
+                    HasSubstr("\n  5 occurrences of Fixture.qzj: 2 excluded, 3 joined\n"
+                              "  Left out as small: Boss:1, Boss:2\n")));
+  EXPECT_THAT(RunTvqo({"show", File("Small.qzk")}).out,
+              HasSubstr("    Plate:1 [joined]\n    Boss:1 [excluded as small]\n    Bore:1 "
+                        "[joined]\n    Boss:2 [excluded as small]\n"));
+}
+
+TEST_F(DemoFiles, APartTakesADeriveOfASecondSourceOnlyWhenAskedTo) {
+  const auto before = ReadWholeFile(File("Bracket.qzk"));
+  const ProgramRun refused = RunTvqo({"derive", File("Boss.qzk"), "-o", File("Bracket.qzk")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr("already holds a derive of Fixture.qzj. Give --add"));
+  EXPECT_EQ(ReadWholeFile(File("Bracket.qzk")), before);
+
+  const ProgramRun added =
+      RunTvqo({"derive", File("Boss.qzk"), "-o", File("Bracket.qzk"), "--add"});
+  EXPECT_EQ(added.status, 0);
+  EXPECT_THAT(added.out, HasSubstr(": 2 solids of 220.274334 cm³, in "));
+  // The same source again takes new options, and needs no --add.
+  EXPECT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Bracket.qzk"), "--scale", "2"}).status,
+            0);
+}
+
+TEST_F(DemoFiles, WarnsOfAnIntersectThatLeavesThePartEmpty) {
+  // The boss only touches the plate.
+  const ProgramRun derived =
+      RunTvqo({"derive", File("Fixture.qzj"), "-o", File("Empty.qzk"), "--intersect", "Boss:1",
+               "--exclude", "Bore:1", "--exclude", "Bore:2"});
+  EXPECT_EQ(derived.status, 0);
+  EXPECT_THAT(derived.out, HasSubstr(": no body, in "));
+  EXPECT_EQ(derived.err,
+            "tvqo: warning: Empty.qzk holds no body now: what it intersects meets nothing.\n");
+}
+
+TEST_F(DemoFiles, AMissingSourceIsAdvisedOfBreakingTheLinkOnlyWhereThatCanBeDone) {
+  ASSERT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Kept.qzk")}).status, 0);
+  ASSERT_EQ(
+      RunTvqo({"derive", File("Boss.qzk"), "-o", File("Lean.qzk"), "--reduced-memory"}).status, 0);
+  fs::rename(File("Boss.qzk"), File("Boss.away"));
+  const ProgramRun kept = RunTvqo({"update", File("Kept.qzk")});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_THAT(kept.err, HasSubstr("or break the link with tvqo update --break-link."));
+  const ProgramRun lean = RunTvqo({"update", File("Lean.qzk")});
+  EXPECT_EQ(lean.status, 1);
+  EXPECT_THAT(lean.err, AllOf(HasSubstr("the link cannot be broken without it"),
+                              testing::Not(HasSubstr("--break-link"))));
+  EXPECT_EQ(RunTvqo({"update", File("Kept.qzk"), "--break-link"}).status, 0);
+}
+
+TEST_F(DemoFiles, WorkSurfacesAreShownByAreaAndExportedAsShells) {
+  ASSERT_EQ(RunTvqo({"derive", File("Boss.qzk"), "-o", File("Skin.qzk"), "--work-surfaces"}).status,
+            0);
+  const double area = 2 * std::numbers::pi * 1.5 * 1.5 + 2 * std::numbers::pi * 1.5 * 2;
+  EXPECT_THAT(RunTvqo({"show", File("Skin.qzk")}).out,
+              HasSubstr(fmt::format("= Surface1: area {:.9g} cm², 3 faces, valid\n", area)));
+  ASSERT_EQ(RunTvqo({"export", File("Skin.qzk"), "-o", File("skin.step")}).status, 0);
+  const std::string written = ReadWholeFile(File("skin.step"));
+  EXPECT_THAT(written, HasSubstr("SHELL_BASED_SURFACE_MODEL"));
+  EXPECT_THAT(written, testing::Not(HasSubstr("MANIFOLD_SOLID_BREP")));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "platform/model/compute/progress.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -50,6 +52,21 @@ TEST(ProgressLine, ShowsLongWorkOnATerminalAndErasesIt) {
   const std::string shown = terminal.CloseAndRead();
   EXPECT_THAT(shown, HasSubstr("Computing ("));
   EXPECT_THAT(shown, EndsWith("\r\x1b[K"));
+}
+
+TEST(ProgressLine, NamesTheStepOfTheFeature) {
+  Channel terminal(Channel::kTerminal);
+  QoxComputeProgress& progress = QoxComputeProgress::Current();
+  progress.features_in_all = 3;
+  progress.features_done = 2;
+  {
+    const QoxComputeStepScope uniting(QoxComputeStep::kUnitingBodies);
+    const ProgressLine line("Computing", terminal.Stream(), 1ms);
+    EXPECT_TRUE(terminal.HasOutputWithin(kLongWaitMs));
+  }
+  progress.features_in_all = 0;
+  EXPECT_THAT(terminal.CloseAndRead(), HasSubstr("Computing: uniting the bodies ("));
+  EXPECT_EQ(progress.step, QoxComputeStep::kOther);
 }
 
 TEST(ProgressLine, IsSilentAboutShortWorkAndIntoAPipe) {

@@ -45,6 +45,10 @@ TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NEAR(SavedVolume(), 488 + (100 - 4 * pi) + kBlockVolume, 1e-6);
+  EXPECT_THAT(run.out, HasSubstr("\n  5 occurrences of Assembly.qzj: 2 excluded, 3 joined\n"
+                                 "  Left out as hidden: Core:1\n"
+                                 "  Left out as small: Crumb:1\n"
+                                 "  Filled or sharpened: 1 hole, 1 cut, 1 fillet, 1 chamfer\n"));
 
   TestPart& plate = source_.Part("Plate");
   plate.Reimport(plate.Part()->GetSolidBodies().front(), DrilledPlate(2));

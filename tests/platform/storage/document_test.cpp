@@ -323,14 +323,15 @@ TEST_F(DamagedFile, EachImpossibleValueHasItsReason) {
       {{0}, L"ends too soon"},
   };
   for (const auto& [words, reason] : cases) {
-    const auto write_words = [&words](Item&, ZmoFields& f) {
-      for (uint32_t word : words) f(word);
+    const auto write_words = [&words](Item&, ZmoStream& out) {
+      for (uint32_t word : words) out.Write(word);
     };
-    ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Item>(0, write_words))));
+    ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Item>(0, write_words))));
+    EXPECT_THAT(ZmoDatabase().Load(Path()), FailsWith(L"The Item stored at revision 0: "));
     EXPECT_THAT(ZmoDatabase().Load(Path()), FailsWith(reason));
   }
-  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Item>(1))));
-  EXPECT_THAT(ZmoDatabase().Load(Path()), FailsWith(L"Item was stored by a newer release"));
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Item>(1, [](Item&, auto&) {}))));
+  EXPECT_THAT(ZmoDatabase().Load(Path()), FailsWith(L"Item was stored at revision 1, by a newer"));
 }
 
 }  // namespace

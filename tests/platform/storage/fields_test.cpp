@@ -22,7 +22,7 @@ T Reread(const T& value) {
   stream.Rewind();
   T copy{};
   ZmoLoadData(stream, copy);
-  EXPECT_EQ(stream.Error(), L"");
+  EXPECT_TRUE(stream.Error().Succeeded());
   EXPECT_EQ(stream.BytesLeft(), 0u);
   return copy;
 }
@@ -108,7 +108,7 @@ TEST(Fields, EndlessNestingIsRefusedBeforeTheStackRunsOut) {
   ZmoStream in(bytes);
   Chain chain;
   ZmoLoadData(in, chain);
-  EXPECT_THAT(in.Error(), testing::HasSubstr(L"nested too deeply"));
+  EXPECT_THAT(in.Error().Text(), testing::HasSubstr(L"nested too deeply"));
 }
 
 }  // namespace

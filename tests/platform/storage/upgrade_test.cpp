@@ -1,6 +1,9 @@
+#include <tuple>
+
 #include "platform/storage/migration_packet.h"
 #include "platform/storage/migrator.h"
 #include "tests/platform/storage/sample_classes.h"
+#include "tests/support/old_records.h"
 
 namespace {
 
@@ -18,7 +21,8 @@ struct Unclaimed : ZmoMigrationPacket {
   ~Unclaimed() override { --live_packets; }
 };
 
-// Revision 0 is no longer read. Revision 1 had a map of targets, and no depth.
+// Revision 0 had only a GUID, and is refused once it is read. Revision 1 had the GUID and a map of
+// targets, and no depth.
 class Base : public Item {
   ZMO_CLASS(Base, Item);
 
@@ -45,7 +49,16 @@ class Base : public Item {
     return {};
   }
 };
-ZMO_DEFINE(Base, "{11111111-0000-4000-8000-000000000020}", .revision = 2);
+ZMO_DEFINE(Base, "{11111111-0000-4000-8000-000000000020}", .revision = 2, .reads_older = {0, 1});
+
+// The records of Base as revisions 0 and 1 stored them.
+void LayBaseAt0(Base&, ZmoStream& out) { OldRecord(out).Guid(WyxGUID::Create()); }
+
+void LayBaseAt1(Base& base, ZmoStream& out) {
+  const auto& targets = Zmo::FindPacket<OldTargets>(&base)->targets;
+  OldRecord(out).Guid(WyxGUID::Create()).MapHead(static_cast<uint32_t>(targets.size()));
+  for (const auto& [target, weight] : targets) OldRecord(out).Ref(target).U32(weight);
+}
 
 class Leaf : public Base {
   ZMO_CLASS(Leaf, Base);
@@ -116,7 +129,7 @@ class Upgrade : public FileTest {
     database.SetRoot(leaf);
     leaf->folder = 19;
     Zmo::Packet<OldTargets>(leaf).targets = {{Zmo::New<Item>(leaf, L"target"), 4}};
-    ASSERT_TRUE(Ok(database.Save(Path(name), ZmoSaveOptions().WriteAs<Base>(1))));
+    ASSERT_TRUE(Ok(database.Save(Path(name), ZmoSaveOptions().LayRecord<Base>(1, LayBaseAt1))));
     events.clear();
   }
 };
@@ -162,18 +175,82 @@ TEST_F(Upgrade, AMigrationInstanceStandsForItsStoredRevision) {
   EXPECT_FALSE(ZmoMeta<Leaf>::Get()->IsMetaBaseOf(old));
 }
 
-TEST_F(Upgrade, ALevelMayReadLessThanWasWritten) {
-  ZmoDatabase database, loaded;
+TEST_F(Upgrade, ALevelReadsItsRecordToTheLastByte) {
+  ZmoDatabase database;
   const auto leaf = Zmo::New<Leaf>(database.MainSegment());
   database.SetRoot(leaf);
-  leaf->folder = 3;
-  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Base>(2, [](Base&, ZmoFields& f) {
-    std::array depth_and_more{2.5, 9.0};
-    f(depth_and_more);
-  }))));
+  const auto depth_and_more = [](Base&, ZmoStream& out) { OldRecord(out).Double(2.5).Double(9); };
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Base>(2, depth_and_more))));
+  EXPECT_THAT(ZmoDatabase().Load(Path()),
+              FailsWith(L"The Base stored at revision 2: Its record holds 8 bytes more"));
+
+  const auto depth = [](Base&, ZmoStream& out) { OldRecord(out).Double(2.5); };
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Base>(2, depth, 1))));
+  EXPECT_THAT(ZmoDatabase().Load(Path()),
+              FailsWith(L"The Base stored at revision 2: The stored data ends too soon."));
+}
+
+// A class of the platform whose reader has learnt a second revision: revision 0 had no tolerance.
+class Gauge : public ZmoIDed {
+  ZMO_CLASS(Gauge, ZmoIDed);
+
+ public:
+  std::wstring label;
+  uint32_t count = 0;
+  double tolerance = 1e-6;
+
+ private:
+  void Fields(ZmoFields& f) {
+    f(label);
+    f(count);
+    f(tolerance, Since{1});
+  }
+};
+ZMO_DEFINE(Gauge, "{11111111-0000-4000-8000-000000000023}", .revision = 1, .reads_older = {0});
+
+TEST_F(Upgrade, AnOldRevisionGivesItsFieldsAndTheNewOneItsDefault) {
+  ZmoDatabase database, loaded;
+  const auto gauge = Zmo::New<Gauge>(database.MainSegment());
+  database.SetRoot(gauge);
+  const auto revision_0 = [](Gauge&, ZmoStream& out) { OldRecord(out).Text(L"bore").U32(7); };
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Gauge>(0, revision_0))));
   ASSERT_TRUE(Ok(loaded.Load(Path())));
-  EXPECT_EQ(ZmoCast<Leaf>(loaded.Root())->depth, 2.5);
-  EXPECT_EQ(ZmoCast<Leaf>(loaded.Root())->folder, 3);
+  const auto old = ZmoCast<Gauge>(loaded.Root());
+  EXPECT_EQ(old->label, L"bore");
+  EXPECT_EQ(old->count, 7u);
+  EXPECT_EQ(old->tolerance, 1e-6);
+
+  old->tolerance = 0.5;
+  ASSERT_TRUE(Ok(loaded.Save(Path())));
+  ZmoDatabase again;
+  ASSERT_TRUE(Ok(again.Load(Path())));
+  EXPECT_EQ(ZmoCast<Gauge>(again.Root())->tolerance, 0.5);
+  EXPECT_EQ(ZmoCast<Gauge>(again.Root())->label, L"bore");
+}
+
+TEST_F(Upgrade, ARevisionThatTheClassDoesNotReadIsRefusedWithThoseItReads) {
+  const auto nothing = [](auto&, ZmoStream&) {};
+  const std::tuple<ZmoSaveOptions, const wchar_t*> cases[] = {
+      {ZmoSaveOptions().LayRecord<Leaf>(4, nothing),
+       L"The class Leaf was stored at revision 4; this release reads revision 5."},
+      {ZmoSaveOptions().LayRecord<Leaf>(6, nothing),
+       L"The class Leaf was stored at revision 6, by a newer release; this release reads "
+       L"revision 5."},
+      {ZmoSaveOptions().LayRecord<Base>(3, nothing),
+       L"The class Base was stored at revision 3, by a newer release; this release reads "
+       L"revisions 0 to 2."},
+      {ZmoSaveOptions().LayRecord<Gauge>(2, nothing), L"this release reads revisions 0 and 1."},
+  };
+  for (const auto& [options, refusal] : cases) {
+    ZmoDatabase database, loaded;
+    Zmo::New<Leaf>(database.MainSegment());
+    Zmo::New<Gauge>(database.MainSegment());
+    ASSERT_TRUE(Ok(database.Save(Path(), options)));
+    const WyxResult result = loaded.Load(Path());
+    EXPECT_THAT(result, FailsWith(refusal));
+    EXPECT_THAT(result, FailsWith(L"Open the file with the release that wrote it"));
+    EXPECT_EQ(loaded.MainSegment()->ObjectCount(), 0u);
+  }
 }
 
 TEST_F(Upgrade, MigratorsRunInOrderOverContextsThatGrowAndDie) {
@@ -223,7 +300,7 @@ TEST_F(Upgrade, ALoadWithinALoadKeepsItsPacketsApartAndDeletionsWait) {
 TEST_F(Upgrade, ARefusalOrAFailedBaseEndsTheLoad) {
   ZmoDatabase database, loaded;
   const auto leaf = Zmo::New<Leaf>(database.MainSegment());
-  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().WriteAs<Base>(0))));
+  ASSERT_TRUE(Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Base>(0, LayBaseAt0))));
   EXPECT_THAT(loaded.Load(Path()), FailsWith(L"Leaf that is too old to be upgraded: No depth."));
   EXPECT_EQ(loaded.MainSegment()->ObjectCount(), 0u);
   EXPECT_EQ(live_packets, 0);

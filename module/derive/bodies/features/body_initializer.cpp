@@ -3,9 +3,14 @@
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/storage/feature_revisions.h"
+#include "module/storage/migration_plan.h"
+#include "platform/derive/collector.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
 #include "platform/model/templates/template_factory.h"
-#include "platform/storage/migrator.h"
+#include "platform/services/body_manager_util.h"
+#include "platform/services/derived_part_service.h"
 
 namespace {
 
@@ -64,6 +69,49 @@ ZmoRef<QoxTemplate> CreateBodyInitializerTemplate(ZmoSegment* segment) {
 }
 
 QoxTemplateFactory g_factory(QoxBodyInitializer::g_guid, kName, CreateBodyInitializerTemplate);
+
+// Before parts held several bodies, a body initializer started the part's one solid from the
+// derived body. Now it lists the bodies that it starts: the part's solid.
+class QoxChangeBodyInitiallizerStatesForMultiBody : public ZmoSegmentMigrator {
+ public:
+  QoxChangeBodyInitiallizerStatesForMultiBody()
+      : ZmoSegmentMigrator(
+            QoxMigrationPlan::Traits(L"QoxChangeBodyInitiallizerStatesForMultiBody")) {}
+
+  // Every one of them, where the release before took only the first.
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    for (size_t i = 0; context && i < context->Objects(); ++i) {
+      const auto feature = ZmoCast<QoxFeature>(context->Object(i));
+      if (feature && feature->GetTemplateGUID() == QoxBodyInitializer::g_guid) Upgrade(feature);
+    }
+  }
+
+ private:
+  static void Upgrade(const ZmoRef<QoxFeature>& feature) {
+    // A derive whose link was broken keeps its body only through a feature of its own, which
+    // this release cannot make of the old one yet.
+    const auto* derives = SvxDerivedPartUtil::Get();
+    const auto derive = derives ? derives->FindDerivedPart(feature) : nullptr;
+    if (derive && derive->IsLinkBroken() && !feature->GetStates().empty()) {
+      (void)Zmo::MigrationNotSupported(
+          nullptr, feature, L"the body of its derived part, whose link is broken, would be lost.");
+      return;
+    }
+    const auto fragment = feature->GetFragment();
+    const auto part = fragment ? ZmoCast<QoxPart>(fragment->GetContainer()) : nullptr;
+    if (!part) return;
+    const auto solid = part->GetStoredSolidBody();
+    feature->ClearAllStates();
+    feature->SetState(
+        QoxBodyInitializer::kBodies,
+        Zmo::New<QoxBodyStateSet>(feature, fragment, QoxBodies{ZmoRef<QoxBody>(solid)}));
+    if (auto* bodies = SvxBodyManagerUtil::Get()) bodies->RecordFeature(feature);
+    feature->MakeDefaultBrowserLabel();
+    fragment->DependencyChange(feature);
+  }
+};
+
+QoxChangeBodyInitiallizerStatesForMultiBody g_migrator;
 
 }  // namespace
 

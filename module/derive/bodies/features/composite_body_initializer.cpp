@@ -2,12 +2,12 @@
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/storage/feature_revisions.h"
+#include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/copier.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/templates/template_factory.h"
-#include "platform/storage/migrator.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ ZmoRef<QoxDerivedCollector> AdoptingDeriveOf(const ZmoRef<QoxNode>& node) {
 // Gives old features the state that names their derive.
 class QoxDerCompSurfStateMigrator : public ZmoSegmentMigrator {
  public:
-  QoxDerCompSurfStateMigrator() : ZmoSegmentMigrator(L"QoxDerCompSurfStateMigrator") {}
+  QoxDerCompSurfStateMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDerCompSurfStateMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
     for (size_t i = 0; context && i < context->Objects(); ++i) {

@@ -10,6 +10,7 @@
 #include "platform/model/styles/ff_color.h"
 #include "platform/naming/name_util.h"
 #include "tests/module/derive/bodies/derived_bodies.h"
+#include "tests/support/old_records.h"
 
 namespace {
 
@@ -200,7 +201,11 @@ TEST_F(DerivedSurfaces, OfAnImportComeFromTheBodyThatTheKeyBuilderKeeps) {
     EXPECT_EQ(Areas().size(), invisible ? 1u : 2u);
   }
 
-  target.SaveAndReload(ZmoSaveOptions().WriteAs<QoxImportedSurfaceBodyKeyBuilder>(0));
+  // Revision 0 had no asset.
+  const auto revision_0 = [](QoxImportedSurfaceBodyKeyBuilder& key, ZmoStream& out) {
+    OldRecord(out).Ref(key.GetSrcBodyWrapper()).Text(key.GetSrcLabel());
+  };
+  target.SaveAndReload(ZmoSaveOptions().LayRecord<QoxImportedSurfaceBodyKeyBuilder>(0, revision_0));
   EXPECT_EQ(key->GetSrcLabel(), L"Skin");
   EXPECT_EQ(key->GetLustrelAssetName(), L"");
   EXPECT_NEAR(solids::Area(key->GetSrcBody()), 5, 1e-9);

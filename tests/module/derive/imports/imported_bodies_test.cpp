@@ -6,6 +6,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/model/styles/ff_color.h"
 #include "tests/module/derive/imports/test_import.h"
+#include "tests/support/old_records.h"
 
 namespace {
 
@@ -52,7 +53,9 @@ TEST_P(ImportedSolids, TakeTheColourOfTheirAsset) {
   EXPECT_EQ(key->GetLustrelAssetObjectId(), "17");
   EXPECT_EQ(QoxFFColor::Of(key->GetFeature())->GetColorName(), L"Brass");
 
-  part.SaveAndReload(ZmoSaveOptions().WriteAs<QoxImportedBodyKeyBuilder>(0));
+  // Revision 0 stored nothing of its own.
+  part.SaveAndReload(
+      ZmoSaveOptions().LayRecord<QoxImportedBodyKeyBuilder>(0, [](auto&, ZmoStream&) {}));
   key->SetKernelSrcBody(solids::Box({0, 0, 0}, {1, 1, 1}));
   Update();
   EXPECT_FALSE(QoxFFColor::Of(key->GetFeature()));

@@ -10,6 +10,7 @@
 #include "platform/naming/face_color.h"
 #include "platform/storage/clone_commander.h"
 #include "tests/module/derive/imports/test_import.h"
+#include "tests/support/old_records.h"
 
 namespace {
 
@@ -88,7 +89,14 @@ TEST_F(ImportedOccurrence, TakesOverridesInPlaceOfABodyAndLeavesHiddenOnesOut) {
   Update();
   EXPECT_TRUE(HasFigures(Result(), 8));
 
-  part.SaveAndReload(ZmoSaveOptions().WriteAs<Single>(0));
+  // Revision 0 stored a list in place of the overrides, which is read and dropped.
+  const auto revision_0 = [](Single& single, ZmoStream& out) {
+    OldRecord(out).Ref(single.GetParent()).Ref(single.GetSrcBodyWrapper());
+    std::vector<ZmoRefBase> listed;
+    for (const auto& [path, body] : single.GetFeatureOverrides()) listed.push_back(body);
+    OldRecord(out).Refs(listed);
+  };
+  part.SaveAndReload(ZmoSaveOptions().LayRecord<Single>(0, revision_0));
   Update();
   EXPECT_TRUE(HasFigures(Result(), 2));
 }

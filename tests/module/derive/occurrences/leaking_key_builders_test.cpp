@@ -1,5 +1,6 @@
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/occ_feature.h"
+#include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
 
 namespace {
@@ -17,7 +18,13 @@ TEST(LeakingKeyBuilders, OfOldDocumentsGoUnlessAFeatureNeedsThem) {
 
   target.SaveAndReload();
   EXPECT_TRUE(ent);
-  target.SaveAndReload(ZmoSaveOptions().WriteAs<QoxBodyOccFeatKeyBuilder>(0));
+  // Revision 0 had the layout of today.
+  const auto revision_0 = [](QoxBodyOccFeatKeyBuilder& key, ZmoStream& out) {
+    OldRecord(out).Bool(key.IsFailedBooleanOperation()).Ref(key.GetCachedBody());
+    OldRecord(out).Text(key.GetCol()).Bool(key.IsAssyColOverride());
+    OldRecord(out).OptionalMatrix(key.GetCustomTransform());
+  };
+  target.SaveAndReload(ZmoSaveOptions().LayRecord<QoxBodyOccFeatKeyBuilder>(0, revision_0));
   EXPECT_FALSE(ent);
   const auto solid = target.Part()->GetStoredSolidBody();
   EXPECT_TRUE(IsStableSolid(target, solid, 6));

@@ -12,6 +12,7 @@
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/storage/clone_commander.h"
+#include "tests/support/old_records.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -296,6 +297,8 @@ TEST(Decal, ReportsALostFaceAndRecoversWithIt) {
 }
 
 TEST(Decal, LoadsFromOlderDocuments) {
+  // The reserved bit, and extending to adjacent faces without the mask.
+  constexpr uint32_t kDecalOptions = 0x5;
   for (const uint16_t layout : {0, 1}) {
     TestPart part;
     const auto block = RoundedBlock(part);
@@ -306,11 +309,18 @@ TEST(Decal, LoadsFromOlderDocuments) {
     decal->SetState(kBody, block);
     decal->SetNullState(kTexts);
     decal->SetRevision(67);
-    part.SaveAndReload(ZmoSaveOptions().WriteAs<QoxDecalFeature>(layout));
+    // Revision 0 had no texts and no sketch; revision 1 had the layout of today.
+    const auto laid = [layout](QoxDecalFeature& old, ZmoStream& out) {
+      OldRecord(out).Ref(old.GetPictureSet()).Bool(old.IsDecalWrappedToFace());
+      OldRecord(out).U32(kDecalOptions);
+      if (layout == 1) OldRecord(out).Ref(old.GetTextStringSet()).Ref(old.GetSketch());
+    };
+    part.SaveAndReload(ZmoSaveOptions().LayRecord<QoxDecalFeature>(layout, laid));
 
     EXPECT_EQ(decal->GetSketch(), sketch);
     EXPECT_EQ(decal->GetTextStringSet().IsNull(), layout == 0);
     EXPECT_TRUE(decal->IsDecalWrappedToFace() && !decal->IfApplyMask());
+    EXPECT_TRUE(decal->IfExtendToAdjacentFaces());
     EXPECT_TRUE(decal->GetState<QoxTextStringSet>(kTexts));
     EXPECT_EQ(decal->GetState<QoxMatchedBody>(kBody)->GetBody(), block);
     EXPECT_TRUE(solids::Ok(part.RecomputeAll()));

@@ -1,0 +1,110 @@
+#include "host/commands/summary.h"
+
+#include <fmt/core.h>
+
+#include <map>
+
+#include "host/commands/derive_target.h"
+#include "host/commands/occurrence_choices.h"
+#include "module/front/occurrence_choices.h"
+#include "platform/base/text.h"
+#include "platform/derive/collector.h"
+#include "platform/kernel/measure.h"
+#include "platform/model/assembly/assembly.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/documents/part.h"
+#include "platform/services/shrink_wrap_util.h"
+
+namespace {
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return fmt::format("{} {}", count, count == 1 ? one : many);
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& word : words) all += (all.empty() ? "" : ", ") + word;
+  return all;
+}
+
+std::string BodiesOf(const QoxPart& part) {
+  double volume = 0, area = 0;
+  size_t solids = 0, surfaces = 0;
+  for (const auto& body : part.GetBodies())
+    for (const ObxBODY& geometry : body->GetModelerBodies()) {
+      if (const double own = obx::get_volume(geometry);
+          own > 0 && !body->IsFlagOn(kQoxWorkSurfaceFlag)) {
+        volume += own;
+        ++solids;
+      } else {
+        area += obx::get_area(geometry);
+        ++surfaces;
+      }
+    }
+  std::vector<std::string> kinds;
+  if (solids > 0)
+    kinds.push_back(fmt::format("{} of {:.9g} cm³", Counted(solids, "solid", "solids"), volume));
+  if (surfaces > 0)
+    kinds.push_back(
+        fmt::format("{} of {:.9g} cm²", Counted(surfaces, "surface", "surfaces"), area));
+  return kinds.empty() ? "no body" : Joined(kinds);
+}
+
+// As the shrinkwrap found them at its latest run in this process, over all occurrences.
+void PrintRemovedFeatures(const TvxRootDANode& root) {
+  using enum ObxFeatureRecognition::EFeatureType;
+  const SvxShrinkWrapUtil* service = SvxShrinkWrapUtil::Get();
+  if (!service || !root.IsShrinkwrap()) return;
+  constexpr struct {
+    ObxFeatureRecognition::EFeatureType type;
+    const char *one, *many;
+  } kKinds[] = {{kHole, "hole", "holes"},
+                {kCut, "cut", "cuts"},
+                {kFillet, "fillet", "fillets"},
+                {kChamfer, "chamfer", "chamfers"}};
+  std::vector<std::string> removed;
+  for (const auto& [type, one, many] : kKinds)
+    if (const int count = service->GetFeatureCount(type); count > 0)
+      removed.push_back(Counted(count, one, many));
+  if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed));
+}
+
+// True when one of them is intersected.
+bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
+  TvxRootDANode root;
+  if (!root.Initialize(derive)) return false;
+  std::map<std::string, size_t> by_state;
+  std::map<std::string, std::vector<std::string>> left_out;
+  size_t occurrences = 0;
+  for (const OccurrenceLine& line : ListOccurrences(root)) {
+    if (line.state == "mixed") continue;  // an assembly, which the occurrences in it speak for
+    ++occurrences;
+    ++by_state[line.state];
+    if (!line.left_out_as.empty()) left_out[line.left_out_as].push_back(line.name);
+  }
+  std::vector<std::string> states;
+  for (const auto& [state, count] : by_state) states.push_back(fmt::format("{} {}", count, state));
+  fmt::print("  {} of {}: {}\n", Counted(occurrences, "occurrence", "occurrences"),
+             Wyx::ToUtf8(derive->GetLabel()), Joined(states));
+  for (const auto& [reason, names] : left_out)
+    fmt::print("  Left out as {}: {}\n", reason, Joined(names));
+  PrintRemovedFeatures(root);
+  return by_state.contains(StateWord(DerivedState::kIntersect));
+}
+
+}  // namespace
+
+void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
+                  std::chrono::steady_clock::time_point start) {
+  const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
+  fmt::print("{}: {}, in {:.2f} s.\n", what, BodiesOf(*part), time.count());
+  bool intersects = false;
+  for (const auto& derive : LiveDerivesOf(part))
+    if (derive->GetCompDef() && ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
+      intersects = PrintOccurrences(derive) || intersects;
+  if (part->GetBodies().empty())
+    fmt::print(stderr, "tvqo: warning: {} holds no body now{}.\n",
+               Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile())),
+               intersects ? ": what it intersects meets nothing" : "");
+}

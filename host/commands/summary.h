@@ -1,0 +1,16 @@
+// What a derive or an update leaves in a part, in a few lines for the person who ran it.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/storage/ref.h"
+
+class QoxPart;
+
+// `what` begins the first line, as in "Derived Fixture.qzj into Bracket.qzk". Then come the bodies
+// and their volume or area, each assembly's occurrences by what is done with them, the names of
+// those that a shrinkwrap option left out, and the time since `start`. A part that holds no body
+// gets a warning on standard error.
+void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
+                  std::chrono::steady_clock::time_point start);
