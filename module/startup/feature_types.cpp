@@ -24,6 +24,7 @@
 #include "module/features/thread/thread.h"
 #include "module/features/transformation/transformation.h"
 #include "module/features/trim/trim.h"
+#include "module/features/tspline/tspline.h"
 #include "platform/model/feature_interface/feature_interface.h"
 
 namespace {
@@ -69,5 +70,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceBoundaryPatch>(QoxBoundaryPatch::g_guid),
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
       Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
+      Record<QoxFeatureInterfaceTSplineFeature>(QoxTSplineFeature::g_guid),
   };
 }

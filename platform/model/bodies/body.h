@@ -40,6 +40,8 @@ class QoxBody : public QoxState {
   void SetPersistent(bool persistent);
 
   void MakeDefaultBrowserLabel() override;
+  // Its kernel bodies are T-spline bodies, made by a T-spline environment.
+  virtual bool IsTSpline() const { return false; }
 
  protected:
   struct Entry {
@@ -86,6 +88,6 @@ class QoxMultiBody : public QoxBody {
   // In the order of GetModelerBodies.
   std::vector<uint32_t> GetWrapperNodeIds() const;
 
- private:
+ protected:
   QoxMultiBody() = default;
 };

@@ -1,0 +1,132 @@
+// Match-edge constraints of a T-spline feature: each lists segments that name what an edge of the
+// T-spline body is to match (an edge of another body with one of its faces, a value and a
+// condition, or a curve), with a value and an identifier of its own. The host's T-spline
+// environment makes and solves them; this module keeps, stores and copies them.
+#pragma once
+
+#include <vector>
+
+#include "platform/model/browser/browser_collector.h"
+#include "platform/model/core/constraint.h"
+#include "platform/model/states/enum.h"
+#include "platform/model/states/state_set.h"
+
+class QoxFeature;
+class QoxGeometry;
+class QoxMatchedEdge;
+class QoxMatchedFace;
+class QoxReal;
+
+// How a segment is matched. The values belong to the T-spline environment and pass through.
+class QoxTSplineMatchConditionEnum final : public QoxEnum {
+  ZMO_CLASS(QoxTSplineMatchConditionEnum, QoxEnum);
+
+ public:
+  using TSplineMatchConditionEnumValue = int16_t;
+  QoxTSplineMatchConditionEnum(const ZmoRef<QoxFragment>& fragment,
+                               TSplineMatchConditionEnumValue value)
+      : QoxEnum(fragment, value) {}
+  // The enum offers no table of descriptions.
+  const wchar_t* GetValueDescription() const { return nullptr; }
+
+ private:
+  QoxTSplineMatchConditionEnum() = default;
+  void Fields(ZmoFields& f);
+};
+
+class QoxTSplineMatchSegment : public QoxStateSet {
+  ZMO_CLASS(QoxTSplineMatchSegment, QoxStateSet);
+
+ public:
+  explicit QoxTSplineMatchSegment(const ZmoRef<QoxFragment>& fragment) : QoxStateSet(fragment) {}
+
+ protected:
+  QoxTSplineMatchSegment() = default;
+};
+
+class QoxTSplineMatchSegmentCoedge final : public QoxTSplineMatchSegment {
+  ZMO_CLASS(QoxTSplineMatchSegmentCoedge, QoxTSplineMatchSegment);
+
+ public:
+  explicit QoxTSplineMatchSegmentCoedge(const ZmoRef<QoxFragment>& fragment)
+      : QoxTSplineMatchSegment(fragment) {}
+
+  // Takes the state into the field of its class; any other state is ignored.
+  void AddState(const ZmoRef<QoxState>& state);
+  ZmoRef<QoxMatchedEdge> GetEdge() const { return edge_; }
+  ZmoRef<QoxMatchedFace> GetFace() const { return face_; }
+  ZmoRef<QoxReal> GetValue() const { return value_; }
+  ZmoRef<QoxTSplineMatchConditionEnum> GetCondition() const { return condition_; }
+  void GetDependencies(QoxDependencies& dependencies) const override;
+
+ private:
+  QoxTSplineMatchSegmentCoedge() = default;
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxMatchedEdge> edge_;
+  ZmoRef<QoxMatchedFace> face_;
+  ZmoRef<QoxReal> value_;
+  ZmoRef<QoxTSplineMatchConditionEnum> condition_;
+};
+
+class QoxTSplineMatchSegmentCurve final : public QoxTSplineMatchSegment {
+  ZMO_CLASS(QoxTSplineMatchSegmentCurve, QoxTSplineMatchSegment);
+
+ public:
+  explicit QoxTSplineMatchSegmentCurve(const ZmoRef<QoxFragment>& fragment)
+      : QoxTSplineMatchSegment(fragment) {}
+
+  void AddState(const ZmoRef<QoxState>& state);
+  ZmoRef<QoxGeometry> GetCurve() const { return curve_; }
+  void GetDependencies(QoxDependencies& dependencies) const override;
+
+ private:
+  QoxTSplineMatchSegmentCurve() = default;
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxGeometry> curve_;
+};
+
+class QoxTSplineMatchEdgeConstraint final : public QoxDirectedConstraint {
+  ZMO_CLASS(QoxTSplineMatchEdgeConstraint, QoxDirectedConstraint);
+
+ public:
+  QoxTSplineMatchEdgeConstraint(const ZmoRef<QoxFragment>& fragment,
+                                const ZmoRef<QoxFeature>& feature, const WyxGUID& identifier);
+
+  ZmoRef<QoxFeature> GetFeature() const { return feature_; }
+  const WyxGUID& GetIdentifier() const { return identifier_; }
+  void SetValue(const ZmoRef<QoxReal>& value) { value_ = value; }
+  ZmoRef<QoxReal> GetValue() const { return value_; }
+  void AddSegment(const ZmoRef<QoxTSplineMatchSegment>& segment);
+  const std::vector<ZmoRef<QoxTSplineMatchSegment>>& GetSegments() const { return segments_; }
+
+  void GetDependencies(QoxDependencies& dependencies) const override;
+  void GetDependents(QoxDependencies& dependents) const override;
+
+ private:
+  QoxTSplineMatchEdgeConstraint() = default;
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxFeature> feature_;
+  std::vector<ZmoRef<QoxTSplineMatchSegment>> segments_;
+  ZmoRef<QoxReal> value_;
+  WyxGUID identifier_{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+// Gathers a feature's match-edge constraints in the browser.
+class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
+  ZMO_CLASS(QoxTSplineMatchEdgeFolder, QoxBrowserCollector);
+
+ public:
+  QoxTSplineMatchEdgeFolder(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFeature>& feature);
+
+  ZmoRef<QoxFeature> GetFeature() const { return feature_; }
+  void GetDependents(QoxDependencies& dependents) const override;
+
+ private:
+  QoxTSplineMatchEdgeFolder() = default;
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxFeature> feature_;
+};

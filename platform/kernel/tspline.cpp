@@ -1,0 +1,439 @@
+#include "platform/kernel/tspline.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <TColGeom_Array2OfBezierSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <algorithm>
+#include <array>
+
+#include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/convert.h"
+#include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/internal/solid_maker.h"
+
+using namespace obx::internal;
+
+namespace {
+
+constexpr int kDegree = 3;
+// A clamped direction needs a point for each degree of freedom of one cubic piece; a periodic one
+// as many, so that a piece's four points are distinct.
+constexpr size_t kLeastPoints = 4;
+constexpr size_t kFlagPeriodicU = 1, kFlagPeriodicV = 2;
+// Samples of a face's parameter square, and of an edge, before the search for the farmost point
+// closes in on the best of them.
+constexpr int kFaceSamples = 48;
+constexpr int kEdgeSamples = 200;
+constexpr int kRefinements = 60;
+
+WyxResult KernelError(uint32_t code, const std::vector<std::wstring>& arguments = {}) {
+  return WyxResult::PostResultN(code, kKernelSource, arguments);
+}
+
+// Knots and multiplicities of a cubic direction of `points` control points.
+struct Knots {
+  TColStd_Array1OfReal values;
+  TColStd_Array1OfInteger multiplicities;
+};
+
+Knots KnotsOf(size_t points, bool periodic) {
+  const int distinct = periodic ? static_cast<int>(points) + 1 : static_cast<int>(points) - 2;
+  Knots knots{TColStd_Array1OfReal(1, distinct), TColStd_Array1OfInteger(1, distinct)};
+  for (int i = 1; i <= distinct; ++i) {
+    knots.values(i) = i - 1;
+    const bool end = i == 1 || i == distinct;
+    knots.multiplicities(i) = !periodic && end ? kDegree + 1 : 1;
+  }
+  return knots;
+}
+
+Handle(Geom_BSplineSurface) SurfaceOf(const ObxTSpline& net) {
+  TColgp_Array2OfPnt poles(1, static_cast<int>(net.Columns()), 1, static_cast<int>(net.Rows()));
+  for (size_t row = 0; row < net.Rows(); ++row)
+    for (size_t column = 0; column < net.Columns(); ++column)
+      poles(static_cast<int>(column) + 1, static_cast<int>(row) + 1) =
+          PointOf(net.PointAt(row, column));
+  const Knots u = KnotsOf(net.Columns(), net.PeriodicU());
+  const Knots v = KnotsOf(net.Rows(), net.PeriodicV());
+  return new Geom_BSplineSurface(poles, u.values, v.values, u.multiplicities, v.multiplicities,
+                                 kDegree, kDegree, net.PeriodicU(), net.PeriodicV());
+}
+
+}  // namespace
+
+WyxResult ObxTSpline::FromGrid(const ObxTSplineGrid& grid, ObxTSpline& net) {
+  if (grid.rows.size() < kLeastPoints)
+    return KernelError(obx::kTSplineTooFewPoints, {std::to_wstring(kLeastPoints)});
+  const size_t columns = grid.rows.front().size();
+  for (size_t row = 0; row < grid.rows.size(); ++row)
+    if (grid.rows[row].size() != columns)
+      return KernelError(obx::kTSplineTJunction,
+                         {std::to_wstring(row + 1), std::to_wstring(grid.rows[row].size())});
+  if (columns < kLeastPoints)
+    return KernelError(obx::kTSplineTooFewPoints, {std::to_wstring(kLeastPoints)});
+  ObxTSpline made;
+  made.columns_ = columns;
+  made.rows_ = grid.rows.size();
+  made.periodic_u_ = grid.periodic_u;
+  made.periodic_v_ = grid.periodic_v;
+  for (const auto& row : grid.rows) made.points_.insert(made.points_.end(), row.begin(), row.end());
+  made.GiveIds();
+  net = std::move(made);
+  return {};
+}
+
+// Vertices first, row by row; then the edges along the rows, those across them, and the faces.
+void ObxTSpline::GiveIds() {
+  uint32_t next = first_vertex_id_ + static_cast<uint32_t>(points_.size());
+  const auto vertex = [&](size_t row, size_t column) {
+    return first_vertex_id_ + static_cast<uint32_t>((row % rows_) * columns_ + column % columns_);
+  };
+  const size_t u_spans = periodic_u_ ? columns_ : columns_ - 1;
+  const size_t v_spans = periodic_v_ ? rows_ : rows_ - 1;
+  edges_.clear();
+  faces_.clear();
+  for (size_t row = 0; row < rows_; ++row)
+    for (size_t column = 0; column < u_spans; ++column)
+      edges_.push_back({next++, vertex(row, column), vertex(row, column + 1)});
+  for (size_t column = 0; column < columns_; ++column)
+    for (size_t row = 0; row < v_spans; ++row)
+      edges_.push_back({next++, vertex(row, column), vertex(row + 1, column)});
+  for (size_t row = 0; row < v_spans; ++row)
+    for (size_t column = 0; column < u_spans; ++column)
+      faces_.push_back({next++,
+                        {vertex(row, column), vertex(row, column + 1), vertex(row + 1, column + 1),
+                         vertex(row + 1, column)}});
+}
+
+std::vector<uint32_t> ObxTSpline::VertexIds() const {
+  std::vector<uint32_t> ids(points_.size());
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = first_vertex_id_ + static_cast<uint32_t>(i);
+  return ids;
+}
+
+std::optional<ZuGePoint3d> ObxTSpline::VertexPosition(uint32_t vertex_id) const {
+  if (vertex_id < first_vertex_id_ || vertex_id - first_vertex_id_ >= points_.size()) return {};
+  return points_[vertex_id - first_vertex_id_];
+}
+
+bool ObxTSpline::MoveVertex(uint32_t vertex_id, const ZuGePoint3d& position) {
+  if (!VertexPosition(vertex_id)) return false;
+  points_[vertex_id - first_vertex_id_] = position;
+  return true;
+}
+
+void ObxTSpline::AddToSet(const WyxGUID& set, uint32_t id) {
+  std::vector<uint32_t>& members = sets_[set];
+  if (std::find(members.begin(), members.end(), id) == members.end()) members.push_back(id);
+}
+
+std::vector<uint32_t> ObxTSpline::Set(const WyxGUID& set) const {
+  const auto found = sets_.find(set);
+  return found == sets_.end() ? std::vector<uint32_t>{} : found->second;
+}
+
+namespace {
+
+void WriteGuid(ObxWriter& writer, const WyxGUID& guid) {
+  writer.Number(guid.data1);
+  writer.Number(guid.data2);
+  writer.Number(guid.data3);
+  for (const uint8_t byte : guid.data4) writer.Number(byte);
+}
+
+WyxGUID ReadGuid(ObxReader& reader) {
+  WyxGUID guid;
+  guid.data1 = reader.Number32();
+  guid.data2 = static_cast<uint16_t>(reader.Number());
+  guid.data3 = static_cast<uint16_t>(reader.Number());
+  for (uint8_t& byte : guid.data4) byte = static_cast<uint8_t>(reader.Number());
+  return guid;
+}
+
+}  // namespace
+
+void ObxTSpline::Save(ObxWriter& writer) const {
+  writer.Number(columns_);
+  writer.Number(rows_);
+  writer.Number((periodic_u_ ? kFlagPeriodicU : 0) | (periodic_v_ ? kFlagPeriodicV : 0));
+  writer.Number(first_vertex_id_);
+  writer.Number(points_.size());
+  for (const ZuGePoint3d& point : points_) {
+    writer.Real(point.x);
+    writer.Real(point.y);
+    writer.Real(point.z);
+  }
+  writer.Number(edges_.size());
+  for (const Edge& edge : edges_) {
+    writer.Number(edge.id);
+    writer.Number(edge.from);
+    writer.Number(edge.to);
+  }
+  writer.Number(faces_.size());
+  for (const Face& face : faces_) {
+    writer.Number(face.id);
+    for (const uint32_t corner : face.corners) writer.Number(corner);
+  }
+  writer.Number(sets_.size());
+  for (const auto& [guid, members] : sets_) {
+    WriteGuid(writer, guid);
+    writer.Number(members.size());
+    for (const uint32_t id : members) writer.Number(id);
+  }
+}
+
+WyxResult ObxTSpline::Load(ObxReader& reader, ObxTSpline& net) {
+  ObxTSpline read;
+  read.columns_ = reader.Count();
+  read.rows_ = reader.Count();
+  const uint64_t flags = reader.Number();
+  read.periodic_u_ = (flags & kFlagPeriodicU) != 0;
+  read.periodic_v_ = (flags & kFlagPeriodicV) != 0;
+  read.first_vertex_id_ = reader.Number32();
+  const size_t points = reader.Count();
+  for (size_t i = 0; i < points && !reader.Failed(); ++i) {
+    const double x = reader.Real(), y = reader.Real(), z = reader.Real();
+    read.points_.emplace_back(x, y, z);
+  }
+  const size_t edges = reader.Count();
+  for (size_t i = 0; i < edges && !reader.Failed(); ++i) {
+    const uint32_t id = reader.Number32(), from = reader.Number32(), to = reader.Number32();
+    read.edges_.push_back({id, from, to});
+  }
+  const size_t faces = reader.Count();
+  for (size_t i = 0; i < faces && !reader.Failed(); ++i) {
+    Face face{reader.Number32(), {}};
+    for (uint32_t& corner : face.corners) corner = reader.Number32();
+    read.faces_.push_back(face);
+  }
+  const size_t sets = reader.Count();
+  for (size_t i = 0; i < sets && !reader.Failed(); ++i) {
+    const WyxGUID guid = ReadGuid(reader);
+    std::vector<uint32_t>& members = read.sets_[guid];
+    const size_t count = reader.Count();
+    for (size_t j = 0; j < count && !reader.Failed(); ++j) members.push_back(reader.Number32());
+  }
+  // The ids are stored, not remade, so that a reader keeps whatever a writer gave; but they must
+  // still describe this grid.
+  ObxTSpline expected = read;
+  const bool grid = read.columns_ >= kLeastPoints && read.rows_ >= kLeastPoints &&
+                    read.columns_ * read.rows_ == read.points_.size();
+  if (grid) expected.GiveIds();
+  const auto same_shape = [&] {
+    if (expected.edges_.size() != read.edges_.size()) return false;
+    if (expected.faces_.size() != read.faces_.size()) return false;
+    for (size_t i = 0; i < read.edges_.size(); ++i)
+      if (read.edges_[i].from != expected.edges_[i].from ||
+          read.edges_[i].to != expected.edges_[i].to)
+        return false;
+    for (size_t i = 0; i < read.faces_.size(); ++i)
+      if (!std::equal(std::begin(read.faces_[i].corners), std::end(read.faces_[i].corners),
+                      std::begin(expected.faces_[i].corners)))
+        return false;
+    return true;
+  };
+  if (reader.Failed() || !grid || !same_shape()) return KernelError(obx::kTSplineDamaged);
+  net = std::move(read);
+  return {};
+}
+
+namespace obx {
+
+ZuGePoint3d tspline_point(const ObxTSpline& net, double u, double v) {
+  return GuardedOr(ZuGePoint3d(), [&] { return PointFrom(SurfaceOf(net)->Value(u, v)); });
+}
+
+WyxResult make_tspline_body(const ObxTSpline& net, ObxBODY& body, const ObxPartition& partition) {
+  return Commit([&](Change& change) -> WyxResult {
+    const TopoDS_Face face = BRepBuilderAPI_MakeFace(SurfaceOf(net), Precision::Confusion()).Face();
+    change.Generate({}, face, ObxRole::kOther);
+    if (!net.IsClosed()) {
+      change.Create(partition, face, body);
+      return {};
+    }
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    builder.Add(shell, face);
+    shell.Closed(true);
+    const TopoDS_Solid solid = OutwardSolid(shell);
+    if (solid.IsNull()) return KernelError(kInvalidResult);
+    change.Create(partition, solid, body);
+    return {};
+  });
+}
+
+std::vector<ObxBezierPatch> tspline_bezier_patches(const ObxTSpline& net) {
+  std::vector<ObxBezierPatch> patches;
+  Survives([&] {
+    Handle(Geom_BSplineSurface) surface = SurfaceOf(net);
+    // The converter cuts at knots, and a periodic surface has its seam as one.
+    if (surface->IsUPeriodic()) surface->SetUNotPeriodic();
+    if (surface->IsVPeriodic()) surface->SetVNotPeriodic();
+    GeomConvert_BSplineSurfaceToBezierSurface converter(surface);
+    TColGeom_Array2OfBezierSurface pieces(1, converter.NbUPatches(), 1, converter.NbVPatches());
+    converter.Patches(pieces);
+    for (int j = pieces.LowerCol(); j <= pieces.UpperCol(); ++j)
+      for (int i = pieces.LowerRow(); i <= pieces.UpperRow(); ++i) {
+        ObxBezierPatch patch;
+        for (int a = 0; a < 4; ++a)
+          for (int b = 0; b < 4; ++b)
+            patch.poles[a][b] = PointFrom(pieces(i, j)->Pole(a + 1, b + 1));
+        patches.push_back(patch);
+      }
+  });
+  return patches;
+}
+
+ObxNurbsCurve edge_nurbs_curve(const ObxEDGE& edge) {
+  ObxNurbsCurve nurbs;
+  if (!edge) return nurbs;
+  Survives([&] {
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(ShapeOf(edge), first, last);
+    if (curve.IsNull()) return;
+    const Handle(Geom_BSplineCurve) spline =
+        GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
+    nurbs.degree = spline->Degree();
+    nurbs.periodic = spline->IsPeriodic();
+    for (int i = 1; i <= spline->NbPoles(); ++i) {
+      nurbs.poles.push_back(PointFrom(spline->Pole(i)));
+      nurbs.weights.push_back(spline->Weight(i));
+    }
+    for (int i = 1; i <= spline->NbKnots(); ++i) {
+      nurbs.knots.push_back(spline->Knot(i));
+      nurbs.multiplicities.push_back(spline->Multiplicity(i));
+    }
+  });
+  return nurbs;
+}
+
+namespace {
+
+// The height of a point along the direction.
+double Height(const gp_Pnt& point, const gp_Vec& direction) {
+  return point.XYZ().Dot(direction.XYZ());
+}
+
+// Newton's steps on the height over the parameter square, kept inside it, from (u, v).
+gp_Pnt2d ClimbSurface(const BRepAdaptor_Surface& surface, const gp_Vec& direction, gp_Pnt2d at,
+                      double u0, double u1, double v0, double v1) {
+  for (int step = 0; step < kRefinements; ++step) {
+    gp_Pnt point;
+    gp_Vec du, dv, duu, dvv, duv;
+    surface.D2(at.X(), at.Y(), point, du, dv, duu, dvv, duv);
+    const double gu = du.Dot(direction), gv = dv.Dot(direction);
+    const double huu = duu.Dot(direction), hvv = dvv.Dot(direction), huv = duv.Dot(direction);
+    const double det = huu * hvv - huv * huv;
+    double su = 0, sv = 0;
+    if (huu < 0 && det > 0) {  // a cap: Newton goes straight to its top
+      su = -(hvv * gu - huv * gv) / det;
+      sv = -(huu * gv - huv * gu) / det;
+    } else {  // elsewhere: uphill, a little
+      su = gu * 1e-2;
+      sv = gv * 1e-2;
+    }
+    const gp_Pnt2d next(std::clamp(at.X() + su, u0, u1), std::clamp(at.Y() + sv, v0, v1));
+    if (next.Distance(at) < 1e-14) break;
+    at = next;
+  }
+  return at;
+}
+
+// The highest point of an edge, sampled and then closed in on by golden sections.
+gp_Pnt HighestOnEdge(const TopoDS_Edge& edge, const gp_Vec& direction) {
+  const BRepAdaptor_Curve curve(edge);
+  const double first = curve.FirstParameter(), last = curve.LastParameter();
+  const double step = (last - first) / kEdgeSamples;
+  double best = first;
+  for (int i = 0; i <= kEdgeSamples; ++i) {
+    const double t = first + i * step;
+    if (Height(curve.Value(t), direction) > Height(curve.Value(best), direction)) best = t;
+  }
+  double low = std::max(first, best - step), high = std::min(last, best + step);
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int i = 0; i < kRefinements; ++i) {
+    const double a = high - ratio * (high - low), b = low + ratio * (high - low);
+    if (Height(curve.Value(a), direction) < Height(curve.Value(b), direction))
+      low = a;
+    else
+      high = b;
+  }
+  const gp_Pnt middle = curve.Value((low + high) / 2);
+  return Height(middle, direction) >= Height(curve.Value(best), direction) ? middle
+                                                                           : curve.Value(best);
+}
+
+}  // namespace
+
+std::optional<ZuGePoint3d> GetFarmostPoint(const ObxFACE& face, const ZuGeVector3d& direction) {
+  if (!face || direction.length() == 0) return {};
+  return GuardedOr(std::optional<ZuGePoint3d>(), [&]() -> std::optional<ZuGePoint3d> {
+    const TopoDS_Face shape = ShapeOf(face);
+    const gp_Vec along = VectorOf(direction.normal());
+    const BRepAdaptor_Surface surface(shape);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(shape, u0, u1, v0, v1);
+    BRepTopAdaptor_FClass2d inside(shape, Precision::PConfusion());
+    std::optional<gp_Pnt> best;
+    const auto offer = [&](const gp_Pnt& point) {
+      if (!best || Height(point, along) > Height(*best, along)) best = point;
+    };
+    // The interior: the best sample, climbed to the top of its hill, if that stays in the face.
+    std::optional<gp_Pnt2d> top;
+    for (int i = 0; i <= kFaceSamples; ++i)
+      for (int j = 0; j <= kFaceSamples; ++j) {
+        const gp_Pnt2d at(u0 + (u1 - u0) * i / kFaceSamples, v0 + (v1 - v0) * j / kFaceSamples);
+        if (inside.Perform(at) == TopAbs_OUT) continue;
+        if (!top || Height(surface.Value(at.X(), at.Y()), along) >
+                        Height(surface.Value(top->X(), top->Y()), along))
+          top = at;
+      }
+    if (top) {
+      const gp_Pnt2d climbed = ClimbSurface(surface, along, *top, u0, u1, v0, v1);
+      if (inside.Perform(climbed) != TopAbs_OUT) offer(surface.Value(climbed.X(), climbed.Y()));
+      offer(surface.Value(top->X(), top->Y()));
+    }
+    // The boundary, where a maximum need not be flat.
+    for (TopExp_Explorer edges(shape, TopAbs_EDGE); edges.More(); edges.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+      if (BRep_Tool::Degenerated(edge)) continue;
+      offer(HighestOnEdge(edge, along));
+    }
+    if (!best) return {};
+    return PointFrom(*best);
+  });
+}
+
+std::optional<ObxClosestPair> closest_pair(const ObxENTITY& first, const ObxENTITY& second) {
+  if (!first || !second) return {};
+  return GuardedOr(std::optional<ObxClosestPair>(), [&]() -> std::optional<ObxClosestPair> {
+    // The search measures vertex to vertex and vertex to curve before curve to curve, so that end
+    // points count, and parallel curves, which have no isolated pair, still get one.
+    BRepExtrema_DistShapeShape search(ShapeOf(first), ShapeOf(second), Extrema_ExtFlag_MIN);
+    if (!search.IsDone() || search.NbSolution() == 0) return {};
+    return ObxClosestPair{PointFrom(search.PointOnShape1(1)), PointFrom(search.PointOnShape2(1)),
+                          search.Value()};
+  });
+}
+
+}  // namespace obx

@@ -1,0 +1,260 @@
+#include "module/features/tspline/tspline.h"
+
+#include "module/features/tspline/mini_distance.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/kernel/body.h"
+#include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/tspline.h"
+#include "platform/model/bodies/matched_body.h"
+#include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/feature_interface/feature_interface_map.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
+#include "platform/storage/migrator.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using namespace QoxTSplineFeature;
+
+// x, y = 0..3, the rim at z = 5 and the inner four at z = 1: one bicubic patch.
+ObxTSplineGrid Dish() {
+  ObxTSplineGrid grid;
+  for (int y = 0; y < 4; ++y) {
+    auto& row = grid.rows.emplace_back();
+    for (int x = 0; x < 4; ++x) row.emplace_back(x, y, x > 0 && x < 3 && y > 0 && y < 3 ? 1 : 5);
+  }
+  return grid;
+}
+
+// Closed both ways: a ring tube of square section.
+ObxTSplineGrid Ring() {
+  ObxTSplineGrid grid{.periodic_u = true, .periodic_v = true};
+  for (const auto& [radius, z] : {std::pair{3.0, -1.0}, {5.0, -1.0}, {5.0, 1.0}, {3.0, 1.0}}) {
+    auto& row = grid.rows.emplace_back();
+    for (int column = 0; column < 8; ++column) {
+      const double angle = 2 * std::numbers::pi * column / 8;
+      row.emplace_back(radius * std::cos(angle), radius * std::sin(angle), z);
+    }
+  }
+  return grid;
+}
+
+// Worked out apart, by the divergence theorem over the uniform B-spline (see the kernel's test).
+constexpr double kRingVolume = 55.414694;
+// The bicubic patch's area, by a 20-point Gauss rule on the closed form.
+double DishArea() {
+  const auto slope = [](double s, double rim, double inner) {
+    // d/ds of the Bernstein sum of (rim, inner, inner, rim).
+    const double b0 = -3 * (1 - s) * (1 - s), b1 = 3 * (1 - s) * (1 - s) - 6 * s * (1 - s),
+                 b2 = 6 * s * (1 - s) - 3 * s * s, b3 = 3 * s * s;
+    return rim * (b0 + b3) + inner * (b1 + b2);
+  };
+  const auto lift = [](double s) { return 3 * s * (1 - s); };  // B1 + B2
+  double area = 0;
+  constexpr int kSteps = 400;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const double u = (i + 0.5) / kSteps, v = (j + 0.5) / kSteps;
+      // z = 5 - 4 a(u) a(v); x = 3u, y = 3v.
+      const double zu = -4 * (slope(u, 0, 1)) * lift(v), zv = -4 * lift(u) * slope(v, 0, 1);
+      area += std::sqrt(9 * 9 + 9 * zu * zu + 9 * zv * zv) / (kSteps * kSteps);
+    }
+  return area;
+}
+
+struct TSplineFeature {
+  TestPart part;
+  ZmoRef<QoxTSplineInputBody> input = part.New<QoxTSplineInputBody>();
+  ZmoRef<QoxBody> closed = part.New<QoxBody>();
+  ZmoRef<QoxBody> open = part.New<QoxBody>();
+
+  TSplineFeature() {
+    for (const auto& grid : {Ring(), Dish()}) {
+      ObxTSpline net;
+      EXPECT_TRUE(solids::Ok(ObxTSpline::FromGrid(grid, net)));
+      ObxBODY body;
+      EXPECT_TRUE(
+          solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+      input->AddModelerBody(body, input->GetNodeId());
+    }
+  }
+  ZmoRef<QoxFeature> Add(const QoxBodies& outputs) {
+    QoxStates states(kResult + 1);
+    states[kInput] = input;
+    states[kResult] = part.New<QoxBodyStateSet>(outputs);
+    return part.Add(g_guid, states);
+  }
+};
+
+std::vector<FqxName> NamesOf(const ZmoRef<QoxBody>& body) {
+  std::vector<FqxName> names;
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    names.push_back(FqxNameUtil::GetName(face));
+  return names;
+}
+
+TEST(TSplineFeature, CarriesAClosedAndAnOpenBodyAndNamesThemOnce) {
+  TSplineFeature tspline;
+  const auto feature = tspline.Add({tspline.closed, tspline.open});
+  ASSERT_TRUE(feature->IsHealthy());
+  EXPECT_EQ(tspline.closed->GetType(), Gyx::BodyType::kSolid);
+  EXPECT_EQ(tspline.open->GetType(), Gyx::BodyType::kSurface);
+  EXPECT_TRUE(HasFigures(tspline.closed, {kRingVolume, 1}));
+  // The kernel integrates the area of this steep patch to a few parts in 100,000.
+  EXPECT_TRUE(HasSheetFigures(tspline.open, {DishArea(), 1, 1e-3}));
+
+  const auto naming = feature->FindAttribute<QoxBaseFeatureNamingAttribute>();
+  ASSERT_TRUE(naming);
+  EXPECT_FALSE(naming->NeedsTagging());
+  const uint32_t next_tag = naming->GetTagValue();
+  EXPECT_GT(next_tag, 1u);
+  const auto closed_names = NamesOf(tspline.closed), open_names = NamesOf(tspline.open);
+  EXPECT_NE(closed_names, open_names);
+
+  EXPECT_TRUE(solids::Ok(tspline.part.RecomputeAll()));
+  EXPECT_EQ(naming->GetTagValue(), next_tag);
+  EXPECT_EQ(NamesOf(tspline.closed), closed_names);
+  EXPECT_EQ(NamesOf(tspline.open), open_names);
+  EXPECT_TRUE(IsStableSolid(tspline.part, tspline.closed, {kRingVolume, 1}));
+}
+
+TEST(TSplineFeature, FailsWhenItsResultsDoNotPairWithItsBodies) {
+  TSplineFeature tspline;
+  const auto feature = tspline.Add({tspline.closed});
+  EXPECT_TRUE(feature->IsComatose());
+  EXPECT_TRUE(tspline.closed->IsNull());
+}
+
+TEST(TSplineFeature, LeavesItsResultsAloneWithoutTSplineBodies) {
+  TSplineFeature tspline;
+  tspline.input = tspline.part.New<QoxTSplineInputBody>();
+  const auto feature = tspline.Add({tspline.closed});
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_TRUE(tspline.closed->IsNull());
+}
+
+TEST(TSplineFeature, AnswersAsItsTypeAndIsMadeFromItsStates) {
+  TSplineFeature tspline;
+  const auto* type = QoxFeatExtLib::QoxFeatureInterfaceMap::Find(g_guid);
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->GetFeatureTypeNumber(), 550u);
+  EXPECT_EQ(type->GetObjectTypeCode(), 0x5008800u);
+  EXPECT_EQ(type->GetFeatureKindCode(), 1);
+  EXPECT_EQ(type->GetTypeValue30(), 15u);
+  EXPECT_EQ(type->TypeOfFeatureBody(nullptr, false), QoxFeatExtLib::FeatureBodyType::kToolBody);
+  uint32_t status = 7;
+  EXPECT_FALSE(type->GetStateUpgradeFunction()(nullptr, 0, &status));
+  EXPECT_EQ(status, 0u);
+
+  const auto results = tspline.part.New<QoxBodyStateSet>(QoxBodies{tspline.open, tspline.closed});
+  ZmoRef<QoxFeature> feature;
+  type->CreateFeature({tspline.input, results}, Zmo::SegmentOf(tspline.part.Part()),
+                      tspline.part.Fragment(), 0, feature);
+  ASSERT_TRUE(feature);
+  EXPECT_EQ(feature->GetState(kInput), tspline.input);
+  EXPECT_EQ(feature->GetState(kResult), results);
+  QoxFeatExtLib::QoxFeatureInterface::Bodies bodies;
+  type->GetTargetBodies(feature, bodies);
+  EXPECT_EQ(bodies, (QoxBodies{tspline.open, tspline.closed}));
+  QoxDependencies dependents;
+  type->GetExtraDependents(feature, &dependents);
+  EXPECT_EQ(dependents.size(), 2u);
+  EXPECT_TRUE(ZmoSegmentMigrator::Get(QoxTSplineMultibodyFeatureMigrator::kName));
+}
+
+TEST(TSplineMiniDistance, FindsThePointsNearestAPlaneAlsoAfterALoad) {
+  TestPart part;
+  const auto input = part.New<QoxTSplineInputBody>();
+  ObxTSpline net;
+  ASSERT_TRUE(solids::Ok(ObxTSpline::FromGrid(Dish(), net)));
+  ObxBODY body;
+  ASSERT_TRUE(solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+  input->AddModelerBody(body, input->GetNodeId());
+  const auto output = part.New<QoxBody>();
+  QoxStates states(kResult + 1);
+  states[kInput] = input;
+  states[kResult] = part.New<QoxBodyStateSet>(QoxBodies{output});
+  const auto feature = part.Add(g_guid, states);
+
+  constexpr WyxGUID kWholeBody("{0E5B7C1A-2D94-4F63-8A10-7C3E95B2D4F6}");
+  const auto constraint = part.New<QoxTSplineMiniDistanceConstraint>(feature);
+  constraint->SetPlane(part.New<QoxPlane>(ZuGePlane()));
+  constraint->SetTSEntity(part.New<QoxTSplineEntity>(kWholeBody, QoxTSplineEntity::kBody));
+  constraint->SetTextCenter({7, 8, 9});
+  const auto folder = part.New<QoxTSplineMiniDistanceFolder>(feature);
+
+  const auto measure = [](const ZmoRef<QoxTSplineMiniDistanceConstraint>& of) {
+    ZuGePoint3d on_plane(-1, -1, -1), on_entity(-1, -1, -1);
+    EXPECT_TRUE(TSxMiniDistanceUtil::ComputeLinearPosition(of, {}, on_plane, on_entity));
+    EXPECT_LT(on_entity.distanceTo({1.5, 1.5, 2.75}), 1e-7);
+    EXPECT_LT(on_plane.distanceTo({1.5, 1.5, 0}), 1e-7);
+  };
+  measure(constraint);
+  QoxDependencies dependents;
+  folder->GetDependents(dependents);
+  EXPECT_EQ(dependents.size(), 1u);
+
+  part.SaveAndReload();
+  std::vector<ZmoRef<QoxTSplineMiniDistanceConstraint>> loaded;
+  std::vector<ZmoRef<QoxTSplineMiniDistanceFolder>> folders;
+  for (const ZmoRef<>& object : Zmo::SegmentOf(part.Part())->Objects()) {
+    if (auto found = ZmoCast<QoxTSplineMiniDistanceConstraint>(object)) loaded.push_back(found);
+    if (auto found = ZmoCast<QoxTSplineMiniDistanceFolder>(object)) folders.push_back(found);
+  }
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(loaded[0]->GetTextCenter(), ZuGePoint3d(7, 8, 9));
+  ASSERT_TRUE(loaded[0]->GetTSEntity());
+  EXPECT_EQ(loaded[0]->GetTSEntity()->GetGuid(), kWholeBody);
+  EXPECT_EQ(loaded[0]->GetTSEntity()->GetEntityType(), QoxTSplineEntity::kBody);
+  EXPECT_TRUE(folders[0]->GetFeature());
+  measure(loaded[0]);
+
+  // Without a plane there is nothing to measure to.
+  loaded[0]->SetPlane(nullptr);
+  ZuGePoint3d on_plane, on_entity;
+  EXPECT_FALSE(TSxMiniDistanceUtil::ComputeLinearPosition(loaded[0], {}, on_plane, on_entity));
+}
+
+TEST(TSplineFeature, MigratesTheSingleBodyLayoutAndKeepsItsNames) {
+  TestPart part;
+  const auto old_body = part.New<QoxTSplineInputBody>();
+  ObxTSpline net;
+  ASSERT_TRUE(solids::Ok(ObxTSpline::FromGrid(Dish(), net)));
+  ObxBODY body;
+  ASSERT_TRUE(
+      solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(old_body))));
+  old_body->AddModelerBody(body, old_body->GetNodeId());
+  const auto result = part.New<QoxBody>();
+  // The old layout: the T-spline body, the result and a flag.
+  const auto feature = part.Add(g_guid, {old_body, result, part.New<QoxBool>(true)});
+  const auto names = NamesOf(result);
+
+  ZmoSegmentMigrationContextZmoRef context(Zmo::SegmentOf(feature));
+  context.Add(feature);
+  ZmoSegmentMigrator::Get(QoxTSplineMultibodyFeatureMigrator::kName)->Migrate(&context);
+
+  EXPECT_FALSE(feature->GetState(2));  // the flag is gone
+  const auto input = feature->GetState<QoxTSplineInputBody>(kInput);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->GetModelerBodies().size(), 1u);
+  const auto results = feature->GetState<QoxBodyStateSet>(kResult);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->GetBodies(), QoxBodies{result});
+  EXPECT_FALSE(feature->FindAttribute<QoxBaseFeatureNamingAttribute>()->NeedsTagging());
+
+  EXPECT_TRUE(solids::Ok(part.RecomputeAll()));
+  EXPECT_TRUE(feature->IsHealthy());
+  EXPECT_EQ(result->GetType(), Gyx::BodyType::kSurface);
+  EXPECT_EQ(NamesOf(result), names);
+}
+
+}  // namespace
