@@ -127,6 +127,22 @@ TopoDS_Wire SliceOf(const TopoDS_Shape& shape, const gp_Pln& plane) {
 
 }  // namespace
 
+namespace obx::internal {
+namespace {
+
+// The new body of a loft or sweep, a solid facing out when asked for one, if it is valid.
+WyxResult CreateLofted(Change& change, const TopoDS_Shape& made, bool solid,
+                       const ObxPartition& partition, ObxBODY& body) {
+  const TopoDS_Shape result = solid ? OutwardSolid(made) : made;
+  if (result.IsNull()) return WyxResult(kSectionsDoNotLoft, kKernelSource);
+  if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+  change.Create(partition, result, body);
+  return {};
+}
+
+}  // namespace
+}  // namespace obx::internal
+
 WyxResult ObxLoft::compute(ObxBODY& body) const {
   if (!rails.empty() && !centre_line) return follow_rail(body);
   if (centre_line || !rails.empty()) return sweep(body);
@@ -167,14 +183,7 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
       change.Generate({}, loft.FirstShape(), ObxRole::kStart);
       change.Generate({}, loft.LastShape(), ObxRole::kEnd);
     }
-    TopoDS_Shape result = loft.Shape();
-    if (solid) {
-      result = OutwardSolid(result);
-      if (result.IsNull()) return fail();
-    }
-    if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
-    change.Create(partition, result, body);
-    return {};
+    return CreateLofted(change, loft.Shape(), solid, partition, body);
   });
 }
 
@@ -277,13 +286,9 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
         change.Generate({}, pipe.FirstShape(), ObxRole::kStart);
         change.Generate({}, pipe.LastShape(), ObxRole::kEnd);
       }
-      TopoDS_Shape result = pipe.Shape();
-      if (solid) {
-        result = OutwardSolid(result);
-        if (result.IsNull()) return fail();
-      }
-      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
-      change.Create(partition, result, body);
+      if (WyxResult made = CreateLofted(change, pipe.Shape(), solid, partition, body);
+          !made.Succeeded())
+        return made;
     } catch (const Standard_Failure&) {
       return not_honoured();
     }

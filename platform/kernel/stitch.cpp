@@ -19,28 +19,50 @@ namespace obx {
 
 using namespace internal;
 
+namespace {
+
+// The lumps of the shapes sewn together, followed by the change; closed shells become solids unless
+// sheets are to be kept.
+std::vector<TopoDS_Shape> SewnLumps(Change& change, const std::vector<TopoDS_Shape>& shapes,
+                                    double tolerance, bool keep_sheets) {
+  // Sewing alters the edges that it is given.
+  BRepBuilderAPI_Copy copy(CompoundOf(shapes));
+  change.Follow(copy);
+
+  BRepBuilderAPI_Sewing sewing(tolerance);
+  sewing.Add(copy.Shape());
+  sewing.Perform();
+  change.Follow([&](const TopoDS_Shape& shape) {
+    TopTools_ListOfShape images;
+    images.Append(sewing.ModifiedSubShape(shape));
+    return images;
+  });
+
+  std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
+  if (!keep_sheets)
+    for (TopoDS_Shape& lump : lumps)
+      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
+  return lumps;
+}
+
+// Replaces the body by what was sewn, if that is valid.
+WyxResult ReplaceBySewn(Change& change, const ObxBODY& body,
+                        const std::vector<TopoDS_Shape>& lumps) {
+  const TopoDS_Shape stitched = CompoundOf(lumps);
+  if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+  change.Replace(body, stitched);
+  return {};
+}
+
+}  // namespace
+
 WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance) {
   return Commit([&](Change& change) -> WyxResult {
     if (body && body == tool) return WyxResult(kSameBody, kKernelSource);
-    // Sewing alters the edges that it is given.
-    BRepBuilderAPI_Copy copy(CompoundOf({change.Use(body), change.Use(tool)}));
-    change.Follow(copy);
-
-    BRepBuilderAPI_Sewing sewing(tolerance);
-    sewing.Add(copy.Shape());
-    sewing.Perform();
-    change.Follow([&](const TopoDS_Shape& shape) {
-      TopTools_ListOfShape images;
-      images.Append(sewing.ModifiedSubShape(shape));
-      return images;
-    });
-
-    std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
-    for (TopoDS_Shape& lump : lumps)
-      if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump)) lump = OutwardSolid(lump);
-    const TopoDS_Shape stitched = CompoundOf(lumps);
-    if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
-    change.Replace(body, stitched);
+    const auto lumps = SewnLumps(change, {change.Use(body), change.Use(tool)}, tolerance,
+                                 /*keep_sheets=*/false);
+    if (WyxResult replaced = ReplaceBySewn(change, body, lumps); !replaced.Succeeded())
+      return replaced;
     change.Consume(tool);
     return {};
   });
@@ -94,28 +116,7 @@ WyxResult ObxSheetStitch::compute() const {
       shapes.push_back(change.Use(sheet));
     }
     change.SetTagManager(tags);
-    // Sewing alters the edges that it is given.
-    BRepBuilderAPI_Copy copy(CompoundOf(shapes));
-    change.Follow(copy);
-
-    BRepBuilderAPI_Sewing sewing(tolerance);
-    sewing.Add(copy.Shape());
-    sewing.Perform();
-    change.Follow([&](const TopoDS_Shape& shape) {
-      TopTools_ListOfShape images;
-      images.Append(sewing.ModifiedSubShape(shape));
-      return images;
-    });
-
-    std::vector<TopoDS_Shape> lumps = LumpsOf(sewing.SewedShape());
-    if (!keep_sheets)
-      for (TopoDS_Shape& lump : lumps)
-        if (lump.ShapeType() == TopAbs_SHELL && BRep_Tool::IsClosed(lump))
-          lump = OutwardSolid(lump);
-    const TopoDS_Shape stitched = CompoundOf(lumps);
-    if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
-    change.Replace(body, stitched);
-    return {};
+    return ReplaceBySewn(change, body, SewnLumps(change, shapes, tolerance, keep_sheets));
   });
   if (result.Succeeded() && open) *open = OpenEdgesOf(body);
   return result;
