@@ -12,15 +12,5 @@ WyxResult BoundaryPatchComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
   if (!wires || !body) return run.FailOnInputs(Wyx::kInputMissing);
 
-  ObxBODY patch = body->GetModelerBody();
-  const WyxResult result = BuildBoundaryPatchFromWires(context, run.Feature(), wires, body, patch);
-  // A status passes as OK, yet nothing has been built.
-  if (!result.Succeeded()) return result;
-  if (const WyxResult cached = run.CacheToolBody(patch, QoxOperation::kJoin); !cached.Succeeded()) {
-    obx::delete_entity(patch);
-    return run.Fail(cached);
-  }
-  body->SetModelerBody(patch);
-  run.NoteModified(body);
-  return result;
+  return CoverWiresIntoBody(run, wires, body);
 }

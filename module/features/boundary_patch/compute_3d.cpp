@@ -100,21 +100,6 @@ struct WireCopies {
   std::vector<ObxBODY> guides;
 };
 
-WyxResult PatchWires(FeatureRun& run, const ZmoRef<QoxWireSet>& wires,
-                     const ZmoRef<QoxBody>& body) {
-  ObxBODY patch = body->GetModelerBody();
-  const WyxResult result =
-      BuildBoundaryPatchFromWires(&run.Context(), run.Feature(), wires, body, patch);
-  if (!result.Succeeded()) return result;
-  if (const WyxResult cached = run.CacheToolBody(patch, QoxOperation::kJoin); !cached.Succeeded()) {
-    obx::delete_entity(patch);
-    return run.Fail(cached);
-  }
-  body->SetModelerBody(patch);
-  run.NoteModified(body);
-  return result;
-}
-
 }  // namespace
 
 WyxResult BoundaryPatch3dComputer(QoxComputeContext* context, QoxStates& states) {
@@ -125,7 +110,7 @@ WyxResult BoundaryPatch3dComputer(QoxComputeContext* context, QoxStates& states)
   const auto guide_rails = states.At<QoxGuideRailSet>(kGuideRails);
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kComatose);
   if (!body) return run.FailOnInputs(Wyx::kInputMissing);
-  if (wires && !wires->GetWires().empty()) return PatchWires(run, wires, body);
+  if (wires && !wires->GetWires().empty()) return CoverWiresIntoBody(run, wires, body);
 
   const ZmoRef<QoxFeature>& feature = run.Feature();
   const bool open_loop = IsOpenLoopPatch(feature);

@@ -1,6 +1,7 @@
 #include "module/features/boundary_patch/patch_from_wires.h"
 
 #include "module/features/boundary_patch/patch_names.h"
+#include "module/features/common/feature_run.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/patch.h"
@@ -102,4 +103,20 @@ WyxResult BuildBoundaryPatchFromWires(QoxComputeContext* context, const ZmoRef<Q
   naming.NameFaces(identifier, made);
   patch = made;
   return {};
+}
+
+WyxResult CoverWiresIntoBody(FeatureRun& run, const ZmoRef<QoxWireSet>& wires,
+                             const ZmoRef<QoxBody>& body) {
+  ObxBODY patch = body->GetModelerBody();
+  const WyxResult result =
+      BuildBoundaryPatchFromWires(&run.Context(), run.Feature(), wires, body, patch);
+  // A status passes as OK, yet nothing has been built.
+  if (!result.Succeeded()) return result;
+  if (const WyxResult cached = run.CacheToolBody(patch, QoxOperation::kJoin); !cached.Succeeded()) {
+    obx::delete_entity(patch);
+    return run.Fail(cached);
+  }
+  body->SetModelerBody(patch);
+  run.NoteModified(body);
+  return result;
 }

@@ -8,6 +8,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/storage/ref.h"
 
+class FeatureRun;
 class QoxBody;
 class QoxComputeContext;
 class QoxFeature;
@@ -19,6 +20,11 @@ class QoxWireSet;
 WyxResult BuildBoundaryPatchFromWires(QoxComputeContext* context, const ZmoRef<QoxFeature>& feature,
                                       const ZmoRef<QoxWireSet>& wires, const ZmoRef<QoxBody>& body,
                                       ObxBODY& patch);
+
+// What both features do with the patch: build it, hand it to the tool-body cache, and store it in
+// the body state, which is then noted as modified.
+WyxResult CoverWiresIntoBody(FeatureRun& run, const ZmoRef<QoxWireSet>& wires,
+                             const ZmoRef<QoxBody>& body);
 
 // False for an empty list.
 bool AnyFaceHasGeometry(const std::vector<ObxFACE>& faces);
