@@ -224,9 +224,8 @@ class ManageService : public SvxManageCompInterface, KupletStore {
     const auto registry = Registry();
     if (!registry || !registry->Move(node, at, before)) return false;
     if (QoxBrowserUtil::IsInBrowser(node) && QoxBrowserUtil::IsInBrowser(at))
-      (void)QoxBrowserUtil::DoReorderSurgery(node, at,
-                                             before ? QoxBrowserUtil::kBefore
-                                                    : QoxBrowserUtil::kAfter);
+      (void)QoxBrowserUtil::DoReorderSurgery(
+          node, at, before ? QoxBrowserUtil::kBefore : QoxBrowserUtil::kAfter);
     return true;
   }
 
@@ -239,8 +238,7 @@ class ManageService : public SvxManageCompInterface, KupletStore {
 };
 
 const SvxDocumentOffer kOffers[] = {
-    {SvxQueryCompInterface::kId,
-     [](const auto& of) { return std::make_shared<QueryService>(of); }},
+    {SvxQueryCompInterface::kId, [](const auto& of) { return std::make_shared<QueryService>(of); }},
     {SvxManageCompInterface::kId,
      [](const auto& of) { return std::make_shared<ManageService>(of); }},
 };

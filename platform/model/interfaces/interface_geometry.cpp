@@ -86,7 +86,8 @@ QoxBrepIdConstraint::QoxBrepIdConstraint(const ZmoRef<QoxBrepId>& brep_id,
 
 WyxResult QoxBrepIdConstraint::Compute(QoxComputeContext*) {
   if (!geometry_) return {};
-  const std::vector<ObxENTITY> matches = brep_id_ ? brep_id_.Peek()->Match() : std::vector<ObxENTITY>();
+  const std::vector<ObxENTITY> matches =
+      brep_id_ ? brep_id_.Peek()->Match() : std::vector<ObxENTITY>();
   if (matches.empty() || !Place(matches.front(), *geometry_)) {
     geometry_->SetComatose();
     return {};
@@ -144,9 +145,9 @@ bool QoxEdgeCircleAxisId::Place(const ObxENTITY& entity, QoxGeometry3& geometry)
   const ZuGeVector3d normal = ab.crossProduct(ac);
   const double twice_area_squared = normal.dotProduct(normal);
   if (twice_area_squared == 0) return false;
-  const ZuGeVector3d to_centre = (normal.crossProduct(ab) * ac.dotProduct(ac) +
-                                  ac.crossProduct(normal) * ab.dotProduct(ab)) /
-                                 (2 * twice_area_squared);
+  const ZuGeVector3d to_centre =
+      (normal.crossProduct(ab) * ac.dotProduct(ac) + ac.crossProduct(normal) * ab.dotProduct(ab)) /
+      (2 * twice_area_squared);
   return PlaceLine(geometry, a + to_centre, normal);
 }
 

@@ -41,8 +41,7 @@ void QoxCompInterfaceRegistry::Append(const ZmoRef<QoxCompInterfaceConstraint>& 
 }
 
 bool QoxCompInterfaceRegistry::Move(const ZmoRef<QoxCompInterfaceConstraint>& node,
-                                    const ZmoRef<QoxCompInterfaceConstraint>& anchor,
-                                    bool before) {
+                                    const ZmoRef<QoxCompInterfaceConstraint>& anchor, bool before) {
   if (!node || !anchor || node == anchor) return false;
   std::erase_if(order_, [](const auto& listed) { return listed.IsNull(); });
   if (std::ranges::count(order_, node) == 0 || std::ranges::count(order_, anchor) == 0)

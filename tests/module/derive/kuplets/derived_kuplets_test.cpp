@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/kuplets/kuplet_folder.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/references/brep_id.h"
+#include "platform/services/comp_interface_service.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_derive.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A box 10 x 20 x 30, derived with its Kuplets.
+class DerivedKuplets : public testing::Test {
+ protected:
+  static SvxQueryCompInterface& Query(const TestPart& part) {
+    return *SvxQueryCompInterface::Of(part.Part());
+  }
+  static SvxManageCompInterface& Manage(const TestPart& part) {
+    return *SvxManageCompInterface::Of(part.Part());
+  }
+
+  // An insert Kuplet on the source face whose middle is there.
+  QoxInterfaceId OnFace(const std::wstring& name, ZuGePoint3d middle, ZuGePoint3d point,
+                        const ZmoRef<QoxBody>& body = {}) {
+    QoxInterfaceData data;
+    data.kind = QoxInterfaceKind::kInsert;
+    data.name = name;
+    data.geometry = QoxGeomUtil::MakePlane(
+        source.Fragment(), solids::FaceAt((body ? body : box)->GetModelerBody(), middle));
+    data.reference_point = point;
+    const auto made = Manage(source).CreateInterface(data);
+    return made ? made->GetInterfaceId() : QoxInterfaceId();
+  }
+
+  TestDerive& Derive(const TestDerive::Choose& choose = {}) {
+    return derive_.emplace(target, source, [&](TvxRootDPNode& root) {
+      Include(root, box);
+      QoxInterfaceIds ids;
+      Query(source).GetAllInterfaceIds(ids);
+      for (const auto& id : ids) Include(root, Query(source).GetInterfaceNode(id));
+      if (choose) choose(root);
+    });
+  }
+  ZmoRef<QoxDerivedPartCopier> Copier() const {
+    return ZmoCast<QoxDerivedPartCopier>(derive_->Copier());
+  }
+  ZmoRef<QoxDerivedKupletFolderKeyBuilder> Folder() const {
+    return ZmoCast<QoxDerivedKupletFolderKeyBuilder>(Copier()->FindFolderKey(FolderType::kKuplets));
+  }
+  ZmoRef<QoxKupletKeyBuilder> KeyOf(const QoxInterfaceId& source_id) const {
+    return Folder()->FindObjKey(source_id);
+  }
+  ZmoRef<QoxAtomicInterfaceDef> TargetOf(const QoxInterfaceId& source_id) const {
+    const auto key = KeyOf(source_id);
+    return key ? ZmoCast<QoxAtomicInterfaceDef>(key->GetTrgKuplet()) : nullptr;
+  }
+  QoxInterfaceIds TargetIds() const {
+    QoxInterfaceIds ids;
+    Query(target).GetAllInterfaceIds(ids);
+    return ids;
+  }
+  std::vector<std::wstring> TargetNames() const {
+    std::vector<std::wstring> names;
+    for (const auto& id : TargetIds()) names.push_back(Query(target).GetInterfaceName(id));
+    return names;
+  }
+
+  TestPart source{"Source.qzk"};
+  TestPart target{"Target.qzk", source.Folder()};
+  ZmoRef<QoxBody> box = source.Box({0, 0, 0}, {10, 20, 30});
+  std::optional<TestDerive> derive_;
+};
+
+ZuGePlane PlaneOf(const ZmoRef<QoxAtomicInterfaceDef>& kuplet) {
+  const auto plane = kuplet ? ZmoCast<QoxPlane>(kuplet->GetRDGeometry()) : nullptr;
+  return plane ? plane->GetPlane() : ZuGePlane();
+}
+
+TEST_F(DerivedKuplets, FollowAMirrorAndAScaleOntoTheFaceTheyStoodOn) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive([](auto& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  EXPECT_TRUE(IsStableSolid(target, target.Part()->GetBodies().front(), {48000, 6}));
+
+  const auto kuplet = TargetOf(end);
+  ASSERT_TRUE(kuplet);
+  EXPECT_EQ(kuplet->GetInterfaceId(), end);
+  EXPECT_TRUE(kuplet->IsDerived());
+  EXPECT_FALSE(kuplet->IsLightweight());
+  const ZuGePlane plane = PlaneOf(kuplet);
+  EXPECT_NEAR(plane.pointOnPlane().x, -20, 1e-9);
+  EXPECT_NEAR(std::abs(plane.normal().x), 1, 1e-9);
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({-20, 10, 10}), 1e-9);
+  EXPECT_TRUE(kuplet->GetFlip());
+
+  // The derived face is named after the feature that tags the derive's solids.
+  const auto face = ZmoCast<QoxBrepIdConstraint>(
+      target.Fragment()->GetImmediateKindOfPredecessor<QoxDirectedConstraint>(
+          kuplet->GetRDGeometry()));
+  ASSERT_TRUE(face);
+  const auto tagging =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(Copier()->FindFolderKey(FolderType::kSolidBodies))
+          ->GetTaggingFeature();
+  EXPECT_EQ(face->GetBrepId()->GetName().GetFeatureTag().front(),
+            tagging->GetIdentifier().GetFeatureTag().front());
+
+  // Nothing changed: the same node. A new version: a new node, kept as the old one was.
+  const auto node = KeyOf(end)->GetTrgNode();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  Manage(target).SetKeptFlag(KeyOf(end)->GetTrgId(), true);
+  Query(source).GetInterfaceNode(end)->GetInterfaceDef()->BumpVersion();
+  derive_->Edit([](auto&) {});
+  EXPECT_NE(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_TRUE(Query(target).GetKeptFlag(KeyOf(end)->GetTrgId()));
+}
+
+}  // namespace
