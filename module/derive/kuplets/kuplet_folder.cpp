@@ -35,11 +35,19 @@ const TvxDerivedCompSrcKey* ComponentKeyAbove(const HlxBaseDerivedNode* node) {
 
 }  // namespace
 
+// A composite comes after the Kuplets it groups, so that it takes their targets rather than
+// copying them again.
 bool QoxDerivedKupletFolderKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts& children,
                                                          QoxDerivedEnts& order) {
-  order.insert(order.end(), children.begin(), children.end());
+  const auto first = order.insert(order.end(), children.begin(), children.end());
+  std::ranges::stable_partition(first, order.end(), [](const ZmoRef<QoxBaseDerivedEnt>& child) {
+    const auto kuplet = ZmoCast<QoxKupletKeyBuilder>(child.Peek()->GetSrcInfo());
+    const SvxQueryCompInterface* query = kuplet ? kuplet.Peek()->SrcQuery() : nullptr;
+    return !query || query->GetInterfaceType(kuplet.Peek()->GetEffectiveSrcId()) !=
+                         QoxInterfaceKind::kComposite;
+  });
   if (const auto collector = GetDerCollector())
-    for (const auto& child : children) collector->AddForDelayedCompute(child);
+    for (auto child = first; child != order.end(); ++child) collector->AddForDelayedCompute(*child);
   return true;
 }
 

@@ -24,15 +24,11 @@ QoxInterfaceId IdOfNode(const ZmoRef<QoxNode>& node) {
   return kuplet ? kuplet.Peek()->GetInterfaceId() : QoxInterfaceId();
 }
 
-// A definition stands for its node; a member of a composite for the composite's.
-ZmoRef<> NodeStandingFor(const ZmoRef<>& object, bool members_as_composite) {
+// A definition stands for its node. A member of a composite is a Kuplet of its own, which a derive
+// takes on its own, so that the composite can take its target.
+ZmoRef<> NodeStandingFor(const ZmoRef<>& object) {
   if (const auto definition = ZmoCast<QoxCompInterfaceDefinition>(object))
     return definition.Peek()->GetNode();
-  const auto kuplet = ZmoCast<QoxCompInterfaceConstraint>(object);
-  ZmoRef<QoxCompositeInterfaceDef> parent;
-  if (members_as_composite && kuplet && kuplet.Peek()->GetInterfaceDef() &&
-      kuplet.Peek()->GetInterfaceDef().Peek()->GetParentDefinition(parent))
-    return parent.Peek()->GetNode();
   return object;
 }
 
@@ -77,7 +73,7 @@ bool TvxKupletSrcKey::CompareKey(const HlxDerivedSrcKey* other) const {
 }
 
 bool TvxKupletSrcKey::HasObj(const ZmoRef<>& object, DerivedSide side) const {
-  return TvxDerivedObjSrcKey::HasObj(NodeStandingFor(object, false), side);
+  return TvxDerivedObjSrcKey::HasObj(NodeStandingFor(object), side);
 }
 
 bool TvxKupletSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
@@ -148,7 +144,7 @@ ZmoRef<QoxNode> QoxKupletKeyBuilder::GetSrcNode() const {
 }
 
 bool QoxKupletKeyBuilder::HasObj(const ZmoRef<>& object, DerivedSide side) const {
-  return QoxDerivedObjKeyBuilder::HasObj(NodeStandingFor(object, true), side);
+  return QoxDerivedObjKeyBuilder::HasObj(NodeStandingFor(object), side);
 }
 
 bool QoxKupletKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,

@@ -123,4 +123,100 @@ TEST_F(DerivedKuplets, FollowAMirrorAndAScaleOntoTheFaceTheyStoodOn) {
   EXPECT_TRUE(Query(target).GetKeptFlag(KeyOf(end)->GetTrgId()));
 }
 
+TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
+  const QoxInterfaceId a = OnFace(L"A", {10, 10, 15}, {10, 10, 15});
+  const QoxInterfaceId b = OnFace(L"B", {5, 20, 15}, {5, 20, 15});
+  const QoxInterfaceId c = OnFace(L"C", {5, 10, 30}, {5, 10, 30});
+  const auto node = [&](const QoxInterfaceId& id) { return Query(source).GetInterfaceNode(id); };
+  derive_.emplace(target, source, [&](auto& root) {
+    Include(root, box);
+    Include(root, node(c));
+  });
+  EXPECT_THAT(TargetNames(), ElementsAre(L"C"));
+  derive_->Edit([&](auto& root) { Include(root, node(a)); });
+  derive_->Edit([&](auto& root) { Include(root, node(b)); });
+  EXPECT_THAT(TargetNames(), ElementsAre(L"A", L"B", L"C"));
+  EXPECT_THAT(TargetIds(), ElementsAre(a, b, c));
+
+  // The ids are taken in the target now: a second derive of the part gives new ones.
+  TestDerive second(target, source, [&](auto& root) {
+    Include(root, box);
+    Include(root, node(a));
+    Exclude(root, node(b));
+    Exclude(root, node(c));
+  });
+  const QoxInterfaceIds ids = TargetIds();
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_NE(ids.back(), a);
+  EXPECT_FALSE(ids.back().IsNil());
+  EXPECT_EQ(Query(target).GetInterfaceName(ids.back()), L"A");
+}
+
+TEST_F(DerivedKuplets, MakeACompositeOfTheirTargetsAndReopenItAsOneNode) {
+  const QoxInterfaceId a = OnFace(L"A", {10, 10, 15}, {10, 10, 15});
+  const QoxInterfaceId b = OnFace(L"B", {5, 20, 15}, {5, 20, 15});
+  const auto both = Manage(source).CreateCompositeInterface(L"AB", {a, b}, {});
+  ASSERT_TRUE(both);
+  Derive();
+  const auto composite =
+      ZmoCast<QoxCompositeInterfaceDef>(KeyOf(both->GetInterfaceId())->GetTrgKuplet());
+  ASSERT_TRUE(composite);
+  EXPECT_THAT(composite->GetMemberIds(), ElementsAre(KeyOf(a)->GetTrgId(), KeyOf(b)->GetTrgId()));
+  EXPECT_TRUE(composite->IsDerived());
+
+  const auto reopened = derive_->Reopen();
+  const TvxDerivedObjSrcKey* key = reopened->FindSrcKeyOf(both->GetNode());
+  ASSERT_TRUE(key);
+  EXPECT_FALSE(dynamic_cast<const HlxMultiDerivedNode*>(key->GetParent()));
+  target.SaveAndReload();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(both->GetInterfaceId())->GetTrgKuplet(), composite);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"A", L"B", L"AB"));
+}
+
+TEST_F(DerivedKuplets, FollowTheirFaceAndStandOnNothingWhenItIsNotDerived) {
+  const auto other = source.Box({50, 0, 0}, {60, 10, 10});
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const QoxInterfaceId away = OnFace(L"Away", {60, 5, 5}, {60, 5, 5}, other);
+  Derive([&](auto& root) {
+    Exclude(root, other);
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, -10, 1e-9);
+
+  source.Reimport(box, solids::Box({0, 0, 0}, {40, 20, 30}));
+  ASSERT_TRUE(target.Recompute().IsOk());
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, -40, 1e-9);
+
+  // The other body was not chosen: its Kuplet is made from its own data, on no face of the part.
+  const auto lost = TargetOf(away);
+  ASSERT_TRUE(lost);
+  EXPECT_TRUE(lost->IsLightweight());
+  EXPECT_FALSE(lost->GetRDGeometry());
+  EXPECT_LT(lost->GetReferencePoint().distanceTo({-60, 5, 5}), 1e-9);
+  EXPECT_EQ(target.Part()->GetBodies().size(), 1u);
+
+  // Breaking the link leaves both as the target's own.
+  const QoxInterfaceId kept = KeyOf(end)->GetTrgId();
+  ASSERT_TRUE(Copier()->BreakLink().IsOk());
+  EXPECT_FALSE(Query(target).FindInterfaceDefinition(kept)->IsDerived());
+  EXPECT_EQ(TargetIds().size(), 2u);
+}
+
+TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto node = KeyOf(end)->GetTrgNode();
+  const uint32_t version = KeyOf(end)->GetCachedSrcVersion();
+  target.SaveAndReload();
+  EXPECT_EQ(KeyOf(end)->GetSrcId(), end);
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version);
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+
+  Manage(source).RenameInterface(end, L"Front");
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
+}
+
 }  // namespace
