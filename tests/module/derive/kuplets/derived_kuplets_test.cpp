@@ -1,13 +1,19 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/tree/component/comp_src_key.h"
+#include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "tests/support/solids.h"
+#include "tests/support/test_assembly.h"
 #include "tests/support/test_derive.h"
 
 namespace {
@@ -217,6 +223,59 @@ TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
   derive_->Edit([](auto&) {});
   EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
   EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
+}
+
+}  // namespace
+
+namespace {
+
+// A part with a work axis and a sketch point, each carrying a Kuplet, placed in an assembly.
+TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
+  TestAssembly source;
+  TestPart& marked = source.NewPart("Marked");
+  marked.Box({0, 0, 0}, {4, 4, 4});
+  const auto axis = QoxSketchUtil::NewWorkAxis(marked.Fragment(), {1, 2, 0}, ZuGeVector3d::kZAxis);
+  const auto sketch =
+      QoxSketchUtil::NewSketch(marked.Fragment(), {{0, 0, 4}, ZuGeVector3d::kZAxis});
+  const auto point = QoxSketchUtil::PointAt(sketch, {3, 1});
+  SvxManageCompInterface* manage = SvxManageCompInterface::Of(marked.Part());
+  QoxInterfaceData on_axis, on_point;
+  on_axis.name = L"Shaft";
+  on_axis.geometry = QoxGeomUtil::MakeLine(marked.Fragment(), axis);
+  on_point.name = L"Pin";
+  on_point.geometry = QoxGeomUtil::MakePoint(marked.Fragment(), point);
+  on_point.reference_point = {3, 1, 4};
+  const auto shaft = manage->CreateInterface(on_axis);
+  const auto pin = manage->CreateInterface(on_point);
+  ASSERT_TRUE(shaft && pin);
+  ASSERT_TRUE(marked.Recompute().IsOk());
+  const QoxPassiveOccPath path = source.Place(marked.Part(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(source.Recompute().IsOk());
+
+  TestPart target("Target.qzk", source.Folder());
+  TestAssemblyDerive derive(target, source.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    for (const auto& kuplet : {shaft->GetNode(), pin->GetNode()})
+      occurrence->FindSrcKeyOf(kuplet)->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids);
+  ASSERT_EQ(ids.size(), 2u);
+  const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
+  ASSERT_TRUE(line);
+  EXPECT_LT(line->GetRootPosition().distanceTo({11, 2, 0}), 1e-9);
+  EXPECT_LT(line->GetDirection().crossProduct(ZuGeVector3d::kZAxis).length(), 1e-9);
+  const auto moved = ZmoCast<QoxPoint3>(query->GetInterfaceGeometry(ids[1]));
+  ASSERT_TRUE(moved);
+  EXPECT_LT(moved->GetPoint().distanceTo({13, 1, 4}), 1e-9);
+  EXPECT_LT(ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(ids[1]))
+                ->GetReferencePoint()
+                .distanceTo({13, 1, 4}),
+            1e-9);
 }
 
 }  // namespace
