@@ -28,6 +28,7 @@ class QoxDerivedKupletFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
 
   // Deletes the lightweight target Kuplets, which no deleted-node list holds.
   void DeleteLWKuplets();
+  void OnCopierDeleted() override { DeleteLWKuplets(); }
   // The first child whose effective source id is `id`.
   ZmoRef<QoxKupletKeyBuilder> FindObjKey(const QoxInterfaceId& id) const;
   // Source or target ids of the children in order, without nil ones.

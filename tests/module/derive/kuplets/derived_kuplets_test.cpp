@@ -5,10 +5,12 @@
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/parameters/real.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
@@ -207,6 +209,62 @@ TEST_F(DerivedKuplets, FollowTheirFaceAndStandOnNothingWhenItIsNotDerived) {
   ASSERT_TRUE(Copier()->BreakLink().IsOk());
   EXPECT_FALSE(Query(target).FindInterfaceDefinition(kept)->IsDerived());
   EXPECT_EQ(TargetIds().size(), 2u);
+}
+
+TEST_F(DerivedKuplets, TakeTheirValuesAlongAsParametersOfTheirKind) {
+  // An offset that the part offers, and an angle that it keeps to itself.
+  const auto offset = source.New<QoxReal>(1.5, QoxUnitComplex::Length());
+  offset->SetName(L"Offset");
+  const auto angle = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
+  angle->SetName(L"Turn");
+  angle->SetInternalParameter(true);
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const auto definition =
+      ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(end));
+  definition->SetKind(QoxInterfaceKind::kAngle);
+  definition->SetValue(0, angle);
+  definition->SetValue(2, offset);
+  Derive([&](auto& root) { Exclude(root, offset); });
+
+  const auto kuplet = TargetOf(end);
+  ASSERT_TRUE(kuplet);
+  const auto& values = kuplet->GetValues();
+  ASSERT_TRUE(values[0] && values[2]);
+  EXPECT_FALSE(values[1]);
+  EXPECT_EQ(values[0]->GetFragment(), target.Fragment());
+  EXPECT_EQ(values[0]->GetUnitType(), QoxUnitComplex::Angle());
+  EXPECT_DOUBLE_EQ(values[0]->GetValue(), 0.25);
+  // The offset is derived for the Kuplet's sake, and the Kuplet uses that copy.
+  EXPECT_EQ(values[2], derive_->TargetOf<QoxReal>(offset));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(offset)->IsDerivedByDep());
+  EXPECT_EQ(kuplet->GetKind(), QoxInterfaceKind::kAngle);
+  EXPECT_FALSE(kuplet->GetFlip());  // only an insert turns over
+}
+
+TEST_F(DerivedKuplets, DeleteThoseMadeFromDataWhenTheyAreNoLongerDerived) {
+  const auto other = source.Box({50, 0, 0}, {60, 10, 10});
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const QoxInterfaceId away = OnFace(L"Away", {60, 5, 5}, {60, 5, 5}, other);
+  const auto node = [&](const QoxInterfaceId& id) { return Query(source).GetInterfaceNode(id); };
+  Derive([&](auto& root) { Exclude(root, other); });
+  ASSERT_EQ(TargetIds().size(), 2u);
+  const QoxInterfaceId lightweight = KeyOf(away)->GetTrgId();
+  derive_->Edit([&](auto& root) { Exclude(root, node(away)); });
+  EXPECT_FALSE(Query(target).FindInterfaceDefinition(lightweight));
+  EXPECT_THAT(TargetNames(), ElementsAre(L"End"));
+  derive_->Edit([&](auto& root) { Exclude(root, node(end)); });
+  EXPECT_TRUE(TargetIds().empty());
+
+  // A copier that goes without its derive takes the Kuplets made from data along, and only those.
+  derive_->Edit([&](auto& root) {
+    Include(root, node(end));
+    Include(root, node(away));
+  });
+  ASSERT_EQ(TargetIds().size(), 2u);
+  QoxNodeSet copier;
+  copier.Add(Copier());
+  QoxFeatureUtil::DeleteNodes(copier);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"End"));
 }
 
 TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
