@@ -3,6 +3,7 @@
 #include "platform/base/check_sum.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/geometry/geometry3.h"
+#include "platform/model/interfaces/interface_registry.h"
 #include "platform/model/parameters/real.h"
 #include "platform/storage/define_class.h"
 
@@ -124,6 +125,19 @@ void QoxCompInterfaceConstraint::BeforeDestroy() {
 }
 
 void QoxCompInterfaceConstraint::Fields(ZmoFields& f) { f(definition_, Owned{}); }
+
+WyxResult QoxCompInterfaceConstraint::PostClone(const QoxCompInterfaceConstraint&,
+                                                ZmoCloneCommander&) {
+  const auto registry = QoxCompInterfaceRegistry::Ensure(GetFragment());
+  if (!registry || !definition_) return {};
+  const ZmoRef<QoxCompInterfaceConstraint> self(this);
+  definition_->SetNode(self);
+  if (const auto holder = registry.Peek()->FindInterface(GetInterfaceId());
+      holder && holder != self)
+    definition_->SetInterfaceId(QoxInterfaceId(WyxGUID::Create()));
+  if (!registry.Peek()->FindInterface(GetInterfaceId())) registry->Append(self);
+  return {};
+}
 
 QoxInterfaceData::QoxInterfaceData(const ZmoRef<QoxCompInterfaceDefinition>& definition) {
   if (!definition) return;

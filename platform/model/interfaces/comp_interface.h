@@ -175,6 +175,8 @@ class QoxCompInterfaceConstraint : public QoxDirectedConstraint {
  private:
   QoxCompInterfaceConstraint() = default;
   void Fields(ZmoFields& f);
+  // A copy joins the registry of its document, under an id of its own if the source's is taken.
+  WyxResult PostClone(const QoxCompInterfaceConstraint& source, ZmoCloneCommander& commander);
 
   ZmoRef<QoxCompInterfaceDefinition> definition_;
 };

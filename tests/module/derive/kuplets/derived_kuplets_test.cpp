@@ -131,6 +131,64 @@ TEST_F(DerivedKuplets, FollowAMirrorAndAScaleOntoTheFaceTheyStoodOn) {
   EXPECT_TRUE(Query(target).GetKeptFlag(KeyOf(end)->GetTrgId()));
 }
 
+// Each kind of geometry found again on a box and a cylinder mirrored in YZ and scaled by 2.
+TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
+  const auto drum = source.Cylinder({30, 0, 0}, 5, 10);
+  const ObxBODY block = box->GetModelerBody(), round = drum->GetModelerBody();
+  const ObxFACE side = solids::FaceAt(round, {30, 0, 5});
+  const ObxEDGE rim = solids::EdgeAt(round, {30, 0, 10});
+  struct Row {
+    ZmoRef<QoxGeometry3> source;
+    ZuGePoint3d on;          // a point that the derived geometry must pass through
+    ZuGeVector3d direction;  // of a line, or the normal of a plane, up to its sense
+  };
+  const Row rows[] = {
+      {QoxGeomUtil::MakeCenterPoint(source.Fragment(), solids::FaceAt(block, {5, 10, 30})),
+       {-10, 20, 60},
+       {}},
+      {QoxGeomUtil::MakeLine(source.Fragment(), solids::EdgeAt(block, {10, 20, 15})),
+       {-20, 40, 0},
+       ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakeAxis(source.Fragment(), side), {-60, 0, 7}, ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakeAxis(source.Fragment(), rim), {-60, 0, 20}, ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(block, {5, 0, 15})),
+       {-3, 0, 9},
+       ZuGeVector3d::kYAxis},
+  };
+  QoxInterfaceIds ids;
+  for (const Row& row : rows) {
+    ASSERT_TRUE(row.source);
+    QoxInterfaceData data;
+    data.geometry = row.source;
+    ids.push_back(Manage(source).CreateInterface(data)->GetInterfaceId());
+  }
+  Derive([&](auto& root) {
+    Include(root, drum);
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto kuplet = TargetOf(ids[i]);
+    ASSERT_TRUE(kuplet);
+    const auto& geometry = kuplet->GetRDGeometry();
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(Zmo::MetaTypeOf(geometry), Zmo::MetaTypeOf(rows[i].source));
+    if (const auto point = ZmoCast<QoxPoint3>(geometry)) {
+      EXPECT_LT(point->GetPoint().distanceTo(rows[i].on), 1e-9);
+    }
+    if (const auto line = ZmoCast<QoxLine3>(geometry)) {
+      const ZuGeVector3d off = rows[i].on - line->GetRootPosition();
+      EXPECT_LT(off.crossProduct(line->GetDirection()).length(), 1e-9);
+      EXPECT_LT(line->GetDirection().crossProduct(rows[i].direction).length(), 1e-9);
+    }
+    if (const auto plane = ZmoCast<QoxPlane>(geometry)) {
+      EXPECT_NEAR(plane->GetPlane().signedDistanceTo(rows[i].on), 0, 1e-9);
+      EXPECT_LT(plane->GetPlane().normal().crossProduct(rows[i].direction).length(), 1e-9);
+    }
+  }
+}
+
 TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
   const QoxInterfaceId a = OnFace(L"A", {10, 10, 15}, {10, 10, 15});
   const QoxInterfaceId b = OnFace(L"B", {5, 20, 15}, {5, 20, 15});

@@ -6,6 +6,7 @@
 #include "platform/model/interfaces/interface_registry.h"
 #include "platform/model/parameters/real.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/storage/clone_commander.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -128,6 +129,24 @@ TEST_F(Kuplets, TakeNilIdsAndClashesInTheirStride) {
 
   Manage().DeleteInterface(end);
   EXPECT_THAT(AllIds(), ElementsAre(second->GetInterfaceId()));
+}
+
+TEST_F(Kuplets, CloneIntoAKupletOfTheirOwn) {
+  const QoxInterfaceId end = Add(L"End", {10, 10, 15});
+  const auto original = Query().GetInterfaceNode(end);
+  ZmoCloneCommander commander;
+  ASSERT_TRUE(commander.Add(original));
+  ASSERT_TRUE(commander.CloneObjects().Succeeded());
+  const ZmoRef<QoxCompInterfaceConstraint> copy = commander.CloneOf(original);
+  ASSERT_TRUE(copy);
+  const auto definition = ZmoCast<QoxAtomicInterfaceDef>(copy->GetInterfaceDef());
+  ASSERT_TRUE(definition);
+  EXPECT_NE(definition, original->GetInterfaceDef());
+  EXPECT_EQ(definition->GetNode(), copy);
+  EXPECT_NE(copy->GetInterfaceId(), end);
+  EXPECT_EQ(definition->GetName(), L"End");
+  EXPECT_EQ(definition->GetRDGeometry(), Query().GetInterfaceGeometry(end));
+  EXPECT_THAT(AllIds(), ElementsAre(end, copy->GetInterfaceId()));
 }
 
 }  // namespace
