@@ -4,9 +4,13 @@
 
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/kuplets/kuplet_drivers.h"
+#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
@@ -137,7 +141,14 @@ ObxEDGE FindDerivedEdge(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
 bool FindDerivedBodyAndFeature(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
                                const ZmoRef<QoxBody>& source, ZmoRef<QoxBody>& body,
                                ZmoRef<QoxFeature>& feature) {
-  const auto key = context && source ? context.Peek()->FindSrcKeyOf(source) : nullptr;
+  const auto key = context && source ? FindDerivingKeyBuilder(*context.Peek(), source) : nullptr;
+  if (const auto occurrence = ZmoCast<QoxBodyOccFeatKeyBuilder>(key)) {
+    // The occurrence's feature names what it brings, wherever that ends up in the part.
+    feature = occurrence.Peek()->GetFeature();
+    const auto part = ZmoCast<QoxPart>(context.Peek()->GetTrgFragment().Peek()->GetContainer());
+    body = part ? part.Peek()->GetStoredSolidBody() : nullptr;
+    return feature && body;
+  }
   if (const auto body_key = ZmoCast<QoxBodyKeyBuilder>(key)) {
     feature = body_key.Peek()->GetFeature();
     body = body_key.Peek()->GetTrgBody();

@@ -395,3 +395,42 @@ TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DerivedAssemblyKuplets, FindTheFaceOfTheirOccurrenceInThePartsSolid) {
+  TestAssembly source;
+  TestPart& block = source.NewPart("Block");
+  const auto box = block.Box({0, 0, 0}, {10, 20, 30});
+  QoxInterfaceData data;
+  data.kind = QoxInterfaceKind::kInsert;
+  data.geometry =
+      QoxGeomUtil::MakePlane(block.Fragment(), solids::FaceAt(box->GetModelerBody(), {10, 10, 15}));
+  data.reference_point = {10, 5, 5};
+  const auto end = SvxManageCompInterface::Of(block.Part())->CreateInterface(data);
+  ASSERT_TRUE(end);
+  const QoxPassiveOccPath path = source.Place(block.Part(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(source.Recompute().IsOk());
+
+  TestPart target("Target.qzk", source.Folder());
+  TestAssemblyDerive derive(target, source.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(end->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  EXPECT_TRUE(HasFigures(target.Part()->GetStoredSolidBody(), {6000, 6}));
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  const auto kuplet =
+      ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(end->GetInterfaceId()));
+  ASSERT_TRUE(kuplet);
+  EXPECT_FALSE(kuplet->IsLightweight());
+  const auto plane = ZmoCast<QoxPlane>(kuplet->GetRDGeometry());
+  ASSERT_TRUE(plane);
+  EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 20, 1e-9);
+  EXPECT_NEAR(plane->GetPlane().normal().x, 1, 1e-9);
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({20, 5, 5}), 1e-9);
+}
+
+}  // namespace
