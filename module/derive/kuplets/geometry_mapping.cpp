@@ -16,6 +16,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/arc2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/naming/matching.h"
@@ -70,6 +71,14 @@ MappingRow WorkRow() {
           }};
 }
 
+Geometry MapSketchCircleAxis(const Context& context,
+                             const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto arc = ZmoCast<QoxSketchCircleAxis>(constraint).Peek()->GetCircle2();
+  const auto derived = ZmoCast<QoxArc2>(MapSketchGeometry(context, arc));
+  return derived ? QoxGeomUtil::MakeLineFromArc2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
 Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
   const auto point = ZmoCast<QoxSketchPoint>(constraint).Peek()->GetRefPoint2();
   const auto derived = ZmoCast<QoxPoint2>(MapSketchGeometry(context, point));
@@ -109,6 +118,7 @@ const std::vector<MappingRow>& MappingTable() {
       WorkRow<QoxLineCopyLine, QoxLine3, CopyOfLine>(),
       WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
       {MetaOf<QoxSketchPoint>, MapSketchPoint},
+      {MetaOf<QoxSketchCircleAxis>, MapSketchCircleAxis},
   };
   return rows;
 }

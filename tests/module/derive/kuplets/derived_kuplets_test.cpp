@@ -137,6 +137,9 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   const ObxBODY block = box->GetModelerBody(), round = drum->GetModelerBody();
   const ObxFACE side = solids::FaceAt(round, {30, 0, 5});
   const ObxEDGE rim = solids::EdgeAt(round, {30, 0, 10});
+  const auto sketch =
+      QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 40}, ZuGeVector3d::kZAxis});
+  const auto circle = QoxSketchUtil::AddCircle(sketch, {3, 4}, 1);
   struct Row {
     ZmoRef<QoxGeometry3> source;
     ZuGePoint3d on;          // a point that the derived geometry must pass through
@@ -154,6 +157,10 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       {QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(block, {5, 0, 15})),
        {-3, 0, 9},
        ZuGeVector3d::kYAxis},
+      {QoxGeomUtil::MakePoint(source.Fragment(), QoxSketchUtil::PointAt(sketch, {5, 6})),
+       {-10, 12, 80},
+       {}},
+      {QoxGeomUtil::MakeLineFromArc2(source.Fragment(), circle), {-6, 8, 80}, ZuGeVector3d::kZAxis},
   };
   QoxInterfaceIds ids;
   for (const Row& row : rows) {
