@@ -171,9 +171,13 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   }
   Derive([&](auto& root) {
     Include(root, drum);
+    Exclude(root, sketch);
     root.SetScaleExpression(L"2");
     root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
   });
+  // The sketch was left out, and comes back for the Kuplets' sake.
+  ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
   for (size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(i);
     const auto kuplet = TargetOf(ids[i]);
@@ -194,6 +198,12 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       EXPECT_LT(plane->GetPlane().normal().crossProduct(rows[i].direction).length(), 1e-9);
     }
   }
+  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are.
+  const QoxInterfaceIds before = TargetIds();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(TargetIds(), before);
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_FALSE(TargetOf(ids.back())->IsLightweight());
 }
 
 TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
