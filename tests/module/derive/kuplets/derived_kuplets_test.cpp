@@ -451,3 +451,44 @@ TEST(DerivedAssemblyKuplets, FindTheFaceOfTheirOccurrenceInThePartsSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DerivedAssemblyKuplets, FollowOccurrencesNestedInSubassemblies) {
+  TestAssembly top;
+  TestAssembly sub("Sub.qzj", top.Folder());
+  TestPart& marked = sub.NewPart("Marked");
+  marked.Box({0, 0, 0}, {4, 4, 4});
+  const auto axis = QoxSketchUtil::NewWorkAxis(marked.Fragment(), {1, 2, 0}, ZuGeVector3d::kZAxis);
+  QoxInterfaceData data;
+  data.geometry = QoxGeomUtil::MakeLine(marked.Fragment(), axis);
+  data.reference_point = {1, 2, 0};
+  const auto shaft = SvxManageCompInterface::Of(marked.Part())->CreateInterface(data);
+  ASSERT_TRUE(shaft && marked.Recompute().IsOk());
+  const QoxPassiveOccPath inner = sub.Place(marked.Part(), ZuGeMatrix3d::translation({0, 5, 0}));
+  ASSERT_TRUE(sub.Recompute().IsOk());
+  const QoxPassiveOccPath outer = top.Place(sub.Assembly(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(top.Recompute().IsOk());
+
+  TestPart target("Target.qzk", top.Folder());
+  TestAssemblyDerive derive(target, top.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const QoxPassiveOccPath path = outer + inner;
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(occurrence);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(shaft->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids);
+  ASSERT_EQ(ids.size(), 1u);
+  const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
+  ASSERT_TRUE(line);
+  EXPECT_LT(line->GetRootPosition().distanceTo({11, 7, 0}), 1e-9);
+  const auto kuplet = ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(ids[0]));
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({11, 7, 0}), 1e-9);
+}
+
+}  // namespace
