@@ -3,7 +3,7 @@
 // node that stands for each occurrence in the part.
 #pragma once
 
-#include "module/derive/documents/assembly/da_root_node.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"

@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "platform/model/representations/design_view.h"
 #include "platform/model/representations/level_of_detail.h"
 #include "platform/model/representations/positional_rep.h"
