@@ -89,7 +89,8 @@ WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBO
       .partition = run.Partition(),
       .feature = run.Identifier(),
       .reverse = split.kind == ToolKind::kSurface ? split.side : !split.side,
-      .two_sided = split.method == Method::kBody};
+      .two_sided = split.method == Method::kBody,
+      .birthday = run.Feature()->GetBirthday()};
   switch (split.kind) {
     case ToolKind::kWorkPlane:
       return SplitUtil::GetSplitToolBodyFromWorkPlane(split.plane, box, options, tool);

@@ -361,6 +361,21 @@ TEST(Split, NamesTheEdgesItImprintsByTheFaceSchemeThatItStored) {
   }
 }
 
+TEST(Split, MakesTheSketchToolOfItsBirthday) {
+  // A straight profile of two lines: today's tool is one face, and so is the cut on each piece; an
+  // older split swept a face from each curve and from each of its extensions, and cut along each.
+  for (const auto& [birthday, faces] : {std::pair{2100u, 9u}, {kQoxCurrentBirthday, 6u}}) {
+    SCOPED_TRACE(birthday);
+    Block block;
+    const auto split = block.Split(kBody, block.Lines({{2, 1}, {2, 3}, {2, 5}}));
+    split->SetBirthday(birthday);
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {48, faces}));
+    EXPECT_TRUE(IsStableSolid(block.part, block.results[1], {192, faces}));
+  }
+}
+
 TEST(Split, ReportsTheEdgesAndFacesOfADividedFaceSet) {
   Block block;
   const ObxBODY blank = solids::Box({0, 0, 0}, {2, 2, 2});
