@@ -50,8 +50,8 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
   } catch (const std::exception& error) {
     const std::wstring reason =
         L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").";
-    return CannotOpen(path, Zmo::StoredDataError(Zmo::kStoredDataNotValid, reason,
-                                                 {.reason = reason}));
+    return CannotOpen(path,
+                      Zmo::StoredDataError(Zmo::kStoredDataNotValid, reason, {.reason = reason}));
   }
 }
 

@@ -101,11 +101,11 @@ WyxResult MigrationNotSupported(const ZmoMetaType* type, const ZmoRefBase& objec
                                 const std::wstring& reason) {
   if (!type) type = MetaTypeOf(object);
   const std::wstring class_name = type ? type->GetName() : std::wstring();
-  const WyxResult refusal = StoredDataError(
-      kUpgradeRefused,
-      L"The document holds " + (type ? L"a " + class_name : L"an object") +
-          L" that is too old to be upgraded: " + reason,
-      {.class_name = class_name, .reason = reason});
+  const WyxResult refusal =
+      StoredDataError(kUpgradeRefused,
+                      L"The document holds " + (type ? L"a " + class_name : L"an object") +
+                          L" that is too old to be upgraded: " + reason,
+                      {.class_name = class_name, .reason = reason});
   if (innermost_scope && innermost_scope->refusal.IsOk()) innermost_scope->refusal = refusal;
   return refusal;
 }

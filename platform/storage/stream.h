@@ -34,17 +34,20 @@ namespace Zmo {
 // The errors of stored data. Each carries its reason in words, and a ZmoStoredDataFault.
 inline constexpr uint32_t kStoredDataNotValid = 0xE0010020;  // the bytes are damaged or forged
 inline constexpr uint32_t kRevisionNotRead = 0xE0010021;     // a class level of another layout
-inline constexpr uint32_t kUpgradeRefused = 0xE0010022;      // an old object this release cannot
-                                                             // bring up to date
+inline constexpr uint32_t kUpgradeRefused = 0xE0010022;      // an old object is not upgraded
 
 }  // namespace Zmo
 
 // What an error of stored data is about, for a caller that must tell more than the words.
 struct ZmoStoredDataFault {
-  std::wstring document;       // the file it was met in; empty until the document names itself
-  std::wstring class_name;     // empty when no class level was being read
-  std::optional<uint16_t> revision;  // the revision that the level was stored at
-  std::wstring reason;         // why, without the class, the revision or the document
+  // The file that it was met in; empty until the database names it.
+  std::wstring document;
+  // Empty when no class level was being read.
+  std::wstring class_name;
+  // The revision that the level was stored at, when one was being read.
+  std::optional<uint16_t> revision;
+  // Why, without the class, the revision or the document.
+  std::wstring reason;
 };
 
 namespace Zmo {

@@ -17,8 +17,7 @@ void StreamLevel(ZmoStream& stream, ZmoIDed& object, const ZmoMetaType& level) {
     stream.Fail(L"Its record holds " + std::to_wstring(stream.BytesLeft()) +
                 L" bytes more than its layout.");
   stream.EndRecord(record);
-  if (stream.IsReading())
-    stream.Blame(level.GetName(), level.GetRevID());
+  if (stream.IsReading()) stream.Blame(level.GetName(), level.GetRevID());
 }
 
 WyxResult RevisionNotRead(const ZmoMetaType& level, uint16_t revision) {
@@ -27,9 +26,8 @@ WyxResult RevisionNotRead(const ZmoMetaType& level, uint16_t revision) {
   const std::wstring stored = L"The class " + level.GetName() + L" was stored at revision " +
                               std::to_wstring(revision) +
                               (revision > current ? L", by a newer release" : L"");
-  return StoredDataError(
-      kRevisionNotRead, stored + L"; " + reason,
-      {.class_name = level.GetName(), .revision = revision, .reason = reason});
+  return StoredDataError(kRevisionNotRead, stored + L"; " + reason,
+                         {.class_name = level.GetName(), .revision = revision, .reason = reason});
 }
 
 WyxResult RunLevels(const ZmoRefBase& object, const std::vector<const ZmoMetaType*>& levels,

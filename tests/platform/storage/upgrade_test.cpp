@@ -298,7 +298,8 @@ TEST_F(Upgrade, DamageAndRefusalsReachTheCallerTypedWithTheirClass) {
   ASSERT_NE(fault, nullptr);
   EXPECT_EQ(fault->class_name, L"Leaf");
   EXPECT_EQ(fault->reason, L"No depth.");
-  EXPECT_THAT(refusal.Text(), testing::StartsWith(L"Cannot open " + Path() + L": The document "
+  EXPECT_THAT(refusal.Text(), testing::StartsWith(L"Cannot open " + Path() +
+                                                  L": The document "
                                                   L"holds a Leaf that is too old to be upgraded"));
 }
 
