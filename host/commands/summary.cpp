@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <map>
 
 #include "host/commands/derive_target.h"
@@ -85,8 +86,23 @@ void PrintRemovedFeatures(const TvxRootDANode& root, const std::vector<Occurrenc
   if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed, "; "));
 }
 
+// What the compute left out that nobody chose to leave out.
+void WarnOfWhatWentUnasked(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<QoxPart>& part,
+                           const std::vector<OccurrenceLine>& lines,
+                           const OccurrenceRecord& before) {
+  const std::string source = Wyx::ToUtf8(derive->GetLabel());
+  const std::string target = Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile()));
+  for (const auto& [path, name] : before.cut)
+    if (std::ranges::none_of(lines, [&](const auto& line) { return line.path == path; }))
+      fmt::print(stderr,
+                 "tvqo: warning: {} cut {}, and is gone from {}: the part is no longer cut by "
+                 "it.\n",
+                 name, target, source);
+}
+
 // True when one of them is intersected.
-bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
+bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<QoxPart>& part,
+                      const OccurrenceRecords& before) {
   TvxRootDANode root;
   if (!root.Initialize(derive)) return false;
   std::map<std::string, size_t> by_state;
@@ -106,19 +122,21 @@ bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
   for (const auto& [reason, names] : left_out)
     fmt::print("  Left out as {}: {}\n", reason, Joined(names));
   PrintRemovedFeatures(root, lines);
+  if (const auto record = before.find(derive); record != before.end())
+    WarnOfWhatWentUnasked(derive, part, lines, record->second);
   return by_state.contains(StateWord(DerivedState::kIntersect));
 }
 
 }  // namespace
 
 void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
-                  std::chrono::steady_clock::time_point start) {
+                  std::chrono::steady_clock::time_point start, const OccurrenceRecords& before) {
   const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
   fmt::print("{}: {}, in {:.2f} s.\n", what, BodiesOf(*part), time.count());
   bool intersects = false;
   for (const auto& derive : LiveDerivesOf(part))
     if (derive->GetCompDef() && ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
-      intersects = PrintOccurrences(derive) || intersects;
+      intersects = PrintOccurrences(derive, part, before) || intersects;
   if (part->GetBodies().empty())
     fmt::print(stderr, "tvqo: warning: {} holds no body now{}.\n",
                Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile())),
