@@ -33,6 +33,12 @@ ObxContinuity ConditionOf(const QoxBoundarySegmentSelectionSet& set) {
   }
 }
 
+// How far a tangent side draws the patch along its face; a side met in position only touches it.
+double FactorOf(const QoxBoundarySegmentSelectionSet& set) {
+  const auto& factor = set.GetFactor();
+  return factor ? factor->GetValue() : ObxFilling::kNaturalFactor;
+}
+
 // The boundary that the loops describe, in the kernel's terms. The wire bodies are copies, which
 // the caller deletes.
 class BoundaryGatherer {
@@ -65,7 +71,7 @@ class BoundaryGatherer {
     if (edges.empty()) return;
     for (const ObxFACE& candidate : face->GetFace()) {
       if (const ObxCOEDGE coedge = obx::find_coedge(edges.front(), candidate)) {
-        filling_.sides.push_back({coedge, ConditionOf(set)});
+        filling_.sides.push_back({coedge, ConditionOf(set), FactorOf(set)});
         return;
       }
     }

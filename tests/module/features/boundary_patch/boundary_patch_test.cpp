@@ -1,6 +1,7 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 
 #include <numbers>
+#include <optional>
 
 #include "platform/kernel/patch.h"
 #include "platform/kernel/proximity.h"
@@ -160,14 +161,16 @@ struct Patch3d {
         std::vector{part.New<QoxBoundarySegmentSelectionSet>(segments)});
   }
   ZmoRef<QoxBoundaryLoop> Sides(const std::vector<ObxCOEDGE>& coedges,
-                                QoxBoundaryCondition condition) const {
+                                QoxBoundaryCondition condition,
+                                std::optional<double> factor = std::nullopt) const {
     std::vector<ZmoRef<QoxBoundarySegment>> segments;
     for (const ObxCOEDGE& coedge : coedges)
       segments.push_back(
           part.New<QoxBoundarySegmentCoedge>(part.New<QoxMatchedEdge>(obx::get_edge(coedge)),
                                              part.New<QoxMatchedFace>(obx::get_face(coedge))));
     return part.New<QoxBoundaryLoop>(std::vector{part.New<QoxBoundarySegmentSelectionSet>(
-        segments, part.New<QoxBoundaryConditionEnum>(condition))});
+        segments, part.New<QoxBoundaryConditionEnum>(condition),
+        factor ? part.New<QoxReal>(*factor) : nullptr)});
   }
 
   ZmoRef<QoxFeature> Add(const std::vector<ZmoRef<QoxBoundaryLoop>>& loops,
@@ -318,6 +321,61 @@ TEST(BoundaryPatch3d, ClosesACylinderTangentially) {
       {curved.Sides({obx::find_coedge(solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2}), wall_now)},
                     QoxBoundaryCondition::kCurvature)});
   EXPECT_TRUE(FailsWith(feature, obx::kConditionNotHonoured));
+}
+
+// The half of a spheroid over a circle of radius 1 in the plane of its equator, `height` high.
+double HalfSpheroidArea(double height) {
+  if (height < 1) {
+    const double e = std::sqrt(1 - height * height);
+    return pi + pi * height * height / e * std::atanh(e);
+  }
+  const double e = std::sqrt(1 - 1 / (height * height));
+  return pi * (1 + height / e * std::asin(e));
+}
+
+TEST(BoundaryPatch3d, RisesOverACylinderAsFarAsItsTangentSideAsks) {
+  TestPart part;
+  const ObxBODY cylinder = solids::Cylinder({0, 0, 0}, 1, 2);
+  const auto wall =
+      part.Import(solids::Made(obx::make_sheet_from_face, solids::FaceAt(cylinder, {0, 0, 1})));
+  const auto rim_side = [&] {
+    const ObxFACE face = obx::get_all_faces(wall->GetModelerBody()).at(0);
+    return obx::find_coedge(solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2}), face);
+  };
+  // At 0.5 the half sphere; the rise grows in step with the factor.
+  for (const double factor : {0.25, 0.5, 0.75, 1.0}) {
+    Patch3d cap(part);
+    const auto feature = cap.Add({cap.Sides({rim_side()}, QoxBoundaryCondition::kTangent, factor)});
+    EXPECT_TRUE(feature->IsHealthy()) << factor << ": " << FailsWith(feature, 0).message();
+    EXPECT_TRUE(IsStablePatch(part, cap.body, HalfSpheroidArea(2 * factor))) << factor;
+    EXPECT_LE(cap.DistanceTo({0, 0, 2 + 2 * factor}), 1e-3) << factor;
+  }
+
+  // In position the patch only touches the wall, and lies flat whatever the factor.
+  Patch3d flat(part);
+  flat.Add({flat.Sides({rim_side()}, QoxBoundaryCondition::kPosition, 1.0)});
+  EXPECT_TRUE(IsStablePatch(part, flat.body, pi));
+}
+
+TEST(BoundaryPatch3d, RefusesTangentSidesThatDisagreeOnTheirRise) {
+  TestPart part;
+  const ObxBODY block = part.Box({0, 0, 0}, {4, 3, 2})->GetModelerBody();
+  // The rim of the top along two of the walls, each asking for a rise of its own.
+  const auto along = [&](ZuGePoint3d edge, ZuGePoint3d wall, double factor) {
+    Patch3d sides(part);
+    return sides
+        .Sides({obx::find_coedge(solids::EdgeAt(block, edge), solids::FaceAt(block, wall))},
+               QoxBoundaryCondition::kTangent, factor)
+        ->GetSelectionSet(0);
+  };
+  Patch3d cap(part);
+  const auto rest =
+      cap.Loop({solids::EdgeAt(block, {4, 1.5, 2}), solids::EdgeAt(block, {2, 3, 2})});
+  const auto feature = cap.Add({part.New<QoxBoundaryLoop>(
+      std::vector{along({0, 1.5, 2}, {0, 1.5, 1}, 0.5), along({2, 0, 2}, {2, 0, 1}, 1.0),
+                  rest->GetSelectionSet(0)})});
+  EXPECT_TRUE(FailsWith(feature, obx::kConditionNotHonoured));
+  EXPECT_TRUE(cap.body->IsNull());
 }
 
 }  // namespace
