@@ -125,6 +125,43 @@ TEST(BoundaryPatch, NamesItsFaceAfterTheSketchUnlessItIsOlder) {
   }
 }
 
+TEST(BoundaryPatch, NamesItsFacesByTheTaggingVersionThatItStored) {
+  using Versions = QoxTaggingSchemeVersionAttribute;
+  // With its loop (the cover's tag) from the second version on, with its sketch in the latest.
+  for (const auto& [version, by_loop, by_sketch] :
+       {std::tuple{Versions::kUnknownVersion, true, true},
+        {2u, true, true},
+        {1u, true, false},
+        {0u, false, false}}) {
+    TestPart part;
+    const auto sketch = sketches::Rectangle(part.Part(), {0, 0}, {4, 3});
+    QoxSketchUtil::AddCircle(sketch, {2, 1.5}, 0.5);
+    QoxSketchUtil::AddCircle(sketch, {7, 1.5}, 0.5);
+    const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
+    const auto patch = AddPatch(part, sketches::ProfileOf(sketch), body);
+    const auto tags = [&] {
+      std::vector<FqxGenTag> found;
+      for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+        found.push_back(FqxNameUtil::GetName(face)->gen_tag);
+      return found;
+    };
+    const std::vector<FqxGenTag> latest = tags();
+    ASSERT_EQ(latest.size(), 2u);
+    EXPECT_NE(latest[0], latest[1]);
+    Versions::SetVersionOf(patch, QoxBoundaryPatch::kTaggingKey, version);
+    patch->MarkEdited();
+    part.SaveAndReload();
+    (void)part.RecomputeAll();
+    const std::vector<FqxGenTag> named = tags();
+    ASSERT_EQ(named.size(), 2u) << version;
+    for (size_t i = 0; i < named.size(); ++i) {
+      FqxGenTag expected = by_loop ? latest[i] : FqxGenTag();
+      expected.SetPathNumber(by_sketch ? sketch->GetNodeId() : 0);
+      EXPECT_EQ(named[i], expected) << version;
+    }
+  }
+}
+
 TEST(BoundaryPatch, WithoutItsStatesIsComatose) {
   TestPart part;
   const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
