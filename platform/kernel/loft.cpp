@@ -2,6 +2,7 @@
 
 #include <BRepAdaptor_CompCurve.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -22,7 +23,13 @@
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Mat.hxx>
+#include <gp_Mat2d.hxx>
 #include <gp_Quaternion.hxx>
+
+#include <memory>
+#include <optional>
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
@@ -38,6 +45,8 @@ constexpr double kOnRailTolerance = 1e-3;
 // A rail sets the size of the section at this many steps along the loft, and is checked at twice
 // as many.
 constexpr int kRailStations = 8;
+// Two directions closer to one line than this sine of the angle between them lie on it.
+constexpr double kIndependent = 1e-3;
 
 // A line that a sweep follows, measured by length.
 class Line {
@@ -100,14 +109,14 @@ bool Follows(const TopoDS_Shape& shape, const TopoDS_Wire& rail) {
 }
 
 // True when the rail starts on the first wire and ends on the last, or the other way round.
-bool Joins(const TopoDS_Wire& rail, const TopoDS_Wire& first, const TopoDS_Wire& last) {
+bool Joins(const TopoDS_Wire& rail, const TopoDS_Shape& first, const TopoDS_Shape& last) {
   const Line line(rail);
   gp_Pnt start, end;
   gp_Vec tangent;
   line.At(0, start, tangent);
   line.At(1, end, tangent);
-  const auto on = [](const gp_Pnt& point, const TopoDS_Wire& wire) {
-    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), wire);
+  const auto on = [](const gp_Pnt& point, const TopoDS_Shape& section) {
+    BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(point).Vertex(), section);
     return distance.IsDone() && distance.Value() <= kOnRailTolerance;
   };
   return (on(start, first) && on(end, last)) || (on(start, last) && on(end, first));
@@ -123,6 +132,140 @@ TopoDS_Wire SliceOf(const TopoDS_Shape& shape, const gp_Pln& plane) {
   ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, Precision::Confusion(), false, wires);
   if (wires.IsNull() || wires->Length() != 1) return {};
   return TopoDS::Wire(wires->Value(1));
+}
+
+// A section of a loft that follows rails, and where it stands along the line through the centres.
+struct Row {
+  TopoDS_Shape shape;  // a wire, or a vertex at an end
+  double fraction = 0;
+};
+
+std::unique_ptr<BRepOffsetAPI_ThruSections> LoftThrough(const std::vector<Row>& rows, bool solid) {
+  auto loft = std::make_unique<BRepOffsetAPI_ThruSections>(solid, /*ruled=*/false);
+  loft->CheckCompatibility(true);
+  for (const Row& row : rows) {
+    if (row.shape.ShapeType() == TopAbs_VERTEX)
+      loft->AddVertex(TopoDS::Vertex(row.shape));
+    else
+      loft->AddWire(TopoDS::Wire(row.shape));
+  }
+  loft->Build();
+  if (!loft->IsDone()) return nullptr;
+  return loft;
+}
+
+// Where a rail crosses the plane of a slice, and where the slice reaches out towards it from the
+// plane's origin.
+struct Reach {
+  gp_Pnt slice;
+  gp_Pnt rail;
+};
+
+std::optional<Reach> ReachOf(const TopoDS_Wire& slice, const TopoDS_Wire& rail,
+                             const gp_Pln& plane) {
+  BRepAlgoAPI_Section crossing(rail, plane);
+  TopExp_Explorer vertex(crossing.Shape(), TopAbs_VERTEX);
+  if (!crossing.IsDone() || !vertex.More()) return std::nullopt;
+  const gp_Pnt centre = plane.Location();
+  const gp_Pnt on_rail = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
+  if (centre.Distance(on_rail) <= Precision::Confusion()) return std::nullopt;
+  const gp_Pnt far = centre.Translated(4 * gp_Vec(centre, on_rail));
+  BRepExtrema_DistShapeShape hit(slice, BRepBuilderAPI_MakeEdge(centre, far).Edge());
+  if (!hit.IsDone() || hit.Value() > kOnRailTolerance) return std::nullopt;
+  const gp_Pnt on_slice = hit.PointOnShape1(1);
+  if (centre.Distance(on_slice) <= Precision::Confusion()) return std::nullopt;
+  return Reach{on_slice, on_rail};
+}
+
+// A map of the plane onto itself, in the frame's coordinates: (x, y) goes to
+// (a x + b y + e, c x + d y + f).
+struct PlaneMap {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+gp_XY LocalOf(const gp_Ax3& frame, const gp_Pnt& point) {
+  const gp_Vec offset(frame.Location(), point);
+  return {offset.Dot(gp_Vec(frame.XDirection())), offset.Dot(gp_Vec(frame.YDirection()))};
+}
+
+// The map that takes each point of the slice onto its rail. One rail scales the slice about the
+// frame's origin. Two scale it along each, or, when they lie on one line through the origin, scale
+// it evenly about a point of that line. Three or more fix an affine map, which must then reach
+// each.
+std::optional<PlaneMap> StretchOnto(const gp_Ax3& frame, const std::vector<Reach>& reaches) {
+  std::vector<gp_XY> from, to;
+  for (const Reach& reach : reaches) {
+    from.push_back(LocalOf(frame, reach.slice));
+    to.push_back(LocalOf(frame, reach.rail));
+  }
+  if (from.size() == 1) {
+    const double scale = to[0].Modulus() / from[0].Modulus();
+    return PlaneMap{.a = scale, .d = scale};
+  }
+  if (from.size() == 2) {
+    const double cross = from[0].Crossed(from[1]);
+    if (std::abs(cross) > kIndependent * from[0].Modulus() * from[1].Modulus()) {
+      // The linear map that takes both reaches onto their rails.
+      const gp_Mat2d reaches_in(from[0], from[1]), rails_in(to[0], to[1]);
+      gp_Mat2d inverse = reaches_in;
+      inverse.Invert();
+      const gp_Mat2d map = rails_in * inverse;
+      return PlaneMap{.a = map(1, 1), .b = map(1, 2), .c = map(2, 1), .d = map(2, 2)};
+    }
+    // Along the line, from the one reach to the other; across it, by as much.
+    const gp_XY along = from[1] - from[0];
+    const double span = along.SquareModulus();
+    if (span <= Precision::SquareConfusion()) return std::nullopt;
+    const double scale = (to[1] - to[0]).Dot(along) / span;
+    const gp_XY shift = to[0] - scale * from[0];
+    return PlaneMap{.a = scale, .d = scale, .e = shift.X(), .f = shift.Y()};
+  }
+  // Least squares over (x, y, 1), one row for each rail; the normal equations are shared by both
+  // coordinates.
+  gp_Mat normal(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  gp_XYZ right_x, right_y;
+  for (size_t i = 0; i < from.size(); ++i) {
+    const gp_XYZ row(from[i].X(), from[i].Y(), 1);
+    for (int r = 1; r <= 3; ++r)
+      for (int col = 1; col <= 3; ++col) normal(r, col) += row.Coord(r) * row.Coord(col);
+    right_x += row * to[i].X();
+    right_y += row * to[i].Y();
+  }
+  if (std::abs(normal.Determinant()) < Precision::SquareConfusion()) return std::nullopt;
+  const gp_Mat inverse = normal.Inverted();
+  const gp_XYZ x = inverse * right_x, y = inverse * right_y;
+  const PlaneMap map{.a = x.X(), .b = x.Y(), .c = y.X(), .d = y.Y(), .e = x.Z(), .f = y.Z()};
+  for (size_t i = 0; i < from.size(); ++i) {
+    const gp_XY mapped(map.a * from[i].X() + map.b * from[i].Y() + map.e,
+                       map.c * from[i].X() + map.d * from[i].Y() + map.f);
+    if ((mapped - to[i]).Modulus() > kOnRailTolerance) return std::nullopt;
+  }
+  return map;
+}
+
+// The shape with the map applied in the frame's plane, which the map leaves where it is.
+TopoDS_Shape Transformed(const TopoDS_Shape& shape, const PlaneMap& map, const gp_Ax3& frame) {
+  // Global from local: p = o + x X + y Y + z N. In local terms the map is linear plus a shift.
+  const gp_Mat axes(frame.XDirection().XYZ(), frame.YDirection().XYZ(),
+                    frame.Direction().XYZ());  // columns
+  const gp_Mat local(map.a, map.b, 0, map.c, map.d, 0, 0, 0, 1);
+  const gp_Mat linear = axes * local * axes.Transposed();
+  const gp_XYZ origin = frame.Location().XYZ();
+  const gp_XYZ shift = axes * gp_XYZ(map.e, map.f, 0);
+  const gp_XYZ translation = origin + shift - linear * origin;
+  const bool similar = std::abs(map.b) < Precision::Confusion() &&
+                       std::abs(map.c) < Precision::Confusion() &&
+                       std::abs(map.a - map.d) < Precision::Confusion() && map.a > 0;
+  if (similar) {
+    // Kept exact: a move and an even scale leave the curves as they are.
+    gp_Trsf scale;
+    scale.SetScale(frame.Location(), map.a);
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(shift));
+    return BRepBuilderAPI_Transform(shape, move * scale, true).Shape();
+  }
+  BRepBuilderAPI_GTransform transform(shape, gp_GTrsf(linear, translation), true);
+  return transform.Shape();
 }
 
 }  // namespace
@@ -303,39 +446,45 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
     const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
     const auto not_honoured = [] { return WyxResult(kRailNotHonoured, kKernelSource); };
     if (sections.size() < 2 || closed) return fail();
-    if (rails.size() != 1 || !stations.empty()) return not_honoured();
+    if (rails.empty() || !stations.empty()) return not_honoured();
     change.SetTagManager(tags);
-    struct Row {
-      TopoDS_Wire wire;
-      double fraction = 0;
-    };
     std::vector<Row> rows;
-    for (const Section& section : sections) {
-      if (section.point) return not_honoured();  // a point cannot grow to meet a rail
+    ObxBODY first_wire;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      const Section& section = sections[i];
+      if (section.point) {
+        // Only an end may shrink to a point, and the rails run into it.
+        if (i != 0 && i + 1 != sections.size()) return fail();
+        rows.push_back({BRepBuilderAPI_MakeVertex(PointOf(*section.point)).Vertex()});
+        continue;
+      }
       if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
       change.Use(section.wire);
       if (solid && !is_closed_wire(section.wire)) return fail();
       rows.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire)))});
+      if (!first_wire) first_wire = section.wire;
     }
-    if (!rails.front() || !is_WireBody(rails.front())) return not_honoured();
-    change.Use(rails.front());
-    const TopoDS_Wire rail = TopoDS::Wire(ShapeOf(get_wire(rails.front())));
+    if (!first_wire) return fail();
+    std::vector<TopoDS_Wire> rail_wires;
+    for (const ObxBODY& rail : rails) {
+      if (!rail || !is_WireBody(rail)) return not_honoured();
+      change.Use(rail);
+      rail_wires.push_back(TopoDS::Wire(ShapeOf(get_wire(rail))));
+    }
 
     try {
-      // The loft without the rail; at each step along the line through the section centres, its
-      // slice is scaled about that line until it reaches the rail.
-      BRepOffsetAPI_ThruSections plain(solid, /*ruled=*/false);
-      plain.CheckCompatibility(true);
-      for (const Row& row : rows) plain.AddWire(row.wire);
-      plain.Build();
-      if (!plain.IsDone()) return fail();
+      // The loft without the rails; at steps along the line through the section centres, its slice
+      // is stretched in its plane until it reaches every rail.
+      const std::unique_ptr plain = LoftThrough(rows, solid);
+      if (!plain) return fail();
       BRepBuilderAPI_MakePolygon polygon;
-      for (const Row& row : rows) polygon.Add(CentreOf(row.wire));
+      for (const Row& row : rows) polygon.Add(CentreOf(row.shape));
       if (!polygon.IsDone()) return not_honoured();
       const Line line(polygon.Wire());
       if (line.Length() <= Precision::Confusion()) return not_honoured();
-      for (Row& row : rows) row.fraction = line.FractionNearest(CentreOf(row.wire));
-      if (!Joins(rail, rows.front().wire, rows.back().wire)) return not_honoured();
+      for (Row& row : rows) row.fraction = line.FractionNearest(CentreOf(row.shape));
+      for (const TopoDS_Wire& rail : rail_wires)
+        if (!Joins(rail, rows.front().shape, rows.back().shape)) return not_honoured();
 
       std::vector<Row> all = rows;
       for (int k = 1; k < kRailStations; ++k) {
@@ -348,40 +497,35 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
         gp_Vec tangent;
         line.At(fraction, centre, tangent);
         const gp_Pln plane(centre, gp_Dir(tangent));
-        BRepAlgoAPI_Section crossing(rail, plane);
-        TopExp_Explorer vertex(crossing.Shape(), TopAbs_VERTEX);
-        if (!crossing.IsDone() || !vertex.More()) return not_honoured();
-        const gp_Pnt on_rail = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
-        const TopoDS_Wire slice = SliceOf(plain.Shape(), plane);
-        if (slice.IsNull() || centre.Distance(on_rail) <= Precision::Confusion())
-          return not_honoured();
-        const gp_Pnt far = centre.Translated(4 * gp_Vec(centre, on_rail));
-        BRepExtrema_DistShapeShape hit(slice, BRepBuilderAPI_MakeEdge(centre, far).Edge());
-        if (!hit.IsDone() || hit.Value() > kOnRailTolerance) return not_honoured();
-        const double reach = centre.Distance(hit.PointOnShape1(1));
-        if (reach <= Precision::Confusion()) return not_honoured();
-        gp_Trsf scale;
-        scale.SetScale(centre, centre.Distance(on_rail) / reach);
-        const TopoDS_Wire grown =
-            TopoDS::Wire(BRepBuilderAPI_Transform(slice, scale, true).Shape());
+        const TopoDS_Wire slice = SliceOf(plain->Shape(), plane);
+        if (slice.IsNull()) return not_honoured();
+        std::vector<Reach> reaches;
+        for (const TopoDS_Wire& rail : rail_wires) {
+          const auto reach = ReachOf(slice, rail, plane);
+          if (!reach) return not_honoured();
+          reaches.push_back(*reach);
+        }
+        const auto stretch = StretchOnto(plane.Position(), reaches);
+        if (!stretch) return not_honoured();
+        const TopoDS_Wire grown = TopoDS::Wire(Transformed(slice, *stretch, plane.Position()));
         const auto at =
             std::ranges::find_if(all, [&](const Row& row) { return row.fraction > fraction; });
         all.insert(at, Row{grown, fraction});
       }
 
-      BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
-      loft.CheckCompatibility(true);
-      for (const Row& row : all) loft.AddWire(row.wire);
-      loft.Build();
-      if (!loft.IsDone()) return not_honoured();
-      for (const ObxEDGE& edge : get_all_edges(sections.front().wire))
-        change.Generate(edge, loft.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
+      const std::unique_ptr loft = LoftThrough(all, solid);
+      if (!loft) return not_honoured();
+      for (const ObxEDGE& edge : get_all_edges(first_wire))
+        change.Generate(edge, loft->GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
       if (solid) {
-        change.Generate({}, loft.FirstShape(), ObxRole::kStart);
-        change.Generate({}, loft.LastShape(), ObxRole::kEnd);
+        if (rows.front().shape.ShapeType() == TopAbs_WIRE)
+          change.Generate({}, loft->FirstShape(), ObxRole::kStart);
+        if (rows.back().shape.ShapeType() == TopAbs_WIRE)
+          change.Generate({}, loft->LastShape(), ObxRole::kEnd);
       }
-      TopoDS_Shape result = loft.Shape();
-      if (!Follows(result, rail)) return not_honoured();
+      TopoDS_Shape result = loft->Shape();
+      for (const TopoDS_Wire& rail : rail_wires)
+        if (!Follows(result, rail)) return not_honoured();
       if (solid) {
         result = OutwardSolid(result);
         if (result.IsNull()) return fail();

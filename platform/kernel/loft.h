@@ -31,9 +31,12 @@ struct ObxLoft {
   };
 
   std::vector<Section> sections;
-  // A wire that the loft runs along: at steps along the line through the section centres, the
-  // section is scaled about that line until it meets the rail, and the result is checked to pass
-  // through the rail. One rail, wire sections and no centre line; else kRailNotHonoured.
+  // Wires that the loft runs along, each from the first section to the last: at steps along the
+  // line through the section centres, the section is stretched in its plane until it meets every
+  // rail, and the result is checked to pass through each. One rail scales the section about the
+  // line; two scale it along each, or evenly when they lie across the line from each other; three
+  // or more fix an affine stretch, which must reach them all. An end may be a point that the rails
+  // run into. Rails go without a centre line; else kRailNotHonoured.
   std::vector<ObxBODY> rails;
   // A wire that the sections are swept along, each placed where it lies nearest the line.
   ObxBODY centre_line;
