@@ -1,26 +1,33 @@
 #include "platform/kernel/loft.h"
 
 #include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Curve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_GTrsf.hxx>
@@ -30,6 +37,7 @@
 
 #include <memory>
 #include <optional>
+#include <ranges>
 
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
@@ -268,6 +276,118 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const PlaneMap& map, const g
   return transform.Shape();
 }
 
+gp_Pnt MiddleOfEdge(const TopoDS_Edge& edge) {
+  BRepAdaptor_Curve curve(edge);
+  return curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2);
+}
+
+// A section as a row of edges that run one after the other, which curve points split and order.
+struct EdgeRow {
+  std::vector<TopoDS_Edge> edges;  // each oriented the way the row runs
+  bool closed = false;
+
+  gp_Pnt Start(size_t i) const { return BRep_Tool::Pnt(TopExp::FirstVertex(edges[i], true)); }
+};
+
+EdgeRow RowOf(const TopoDS_Wire& wire) {
+  EdgeRow row;
+  for (BRepTools_WireExplorer edge(wire); edge.More(); edge.Next()) {
+    TopoDS_Edge oriented = edge.Current();
+    oriented.Orientation(edge.Orientation());
+    row.edges.push_back(oriented);
+  }
+  row.closed = BRep_Tool::IsClosed(wire) ||
+               (row.edges.size() > 0 && BRep_Tool::Pnt(TopExp::FirstVertex(row.edges.front(), true))
+                                                .Distance(BRep_Tool::Pnt(TopExp::LastVertex(
+                                                    row.edges.back(), true))) <= kOnRailTolerance);
+  return row;
+}
+
+// The edge between two parameters of the curve of an edge, oriented as the edge.
+TopoDS_Edge PieceOf(const TopoDS_Edge& edge, double from, double to) {
+  double first = 0, last = 0;
+  const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+  TopoDS_Edge piece = BRepBuilderAPI_MakeEdge(curve, std::min(from, to), std::max(from, to)).Edge();
+  piece.Orientation(edge.Orientation());
+  return piece;
+}
+
+// The index of the edge that starts at the point, after splitting the edge that it lies on; none
+// when the point is not on the row.
+std::optional<size_t> SplitAt(EdgeRow& row, const gp_Pnt& point) {
+  for (size_t i = 0; i < row.edges.size(); ++i)
+    if (row.Start(i).Distance(point) <= kOnRailTolerance) return i;
+  if (!row.closed && BRep_Tool::Pnt(TopExp::LastVertex(row.edges.back(), true)).Distance(point) <=
+                         kOnRailTolerance)
+    return row.edges.size();
+  for (size_t i = 0; i < row.edges.size(); ++i) {
+    const TopoDS_Edge& edge = row.edges[i];
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve foot(point, curve, first, last);
+    if (foot.NbPoints() == 0 || foot.LowerDistance() > kOnRailTolerance) continue;
+    const double at = foot.LowerDistanceParameter();
+    const bool forward = edge.Orientation() != TopAbs_REVERSED;
+    const TopoDS_Edge before = forward ? PieceOf(edge, first, at) : PieceOf(edge, at, last);
+    const TopoDS_Edge after = forward ? PieceOf(edge, at, last) : PieceOf(edge, first, at);
+    row.edges[i] = after;
+    row.edges.insert(row.edges.begin() + i, before);
+    return i + 1;
+  }
+  return std::nullopt;
+}
+
+// The row run the other way round.
+void Reverse(EdgeRow& row) {
+  std::ranges::reverse(row.edges);
+  for (TopoDS_Edge& edge : row.edges) edge.Reverse();
+}
+
+// The normal of the area that a closed row encloses, by Newell's rule over points along it.
+gp_Vec AreaNormalOf(const EdgeRow& row) {
+  std::vector<gp_Pnt> points;
+  for (const TopoDS_Edge& edge : row.edges) {
+    BRepAdaptor_Curve curve(edge);
+    const bool forward = edge.Orientation() != TopAbs_REVERSED;
+    for (int k = 0; k < 8; ++k) {
+      const double t = k / 8.0;
+      const double u =
+          forward ? curve.FirstParameter() + t * (curve.LastParameter() - curve.FirstParameter())
+                  : curve.LastParameter() - t * (curve.LastParameter() - curve.FirstParameter());
+      points.push_back(curve.Value(u));
+    }
+  }
+  gp_XYZ normal;
+  for (size_t i = 0; i < points.size(); ++i)
+    normal += points[i].XYZ().Crossed(points[(i + 1) % points.size()].XYZ());
+  return gp_Vec(normal);
+}
+
+// Splits the longest edge of the run from `begin` to `end` in two.
+void SplitLongest(EdgeRow& row, size_t begin, size_t end) {
+  size_t longest = begin;
+  double length = -1;
+  for (size_t i = begin; i < end; ++i) {
+    const double l = GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(row.edges[i]));
+    if (l > length) length = l, longest = i;
+  }
+  double first = 0, last = 0;
+  BRep_Tool::Curve(row.edges[longest], first, last);
+  const TopoDS_Edge edge = row.edges[longest];
+  const double middle = (first + last) / 2;
+  const bool forward = edge.Orientation() != TopAbs_REVERSED;
+  row.edges[longest] = forward ? PieceOf(edge, middle, last) : PieceOf(edge, first, middle);
+  row.edges.insert(row.edges.begin() + longest,
+                   forward ? PieceOf(edge, first, middle) : PieceOf(edge, middle, last));
+}
+
+TopoDS_Wire WireOf(const EdgeRow& row) {
+  BRepBuilderAPI_MakeWire wire;
+  for (const TopoDS_Edge& edge : row.edges) wire.Add(edge);
+  return wire.IsDone() ? wire.Wire() : TopoDS_Wire();
+}
+
 }  // namespace
 
 namespace obx::internal {
@@ -287,6 +407,7 @@ WyxResult CreateLofted(Change& change, const TopoDS_Shape& made, bool solid,
 }  // namespace obx::internal
 
 WyxResult ObxLoft::compute(ObxBODY& body) const {
+  if (!chains.empty()) return join_chains(body);
   if (!rails.empty() && !centre_line) return follow_rail(body);
   if (centre_line || !rails.empty()) return sweep(body);
   using namespace obx;
@@ -536,5 +657,145 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
       return not_honoured();
     }
     return {};
+  });
+}
+
+WyxResult ObxLoft::join_chains(ObxBODY& body) const {
+  using namespace obx;
+  using namespace obx::internal;
+  return Commit([&](Change& change) -> WyxResult {
+    const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
+    const auto not_honoured = [] { return WyxResult(kCurvePointNotHonoured, kKernelSource); };
+    if (sections.size() < 2 || (closed && sections.size() < 3)) return fail();
+    if (!rails.empty() || centre_line || !stations.empty()) return not_honoured();
+    for (const auto& chain : chains)
+      if (chain.size() != sections.size()) return not_honoured();
+    change.SetTagManager(tags);
+
+    try {
+      // Each wire section split at its points, turned to run as the first, and made to start at
+      // the first chain's point; the chains' edges counted from there.
+      std::vector<std::optional<EdgeRow>> rows;
+      std::vector<std::vector<size_t>> starts;  // of each chain's edge, in each row
+      std::optional<gp_Vec> first_normal;
+      for (size_t i = 0; i < sections.size(); ++i) {
+        const Section& section = sections[i];
+        if (section.point) {
+          if ((i != 0 && i + 1 != sections.size()) || closed) return fail();
+          for (const auto& chain : chains)
+            if (PointOf(chain[i]).Distance(PointOf(*section.point)) > kOnRailTolerance)
+              return not_honoured();
+          rows.emplace_back();
+          starts.emplace_back();
+          continue;
+        }
+        if (!section.wire || !is_WireBody(section.wire))
+          return WyxResult(kNullEntity, kKernelSource);
+        change.Use(section.wire);
+        if (solid && !is_closed_wire(section.wire)) return fail();
+        EdgeRow row = RowOf(TopoDS::Wire(ShapeOf(get_wire(section.wire))));
+        if (row.edges.empty()) return fail();
+        if (row.closed) {
+          const gp_Vec normal = AreaNormalOf(row);
+          if (first_normal && normal.Dot(*first_normal) < 0) Reverse(row);
+          if (!first_normal) first_normal = normal;
+        }
+        for (const auto& chain : chains)
+          if (!SplitAt(row, PointOf(chain[i]))) return not_honoured();
+        if (row.closed) {
+          const size_t first = *SplitAt(row, PointOf(chains.front()[i]));
+          std::rotate(row.edges.begin(), row.edges.begin() + first, row.edges.end());
+        }
+        std::vector<size_t> at;
+        for (const auto& chain : chains) at.push_back(*SplitAt(row, PointOf(chain[i])));
+        if (!std::ranges::is_sorted(at)) return not_honoured();
+        rows.push_back(std::move(row));
+        starts.push_back(std::move(at));
+      }
+
+      // Between one chain and the next every wire section gets as many edges, so that the loft
+      // pairs them edge for edge.
+      const size_t runs = chains.size() + 1;
+      const auto bounds = [&](size_t i, size_t run) {
+        const EdgeRow& row = *rows[i];
+        const size_t begin = run == 0 ? 0 : starts[i][run - 1];
+        const size_t end = run + 1 == runs ? row.edges.size() : starts[i][run];
+        return std::pair{begin, end};
+      };
+      for (size_t run = 0; run < runs; ++run) {
+        size_t most = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+          if (!rows[i]) continue;
+          const auto [begin, end] = bounds(i, run);
+          most = std::max(most, end - begin);
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+          if (!rows[i]) continue;
+          while (true) {
+            const auto [begin, end] = bounds(i, run);
+            if (end - begin >= most) break;
+            if (end == begin) return not_honoured();  // nothing there to split
+            SplitLongest(*rows[i], begin, end);
+            for (size_t later = run; later < starts[i].size(); ++later) ++starts[i][later];
+          }
+        }
+      }
+
+      BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
+      loft.CheckCompatibility(false);
+      std::vector<TopoDS_Wire> wires;
+      for (size_t i = 0; i < sections.size(); ++i) {
+        if (!rows[i]) {
+          loft.AddVertex(BRepBuilderAPI_MakeVertex(PointOf(*sections[i].point)));
+          continue;
+        }
+        wires.push_back(WireOf(*rows[i]));
+        if (wires.back().IsNull()) return fail();
+        loft.AddWire(wires.back());
+      }
+      if (closed) loft.AddWire(wires.front());
+      loft.Build();
+      if (!loft.IsDone()) return fail();
+
+      // Each chain runs along one edge of the skin, from its first point to its last.
+      TopTools_IndexedMapOfShape edges;
+      TopExp::MapShapes(loft.Shape(), TopAbs_EDGE, edges);
+      for (const auto& chain : chains) {
+        const bool joined =
+            std::ranges::any_of(std::views::iota(1, edges.Extent() + 1), [&](int k) {
+              const TopoDS_Shape& edge = edges(k);
+              return std::ranges::all_of(chain, [&](const ZuGePoint3d& point) {
+                BRepExtrema_DistShapeShape distance(
+                    BRepBuilderAPI_MakeVertex(PointOf(point)).Vertex(), edge);
+                return distance.IsDone() && distance.Value() <= kOnRailTolerance;
+              });
+            });
+        if (!joined) return not_honoured();
+      }
+
+      for (const Section& section : sections) {
+        if (!section.wire) continue;
+        const TopoDS_Wire& lofted = wires.front();
+        for (const ObxEDGE& edge : get_all_edges(section.wire)) {
+          // The pieces of the edge in the lofted wire, which lie on it.
+          uint32_t piece = 0;
+          for (TopExp_Explorer made(lofted, TopAbs_EDGE); made.More(); made.Next()) {
+            BRepExtrema_DistShapeShape distance(
+                BRepBuilderAPI_MakeVertex(MiddleOfEdge(TopoDS::Edge(made.Current()))).Vertex(),
+                ShapeOf(edge));
+            if (distance.IsDone() && distance.Value() <= kOnRailTolerance)
+              change.Generate(edge, loft.GeneratedFace(made.Current()), ObxRole::kLateral, piece++);
+          }
+        }
+        break;
+      }
+      if (solid && !closed) {
+        if (sections.front().wire) change.Generate({}, loft.FirstShape(), ObxRole::kStart);
+        if (sections.back().wire) change.Generate({}, loft.LastShape(), ObxRole::kEnd);
+      }
+      return CreateLofted(change, loft.Shape(), solid, partition, body);
+    } catch (const Standard_Failure&) {
+      return not_honoured();
+    }
   });
 }

@@ -65,6 +65,7 @@ struct Loft {
   QoxBodies bodies;
   ZmoRef<QoxBody> surface;
   bool closed = false;
+  std::vector<std::vector<ZuGePoint3d>> chains;
 };
 
 ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
@@ -79,6 +80,15 @@ ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
   if (!loft.stations.empty()) states[kAreaPoints] = part.New<QoxAreaLoftPointSet>(loft.stations);
   states[kDimensions] = part.New<QoxFeatureDimInfoState>();
   states[kBodies] = part.New<QoxBodyStateSet>(loft.bodies);
+  if (!loft.chains.empty()) {
+    QoxStates chains;
+    for (const auto& chain : loft.chains) {
+      QoxStates points;
+      for (const ZuGePoint3d& point : chain) points.push_back(part.New<QoxPoint3>(point));
+      chains.push_back(part.New<QoxStateSet>(points));
+    }
+    states[kCurvePoints] = part.New<QoxCurvePointSet>(chains);
+  }
   return part.Add(g_guid, states);
 }
 
@@ -321,6 +331,72 @@ TEST(Loft, RunsItsRailsIntoAPointAtTheEnd) {
                  .bodies = {other}});
   EXPECT_EQ(part.Result().Code(), 0xE0120A07);
   EXPECT_TRUE(other->IsNull());
+}
+
+TEST(Loft, JoinsItsCurvePointsByEdgesOfItsSkin) {
+  // Squares 4 x 4 at z = 0 and 2 x 2 at z = 3. Joined corner to corner they give the frustum, 28;
+  // with each corner joined to the next one round, a quarter turn on, each slice is a square whose
+  // corners lie r(t)^2 = 8 (1 - t)^2 + 2 t^2 from the axis: 3 * integral of 2 r^2 = 20.
+  struct Case {
+    std::vector<std::vector<ZuGePoint3d>> chains;
+    double volume;
+  };
+  for (const Case& c : {
+           Case{{{{2, 2, 0}, {1, 1, 3}}}, 28},
+           Case{{{{2, 2, 0}, {-1, 1, 3}}}, 20},
+           Case{{{{2, 2, 0}, {-1, 1, 3}}, {{-2, -2, 0}, {1, -1, 3}}}, 20},
+           // A corner joined to the middle of a side: the side is split there, and so is the
+           // big square's opposite edge, so that the two pair edge for edge.
+           Case{{{{2, 2, 0}, {1, 0, 3}}}, -1},
+       }) {
+    TestPart part;
+    const auto body = part.New<QoxBody>();
+    AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                   .bodies = {body},
+                   .chains = c.chains});
+    ASSERT_TRUE(part.Result().Succeeded()) << c.volume << std::hex << part.Result().Code();
+    const ObxBODY solid = body->GetModelerBody();
+    EXPECT_TRUE(solids::IsValid(solid));
+    if (c.volume > 0) {
+      EXPECT_NEAR(solids::Volume(solid), c.volume, 1e-4);
+    } else {
+      EXPECT_GT(solids::Volume(solid), 20);
+      EXPECT_LT(solids::Volume(solid), 28);
+    }
+    // Half way up, each chain's edge passes between its ends.
+    for (const auto& chain : c.chains) {
+      const ZuGePoint3d middle = chain[0] + (chain[1] - chain[0]) / 2;
+      const auto nearest = obx::find_nearest_point_on_entity(solid, middle);
+      ASSERT_TRUE(nearest);
+      EXPECT_LT(nearest->distanceTo(middle), 1e-3);
+    }
+    part.SaveAndReload();
+    ASSERT_TRUE(part.RecomputeAll().Succeeded());
+    if (c.volume > 0) {
+      EXPECT_NEAR(solids::Volume(body->GetModelerBody()), c.volume, 1e-4);
+    }
+  }
+
+  // A point off its section, chains that cross each other, and a chain that is not of points.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  for (const auto& chains : std::vector<std::vector<std::vector<ZuGePoint3d>>>{
+           {{{2, 2, 0}, {1, 1, 4}}},
+           {{{2, 2, 0}, {1, 1, 3}}, {{-2, 2, 0}, {1, -1, 3}}, {{-2, -2, 0}, {-1, 1, 3}}}}) {
+    AddLoft(
+        part,
+        {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .bodies = {body}, .chains = chains});
+    EXPECT_EQ(part.Result().Code(), 0xE0120A09);
+    EXPECT_TRUE(body->IsNull());
+  }
+  const auto feature = AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                                      .bodies = {body},
+                                      .chains = {{{2, 2, 0}, {1, 1, 3}}}});
+  feature->SetState(kCurvePoints, part.New<QoxCurvePointSet>(QoxStates{Square(part, 1, 3)}));
+  feature->MarkEdited();
+  (void)part.Recompute();
+  EXPECT_TRUE(FailsWith(feature, 0xE0390A10));
+  EXPECT_TRUE(body->IsNull());
 }
 
 TEST(Loft, AnswersForItsOperation) {
