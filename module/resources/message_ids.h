@@ -32,6 +32,7 @@ inline constexpr uint32_t kNoFixedFace = 0xE004040B;
 inline constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
 inline constexpr uint32_t kSplitToolHasNoFaces = 0xE004040D;
 inline constexpr uint32_t kNotOneBody = 0xE0040437;
+inline constexpr uint32_t kOpenedSolid = 0xE0040438;
 inline constexpr uint32_t kDrainLeavesNothing = 0xE004041F;
 inline constexpr uint32_t kSectionNotOneLoop = 0xE00403CD;
 inline constexpr uint32_t kTooFewSections = 0xE00403E0;
