@@ -266,12 +266,19 @@ TEST(BoundaryPatch3d, SpansALoopOfEdgesWithOrWithoutAGuide) {
 
 TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {
   TestPart part;
-  const auto wires = sketches::ProfileOf(sketches::Rectangle(part.Part(), {0, 0}, {4, 3}));
+  const auto sketch = sketches::Rectangle(part.Part(), {0, 0}, {4, 3});
+  const auto wires = sketches::ProfileOf(sketch);
   Patch3d over_wire(part);
   const auto segment = part.New<QoxBoundarySegmentWire>(wires->GetWires().at(0));
   over_wire.Add({part.New<QoxBoundaryLoop>(std::vector{part.New<QoxBoundarySegmentSelectionSet>(
       std::vector<ZmoRef<QoxBoundarySegment>>{segment})})});
   EXPECT_TRUE(IsStablePatch(part, over_wire.body, 12));
+  // Named after the sketch that the wire follows, as a patch that covers wires is.
+  const auto name_of = [](const ZmoRef<QoxBody>& body) {
+    return FqxNameUtil::GetName(obx::get_all_faces(body->GetModelerBody()).at(0));
+  };
+  ASSERT_TRUE(name_of(over_wire.body));
+  EXPECT_EQ(name_of(over_wire.body)->gen_tag.path_number, sketch->GetNodeId());
 
   const auto block = part.Box({0, 0, 0}, {4, 3, 1});
   const ObxFACE top = solids::FaceAt(block->GetModelerBody(), {2, 1.5, 1});
@@ -279,6 +286,8 @@ TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {
   over_face.Add({over_face.Sides(obx::get_all_coedges(obx::get_all_loops(top).at(0)),
                                  QoxBoundaryCondition::kPosition)});
   EXPECT_TRUE(IsStablePatch(part, over_face.body, 12));
+  ASSERT_TRUE(name_of(over_face.body));
+  EXPECT_EQ(name_of(over_face.body)->gen_tag.path_number, 0u);
 }
 
 TEST(BoundaryPatch3d, ClosesAnOpenLoopOnlyWhenAskedTo) {
