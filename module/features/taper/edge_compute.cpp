@@ -11,6 +11,7 @@
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
+#include "module/features/taper/taper_naming.h"
 #include "module/features/taper/taper_states.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
@@ -264,6 +265,7 @@ struct Taper {
   Target target;
   ObxFACE fixed_face;
   bool adds_material = false;  // the faces lean out of the body
+  QoxKernelModeler::QoxTaperNaming naming;
 
   ObxBODY Geometry() const { return target.body->GetModelerBody(); }
   const FqxFeatureIdentifier& Identifier() const { return run.Identifier(); }
@@ -414,9 +416,10 @@ WyxResult SplitAndTaper(const Taper& taper) {
   const ObxTaperSide second{sides.faces2, -request.pull, a2, request.relative};
   const WyxResult result =
       is_plane ? QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(), first,
-                                                   second, point, true)
+                                                   second, point, true, taper.naming)
                : QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(), first,
-                                                        sides.edges1, second, sides.edges2);
+                                                        sides.edges1, second, sides.edges2,
+                                                        taper.naming);
   // The taper's own result stands for any failure of the split.
   return taper.Failed(result);
 }
@@ -431,17 +434,17 @@ WyxResult TaperInOneStep(const Taper& taper) {
       if (!request.edges.empty() && !request.edges.front().empty())
         taper.Dimension(faces.front(), {.edge = request.edges.front().front(), .use_edge = true},
                         kAngle);
-      return taper.Failed(
-          QoxKernelModeler::TaperEdgeFaces(taper.Identifier(), taper.Geometry(), side, edges));
+      return taper.Failed(QoxKernelModeler::TaperEdgeFaces(taper.Identifier(), taper.Geometry(),
+                                                           side, edges, taper.naming));
     }
     case Type::kFixedPlane:
       taper.Dimension(faces.front(), {.near = request.point, .closest_edge = true}, kAngle);
-      return taper.Failed(QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(),
-                                                            side, {}, request.point, false));
+      return taper.Failed(QoxKernelModeler::TaperPlaneFaces(
+          taper.Identifier(), taper.Geometry(), side, {}, request.point, false, taper.naming));
     case Type::kShadow:
       taper.Dimension(faces.front(), {}, kAngle);
-      return taper.Failed(
-          QoxKernelModeler::TaperShadowFaces(taper.Identifier(), taper.Geometry(), side));
+      return taper.Failed(QoxKernelModeler::TaperShadowFaces(taper.Identifier(), taper.Geometry(),
+                                                             side, taper.naming));
     default:
       return {};
   }
@@ -478,6 +481,9 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
   if (target->faces.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
   Taper taper{run, *request, states, packet, *target, {}};
+  taper.naming = QoxTaper::NamingOf(run, target->body, request->reblend);
+  // A preview names nothing, and so keeps no older release's ways.
+  if (packet) taper.naming.legacy = false;
   if (request->type == Type::kFixedPlane &&
       request->fixed_object == QoxTaperFixedObject::kPlanarFaces)
     if (const WyxResult checked = CheckFixedFaces(run, *request, taper.fixed_face);

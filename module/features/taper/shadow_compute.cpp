@@ -2,6 +2,7 @@
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
+#include "module/features/taper/taper_naming.h"
 #include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/features/kernel_modeler.h"
@@ -41,7 +42,8 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
   if (chosen.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
   const WyxResult result = QoxKernelModeler::TaperShadowFaces(
-      run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()});
+      run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()},
+      QoxTaper::NamingOf(run, body, false));
   if (!result.Succeeded()) {
     run.Feature()->SetComatose();
     return result;

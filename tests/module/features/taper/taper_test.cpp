@@ -186,6 +186,21 @@ TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
   EXPECT_EQ(DimensionsOf(feature), 2u);
 }
 
+TEST(TaperEdge, KeepsTheFacesThatTheCutDividedInADocumentOfAnOlderRelease) {
+  // The cut at z = 1 divides the faces at x = 0, y = 0 and y = 6, which the taper leaves alone;
+  // older releases left them in two.
+  Block block;
+  block.part.Part()->SetUsesLegacyOffsets(true);
+  block.Taper({.type = Type::kFixedPlane,
+               .faces = {block.FaceAt({10, 3, 2})},
+               .angle2 = kHalf,
+               .direction = Direction::kBothSidesApart,
+               .fixed_object = QoxTaperFixedObject::kWorkPlane,
+               .fixed_plane = block.Plane(1),
+               .split_tool = QoxSplitToolKind::kWorkPlane});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 10}));
+}
+
 TEST(TaperEdge, LeansFacesThatAllLieBehindThePlaneByTheFirstAngle) {
   // The plane is above the block, so the face lies behind it: the sides change places, and the
   // face goes on leaning in along the pull by the first angle, out to 11.25 at the floor.
