@@ -20,6 +20,7 @@
 #include "platform/model/features/offset_states.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/name_util.h"
+#include "platform/services/feature_services.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request,
                  ZmoRef<QoxBody>& blank) {
   const auto dimensions = states.At<QoxFeatureDimInfoState>(kDimensions);
   if (dimensions) dimensions->ClearFeatureDimInfo();
+  const SvxThreadFactory* threads = SvxThreadFactory::Get();
   const auto overrides = states.At<QoxThicknessOverrideSet>(kOverrides);
   if (request.quilt_mode || !overrides) return;
   bool is_first = true;
@@ -196,7 +198,14 @@ void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request,
           AddThickenCylinderDimInfo(lists[j].front(), thickness, request.value_type, *dimensions);
         }
       }
-      faces.insert(faces.end(), lists[j].begin(), lists[j].end());
+      // A new diameter would leave the size of a thread on the face wrong.
+      for (const ObxFACE& face : lists[j]) {
+        if (composer && threads && threads->IsThreadedFace(face)) {
+          run.Feature()->SetComatose();
+          break;
+        }
+        faces.push_back(face);
+      }
     }
     if (faces.empty()) continue;
     if (request.auto_face_chain) faces = TangentChain(faces);
@@ -232,15 +241,24 @@ class Outcome {
   bool any_effect_ = false;
 };
 
+// Bodies that lie apart settle the boolean by themselves: a join adds the tool beside the body, an
+// intersection empties it, and only a cut leaves it as it was.
 WyxResult Combine(FeatureRun& run, QoxOperation operation, const ObxBODY& tool,
                   const ZmoRef<QoxBody>& body, Outcome& outcome) {
-  const bool was_empty = obx::get_all_lumps(body->GetModelerBody()).empty();
-  bool had_effect = false;
-  const WyxResult result =
-      QoxKernelModeler::PerformBoolean(operation, tool, body->GetModelerBody(), &had_effect);
+  const ObxBODY& blank = body->GetModelerBody();
+  bool handled = false;
+  WyxResult result = QoxKernelModeler::PerformSmartBoolean(operation, tool, blank, &handled);
   if (!result.Succeeded()) return run.Fail(result);
-  outcome.Combined(had_effect || was_empty);
-  if (had_effect || was_empty) outcome.Changed(body);
+  bool changed = operation != QoxOperation::kCut;
+  if (!handled) {
+    const bool was_empty = obx::get_all_lumps(blank).empty();
+    result = QoxKernelModeler::PerformBoolean(operation, tool, blank, &changed);
+    if (!result.Succeeded()) return run.Fail(result);
+    changed = changed || was_empty;
+    run.NoteRollback();
+  }
+  outcome.Combined(changed);
+  if (changed) outcome.Changed(body);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/thicken_util.h"
+#include "module/features/thread/thread.h"
 #include "module/resources/message_ids.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/face_geometry.h"
@@ -15,6 +16,8 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/offset_states.h"
+#include "platform/model/features/thread_attribute.h"
+#include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
@@ -335,6 +338,35 @@ TEST(Thicken, SizesACylinderThatAComposerDrivesByItsDiameter) {
   ASSERT_EQ(dimensions[0].points.size(), 2u);
   EXPECT_NEAR(std::hypot(dimensions[0].points[0].x, dimensions[0].points[0].y), 0, 1e-9);
   EXPECT_NEAR(std::hypot(dimensions[0].points[1].x, dimensions[0].points[1].y), 5, 1e-9);
+}
+
+TEST(Thicken, LeavesACylinderThatCarriesAThreadAtItsSize) {
+  // A new diameter would leave the thread's size wrong, so the composer's thicken stays comatose.
+  TestPart part;
+  ObxBODY ring = solids::Cylinder({0, 0, 0}, 4, 2);
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({0, 0, -1}, 2, 4), ring)));
+  const auto body = part.Import(ring);
+  const auto outer = solids::FaceAt(body->GetModelerBody(), {0, 0, 1});
+  const auto thread = part.Add(
+      QoxThread::g_guid,
+      {part.New<QoxFaceSet>(std::vector{outer}), part.New<QoxBool>(true), part.New<QoxBool>(true),
+       part.New<QoxReal>(0.0), part.New<QoxReal>(0.0), part.New<QoxEdgeSet>(std::vector<ObxEDGE>()),
+       part.New<QoxBool>(false), part.Matched({body}), part.New<QoxFeatureDimInfoState>()});
+  Zmo::New<QoxThreadAttribute>(thread, thread, L"M80x6",
+                               QoxThreadAttribute::Sizes{L"80", L"", L"73.5", L"76.1", L""});
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  ASSERT_TRUE(thread->IsHealthy());
+
+  const auto diameter = part.New<QoxReal>(10.0), thickness = part.New<QoxReal>(0.0);
+  part.New<QoxThickenComposer>(EThickenValueType::kDiameter, diameter, thickness);
+  const auto faces = part.New<QoxThicknessOverride>(
+      part.New<QoxFaceSet>(std::vector{solids::FaceAt(body->GetModelerBody(), {0, 0, 1})}),
+      thickness);
+  const auto thicken = Add(part, {.faces = {outer}}, {body});
+  thicken->SetState(kOverrides, part.New<QoxThicknessOverrideSet>(QoxStates{faces}));
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(thicken->IsComatose());
+  EXPECT_TRUE(IsStableSolid(part, body, {pi * (16 - 4) * 2, 4}));
 }
 
 TEST(Thicken, UpgradesAFeatureOfTheFirstReleases) {
