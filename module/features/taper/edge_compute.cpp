@@ -319,6 +319,27 @@ WyxResult BuildTool(const Taper& taper, const std::vector<ObxFACE>& faces, ObxBO
   }
 }
 
+// A parting line that adds material leans the faces out of the body, each about a fixed edge that
+// bounds it or else about its edge of the line; a one-sided taper leans only the faces ahead of the
+// line. The draft is shown by no dimension.
+WyxResult DraftAddingMaterial(const Taper& taper, Sides sides) {
+  const Request& request = taper.request;
+  const std::vector<ObxEDGE> fixed = AllEdges(request.edges);
+  const auto hinges = [&](const std::vector<ObxEDGE>& line) {
+    std::vector<ObxEDGE> edges = fixed;
+    edges.insert(edges.end(), line.begin(), line.end());
+    return edges;
+  };
+  if (request.direction == Direction::kOneSide) sides.faces2.clear();
+  const double angle2 =
+      request.direction == Direction::kBothSidesApart ? request.angle2 : request.angle;
+  const ObxTaperSide first{sides.faces1, request.pull, -request.angle, request.relative};
+  const ObxTaperSide second{sides.faces2, -request.pull, -angle2, request.relative};
+  return taper.Failed(QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(),
+                                                             first, hinges(sides.edges1), second,
+                                                             hinges(sides.edges2), taper.naming));
+}
+
 // Cuts the faces along the tool, then tapers each side by its own angle.
 WyxResult SplitAndTaper(const Taper& taper) {
   const Request& request = taper.request;
@@ -375,6 +396,8 @@ WyxResult SplitAndTaper(const Taper& taper) {
       point = obx::edge_mid_position(sides.edges2.front());
   }
 
+  if (taper.adds_material) return DraftAddingMaterial(taper, std::move(sides));
+
   double a = request.angle, a2 = request.angle2;
   size_t r1 = kAngle, r2 = kSecondAngle;
   bool swapped = false;
@@ -392,9 +415,6 @@ WyxResult SplitAndTaper(const Taper& taper) {
     a2 = a;
     r1 = r2 = kAngle;
   }
-  // A taper that adds material leans its faces out of the body.
-  if (taper.adds_material) a = -a, a2 = -a2;
-
   if (!sides.faces1.empty() && IsValidAngle(a)) {
     const ObxEDGE edge = sides.edges1.empty() ? ObxEDGE() : sides.edges1.front();
     taper.Dimension(

@@ -440,15 +440,18 @@ TEST(TaperEdge, LeansEachSideOfAPartingLine) {
     uint32_t birthday;
     Direction direction;
     double volume;
+    size_t faces, dimensions;
   };
   for (const Case& c : {
-           Case{"both sides", false, kQoxCurrentBirthday, Direction::kBothSidesApart, 231.75},
+           Case{"both sides", false, kQoxCurrentBirthday, Direction::kBothSidesApart, 231.75, 7, 2},
            {"alike", false, kQoxCurrentBirthday, Direction::kBothSidesAlike,
-            240 - 6.75 - 0.5 * 0.25 * 6},
-           {"adding material", true, kQoxCurrentBirthday, Direction::kBothSidesApart, 248.25},
-           {"an old one, which adds none", true, 2001, Direction::kBothSidesApart, 231.75},
-           {"one side, which changes nothing", false, kQoxCurrentBirthday, Direction::kOneSide,
-            240},
+            240 - 6.75 - 0.5 * 0.25 * 6, 7, 2},
+           // Material is added without a dimension, and one-sided above the line only.
+           {"adding material", true, kQoxCurrentBirthday, Direction::kBothSidesApart, 248.25, 7, 0},
+           {"adding material above", true, kQoxCurrentBirthday, Direction::kOneSide, 246.75, 7, 0},
+           {"an old one, which adds none", true, 2001, Direction::kBothSidesApart, 231.75, 7, 2},
+           {"one side, which changes nothing", false, kQoxCurrentBirthday, Direction::kOneSide, 240,
+            6, 0},
        }) {
     Block block;
     QoxStates states = block.StatesOf({.type = Type::kPartingLine,
@@ -462,9 +465,8 @@ TEST(TaperEdge, LeansEachSideOfAPartingLine) {
     feature->SetBirthday(c.birthday);
     ASSERT_TRUE(block.part.RecomputeAll().Succeeded()) << c.what;
     EXPECT_TRUE(feature->IsHealthy()) << c.what;
-    EXPECT_TRUE(IsStableSolid(block.part, block.body, {c.volume, c.volume == 240 ? 6u : 7u}))
-        << c.what;
-    EXPECT_EQ(DimensionsOf(feature), c.volume == 240 ? 0u : 2u) << c.what;
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {c.volume, c.faces})) << c.what;
+    EXPECT_EQ(DimensionsOf(feature), c.dimensions) << c.what;
   }
 }
 
