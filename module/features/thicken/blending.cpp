@@ -43,7 +43,7 @@ class TrackedSets {
 
 WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
                               const QoxThickenBlending& blending) {
-  const FqxTagMgrTweakReblend tags(feature);
+  const FqxTagMgrTweakReblend tags(feature, blending.tags);
   const TrackedSets sets(blending.list);
   for (size_t i = 0; i < blending.list.size(); ++i) {
     const double offset = blending.list[i].offset;
@@ -73,7 +73,7 @@ WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
 
 WyxResult TweakThickenFaces(const FqxFeatureIdentifier& feature,
                             const QoxThickenBlending& blending) {
-  const FqxTagMgrTweakReblend tags(feature);
+  const FqxTagMgrTweakReblend tags(feature, blending.tags);
   const TrackedSets sets(blending.list);
   for (size_t i = 0; i < blending.list.size(); ++i) {
     const double offset = blending.list[i].offset;

@@ -4,11 +4,13 @@
 
 #include "module/features/thicken/thicken.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 struct QoxThickenBlending {
   const QoxThickenFaceOffsetList& list;
   QoxThicken::EThickenValueType value_type = QoxThicken::EThickenValueType::kDistance;
   bool not_reverse = true;
+  FqxTagOptions tags;
 };
 
 // Takes away the round blends beside each set of faces, moves the faces and rounds the same edges

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/stored_tag_options.h"
 #include "module/features/thicken/blending.h"
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/dimensions.h"
@@ -329,6 +330,14 @@ class Thickening {
  private:
   WyxResult Fail(const WyxResult& result) { return packet_ ? result : run_.Fail(result); }
 
+  // The new faces are named by the schemes that the feature stored, in the names of the body that
+  // they go into.
+  FqxTagOptions TagOptions(const ZmoRef<QoxBody>& receiver) const {
+    FqxTagOptions tags = StoredTagOptions(run_.Feature(), kTaggingKey, kLatestTaggingScheme);
+    if (receiver) tags.name_table = receiver->GetContainerNameTable();
+    return tags;
+  }
+
   // A solid of the part chosen as quilt has lost faces: it is thickened as it stands.
   bool QuiltIsBrokenSolid() const {
     if (!request_.quilt || !run_.Part()) return false;
@@ -352,7 +361,8 @@ class Thickening {
                               .quilt = request_.quilt_mode ? request_.quilt : nullptr,
                               .quilt_distance = request_.quilt_distance,
                               .two_way = request_.two_way,
-                              .not_reverse = !request_.reverse};
+                              .not_reverse = !request_.reverse,
+                              .tags = TagOptions(blank_)};
     if (const WyxResult made = MakeThickenSlab(run_.Partition(), run_.Identifier(), slab, tool);
         !made.Succeeded())
       return Fail(made);
@@ -372,8 +382,13 @@ class Thickening {
   }
 
   WyxResult Blend() {
-    const QoxThickenBlending blending{
-        .list = request_.list, .value_type = request_.value_type, .not_reverse = !request_.reverse};
+    FqxTagOptions tags =
+        StoredTagOptions(run_.Feature(), kBlendTaggingKey, kFirstBlendTaggingScheme);
+    tags.name_table = blank_->GetContainerNameTable();
+    const QoxThickenBlending blending{.list = request_.list,
+                                      .value_type = request_.value_type,
+                                      .not_reverse = !request_.reverse,
+                                      .tags = std::move(tags)};
     const WyxResult blended = request_.reblend ? ReblendThickenFaces(run_.Identifier(), blending)
                                                : TweakThickenFaces(run_.Identifier(), blending);
     if (!blended.Succeeded()) return Fail(blended);
@@ -395,7 +410,8 @@ class Thickening {
     const ThickenUtil::OffsetRequest offset{.list = request_.list,
                                             .quilt = request_.quilt_mode ? request_.quilt : nullptr,
                                             .quilt_distance = request_.quilt_distance,
-                                            .not_reverse = !request_.reverse};
+                                            .not_reverse = !request_.reverse,
+                                            .tags = TagOptions(receiver)};
     if (const WyxResult made =
             ThickenUtil::CreateOffsetBody(run_.Partition(), run_.Identifier(), offset, out);
         !made.Succeeded())

@@ -20,7 +20,7 @@ WyxResult Thicken(const ObxBODY& sheet, double thickness, bool two_way,
 
 WyxResult MakeThickenSlab(const ObxPartition& partition, const FqxFeatureIdentifier& feature,
                           const QoxThickenSlab& slab, ScopedBody& tool) {
-  const FqxTagMgrThicken tags(feature);
+  const FqxTagMgrThicken tags(feature, slab.tags);
   const double sign = slab.not_reverse ? 1 : -1;
   if (slab.quilt) {
     if (const WyxResult copied = ThickenUtil::CopyQuiltBody(partition, feature, slab.quilt, tool);

@@ -7,6 +7,7 @@
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 struct QoxThickenSlab {
   const QoxThickenFaceOffsetList& list;
@@ -14,6 +15,7 @@ struct QoxThickenSlab {
   double quilt_distance = 0;
   bool two_way = false;
   bool not_reverse = true;
+  FqxTagOptions tags;
 };
 
 // One solid made in the partition: each set of faces of the list with its own thickness, or the

@@ -46,6 +46,9 @@ enum class EThickenValueType : int32_t {
 // Keys of its tagging schemes.
 inline constexpr uint32_t kTaggingKey = 190;
 inline constexpr uint32_t kBlendTaggingKey = 500;
+// The schemes of a thicken that stored none under those keys.
+inline constexpr uint32_t kLatestTaggingScheme = 4;
+inline constexpr uint32_t kFirstBlendTaggingScheme = 0;
 
 }  // namespace QoxThicken
 

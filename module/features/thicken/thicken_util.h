@@ -7,6 +7,7 @@
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 namespace ThickenUtil {
 
@@ -32,6 +33,7 @@ struct OffsetRequest {
   ZmoRef<QoxBody> quilt;  // of the quilt mode, which offsets the whole of it in place of the faces
   double quilt_distance = 0;
   bool not_reverse = true;
+  FqxTagOptions tags;
 };
 
 // The offset surface of the faces of the list, by the offset of its last pair, or of the quilt.
