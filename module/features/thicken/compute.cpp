@@ -39,6 +39,7 @@ struct Request {
   bool auto_blend = false;
   bool reblend = false;
   EThickenValueType value_type = EThickenValueType::kDistance;
+  QoxApproxOffset approximation;  // as stored, the tolerance in percent
   ZmoRef<QoxBody> quilt;
   ZmoRef<QoxBody> blank;   // of a surface
   ZmoRef<QoxBody> output;  // of a surface
@@ -61,17 +62,22 @@ bool HasStates(const QoxStates& states) {
 }
 
 Request RequestOf(const QoxStates& states) {
-  Request request{.operation = states.At<QoxOperationEnum>(kOperation)->Get(),
-                  .reverse = Flag(states, kReverse),
-                  .two_way = Flag(states, kTwoWay),
-                  .auto_face_chain = Flag(states, kAutoFaceChain),
-                  .quilt_mode = Flag(states, kQuiltMode),
-                  .quilt_distance = states.At<QoxReal>(kQuiltDistance)->GetValue(),
-                  .vertical_faces = Flag(states, kVerticalFaces),
-                  .auto_blend = Flag(states, kAutoBlend),
-                  .reblend = Flag(states, kReblend),
-                  .quilt = states.At<QoxBody>(kQuilt),
-                  .output = states.At<QoxBody>(kOutput)};
+  Request request{
+      .operation = states.At<QoxOperationEnum>(kOperation)->Get(),
+      .reverse = Flag(states, kReverse),
+      .two_way = Flag(states, kTwoWay),
+      .auto_face_chain = Flag(states, kAutoFaceChain),
+      .quilt_mode = Flag(states, kQuiltMode),
+      .quilt_distance = states.At<QoxReal>(kQuiltDistance)->GetValue(),
+      .vertical_faces = Flag(states, kVerticalFaces),
+      .auto_blend = Flag(states, kAutoBlend),
+      .reblend = Flag(states, kReblend),
+      .approximation = {.type = states.At<QoxApproxOffsetEnum>(kApproxType)->Get(),
+                        .compute_type =
+                            states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType)->Get(),
+                        .tolerance = states.At<QoxReal>(kApproxTolerance)->GetValue()},
+      .quilt = states.At<QoxBody>(kQuilt),
+      .output = states.At<QoxBody>(kOutput)};
   if (request.MakesSurface()) {
     request.blank = states.At<QoxBody>(kBlank);
   } else if (const auto bodies = states.At<QoxBodyStateSet>(kBodies)) {
@@ -91,6 +97,9 @@ Request RequestOf(const QoxThickenPreviewPacket& packet) {
                   .auto_blend = packet.GetIsAutomaticBlending(),
                   .reblend = packet.GetIsReblend(),
                   .value_type = packet.GetThickenValueType(),
+                  .approximation = {.type = packet.GetApproxOffsetType(),
+                                    .compute_type = packet.GetApproxOffsetComputeType(),
+                                    .tolerance = packet.GetApproxOffsetTolerance()},
                   .quilt = packet.GetQuiltBody(),
                   .output = packet.GetOutputSurfaceBody()};
   if (request.MakesSurface()) {
@@ -330,6 +339,15 @@ class Thickening {
  private:
   WyxResult Fail(const WyxResult& result) { return packet_ ? result : run_.Fail(result); }
 
+  // What the caller of the compute asks for, or else the feature; a document of an older release
+  // keeps the exact offsets that it had.
+  ObxOffsetApproximation Approximation() const {
+    if (run_.UsesLegacyOffsets()) return {};
+    const QoxApproxOffset asked =
+        QoxApproxOffsetComputeContextAttrib::Effective(run_.Context(), request_.approximation);
+    return QoxOffsetApproximationOf(asked.tolerance, asked.type, asked.compute_type);
+  }
+
   // The new faces are named by the schemes that the feature stored, in the names of the body that
   // they go into.
   FqxTagOptions TagOptions(const ZmoRef<QoxBody>& receiver) const {
@@ -362,7 +380,8 @@ class Thickening {
                               .quilt_distance = request_.quilt_distance,
                               .two_way = request_.two_way,
                               .not_reverse = !request_.reverse,
-                              .tags = TagOptions(blank_)};
+                              .tags = TagOptions(blank_),
+                              .approximation = Approximation()};
     if (const WyxResult made = MakeThickenSlab(run_.Partition(), run_.Identifier(), slab, tool);
         !made.Succeeded())
       return Fail(made);
@@ -411,7 +430,8 @@ class Thickening {
                                             .quilt = request_.quilt_mode ? request_.quilt : nullptr,
                                             .quilt_distance = request_.quilt_distance,
                                             .not_reverse = !request_.reverse,
-                                            .tags = TagOptions(receiver)};
+                                            .tags = TagOptions(receiver),
+                                            .approximation = Approximation()};
     if (const WyxResult made =
             ThickenUtil::CreateOffsetBody(run_.Partition(), run_.Identifier(), offset, out);
         !made.Succeeded())

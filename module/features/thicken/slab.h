@@ -4,6 +4,7 @@
 
 #include "module/features/thicken/thicken.h"
 #include "platform/kernel/body.h"
+#include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
@@ -16,6 +17,7 @@ struct QoxThickenSlab {
   bool two_way = false;
   bool not_reverse = true;
   FqxTagOptions tags;
+  ObxOffsetApproximation approximation;
 };
 
 // One solid made in the partition: each set of faces of the list with its own thickness, or the

@@ -75,7 +75,8 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
       return made;
     distance = request.list.back().offset;
   }
-  return obx::offset_sheet(*out, request.not_reverse ? distance : -distance, &tags);
+  return obx::offset_sheet(*out, request.not_reverse ? distance : -distance, &tags,
+                           request.approximation);
 }
 
 }  // namespace ThickenUtil

@@ -4,6 +4,7 @@
 
 #include "module/features/thicken/thicken.h"
 #include "platform/kernel/body.h"
+#include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
@@ -34,6 +35,7 @@ struct OffsetRequest {
   double quilt_distance = 0;
   bool not_reverse = true;
   FqxTagOptions tags;
+  ObxOffsetApproximation approximation;
 };
 
 // The offset surface of the faces of the list, by the offset of its last pair, or of the quilt.

@@ -39,6 +39,8 @@ struct Thicken {
   bool auto_blend = false;
   bool reblend = false;
   bool auto_chain = false;
+  int32_t approximation = 0;  // and its compute type, with a tolerance of 10 percent
+  int32_t approximate_first = 0;
 };
 
 ObxFACE FaceAt(const ZmoRef<QoxBody>& body, ZuGePoint3d middle) {
@@ -50,15 +52,15 @@ ZmoRef<QoxFeature> Add(TestPart& part, const Thicken& t, const QoxBodies& bodies
                        const ZmoRef<QoxBody>& output = {}) {
   const auto faces =
       part.New<QoxThicknessOverride>(part.New<QoxFaceSet>(t.faces), part.New<QoxReal>(t.thickness));
-  return part.Add(
-      g_guid,
-      {part.New<QoxThicknessOverrideSet>(QoxStates{faces}), part.New<QoxOperationEnum>(t.operation),
-       part.New<QoxBool>(t.reverse), part.New<QoxBool>(t.two_way), part.New<QoxBool>(t.auto_chain),
-       nullptr, part.New<QoxReal>(0.0), part.New<QoxBool>(false), nullptr,
-       part.New<QoxFeatureDimInfoState>(), part.New<QoxBool>(false), output,
-       part.New<QoxReal>(10.0), part.New<QoxApproxOffsetEnum>(0),
-       part.New<QoxApproxOffsetComputeTypeEnum>(0), part.New<QoxBodyStateSet>(bodies),
-       part.New<QoxBool>(t.auto_blend), part.New<QoxBool>(t.reblend)});
+  return part.Add(g_guid, {part.New<QoxThicknessOverrideSet>(QoxStates{faces}),
+                           part.New<QoxOperationEnum>(t.operation), part.New<QoxBool>(t.reverse),
+                           part.New<QoxBool>(t.two_way), part.New<QoxBool>(t.auto_chain), nullptr,
+                           part.New<QoxReal>(0.0), part.New<QoxBool>(false), nullptr,
+                           part.New<QoxFeatureDimInfoState>(), part.New<QoxBool>(false), output,
+                           part.New<QoxReal>(10.0), part.New<QoxApproxOffsetEnum>(t.approximation),
+                           part.New<QoxApproxOffsetComputeTypeEnum>(t.approximate_first),
+                           part.New<QoxBodyStateSet>(bodies), part.New<QoxBool>(t.auto_blend),
+                           part.New<QoxBool>(t.reblend)});
 }
 
 struct Block {
@@ -110,6 +112,17 @@ TEST(Thicken, JoinsOrCutsTheSlabOfTheTopOfABox) {
     // The right half of it, whatever its height.
     EXPECT_TRUE(
         CombinesWithABox(block.part, block.body, volume, {{5, -1, -1}, {12, 7, 6}, volume / 2}));
+  }
+}
+
+TEST(Thicken, ApproximatesFirstWhenAskedExceptInADocumentOfAnOlderRelease) {
+  // Never too thin by up to 10 percent, tried first: the slab aims at the middle of that band.
+  for (const auto& [legacy, volume] : {std::pair{false, 240 + 60 * 1.05}, {true, 300.0}}) {
+    Block block;
+    block.part.Part()->SetUsesLegacyOffsets(legacy);
+    Add(block.part, {.faces = {block.Top()}, .approximation = 2, .approximate_first = 1},
+        {block.body});
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {volume, 6})) << legacy;
   }
 }
 
