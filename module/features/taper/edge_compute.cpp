@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/common/split_face_operations.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/taper/angle_dimension.h"
@@ -501,6 +502,7 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
   if (target->faces.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
   Taper taper{run, *request, states, packet, *target, {}};
+  const MatchedHandedNames matched(run, target->body->GetModelerBody(), AllFaces(request->faces));
   taper.naming = QoxTaper::NamingOf(run, target->body, request->reblend);
   // A preview names nothing, and so keeps no older release's ways.
   if (packet) taper.naming.legacy = false;

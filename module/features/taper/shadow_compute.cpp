@@ -1,4 +1,5 @@
 #include "module/features/common/feature_run.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
@@ -41,6 +42,7 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
     AddTaperAngleDimInfo(lists.front().front(), {}, pull->GetVector(), angle, dimensions);
   if (chosen.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
+  const MatchedHandedNames matched(run, body->GetModelerBody(), chosen);
   const WyxResult result = QoxKernelModeler::TaperShadowFaces(
       run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()},
       QoxTaper::NamingOf(run, body, false));

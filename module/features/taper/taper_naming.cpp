@@ -1,6 +1,5 @@
 #include "module/features/taper/taper_naming.h"
 
-#include "module/features/common/stored_tag_options.h"
 #include "module/features/taper/taper.h"
 #include "platform/model/core/fragment.h"
 #include "platform/services/document_services.h"
@@ -10,10 +9,9 @@ namespace QoxTaper {
 QoxKernelModeler::QoxTaperNaming NamingOf(const FeatureRun& run, const ZmoRef<QoxBody>& body,
                                           bool reblend) {
   QoxKernelModeler::QoxTaperNaming naming;
-  naming.tags =
-      reblend
-          ? StoredTagOptions(run.Feature(), QoxTaperEdge::kReblendTaggingKey, kReblendTaggingScheme)
-          : StoredTagOptions(run.Feature(), QoxTaperEdge::kTaggingKey, kTaggingScheme);
+  // With the names that the feature was handed, when it was.
+  naming.tags = reblend ? run.TagOptions(QoxTaperEdge::kReblendTaggingKey, kReblendTaggingScheme)
+                        : run.TagOptions(QoxTaperEdge::kTaggingKey, kTaggingScheme);
   naming.tags.name_table = body->GetContainerNameTable();
   // The body's own document decides, and the part computing it when the body has none.
   ZmoRef<QoxComponent> component;

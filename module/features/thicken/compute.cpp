@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
-#include "module/features/common/stored_tag_options.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/thicken/blending.h"
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/dimensions.h"
@@ -331,6 +331,7 @@ class Thickening {
     }
     if (!request_.quilt_mode && request_.list.empty()) return run_.FailOnInputs(Wyx::kComatose);
 
+    const MatchedHandedNames matched(run_, FacesBody(), ChosenFaces());
     if (request_.MakesSurface()) return MakeSurface();
     if (request_.auto_blend) return Blend();
     return Thicken(operation, blank_body, opens_no_solid);
@@ -338,6 +339,18 @@ class Thickening {
 
  private:
   WyxResult Fail(const WyxResult& result) { return packet_ ? result : run_.Fail(result); }
+
+  // The body whose faces the thicken takes: that of the chosen faces, or the quilt.
+  ObxBODY FacesBody() const {
+    if (request_.quilt_mode) return request_.quilt->GetModelerBody();
+    return obx::get_body(request_.list.front().faces.front());
+  }
+  std::vector<ObxFACE> ChosenFaces() const {
+    std::vector<ObxFACE> faces;
+    for (const auto& pair : request_.list)
+      faces.insert(faces.end(), pair.faces.begin(), pair.faces.end());
+    return faces;
+  }
 
   // What the caller of the compute asks for, or else the feature; a document of an older release
   // keeps the exact offsets that it had.
@@ -351,7 +364,7 @@ class Thickening {
   // The new faces are named by the schemes that the feature stored, in the names of the body that
   // they go into.
   FqxTagOptions TagOptions(const ZmoRef<QoxBody>& receiver) const {
-    FqxTagOptions tags = StoredTagOptions(run_.Feature(), kTaggingKey, kLatestTaggingScheme);
+    FqxTagOptions tags = run_.TagOptions(kTaggingKey, kLatestTaggingScheme);
     if (receiver) tags.name_table = receiver->GetContainerNameTable();
     return tags;
   }
@@ -401,8 +414,7 @@ class Thickening {
   }
 
   WyxResult Blend() {
-    FqxTagOptions tags =
-        StoredTagOptions(run_.Feature(), kBlendTaggingKey, kFirstBlendTaggingScheme);
+    FqxTagOptions tags = run_.TagOptions(kBlendTaggingKey, kFirstBlendTaggingScheme);
     tags.name_table = blank_->GetContainerNameTable();
     const QoxThickenBlending blending{.list = request_.list,
                                       .value_type = request_.value_type,

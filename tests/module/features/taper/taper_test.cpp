@@ -402,6 +402,55 @@ TEST(TaperEdge, UpgradesOnlyWhatCameAfterItsRevision) {
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {228, 6}));
 }
 
+// A derive hands the feature the names that its walls have in the source, under the derive's
+// identity; both kinds of taper give them to the walls, and keep them through a recompute and a
+// reload.
+TEST(TaperShadow, NamesItsWallsWithTheNamesItWasHanded) {
+  for (const bool as_edge : {false, true}) {
+    SCOPED_TRACE(as_edge);
+    Block block;
+    const auto ridge = block.part.Import(
+        solids::Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0));
+    block.part.Combine(block.body, {ridge}, QoxOperation::kJoin);
+    const double angle = std::atan(0.75);
+    const ObxFACE round = block.FaceAt({5, 3, 4.8});
+    ZmoRef<QoxFeature> feature;
+    if (as_edge) {
+      feature = block.Taper({.type = Type::kShadow, .faces = {round}, .angle = angle});
+    } else {
+      QoxStates states = block.StatesOf({.faces = {round}, .angle = angle});
+      states.resize(QoxTaperShadow::kCount);
+      states[QoxTaperShadow::kBody] = block.body;
+      feature = block.part.Add(QoxTaperShadow::g_guid, states);
+    }
+    const auto walls = [&] {
+      return std::vector{FqxNameUtil::GetName(block.FaceAt({3.75, 3, 4.6})),
+                         FqxNameUtil::GetName(block.FaceAt({6.25, 3, 4.6}))};
+    };
+    const FqxFeatureIdentifier derived({{77, kFqxNoIndex}, {feature->GetNodeId(), kFqxNoIndex}});
+    FqxGeneratedNames handed;
+    for (const FqxName& name : walls()) {
+      ASSERT_TRUE(name);
+      FqxBrepName renamed = *name;
+      renamed.identifier = derived;
+      handed.Add(FqxName(std::move(renamed)));
+    }
+    // A face of the block carries this one already, so no wall is given it.
+    const FqxName outside = FqxNameUtil::GetName(block.FaceAt({5, 3, 0}));
+    handed.Add(outside);
+    Zmo::New<QoxGeneratedNameAttribute>(feature, feature, handed);
+
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    const std::vector<FqxName> expected(handed.begin(), handed.begin() + 2);
+    EXPECT_EQ(walls(), expected);
+    EXPECT_EQ(FqxNameUtil::GetName(block.FaceAt({5, 3, 0})), outside);
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * (pi / 2 - angle + 2.52), 10}));
+    EXPECT_EQ(walls(), expected);
+    for (const ObxFACE& face : obx::get_all_faces(block.body->GetModelerBody()))
+      EXPECT_FALSE(FqxNameUtil::HasMatchedAttrib(face));
+  }
+}
+
 TEST(TaperShadow, UpgradesOneStoredWithTheOldLayout) {
   Block block;
   const auto ridge = block.part.Import(

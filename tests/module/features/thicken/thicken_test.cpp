@@ -19,6 +19,7 @@
 #include "platform/model/features/thread_attribute.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -124,6 +125,26 @@ TEST(Thicken, ApproximatesFirstWhenAskedExceptInADocumentOfAnOlderRelease) {
         {block.body});
     EXPECT_TRUE(IsStableSolid(block.part, block.body, {volume, 6})) << legacy;
   }
+}
+
+// A derive hands the feature the name that the top of its slab has in the source, under the
+// derive's identity; the top takes it, also after a reload.
+TEST(Thicken, NamesTheTopOfItsSlabWithTheNameItWasHanded) {
+  Block block;
+  const auto thicken = Add(block.part, {.faces = {block.Top()}}, {block.body});
+  const auto top = [&] { return FqxNameUtil::GetName(FaceAt(block.body, {5, 3, 5})); };
+  ASSERT_TRUE(top());
+  FqxBrepName renamed = *top();
+  renamed.identifier =
+      FqxFeatureIdentifier({{77, kFqxNoIndex}, {thicken->GetNodeId(), kFqxNoIndex}});
+  const FqxName handed(std::move(renamed));
+  FqxGeneratedNames names;
+  names.Add(handed);
+  Zmo::New<QoxGeneratedNameAttribute>(thicken, thicken, names);
+  ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+  EXPECT_EQ(top(), handed);
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {300, 6}));
+  EXPECT_EQ(top(), handed);
 }
 
 TEST(Thicken, SaysSoWhenTheSlabMissesTheBodyOrLiesInIt) {
