@@ -1,0 +1,45 @@
+// Feeds a state set from the states that it collects. The set depends on it, and it on them, so a
+// change of any of them reaches what reads the set; its compute lists in the set those of them that
+// still exist, in the order in which they were added.
+#pragma once
+
+#include "platform/model/core/constraint.h"
+#include "platform/model/states/state_set.h"
+
+class QoxStateCollector : public QoxDirectedConstraint {
+  ZMO_CLASS(QoxStateCollector, QoxDirectedConstraint);
+
+ public:
+  QoxStateCollector(const ZmoRef<QoxStateSet>& set, const ZmoRef<QoxFragment>& fragment);
+
+  // The set that it feeds; null once that is deleted.
+  const ZmoRef<QoxStateSet>& StateSet() const { return set_; }
+  // Those that still exist.
+  QoxStates GetStates() const;
+  template <typename T>
+  std::vector<ZmoRef<T>> GetStatesOf() const {
+    std::vector<ZmoRef<T>> found;
+    for (const auto& state : states_)
+      if (auto typed = ZmoCast<T>(state)) found.push_back(std::move(typed));
+    return found;
+  }
+
+  // A state is collected once; a null one not at all.
+  void Add(const ZmoRef<QoxState>& state);
+  // False when it was not collected.
+  bool Remove(const ZmoRef<QoxState>& state);
+  void RemoveAll();
+
+  WyxResult Compute(QoxComputeContext* context) override;
+  void GetDependencies(QoxDependencies& dependencies) const override;
+  void GetDependents(QoxDependencies& dependents) const override;
+
+ protected:
+  QoxStateCollector() = default;
+
+ private:
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxStateSet> set_;
+  QoxStates states_;
+};
