@@ -1,13 +1,15 @@
-// Gathers states for a state set: the set depends on the collector, and the collector on what it
-// has gathered, so the set follows each of them in the dependency graph without holding them.
+// Feeds a state set from the states that it collects. The set depends on it, and it on them, so a
+// change of any of them reaches what reads the set; its compute lists in the set those of them that
+// still exist, in the order in which they were added.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/model/core/constraint.h"
 #include "platform/model/states/state_set.h"
 
-class QoxStateCollector : public QoxState {
-  ZMO_CLASS(QoxStateCollector, QoxState);
+class QoxStateCollector : public QoxDirectedConstraint {
+  ZMO_CLASS(QoxStateCollector, QoxDirectedConstraint);
 
  public:
   // The health of what a collector gathered, as a host reads it. The numbers are its.
@@ -15,14 +17,25 @@ class QoxStateCollector : public QoxState {
 
   QoxStateCollector(const ZmoRef<QoxStateSet>& set, const ZmoRef<QoxFragment>& fragment);
 
-  const ZmoRef<QoxStateSet>& GetStateSet() const { return set_; }
-  // A state that has been deleted reads null.
-  const QoxStates& GetStates() const { return states_; }
-  // Each once.
-  void Add(const ZmoRef<QoxState>& state);
-  void Remove(const ZmoRef<QoxState>& state);
+  // The set that it feeds; null once that is deleted.
+  const ZmoRef<QoxStateSet>& StateSet() const { return set_; }
+  // Those that still exist.
+  QoxStates GetStates() const;
+  template <typename T>
+  std::vector<ZmoRef<T>> GetStatesOf() const {
+    std::vector<ZmoRef<T>> found;
+    for (const auto& state : states_)
+      if (auto typed = ZmoCast<T>(state)) found.push_back(std::move(typed));
+    return found;
+  }
 
-  bool IsNull() const override { return states_.empty(); }
+  // A state is collected once; a null one not at all.
+  void Add(const ZmoRef<QoxState>& state);
+  // False when it was not collected.
+  bool Remove(const ZmoRef<QoxState>& state);
+  void RemoveAll();
+
+  WyxResult Compute(QoxComputeContext* context) override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
 
