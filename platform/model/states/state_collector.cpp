@@ -9,7 +9,7 @@ ZMO_DEFINE(QoxStateCollector, "{6C0E2B7A-3D4F-4B8E-9A61-2F5D7C8E1B03}");
 
 QoxStateCollector::QoxStateCollector(const ZmoRef<QoxStateSet>& set,
                                      const ZmoRef<QoxFragment>& fragment)
-    : QoxDirectedConstraint(fragment), set_(set) {}
+    : QoxState(fragment), set_(set) {}
 
 QoxStates QoxStateCollector::GetStates() const {
   const auto live = GetStatesOf<QoxState>();
@@ -32,11 +32,6 @@ void QoxStateCollector::RemoveAll() {
   if (states_.empty()) return;
   states_.clear();
   MarkEdited();
-}
-
-WyxResult QoxStateCollector::Compute(QoxComputeContext*) {
-  if (set_) set_->SetMembers(GetStates());
-  return {};
 }
 
 void QoxStateCollector::GetDependencies(QoxDependencies& dependencies) const {
