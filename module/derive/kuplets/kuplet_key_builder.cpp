@@ -4,7 +4,7 @@
 
 #include "module/derive/kuplets/geometry_mapping.h"
 #include "module/derive/kuplets/kuplet_drivers.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
