@@ -22,8 +22,8 @@ namespace {
 using namespace internal;
 
 // The outline edges, visible and hidden, in model space.
-Handle(TopTools_HSequenceOfShape) OutlineEdges(const TopoDS_Shape& shape,
-                                               const ZuGeVector3d& direction) {
+Handle(TopTools_HSequenceOfShape)
+    OutlineEdges(const TopoDS_Shape& shape, const ZuGeVector3d& direction) {
   Handle(HLRBRep_Algo) algorithm = new HLRBRep_Algo();
   algorithm->Add(shape);
   // The eye looks along the direction, from far away.
