@@ -39,7 +39,9 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
+#include "platform/kernel/face_geometry.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/reblending.h"
@@ -157,14 +159,30 @@ std::vector<TopoDS_Face> FacesOf(const ObxBODY& body, const std::vector<ObxFACE>
   return shapes;
 }
 
+bool LiesOn(const TopoDS_Face& face, const TopoDS_Face& other);
+
+// A face cannot lean away from a neighbour that it runs smoothly into, unless that leans too, or is
+// another piece of the same surface, which stays with it along the line that they share.
+void RefuseSmoothNeighboursLeftBehind(const std::vector<ObxFACE>& faces) {
+  const std::set<ObxFACE> leaning(faces.begin(), faces.end());
+  for (const ObxFACE& face : faces)
+    for (const ObxFACE& neighbour : find_tangent_faces(face))
+      if (!leaning.contains(neighbour) && !LiesOn(ShapeOf(neighbour), ShapeOf(face)))
+        Refuse(kSmoothNeighbourStays);
+}
+
 // The draft of the leaning faces, with the round blends beside them taken away first and made again
 // after when asked.
 TopoDS_Shape DraftRebuildingBlends(Change& change, const ObxBODY& body, const TopoDS_Shape& shape,
                                    std::vector<Lean> leans, const std::vector<ObxFACE>& faces,
                                    ObxTaperBlends blends) {
-  if (blends == ObxTaperBlends::kKeep) return Draft(change, shape, leans);
-  Reblending reblending(Reblending::Find(faces), kCannotTaper);
-  if (reblending.IsEmpty()) return Draft(change, shape, leans);
+  Reblending reblending(
+      blends == ObxTaperBlends::kRebuild ? Reblending::Find(faces) : std::vector<BlendBeside>(),
+      kCannotTaper);
+  if (reblending.IsEmpty()) {
+    RefuseSmoothNeighboursLeftBehind(faces);
+    return Draft(change, shape, leans);
+  }
   std::vector<TopoDS_Shape> carried;
   for (const Lean& lean : leans) carried.push_back(lean.face);
   const TopoDS_Shape bare = reblending.Remove(change, shape, carried);
@@ -582,6 +600,9 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     std::vector<TopoDS_Face> faces1 = FacesOf(body, ahead.faces);
     std::vector<TopoDS_Face> faces2 = FacesOf(body, behind.faces);
     if (faces1.empty() && faces2.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<ObxFACE> leaning = ahead.faces;
+    leaning.insert(leaning.end(), behind.faces.begin(), behind.faces.end());
+    RefuseSmoothNeighboursLeftBehind(leaning);
     BRepAlgoAPI_Splitter splitter;
     TopTools_ListOfShape objects, tools;
     objects.Append(shape);

@@ -38,6 +38,7 @@ inline constexpr uint32_t kCannotTaperSurface = 0xE0120251;
 inline constexpr uint32_t kNoFixedEdgeOfFace = 0xE0120252;
 inline constexpr uint32_t kFixedEdgeAlongPull = 0xE0120253;
 inline constexpr uint32_t kNoShadow = 0xE0120254;
+inline constexpr uint32_t kSmoothNeighbourStays = 0xE0120255;
 
 // Each face turns about the line where it crosses the plane through `point` across the pull.
 WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,

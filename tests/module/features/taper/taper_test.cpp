@@ -142,7 +142,8 @@ TEST(TaperEdge, LeansAFaceAboutItsFixedEdge) {
 }
 
 // The block with its edge at x = 10, y = 6 rounded by 1. The face at x = 10 runs smoothly into the
-// round, so it leans about its floor edge only when the round is made again: between the leaning
+// round, so it leans about its floor edge only when the round is made again, and is refused
+// otherwise: between the leaning
 // face and the face at y = 6, still square to each other, the round takes 1 - pi/4 of the section
 // along an edge of length sqrt(17).
 TEST(TaperEdge, RebuildsTheRoundBesideALeaningFace) {
@@ -163,7 +164,7 @@ TEST(TaperEdge, RebuildsTheRoundBesideALeaningFace) {
     const auto feature = part.Add(QoxTaperEdge::g_guid, states);
     const double before = 240 - 4 * (1 - pi / 4);
     if (!reblend) {
-      EXPECT_TRUE(feature->IsComatose());
+      EXPECT_TRUE(FailsWith(feature, obx::kSmoothNeighbourStays));
       EXPECT_TRUE(IsStableSolid(part, body, {before, 7}));
       continue;
     }
