@@ -97,11 +97,14 @@ WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
 
 WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
                                          const std::vector<ObxFACE>& replacing,
-                                         const std::vector<ObxFACE>& replaced,
-                                         const ObxBODY& blank) {
+                                         const std::vector<ObxFACE>& replaced, const ObxBODY& blank,
+                                         bool smooth_neighbours) {
   const FqxTagMgrReplaceFace tags(feature);
-  return ObxFaceReplacement{
-      .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
+  return ObxFaceReplacement{.blank = blank,
+                            .replaced = replaced,
+                            .replacing = replacing,
+                            .with_smooth_neighbours = smooth_neighbours,
+                            .tags = &tags}
       .compute();
 }
 

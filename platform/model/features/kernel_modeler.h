@@ -45,9 +45,10 @@ WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
 
 // Puts the replacing faces in the place of faces of the blank, and names what is new after the
-// feature.
+// feature. With `smooth_neighbours` the faces that meet the replaced ones smoothly go too.
 WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
-                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank,
+                       bool smooth_neighbours = false);
 
 // Fills the region that the limits close off into `body`, which is made in `partition` when it is
 // null, or drains it from the body. With `tool`, leaves a copy of the region there.

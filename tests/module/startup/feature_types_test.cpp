@@ -7,6 +7,7 @@
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/templates/template_factory.h"
 #include "tests/support/test_part.h"
 
 namespace {
@@ -98,6 +99,7 @@ TEST(FeatureTypes, EachGivesItsFixedAnswers) {
 TEST(FeatureTypes, NoneHarmsThePartWhenItHasNoStatesAndIsUpgraded) {
   for (const FeatureInterfaceInfo& type : QoxFeatureInterfaceMap::Features()) {
     SCOPED_TRACE(Wyx::ToUtf8(type.display_name));
+    if (!QoxTemplateFactory::Find(type.guid)) continue;  // its templates are the host's
     TestPart part;
     const auto body = part.Box({0, 0, 0}, {1, 2, 3});
     part.Add(type.guid, {})->SetRevision(40);
