@@ -9,7 +9,6 @@
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/source_change.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"

@@ -3,7 +3,7 @@
 
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_folder_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/core/fragment.h"

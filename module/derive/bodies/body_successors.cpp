@@ -1,7 +1,7 @@
 #include "module/derive/bodies/body_successors.h"
 
 #include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "module/derive/bodies/body_folder_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
 
