@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/storage/feature_revisions.h"
