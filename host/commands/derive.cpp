@@ -124,6 +124,7 @@ WyxResult Derive(const DeriveOptions& options) {
                         derives.front()->GetLabel() + L". Give --add to derive " + file +
                         L" into it as well, or choose another part with -o.");
 
+  const OccurrenceRecords before = RecordOccurrences(target);
   const auto define =
       ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
   const WyxResult derived =
@@ -132,6 +133,6 @@ WyxResult Derive(const DeriveOptions& options) {
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
   PrintSummary(fmt::format("Derived {} into {}", Wyx::ShownPath(options.source),
                            Wyx::ShownPath(options.target)),
-               target, start);
+               target, start, before);
   return {};
 }

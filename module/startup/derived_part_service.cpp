@@ -25,6 +25,7 @@
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
 #include "platform/services/document_services.h"
 
@@ -233,7 +234,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     const auto feature = ZmoCast<QoxFeature>(node);
     if (!IsAnyDerivedBodyFeature(feature)) return nullptr;
     const QoxBodies bodies = feature.Peek()->GetWrittenBodies();
-    const QoxBodies tagged = listed.Peek()->GetBodies();
+    const QoxBodies tagged = listed.Peek()->GetStatesOf<QoxBody>();
     const bool tags = std::ranges::any_of(
         bodies, [&](const auto& body) { return body && std::ranges::count(tagged, body) > 0; });
     return tags ? tagging.Peek()->GetFeature() : nullptr;

@@ -15,10 +15,10 @@
 #include "platform/kernel/partition.h"
 
 class QoxBody;
-class QoxBodyStateSet;
 class QoxDerivedBodyFolderKeyBuilder;
 class QoxFeature;
 class QoxPart;
+class QoxStateCollector;
 class QoxTaggingFeatKeyBuilder;
 
 // The stored link from one solid body of the source to the feature that brings it into the target.
@@ -221,9 +221,11 @@ class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   static void PlaceInBrowser(const ZmoRef<QoxFeature>& feature,
                              const ZmoRef<QoxDerivedCollector>& derive);
 
-  // Both null until the first compute.
+  // Null until the first build.
   ZmoRef<QoxFeature> GetFeature() const;
-  ZmoRef<QoxBodyStateSet> GetTaggingStateCollector() const;
+  // What feeds the feature its list of bodies to tag: the bodies of the folder's key builders, in
+  // their order. Null until the first compute.
+  ZmoRef<QoxStateCollector> GetTaggingStateCollector() const;
 
   bool IsBrowserVisible() const override { return false; }
   // Before every body.
@@ -237,6 +239,7 @@ class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
 
  private:
   QoxTaggingFeatKeyBuilder() = default;
+  ZmoRef<QoxStateCollector> NewTaggingStateCollector(const ZmoRef<QoxFeature>& feature) const;
 };
 
 // Keeps the one feature that the browser shows for the bodies of a derived part in reduced-memory
