@@ -6,6 +6,7 @@
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
@@ -105,6 +106,33 @@ TEST(TSplineMatchEdge, SegmentsTakeTheStatesOfTheirFieldsAndNothingElse) {
   const auto plain = part.New<QoxTSplineMatchSegment>();
   plain->Add(value);
   EXPECT_TRUE(plain->GetMembers().empty());
+}
+
+TEST(TSplineMatchEdge, PassesItsTargetsOnlyToASegmentOfItsOwnKind) {
+  TestPart part;
+  const auto source = part.New<QoxTSplineMatchSegmentCoedge>();
+  const auto edge = part.New<QoxMatchedEdge>();
+  const auto condition = part.New<QoxTSplineMatchConditionEnum>(int16_t(7));
+  source->Add(edge);
+  source->Add(condition);
+  const auto placed = part.New<QoxTSplineMatchSegmentCoedge>();
+  placed->Add(part.New<QoxReal>(3.0));
+  source->PassValue(placed, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(placed->GetEdge(), edge);
+  EXPECT_EQ(placed->GetCondition(), condition);
+  EXPECT_FALSE(placed->GetValue());  // the source has none
+
+  // A curve segment, or any other state, is not written as a coedge segment.
+  const auto curve = part.New<QoxTSplineMatchSegmentCurve>();
+  const auto geometry = part.New<QoxLine3>();
+  curve->Add(geometry);
+  source->PassValue(curve, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(curve->GetCurve(), geometry);
+  curve->PassValue(source, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(source->GetEdge(), edge);
+  const auto other = part.New<QoxTSplineMatchConditionEnum>(int16_t(0));
+  condition->PassValue(other, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(other->GetValue(), 7);
 }
 
 TEST(TSplineMatchEdge, DependsOnItsSegmentsAndValueAndIsNumberedInTheBrowser) {
