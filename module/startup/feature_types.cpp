@@ -1,7 +1,7 @@
 #include "module/startup/feature_types.h"
 
 #include "module/derive/bodies/features/feature_interfaces.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"

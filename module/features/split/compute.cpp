@@ -89,7 +89,8 @@ WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBO
       .partition = run.Partition(),
       .feature = run.Identifier(),
       .reverse = split.kind == ToolKind::kSurface ? split.side : !split.side,
-      .two_sided = split.method == Method::kBody};
+      .two_sided = split.method == Method::kBody,
+      .birthday = run.Feature()->GetBirthday()};
   switch (split.kind) {
     case ToolKind::kWorkPlane:
       return SplitUtil::GetSplitToolBodyFromWorkPlane(split.plane, box, options, tool);
@@ -144,8 +145,7 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   for (const auto& [piece, is_back] :
        {std::pair{pieces.front(), *first_is_back}, {pieces.back(), *last_is_back}}) {
     FqxTagMgrBodySplit(run.Identifier(),
-                       QoxFeatureUtil::TagOptionsOf(run.Feature(), kBodyTaggingKey,
-                                                    FqxTagMgrBodySplit::kLatestScheme))
+                       run.TagOptions(kBodyTaggingKey, FqxTagMgrBodySplit::kLatestScheme))
         .TagFaces(piece, is_back);
     (is_back == first_gets_back ? results.front() : results.back())->SetModelerBody(piece);
   }
@@ -175,8 +175,9 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
   } else if (split.method == Method::kBody) {
     result = SplitInTwo(run, split, *tool, geometry);
   } else {
-    result = SplitUtil::SplitBlankFaces(run.Identifier(), std::move(tool), geometry,
-                                        split.ChosenFaces(), split.kind);
+    result = SplitUtil::SplitBlankFaces(
+        run.Identifier(), run.TagOptions(kFaceTaggingKey, FqxTagMgrSplit::kLatestScheme),
+        std::move(tool), geometry, split.ChosenFaces(), split.kind);
   }
   if (!result.Succeeded()) return run.Fail(result);
   if (!had_effect && obx::get_all_entities(geometry) == before)
@@ -188,8 +189,19 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
     run.NoteModified(body);
     FqxSplitNameUtil::StripToolBodyAttrib(body->GetModelerBody());
     FqxSplitNameUtil::StripSplitTopAttrib(body->GetModelerBody());
+    if (auto* handed = run.HandedNames()) handed->StripMatchedAttribute(run.Feature(), body);
   }
   return {};
+}
+
+// The names that the blank's entities, and a surface tool's, carry already stay theirs.
+void MatchHandedNames(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
+                      const ZmoRef<QoxBody>& blank) {
+  auto* handed = run.HandedNames();
+  if (!handed) return;
+  handed->MatchGeneratedName(run.Feature(), blank, {});
+  handed->MatchGeneratedName(run.Feature(), blank->GetModelerBody(), {}, false);
+  if (split.kind == ToolKind::kSurface) handed->MatchGeneratedName(run.Feature(), tool, {}, false);
 }
 
 }  // namespace
@@ -217,5 +229,6 @@ WyxResult SplitComputer(QoxComputeContext* context, QoxStates& states) {
   if (const WyxResult built = BuildTool(run, split, blank->GetModelerBody(), *tool);
       !built.Succeeded())
     return run.Fail(built);
+  MatchHandedNames(run, split, *tool, blank);
   return ApplyTool(run, split, std::move(tool), blank);
 }

@@ -5,27 +5,47 @@
 #include "platform/model/core/fragment.h"
 #include "platform/storage/define_class.h"
 
-ZMO_DEFINE(QoxStateCollector, "{B189F927-20BE-4F28-AFB5-19788F07533A}");
+ZMO_DEFINE(QoxStateCollector, "{6C0E2B7A-3D4F-4B8E-9A61-2F5D7C8E1B03}");
 
 QoxStateCollector::QoxStateCollector(const ZmoRef<QoxStateSet>& set,
                                      const ZmoRef<QoxFragment>& fragment)
     : QoxState(fragment), set_(set) {}
 
+QoxStates QoxStateCollector::GetStates() const {
+  const auto live = GetStatesOf<QoxState>();
+  return QoxStates(live.begin(), live.end());
+}
+
 void QoxStateCollector::Add(const ZmoRef<QoxState>& state) {
-  if (!state || std::ranges::find(states_, state) != states_.end()) return;
+  if (!state || std::ranges::count(states_, state) > 0) return;
   states_.push_back(state);
   MarkEdited();
 }
 
-void QoxStateCollector::Remove(const ZmoRef<QoxState>& state) {
-  if (std::erase(states_, state) != 0) MarkEdited();
+bool QoxStateCollector::Remove(const ZmoRef<QoxState>& state) {
+  if (!state || std::erase(states_, state) == 0) return false;
+  MarkEdited();
+  return true;
+}
+
+void QoxStateCollector::RemoveAll() {
+  if (states_.empty()) return;
+  states_.clear();
+  MarkEdited();
 }
 
 void QoxStateCollector::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.AddAll(states_);
 }
 
-void QoxStateCollector::GetDependents(QoxDependencies& dependents) const { dependents.Add(set_); }
+void QoxStateCollector::GetDependents(QoxDependencies& dependents) const {
+  if (set_) dependents.Add(set_);
+}
+
+void QoxStateCollector::Fields(ZmoFields& f) {
+  f(set_);
+  f(static_cast<QoxStates::vector&>(states_));
+}
 
 QoxStateCollector::InputHealth QoxStateCollector::GetInputHealthStatus() const {
   const ZmoRef<QoxFragment>& fragment = GetFragment();
@@ -36,9 +56,4 @@ QoxStateCollector::InputHealth QoxStateCollector::GetInputHealthStatus() const {
     sick |= node->IsSick();
   }
   return sick ? kInputSick : kInputsHealthy;
-}
-
-void QoxStateCollector::Fields(ZmoFields& f) {
-  f(set_);
-  f(static_cast<QoxStates::vector&>(states_));
 }

@@ -1,5 +1,6 @@
 // Gathers states for a state set: the set depends on the collector, and the collector on what it
-// has gathered, so the set follows each of them in the dependency graph without holding them.
+// has gathered, so a change of any of them reaches what reads the set without the set holding them.
+// It is a state itself, so that template extraction finds it on the paths below a feature.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,23 @@ class QoxStateCollector : public QoxState {
 
   QoxStateCollector(const ZmoRef<QoxStateSet>& set, const ZmoRef<QoxFragment>& fragment);
 
-  const ZmoRef<QoxStateSet>& GetStateSet() const { return set_; }
-  // A state that has been deleted reads null.
-  const QoxStates& GetStates() const { return states_; }
-  // Each once.
+  // The set that it feeds; null once that is deleted.
+  const ZmoRef<QoxStateSet>& StateSet() const { return set_; }
+  // Those that still exist.
+  QoxStates GetStates() const;
+  template <typename T>
+  std::vector<ZmoRef<T>> GetStatesOf() const {
+    std::vector<ZmoRef<T>> found;
+    for (const auto& state : states_)
+      if (auto typed = ZmoCast<T>(state)) found.push_back(std::move(typed));
+    return found;
+  }
+
+  // A state is collected once; a null one not at all.
   void Add(const ZmoRef<QoxState>& state);
-  void Remove(const ZmoRef<QoxState>& state);
+  // False when it was not collected.
+  bool Remove(const ZmoRef<QoxState>& state);
+  void RemoveAll();
 
   bool IsNull() const override { return states_.empty(); }
   void GetDependencies(QoxDependencies& dependencies) const override;
