@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "module/features/tspline/tspline.h"
+#include "platform/base/text.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
 #include "platform/model/core/fragment.h"
@@ -11,9 +12,11 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/storage/database.h"
 #include "platform/storage/fields.h"
 #include "platform/storage/meta_type.h"
 #include "platform/storage/stream.h"
+#include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -187,6 +190,24 @@ TEST(TSplineMatchEdge, CollectorReportsTheWorstHealthOfWhatItGathered) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->GetStates().size(), 2u);
   EXPECT_EQ(loaded->GetHealthFlags(), QoxStateCollector::kInputComatose);
+}
+
+// A forged count of segments is refused by the bytes that it would need, and is never reserved.
+TEST(TSplineMatchEdge, RefusesAStoredSegmentCountThatTheFileCannotHold) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  part.New<QoxTSplineMatchEdgeConstraint>(feature, QoxTSplineMatchEdgeConstraint::Segments{},
+                                          nullptr, kIdentifier);
+  const auto forged = [&](QoxTSplineMatchEdgeConstraint&, ZmoStream& out) {
+    OldRecord(out).Ref(feature).VectorHead(0x7FFFFFFF).Ref(nullptr).Guid(kIdentifier);
+  };
+  part.Save(ZmoSaveOptions().LayRecord<QoxTSplineMatchEdgeConstraint>(0, forged));
+  part.Close();
+  const WyxResult loaded = ZmoDatabase().Load(part.Path());
+  EXPECT_FALSE(loaded.Succeeded());
+  EXPECT_NE(loaded.Text().find(L"QoxTSplineMatchEdgeConstraint"), std::wstring::npos);
+  EXPECT_NE(loaded.Text().find(L"count is larger"), std::wstring::npos)
+      << Wyx::ToUtf8(loaded.Text());
 }
 
 }  // namespace
