@@ -330,6 +330,32 @@ TEST_F(DemoFiles, ADeriveNamesEachPartThatItLeftOutAsSmall) {
                         "[joined]\n    Boss:2 [excluded as small]\n"));
 }
 
+TEST_F(DemoFiles, ABodyThatARedefinitionBringsBackHasTheNameThatItHad) {
+  const auto names_shown = [&] {
+    const std::string shown = RunTvqo({"show", File("Bodies.qzk")}).out;
+    std::set<std::string> names;
+    for (size_t at = shown.find("= "); at != std::string::npos; at = shown.find("= ", at + 1))
+      names.insert(shown.substr(at + 2, shown.find(':', at) - at - 2));
+    return names;
+  };
+  using Names = std::set<std::string>;
+  const Names all{"Solid1", "Solid2", "Solid3", "Solid4", "Solid5"};
+  const std::pair<std::vector<std::string>, Names> redefinitions[] = {
+      {{}, all},
+      {{"--exclude", "Boss:1", "--exclude", "Bore:1"}, {"Solid1", "Solid4", "Solid5"}},
+      {{"--exclude", "Boss:1"}, {"Solid1", "Solid3", "Solid4", "Solid5"}},
+      {{"--single-body"}, {"Solid1"}},
+      {{}, all},
+  };
+  for (const auto& [options, names] : redefinitions) {
+    SCOPED_TRACE(testing::PrintToString(options));
+    std::vector<std::string> arguments{"derive", File("Fixture.qzj"), "-o", File("Bodies.qzk")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(RunTvqo(arguments).status, 0);
+    EXPECT_EQ(names_shown(), names);
+  }
+}
+
 TEST_F(DemoFiles, APartTakesADeriveOfASecondSourceOnlyWhenAskedTo) {
   const auto before = ReadWholeFile(File("Bracket.qzk"));
   const ProgramRun refused = RunTvqo({"derive", File("Boss.qzk"), "-o", File("Bracket.qzk")});
