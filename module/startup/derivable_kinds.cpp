@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"

@@ -56,13 +56,23 @@ void FqxTagManager::TagEntity(const ObxOrigin& origin, ObxAttributes& made) cons
     name.sources = {source};
   }
   Refine(name);
-  FqxName named(std::move(name));
+  FqxName named = Handed(FqxName(std::move(name)));
   if (options_.name_table) named = options_.name_table->Intern(named);
   made.Set(std::make_shared<NameAttribute>(std::move(named)));
 }
 
 bool FqxTagManager::IsTagged(const ObxAttributes& entity) const {
   return entity.Find(NameAttribute::kKey) != nullptr;
+}
+
+FqxName FqxTagManager::Handed(FqxName made) const {
+  if (!options_.generated_names) return made;
+  for (const FqxName& handed : *options_.generated_names) {
+    if (handed_out_.contains(handed) || !FqxNameUtil::StandsFor(handed, made)) continue;
+    handed_out_.insert(handed);
+    return handed;
+  }
+  return made;
 }
 
 void FqxTagManager::TagUnnamedFaces(const ObxBODY& body, ObxRole role) const {
@@ -135,7 +145,7 @@ void FqxTagMgrBodySplit::TagFaces(const ObxBODY& piece, bool side) const {
     if (const FqxName tool_face = FqxNameUtil::GetName(face);
         tool_face && TaggingVersion() >= kToolFaceScheme)
       name.sources = {tool_face};
-    FqxNameUtil::SetName(face, FqxName(std::move(name)));
+    FqxNameUtil::SetName(face, Handed(FqxName(std::move(name))));
   }
   TagUnnamedFaces(piece);
 }

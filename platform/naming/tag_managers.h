@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/tagging.h"
+#include "platform/naming/generated_names.h"
 #include "platform/naming/name.h"
 #include "platform/naming/versions.h"
 
@@ -25,6 +26,9 @@ struct FqxTagOptions {
   // The node ids of features whose names the new entities carry on unchanged, as the feature's
   // inputs whose references must keep finding what came of them.
   std::set<uint32_t> kept_ids;
+  // The names that the feature was handed for what it makes, or none. The caller keeps them alive
+  // while the manager names.
+  const FqxGeneratedNames* generated_names = nullptr;
 };
 
 // Names an entity by feature, role and the name of its source, and passes on the source's generated
@@ -46,10 +50,15 @@ class FqxTagManager : public ObxTagManager {
  protected:
   // Lets a derived manager amend a name before it is set.
   virtual void Refine(FqxBrepName& /*name*/) const {}
+  // The handed name that stands for the one the manager made, which no entity has had from this
+  // manager yet; `made` itself when there is none.
+  FqxName Handed(FqxName made) const;
 
  private:
   FqxFeatureIdentifier feature_;
   FqxTagOptions options_;
+  // The handed names given out, each to one entity.
+  mutable std::set<FqxName> handed_out_;
 };
 
 using FqxTagMgrBoundaryPatch = FqxTagManager;

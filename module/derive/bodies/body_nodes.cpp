@@ -4,7 +4,6 @@
 
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/base/sequential_set.h"
@@ -31,7 +30,8 @@ QoxBodies HeirsOf(const SvxBodyManagerUtil& manager, const ZmoRef<QoxPart>& part
 }
 
 bool IsKeyOfSolid(const TvxDerivedObjSrcKey* key) {
-  return dynamic_cast<const TvxBodySrcKey*>(key) && !dynamic_cast<const TvxSurfaceBodySrcKey*>(key);
+  const auto* body = dynamic_cast<const TvxBodySrcKey*>(key);
+  return body && !body->IsOfSurface();
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class TvxBodySrcKey : public TvxDerivedObjSrcKey {
 
   // A surface feature stands for its body.
   bool HasObj(const ZmoRef<>& object, DerivedSide side) const override;
+  // The key of a surface body rather than of a solid.
+  virtual bool IsOfSurface() const { return false; }
 
  protected:
   bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,

@@ -7,7 +7,6 @@
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/folder/solid_body_folder.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
@@ -108,7 +107,7 @@ void Rename(QoxDerivedAssembly& assembly, const std::wstring& name) {
   folder->SetName(assembly.GetLabel() + Wyx::LoadWyxMessage(TvxMessage::kReducedMemoryLabelSuffix));
   folder->MakeDefaultBrowserLabel();
   if (const auto feature = folder->GetDerivedOccFeature()) {
-    feature->SetName(folder->GetName());
+    TvxOccurrenceFeature::Of(feature)->SetName(folder->GetName());
     feature->MakeDefaultBrowserLabel();
   }
 }

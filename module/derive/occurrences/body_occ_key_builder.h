@@ -26,7 +26,7 @@ class QoxBodyOccKeyBuilder : public QoxDerivedCompKeyBuilder, public TvxOccurren
   bool IsEmpty() const;
   // In the coordinates of its own component.
   BBox GetBBox() const;
-  virtual bool IsBrowserVisible() const;
+  bool IsBrowserVisible() const override;
 
   ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const override;
   bool Set(const HlxDerivedSrcKey* key) override;

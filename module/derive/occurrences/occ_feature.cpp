@@ -108,8 +108,8 @@ bool QoxDerivedOccFeature::IsLastActiveOccFeature() const {
   if (!entry) return false;
   for (const auto& child : std::views::reverse(entry->GetChildren())) {
     const auto collector = ZmoCast<QoxDerivedOccDataCollector>(child);
-    const QoxDerivedOccFeature* feature =
-        collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr;
+    const auto* feature = dynamic_cast<const QoxDerivedOccFeature*>(
+        collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr);
     if (feature == this) return true;
     if (feature && AddsToSharedBody(*feature)) return false;
   }

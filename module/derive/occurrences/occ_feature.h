@@ -2,6 +2,7 @@
 // these features build the result one occurrence at a time.
 #pragma once
 
+#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/derived_state.h"
 #include "platform/model/assembly/occurrence.h"
@@ -11,9 +12,8 @@
 class QoxBodyOccFeatKeyBuilder;
 class QoxDerivedAssembly;
 class QoxDerivedAssemblyCopier;
-class QoxDerivedOccDataCollector;
 
-class QoxDerivedOccFeature : public QoxFeature {
+class QoxDerivedOccFeature : public QoxFeature, public TvxOccurrenceFeature {
   ZMO_CLASS(QoxDerivedOccFeature, QoxFeature);
 
  public:
@@ -25,8 +25,8 @@ class QoxDerivedOccFeature : public QoxFeature {
     key_builder_ = key_builder;
   }
   // What MakeDefaultBrowserLabel labels it.
-  const std::wstring& GetName() const { return default_label_; }
-  void SetName(std::wstring name) { default_label_ = std::move(name); }
+  const std::wstring& GetName() const override { return default_label_; }
+  void SetName(std::wstring name) override { default_label_ = std::move(name); }
   ZmoRef<QoxBody> GetBody() const { return GetState<QoxBody>(QoxDerivedOccBoolean::kBody); }
 
   // All null, or neutral, without a key builder.

@@ -5,6 +5,8 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/naming/name_util.h"
 #include "platform/services/document_services.h"
 
 namespace {
@@ -95,6 +97,39 @@ void FeatureRun::NoteModified(const ZmoRef<QoxBody>& body) const {
 void FeatureRun::NoteRollback() const {
   const auto* rollback = context_.GetAttribute<QoxComputeStateRollbackAttribute>();
   if (part_ && rollback && rollback->IsRealRollback()) part_->NoteRollback(true);
+}
+
+QoxComputeStateGeneratedNameAttribute* FeatureRun::HandedNames() const {
+  if (QoxFeaturePreviewComputeCcAttribute::GetPreviewPacket(context_)) return nullptr;
+  return context_.GetAttribute<QoxComputeStateGeneratedNameAttribute>();
+}
+
+FqxTagOptions FeatureRun::TagOptions(uint32_t key, uint32_t otherwise,
+                                     ObxTaggingScope scope) const {
+  FqxTagOptions options;
+  if (feature_) options = QoxFeatureUtil::TagOptionsOf(feature_, key, otherwise, scope);
+  if (auto* handed = HandedNames()) options.generated_names = handed->GetGeneratedNames();
+  return options;
+}
+
+FqxTagOptions FeatureRun::TagOptions() const {
+  FqxTagOptions options;
+  if (feature_) {
+    options.name_table = feature_->GetContainerNameTable();
+    if (const auto versions = feature_->FindAttribute<QoxTaggingSchemeVersionAttribute>())
+      options.naming_version = versions.Peek()->GetNamingVersionNumber();
+  }
+  if (auto* handed = HandedNames()) options.generated_names = handed->GetGeneratedNames();
+  return options;
+}
+
+QoxComputeStateGeneratedNameAttribute::InputIds FeatureRun::OwnersOf(
+    const std::vector<ObxFACE>& faces) {
+  QoxComputeStateGeneratedNameAttribute::InputIds ids;
+  for (const ObxFACE& face : faces)
+    if (const FqxFeatureTag owner = FqxNameUtil::GetOwnerFeature(face); !owner.empty())
+      ids.Add(owner.front().first);
+  return ids;
 }
 
 bool FeatureRun::UsesLegacyOffsets() const {

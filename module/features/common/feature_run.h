@@ -12,6 +12,7 @@
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/naming/tag_managers.h"
 
 class FeatureRun {
  public:
@@ -35,6 +36,19 @@ class FeatureRun {
   Packet* PreviewPacket() const {
     return QoxFeaturePreviewComputeCcAttribute::GetPreviewPacket<Packet>(context_);
   }
+
+  // The names that the feature was handed for what it makes, while it computes; null when it was
+  // handed none, and in a preview, whose entities are thrown away.
+  QoxComputeStateGeneratedNameAttribute* HandedNames() const;
+  // The feature's tag options for the key (QoxFeatureUtil::TagOptionsOf), with the names that it
+  // was handed.
+  FqxTagOptions TagOptions(uint32_t key, uint32_t otherwise,
+                           ObxTaggingScope scope = ObxTaggingScope::kAll) const;
+  // The same for a feature that keeps no tagging scheme of its own.
+  FqxTagOptions TagOptions() const;
+  // The node ids of the features that made the faces: those whose names the compute matches.
+  static QoxComputeStateGeneratedNameAttribute::InputIds OwnersOf(
+      const std::vector<ObxFACE>& faces);
 
   // Lets the feature take on the health of its inputs. Their diagnoses become the feature's, or the
   // causes of one that it reports later. False also when the context names no feature.

@@ -70,8 +70,16 @@ WyxResult QoxDeleteFaceComputer(QoxComputeContext* context, QoxStates& states) {
   if (!target) return run.FailOnInputs();
   if (!packet && run.Part()) states.At<QoxMatchedBody>(kBody)->SetBody(target);
 
+  // A preview names after the latest scheme, and with no names handed.
+  auto* handed = run.HandedNames();
+  if (handed) {
+    handed->MatchGeneratedName(run.Feature(), target, {});
+    handed->MatchGeneratedName(run.Feature(), geometry, {}, false);
+  }
   const WyxResult result =
-      QoxKernelModeler::DeleteFaces(run.Identifier(), geometry, request->faces, request->how);
+      QoxKernelModeler::DeleteFaces(run.Identifier(), geometry, request->faces, request->how,
+                                    packet ? FqxTagOptions() : run.TagOptions());
+  if (handed) handed->StripMatchedAttribute(run.Feature(), geometry);
   if (result.Succeeded() && !packet) run.NoteModified(target);
   return result;
 }

@@ -157,11 +157,23 @@ ObxHollowing HollowingOf(const Request& request, const ObxBODY& body, bool legac
   return hollowing;
 }
 
+// The faces whose walls or thickness the feature was told: their features' names are matched.
+std::vector<ObxFACE> ChosenFaces(const Request& request) {
+  std::vector<ObxFACE> faces = request.removed;
+  for (const auto& [face, thickness] : request.overrides) faces.push_back(face);
+  return faces;
+}
+
 WyxResult HollowBody(FeatureRun& run, const Request& request, const ZmoRef<QoxBody>& node) {
   const ObxBODY& body = node->GetModelerBody();
   const QoxShellOperationFaceOrderOperator order(body);
-  const WyxResult result = QoxKernelModeler::HollowBody(run.Identifier(), body,
-                                                        HollowingOf(request, body, IsLegacy(node)));
+  auto* handed = run.HandedNames();
+  if (handed)
+    handed->MatchGeneratedName(run.Feature(), body, FeatureRun::OwnersOf(ChosenFaces(request)),
+                               false);
+  const WyxResult result = QoxKernelModeler::HollowBody(
+      run.Identifier(), body, HollowingOf(request, body, IsLegacy(node)), run.TagOptions());
+  if (handed) handed->StripMatchedAttribute(run.Feature(), body);
   if (result.Succeeded()) return result;
   // The kernel's own results say what to change; a bare exception does not.
   return run.Fail<QoxDiagShellComputeFailures>(

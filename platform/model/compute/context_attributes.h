@@ -2,6 +2,7 @@
 // and the feature-type and rollback attributes to every feature of a part.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "platform/kernel/entity.h"
@@ -9,6 +10,7 @@
 #include "platform/model/states/enum.h"
 #include "platform/naming/face_merge.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/generated_names.h"
 
 class QoxBody;
 class QoxComponent;
@@ -144,4 +146,40 @@ class QoxComputeContextBodyAccumulatorAttribute : public QoxComputeContextAttrib
  private:
   ZmoSegment* segment_;
   std::vector<QoxComputeContextBodyAccumulatorData> data_;
+};
+
+// The names that the feature being computed was handed for what it makes (QoxGeneratedNameAttribute
+// on a feature), while it computes. A compute first matches the bodies it works on: their entities
+// that carry a handed name already keep it, so it is not free for a new entity, and the entities of
+// its input features keep theirs. The free names then go to the feature's tag managers; at the end
+// the compute strips its marks of the match.
+class QoxComputeStateGeneratedNameAttribute : public QoxComputeContextAttribute {
+ public:
+  // Node ids of the features whose names new entities carry on unchanged (FqxTagOptions::kept_ids).
+  using InputIds = WyxSequentialSet<uint32_t>;
+
+  explicit QoxComputeStateGeneratedNameAttribute(const FqxGeneratedNames& names = {}) {
+    SetGeneratedNames(names);
+  }
+
+  // The handed names still free for new entities. The set lives as long as the attribute, and
+  // follows every later match and change.
+  FqxGeneratedNames* GetGeneratedNames() { return &free_; }
+  void SetGeneratedNames(const FqxGeneratedNames& names);
+
+  // Marks the faces, edges and vertices of the body that keep their names as matched by the
+  // feature: those that carry a handed name, and those named by a feature of `input_ids`.
+  void MatchGeneratedName(const ZmoRef<QoxFeature>& feature, const ZmoRef<QoxBody>& body,
+                          const InputIds& input_ids);
+  // The same on a kernel body; of its faces alone unless `edges_too`.
+  void MatchGeneratedName(const ZmoRef<QoxFeature>& feature, const ObxBODY& body,
+                          const InputIds& input_ids, bool edges_too);
+  // Takes the feature's marks off the body. The names that it matched stay taken.
+  void StripMatchedAttribute(const ZmoRef<QoxFeature>& feature, const ZmoRef<QoxBody>& body);
+  void StripMatchedAttribute(const ZmoRef<QoxFeature>& feature, const ObxBODY& body);
+
+ private:
+  FqxGeneratedNames names_;
+  std::set<FqxName> taken_;
+  FqxGeneratedNames free_;
 };

@@ -12,6 +12,7 @@
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/references/matched_entity.h"
 
 namespace {
@@ -265,6 +266,8 @@ WyxResult QoxRecompute::RunFeature(const ZmoRef<QoxFeature>& feature,
     context.AddAttribute<QoxComputeContextFeatureTypeAttribute>(part);
     context.AddAttribute<QoxComputeStateRollbackAttribute>(&context, part->IsRolledBack());
   }
+  if (const auto handed = feature->FindAttribute<QoxGeneratedNameAttribute>())
+    context.AddAttribute<QoxComputeStateGeneratedNameAttribute>(handed.Peek()->GetGeneratedNames());
   return feature->Compute(&context);
 }
 

@@ -14,6 +14,7 @@ ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A0
 ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}", .revision = 1,
            .reads_older = {0});
 ZMO_DEFINE(QoxBaseFeatureNamingAttribute, "{1F8E4A6B-7C2D-4E95-B3A1-6D9C2F5E8B47}");
+ZMO_DEFINE(QoxGeneratedNameAttribute, "{6C0E93D7-4B1A-4F2E-9A58-2D7E1B3C8F64}");
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 
@@ -89,3 +90,5 @@ void QoxBaseFeatureNamingAttribute::Fields(ZmoFields& f) {
   f(tag_value_);
   f(needs_tagging_);
 }
+
+void QoxGeneratedNameAttribute::Fields(ZmoFields& f) { f(names_); }

@@ -7,6 +7,7 @@
 #include "platform/model/core/attribute.h"
 #include "platform/model/states/enum.h"
 #include "platform/naming/face_merge.h"
+#include "platform/naming/generated_names.h"
 #include "platform/naming/versions.h"
 
 // The feature makes a surface.
@@ -146,4 +147,23 @@ class QoxBaseFeatureNamingAttribute : public QoxAttribute {
 
   uint32_t tag_value_ = 1;
   bool needs_tagging_ = true;
+};
+
+// The names that the feature's entities are to answer to, handed to it by a derive or by whatever
+// made them first. Each compute of the feature hands them on to what it makes.
+class QoxGeneratedNameAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxGeneratedNameAttribute, QoxAttribute);
+
+ public:
+  explicit QoxGeneratedNameAttribute(const ZmoRef<QoxObject>& owner, FqxGeneratedNames names = {})
+      : QoxAttribute(owner), names_(std::move(names)) {}
+
+  const FqxGeneratedNames& GetGeneratedNames() const { return names_; }
+  void SetGeneratedNames(const FqxGeneratedNames& names) { names_ = names; }
+
+ private:
+  QoxGeneratedNameAttribute() = default;
+  void Fields(ZmoFields& f);
+
+  FqxGeneratedNames names_;
 };

@@ -47,8 +47,9 @@ WyxResult QoxKernelModeler::PerformSmartBoolean(QoxOperation operation, const Ob
 }
 
 WyxResult QoxKernelModeler::HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                                       const ObxHollowing& hollowing) {
-  const FqxTagManager tags(feature);
+                                       const ObxHollowing& hollowing,
+                                       const FqxTagOptions& options) {
+  const FqxTagManager tags(feature, options);
   return obx::hollow_body(body, hollowing, &tags);
 }
 
@@ -60,9 +61,10 @@ WyxResult QoxKernelModeler::BoundaryPatch(const FqxFeatureIdentifier& feature,
 }
 
 WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                                        const std::vector<ObxFACE>& faces, ObxFaceDeletion how) {
+                                        const std::vector<ObxFACE>& faces, ObxFaceDeletion how,
+                                        const FqxTagOptions& options) {
   const bool is_solid = !obx::has_sheet_lumps(body) || FqxNameUtil::IsDeleteFaceOpenSolid(body);
-  const FqxTagManager tags(feature);
+  const FqxTagManager tags(feature, options);
   const WyxResult result = obx::delete_faces(body, faces, how, &tags);
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));

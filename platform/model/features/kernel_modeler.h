@@ -6,6 +6,7 @@
 #include "platform/geometry/point3d.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/states/enum.h"
+#include "platform/naming/tag_managers.h"
 
 class FqxFeatureIdentifier;
 class ObxPartition;
@@ -31,12 +32,14 @@ WyxResult PerformBoolean(QoxOperation operation, const ObxBODY& tool, const ObxB
 WyxResult PerformSmartBoolean(QoxOperation operation, const ObxBODY& tool, const ObxBODY& blank,
                               bool* handled);
 
-// Both change the body in place, and name the faces that they make after the feature.
+// Both change the body in place, and name the faces that they make after the feature, as the
+// options say (with the names that the feature was handed, when it was).
 WyxResult HollowBody(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                     const ObxHollowing& hollowing);
+                     const ObxHollowing& hollowing, const FqxTagOptions& tags = {});
 // A solid that this leaves open is marked so.
 WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                      const std::vector<ObxFACE>& faces, ObxFaceDeletion how);
+                      const std::vector<ObxFACE>& faces, ObxFaceDeletion how,
+                      const FqxTagOptions& tags = {});
 
 // Lengthens the sheet of `extend` and names what is new after the feature.
 WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);

@@ -2,6 +2,7 @@
 #include "platform/kernel/thicken.h"
 #include "platform/naming/face_color.h"
 #include "platform/naming/face_merge.h"
+#include "platform/naming/generated_names.h"
 #include "platform/naming/matching.h"
 #include "platform/naming/name_making.h"
 #include "platform/naming/name_table.h"
@@ -114,6 +115,49 @@ TEST(TagManager, NamesWhatItsScopeCoversKeepsTheNamesOfKeptFeaturesAndSharesItsT
   for (const ObxFACE& face : obx::get_all_faces(shared)) EXPECT_TRUE(table.Contains(GetName(face)));
   (void)Thickened({.name_table = &table});
   EXPECT_EQ(table.size(), 6u);
+}
+
+FqxName Reidentified(const FqxName& name, const FqxFeatureIdentifier& identifier) {
+  FqxBrepName copy = *name;
+  copy.identifier = identifier;
+  return FqxName(std::move(copy));
+}
+
+// A name handed under another identity stands for what the feature makes alike; one that differs
+// in anything else does not.
+TEST(GeneratedNames, AHandedNameStandsForANameAlikeButForItsFeature) {
+  const FqxName made = GetName(FaceAt(Thickened({}), {1, 1, 1}));
+  const FqxFeatureIdentifier derived({{77, kFqxNoIndex}, {9, kFqxNoIndex}});
+  FqxBrepName other_role = *made, other_source = *made, other_kind = *made;
+  other_role.role = ObxRole::kBlend;
+  other_source.sources = {Reidentified(made->sources[0], derived)};
+  other_kind.kind = FqxNameKind::kProtoFeatureEdge;
+  for (const auto& [handed, stands_for] : {std::pair{made, true},
+                                           {Reidentified(made, derived), true},
+                                           {Reidentified(FqxName(other_role), derived), false},
+                                           {FqxName(other_source), false},
+                                           {FqxName(other_kind), false},
+                                           {FqxName(), false}}) {
+    SCOPED_TRACE(handed.ToString());
+    EXPECT_EQ(FqxNameUtil::StandsFor(handed, made), stands_for);
+  }
+}
+
+TEST(GeneratedNames, ATagManagerGivesEachHandedNameToOneEntityOnly) {
+  const ObxBODY plain = Thickened({});
+  const FqxFeatureIdentifier derived({{77, kFqxNoIndex}, {9, kFqxNoIndex}});
+  FqxGeneratedNames handed;
+  for (const ZuGePoint3d& middle : {ZuGePoint3d{1, 1, 1}, ZuGePoint3d{1, 0, 0.5}})
+    handed.Add(Reidentified(GetName(FaceAt(plain, middle)), derived));
+  // The same again under another identity: the first that stands for a face is the one it gets.
+  handed.Add(Reidentified(GetName(FaceAt(plain, {1, 1, 1})), FqxFeatureIdentifier::OfNode(5)));
+
+  const ObxBODY named = Thickened({.generated_names = &handed});
+  EXPECT_EQ(GetName(FaceAt(named, {1, 1, 1})), handed[0]);
+  EXPECT_EQ(GetName(FaceAt(named, {1, 0, 0.5})), handed[1]);
+  for (const ZuGePoint3d& middle : {ZuGePoint3d{2, 1, 0.5}, ZuGePoint3d{1, 2, 0.5}})
+    EXPECT_EQ(GetName(FaceAt(named, middle)), GetName(FaceAt(plain, middle)));
+  EXPECT_EQ(GetName(FaceAt(named, {1, 1, 0})), GetName(FaceAt(plain, {1, 1, 0})));
 }
 
 TEST(Naming, TheMergeOrderPicksTheSurvivorAndTheLostNameStillResolves) {

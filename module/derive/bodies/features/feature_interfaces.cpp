@@ -1,7 +1,7 @@
 #include "module/derive/bodies/features/feature_interfaces.h"
 
 #include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/bodies/features/body_feature_run.h"
+#include "module/derive/bodies/features/body_feature_util.h"
 #include "module/derive/documents/derived_part.h"
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"

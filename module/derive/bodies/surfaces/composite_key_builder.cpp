@@ -1,10 +1,9 @@
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/bodies/features/body_feature_run.h"
+#include "module/derive/bodies/features/body_feature_util.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
 #include "module/derive/bodies/surfaces/surface_key_builder.h"
-#include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/copier.h"
@@ -122,4 +121,10 @@ DependentRole QoxCompositeSurfaceKeyBuilder::OnIsInUse(const ZmoRef<QoxNode>& no
   if (ZmoIs<QoxFeature>(node) || ZmoIs<QoxFFColor>(node)) return DependentRole::kNoUse;
   return ZmoIs<QoxBody>(node) ? DependentRole::kPassThrough
                               : QoxDerivedObjKeyBuilder::OnIsInUse(node);
+}
+
+bool TvxCompositeSurfaceSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                         const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+  key_builder = Zmo::New<QoxCompositeSurfaceKeyBuilder>(ent, ent);
+  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }

@@ -1,8 +1,10 @@
-// The stored link from a composite surface, a set of sheets held as one body, to its feature.
+// The stored link from a composite surface, a set of sheets held as one body, to its feature, and
+// the source key that makes it.
 #pragma once
 
 #include <vector>
 
+#include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/kernel/entity.h"
 
@@ -40,4 +42,19 @@ class QoxCompositeSurfaceKeyBuilder : public QoxDerivedObjKeyBuilder {
 
   // From the source key, for the next copy; not stored.
   std::vector<ObxBODY> pending_bodies_;
+};
+
+class TvxCompositeSurfaceSrcKey : public TvxDerivedObjSrcKey {
+ public:
+  using TvxDerivedObjSrcKey::TvxDerivedObjSrcKey;
+
+  const TvxReadyBodies& GetReadyBodies() const { return ready_; }
+  void SetReadyBodies(TvxReadyBodies ready) { ready_ = std::move(ready); }
+
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+
+ private:
+  TvxReadyBodies ready_;
 };

@@ -2,9 +2,8 @@
 
 #include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/bodies/features/body_feature_run.h"
+#include "module/derive/bodies/features/body_feature_util.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
-#include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_util.h"
 #include "module/storage/meta_type_library.h"
@@ -136,4 +135,10 @@ DestroyVerdict QoxSurfaceBodyKeyBuilder::CanDestroy(const HlxRootDerivedNode* ro
 bool QoxSurfaceBodyKeyBuilder::OnDestroy() {
   LeaveSharedComposite(*this, GetFeature());
   return QoxBodyKeyBuilder::OnDestroy();
+}
+
+bool TvxSurfaceBodySrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                    const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+  key_builder = Zmo::New<QoxSurfaceBodyKeyBuilder>(ent, ent);
+  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }

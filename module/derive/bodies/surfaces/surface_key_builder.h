@@ -1,8 +1,37 @@
-// The stored link from one surface body of the source to its feature in the target. Unlike a
-// solid, it never falls sick.
+// The stored link from one surface body of the source to its feature in the target, and the source
+// key that makes it. Unlike a solid, it never falls sick.
 #pragma once
 
+#include <vector>
+
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/bodies/body_nodes.h"
+#include "platform/kernel/entity.h"
+
+// Geometry that the maker of a source key has ready, to be derived in place of the source's.
+struct TvxReadyBodies {
+  std::vector<ObxFACE> faces;
+  std::vector<ObxBODY> bodies;
+  // The key builder may use the bodies up, and need not copy them.
+  bool take_over = false;
+};
+
+class TvxSurfaceBodySrcKey : public TvxBodySrcKey {
+ public:
+  using TvxBodySrcKey::TvxBodySrcKey;
+
+  bool IsOfSurface() const override { return true; }
+
+  const TvxReadyBodies& GetReadyBodies() const { return ready_; }
+  void SetReadyBodies(TvxReadyBodies ready) { ready_ = std::move(ready); }
+
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+
+ private:
+  TvxReadyBodies ready_;
+};
 
 class QoxSurfaceBodyKeyBuilder : public QoxBodyKeyBuilder {
   ZMO_CLASS(QoxSurfaceBodyKeyBuilder, QoxBodyKeyBuilder);

@@ -1,6 +1,5 @@
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 
-#include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 
@@ -8,20 +7,8 @@ bool TvxDerSurfaceBodyFolderMultiNode::OnCreateChildren(const ZmoRef<QoxBaseDeri
   const auto surface = ZmoCast<QoxSurfaceBodyKeyBuilder>(ent.Peek()->GetSrcInfo());
   if (const TvxDerCompMultiNode* component = surface ? GetCompNode() : nullptr) {
     const auto* key = component->GetCompKey()->FindSrcKeyOf(surface.Peek()->GetSrcNode());
-    if (dynamic_cast<const TvxBodySrcKey*>(key) && !dynamic_cast<const TvxSurfaceBodySrcKey*>(key))
+    if (const auto* body = dynamic_cast<const TvxBodySrcKey*>(key); body && !body->IsOfSurface())
       return true;
   }
   return TvxDerFolderMultiNode::OnCreateChildren(ent);
-}
-
-bool TvxSurfaceBodySrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
-                                    const ZmoRef<QoxBaseDerivedEnt>& ent) const {
-  key_builder = Zmo::New<QoxSurfaceBodyKeyBuilder>(ent, ent);
-  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
-}
-
-bool TvxCompositeSurfaceSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
-                                         const ZmoRef<QoxBaseDerivedEnt>& ent) const {
-  key_builder = Zmo::New<QoxCompositeSurfaceKeyBuilder>(ent, ent);
-  return TvxDerivedObjSrcKey::OnCreate(key_builder, ent);
 }

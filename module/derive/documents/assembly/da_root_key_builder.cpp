@@ -1,16 +1,16 @@
 #include "module/derive/documents/assembly/da_root_key_builder.h"
 
-#include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/documents/assembly/da_browser_order.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
-#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/documents/assembly/occurrence_kinds.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
 
 TVQO_DEFINE(QoxDARootKeyBuilder, "{5BE20B76-2763-4488-8116-70EEEB9ADF2E}");
@@ -29,7 +29,7 @@ std::wstring Numbered(const std::wstring& stem, const std::wstring& numbers) {
 }
 
 bool IsReducedMemoryEnt(const ZmoRef<QoxBaseDerivedEnt>& ent) {
-  return ZmoIs<QoxDARMMFeatKeyBuilder>(ent.Peek()->GetSrcInfo());
+  return TvxOccurrenceKinds::IsSharedBodyKey(ent.Peek()->GetSrcInfo());
 }
 
 bool ShowsOneBody(const QoxDerivedAssembly& assembly) {
@@ -52,8 +52,8 @@ void ArrangeBrowser(const ZmoRef<QoxDerivedAssembly>& assembly) {
     bool is_hidden = ZmoIs<QoxFeature>(child) && ShowsOneBody(*assembly);
     if (const auto folder = ZmoCast<QoxDerivedOccDataCollector>(child)) {
       const auto& key = folder.Peek()->GetKeyBuilder();
-      const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(key);
-      is_hidden = !key || (occurrence && !occurrence.Peek()->IsBrowserVisible());
+      const TvxOccurrenceKey* occurrence = TvxOccurrenceKey::Of(key);
+      is_hidden = !key || (occurrence && !occurrence->IsBrowserVisible());
     }
     if (is_hidden) QoxBrowserUtil::HideBrowserChild(assembly, child);
   }
@@ -106,10 +106,10 @@ bool QoxDARootKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node, QoxN
   const auto copier = assembly ? assembly->GetDerivedAssemblyCopier() : nullptr;
   const auto primary = copier ? copier->GetPrimaryKey() : nullptr;
   if (primary && !primary->GetMultiEnt().Peek()->GetChildren().empty() &&
-      GetChildKeysOf<QoxDARMMFeatKeyBuilder>().empty()) {
+      std::ranges::none_of(GetChildKeys(), TvxOccurrenceKinds::IsSharedBodyKey)) {
     const bool is_wanted = assembly->Has(CollectorFlag::kWorkSurface) ||
                            (assembly->Has(CollectorFlag::kReducedMemory) && !copier->IsMSB());
-    if (is_wanted) GetMultiEnt()->AddLeafWith<QoxDARMMFeatKeyBuilder>();
+    if (is_wanted) TvxOccurrenceKinds::AddSharedBodyLeaf(*GetMultiEnt());
   }
   return QoxDerivedKeyBuilder::OnPostSynchronize(node, nodes);
 }
@@ -130,9 +130,9 @@ bool QoxDARootKeyBuilder::OnNotifUpdateBrowser(const ObjKey& object, bool) {
     NumberOccurrence(object, assembly.Peek()->GetRenamePrefix());
     return true;
   }
-  if (const auto feature = ZmoCast<QoxDerivedOccFeature>(object->GetTrgNode()))
+  if (const auto feature = object->GetTrgNode(); TvxOccurrenceFeature::Is(feature))
     feature->MakeDefaultBrowserLabel();
-  const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(object->GetParentCompSrcKey());
+  const TvxOccurrenceKey* occurrence = TvxOccurrenceKey::Of(object->GetParentCompSrcKey());
   if (occurrence && occurrence->GetDataCollector())
     occurrence->GetDataCollector()->MakeDefaultBrowserLabel();
   return true;
@@ -140,7 +140,7 @@ bool QoxDARootKeyBuilder::OnNotifUpdateBrowser(const ObjKey& object, bool) {
 
 void QoxDARootKeyBuilder::NumberObject(const ObjKey& object) {
   const auto target = object->GetTrgNode();
-  const bool is_surface = ZmoIs<QoxSurfaceBodyKeyBuilder>(object);
+  const bool is_surface = TvxOccurrenceKinds::IsSurfaceKey(object);
   if (!target || (!is_surface && !ZmoIs<QoxPlanarSketch>(target))) return;
   const size_t number = ++numbering_.objects[object->GetParent()->GetParent()];
   target->SetBrowserLabel(
@@ -148,12 +148,13 @@ void QoxDARootKeyBuilder::NumberObject(const ObjKey& object) {
 }
 
 void QoxDARootKeyBuilder::NumberOccurrence(const ObjKey& object, const std::wstring& prefix) {
-  const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(object->GetParentCompSrcKey());
-  const auto source = occurrence ? occurrence->GetSrcComp() : nullptr;
+  const ZmoRef<QoxDerivedCompKeyBuilder> key = object->GetParentCompSrcKey();
+  const TvxOccurrenceKey* occurrence = TvxOccurrenceKey::Of(key);
+  const auto source = occurrence ? key->GetSrcComp() : nullptr;
   if (!ZmoIs<QoxPart>(source)) return;
 
   // Whichever of its objects computes first numbers the occurrence.
-  std::wstring& label = numbering_.occurrence_labels[occurrence];
+  std::wstring& label = numbering_.occurrence_labels[key];
   if (label.empty()) {
     Numbering::Component& component = numbering_.components[source];
     if (component.number == 0) component.number = numbering_.components.size();
@@ -161,6 +162,6 @@ void QoxDARootKeyBuilder::NumberOccurrence(const ObjKey& object, const std::wstr
                                  std::to_wstring(++component.occurrences));
     if (const auto& folder = occurrence->GetDataCollector()) folder->SetBrowserLabel(label);
   }
-  if (const auto feature = ZmoCast<QoxDerivedOccFeature>(object->GetTrgNode()))
+  if (const auto feature = object->GetTrgNode(); TvxOccurrenceFeature::Is(feature))
     feature->SetBrowserLabel(label);
 }

@@ -8,7 +8,7 @@
 
 #include "module/derive/tree/root/root_key_builder.h"
 
-class QoxBodyOccKeyBuilder;
+class QoxDerivedCompKeyBuilder;
 class QoxDerivedAssembly;
 
 class QoxDARootKeyBuilder : public QoxDerCompRootKeyBuilder {
@@ -35,7 +35,7 @@ class QoxDARootKeyBuilder : public QoxDerCompRootKeyBuilder {
     };
 
     std::map<ZmoRef<QoxComponent>, Component> components;
-    std::map<ZmoRef<QoxBodyOccKeyBuilder>, std::wstring> occurrence_labels;
+    std::map<ZmoRef<QoxDerivedCompKeyBuilder>, std::wstring> occurrence_labels;
     std::map<ZmoRef<QoxMultiDerivedEnt>, size_t> objects;
   };
 

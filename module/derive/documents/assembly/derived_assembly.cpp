@@ -9,12 +9,13 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_copier.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/documents/component.h"
+#include "platform/model/features/feature.h"
 #include "platform/model/representations/substitute.h"
 #include "platform/model/states/transform.h"
 #include "platform/services/mass_prop.h"
@@ -101,8 +102,9 @@ QoxDerivedAssembly::Features QoxDerivedAssembly::GetOccurrenceFeatures(Which whi
   for (const auto& child : QoxBrowserUtil::GetBrowserChildren(this)) {
     const auto folder = ZmoCast<QoxDerivedOccDataCollector>(child);
     for (const auto& node : folder ? folder.Peek()->GetChildren() : QoxNodes{child}) {
-      const auto feature = ZmoCast<QoxDerivedOccFeature>(node);
-      if (!feature || (copier && copier->IsDeletedNode(feature))) continue;
+      const auto feature = ZmoCast<QoxFeature>(node);
+      if (!TvxOccurrenceFeature::Is(feature) || (copier && copier->IsDeletedNode(feature)))
+        continue;
       if (which == kAllFeatures || feature.Peek()->IsUnsuppressed()) features.push_back(feature);
     }
   }

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "module/derive/bodies/surfaces/composite_key_builder.h"
-#include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/occurrence_kinds.h"
 #include "module/derive/documents/derive_health.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
-#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
+#include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/derived_sketch_util.h"
+#include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/assembly/assembly.h"
@@ -33,7 +32,7 @@ ComponentKey ReachLevel(const ComponentKey& primary, const QoxPassiveOccPath& pa
   if (const ComponentKey found = primary->FindCompKeyOf(path)) return found;
   const ComponentKey above = ReachLevel(primary, path.Parent());
   const auto ent = Zmo::New<QoxMultiDerivedEnt>(primary, primary->GetCopier());
-  const auto level = Zmo::New<QoxBodyOccKeyBuilder>(primary, ent);
+  const ComponentKey level = TvxOccurrenceKinds::NewOccurrenceKey(primary, ent);
   level->SetInstId(path.LastId());
   ent->SetSrcInfo(level);
   ent->SetState(DerivedState::kMixed);
@@ -179,10 +178,7 @@ void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDANode& root) {
 void QoxDerivedAssemblyCopier::DropDerivedBodies() {
   QoxDerivedEnts dropped;
   for (QoxBaseDerivedEntIterator it(GetRootEnt()); !it.IsDone(); ++it) {
-    const auto key = it.GetKey();
-    if (ZmoIs<QoxBodyOccFeatKeyBuilder>(key) || ZmoIs<QoxSurfaceBodyKeyBuilder>(key) ||
-        ZmoIs<QoxCompositeSurfaceKeyBuilder>(key))
-      dropped.push_back(it.GetEnt());
+    if (TvxOccurrenceKinds::MakesBody(it.GetKey())) dropped.push_back(it.GetEnt());
   }
   for (const auto& ent : dropped)
     if (ent) ent->Destroy();

@@ -1,11 +1,11 @@
 #include "module/derive/documents/assembly/occ_data_collector.h"
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/node_event.h"
+#include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
 
 TVQO_DEFINE(QoxDerivedOccDataCollector, "{CD7C1C53-D309-4DD0-9EE8-466A23D9A93B}", .revision = 2);
@@ -35,9 +35,10 @@ DerivedState QoxDerivedOccDataCollector::GetState() const {
   return ent ? ent.Peek()->GetState() : DerivedState::kMixed;
 }
 
-ZmoRef<QoxDerivedOccFeature> QoxDerivedOccDataCollector::GetDerivedOccFeature() const {
-  for (const auto& feature : GetChildrenOf<QoxDerivedOccFeature>())
-    if (!feature.Peek()->GetBrowserLabel().starts_with(L'?')) return feature;
+ZmoRef<QoxFeature> QoxDerivedOccDataCollector::GetDerivedOccFeature() const {
+  for (const auto& feature : GetChildrenOf<QoxFeature>())
+    if (TvxOccurrenceFeature::Is(feature) && !feature.Peek()->GetBrowserLabel().starts_with(L'?'))
+      return feature;
   return {};
 }
 
@@ -65,4 +66,12 @@ void QoxDerivedOccDataCollector::Fields(ZmoFields& f) {
 
 const TvxOccurrenceKey* TvxOccurrenceKey::Of(const ZmoRef<QoxDerivedKeyBuilder>& key) {
   return dynamic_cast<const TvxOccurrenceKey*>(key.Peek());
+}
+
+const TvxOccurrenceFeature* TvxOccurrenceFeature::Peek(const ZmoRef<QoxNode>& node) {
+  return dynamic_cast<const TvxOccurrenceFeature*>(node.Peek());
+}
+
+TvxOccurrenceFeature* TvxOccurrenceFeature::Of(const ZmoRef<QoxNode>& node) {
+  return node && Peek(node) ? dynamic_cast<TvxOccurrenceFeature*>(node.Get()) : nullptr;
 }

@@ -9,7 +9,7 @@
 
 class QoxDerivedAssembly;
 class QoxDerivedKeyBuilder;
-class QoxDerivedOccFeature;
+class QoxFeature;
 
 class QoxDerivedOccDataCollector : public QoxBrowserCollector {
   ZMO_CLASS(QoxDerivedOccDataCollector, QoxBrowserCollector);
@@ -33,8 +33,9 @@ class QoxDerivedOccDataCollector : public QoxBrowserCollector {
   // Nothing, and kMixed, unless it is the folder of an occurrence.
   QoxOccurrencePtr GetOcc() const;
   DerivedState GetState() const;
-  // Passes over a feature whose label begins with "?", as upgrades mark those that they replace.
-  ZmoRef<QoxDerivedOccFeature> GetDerivedOccFeature() const;
+  // The feature of the occurrence (a TvxOccurrenceFeature). Passes over one whose label begins
+  // with "?", as upgrades mark those that they replace.
+  ZmoRef<QoxFeature> GetDerivedOccFeature() const;
   QoxNodes GetSketches() const;
 
   // Comatose while its feature is in error; hidden once it is empty.
@@ -55,10 +56,31 @@ class TvxOccurrenceKey {
  public:
   // Null until a compute has found something to put in it.
   virtual const ZmoRef<QoxDerivedOccDataCollector>& GetDataCollector() const = 0;
+  // Whether its folder shows in the browser.
+  virtual bool IsBrowserVisible() const = 0;
 
   // Null for a key builder that is no occurrence's; this does not reach the key builder.
   static const TvxOccurrenceKey* Of(const ZmoRef<QoxDerivedKeyBuilder>& key);
 
  protected:
   ~TvxOccurrenceKey() = default;
+};
+
+// The feature that brings one occurrence into the part, as the derived assembly sees it: the
+// occurrences implement it, and the assembly asks through it.
+class TvxOccurrenceFeature {
+ public:
+  // What its default browser label is.
+  virtual const std::wstring& GetName() const = 0;
+  virtual void SetName(std::wstring name) = 0;
+
+  // Whether the node is an occurrence's feature; this does not reach the node.
+  static bool Is(const ZmoRef<QoxNode>& node) { return Peek(node) != nullptr; }
+  // Null for a node that is no occurrence's feature; this does not reach the node.
+  static const TvxOccurrenceFeature* Peek(const ZmoRef<QoxNode>& node);
+  // The same, reaching the node as a change would.
+  static TvxOccurrenceFeature* Of(const ZmoRef<QoxNode>& node);
+
+ protected:
+  ~TvxOccurrenceFeature() = default;
 };

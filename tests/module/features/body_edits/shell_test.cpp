@@ -2,6 +2,8 @@
 #include "platform/kernel/hollow.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/naming/name_util.h"
 #include "tests/module/features/body_edits/edits.h"
 
 namespace {
@@ -28,6 +30,46 @@ TEST(Shell, PutsItsWallsAndTheirDimensionOnTheChosenSide) {
 }
 
 // The walls are halved by x = 5.
+std::set<FqxName> WallNames(const ZmoRef<QoxBody>& body) {
+  std::set<FqxName> names;
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    if (const FqxName name = FqxNameUtil::GetName(face); name && name->role == ObxRole::kOffset)
+      names.insert(name);
+  return names;
+}
+
+// A derive hands the feature the names that its walls have in the source, under the derive's
+// identity; the walls take them, and keep them when the thickness changes and the file reopens.
+TEST(Shell, NamesItsWallsWithTheNamesItWasHanded) {
+  auto [part, body] = Block();
+  const auto shell = Shell(part, {body}, {FaceAt(body, kTop)}, 0.5);
+  const std::set<FqxName> own = WallNames(body);
+  ASSERT_EQ(own.size(), 5u);
+  const FqxFeatureIdentifier derived({{77, kFqxNoIndex}, {shell->GetNodeId(), kFqxNoIndex}});
+  FqxGeneratedNames handed;
+  for (const FqxName& name : own) {
+    FqxBrepName renamed = *name;
+    renamed.identifier = derived;
+    handed.Add(FqxName(std::move(renamed)));
+  }
+  // One that stands for nothing the shell makes, and one that a face of the block carries: neither
+  // is given to a wall.
+  handed.Add(FqxName({.identifier = derived, .role = ObxRole::kBlend}));
+  const FqxName outside = FqxNameUtil::GetName(FaceAt(body, kBottom));
+  handed.Add(outside);
+  Zmo::New<QoxGeneratedNameAttribute>(shell, shell, handed);
+
+  shell->GetState<QoxReal>(QoxShell::kThickness)->EditValue(0.75);
+  ASSERT_TRUE(part.Recompute().Succeeded());
+  const std::set<FqxName> expected(handed.begin(), handed.begin() + 5);
+  EXPECT_EQ(WallNames(body), expected);
+  EXPECT_EQ(FqxNameUtil::GetName(FaceAt(body, kBottom)), outside);
+  EXPECT_TRUE(IsStableSolid(part, body, {240 - 8.5 * 4.5 * 3.25, 11}));
+  EXPECT_EQ(WallNames(body), expected);
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    EXPECT_FALSE(FqxNameUtil::HasMatchedAttrib(face));
+}
+
 TEST(Shell, MakesASolidThatBooleansRead) {
   for (const auto& [type, volume, outside] :
        {std::tuple{kInward, 82.5, 0.0}, {kOutward, 106.5, 0.5}, {kBothWays, 94.125, 0.25}}) {
