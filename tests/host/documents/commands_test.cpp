@@ -331,28 +331,45 @@ TEST_F(DemoFiles, ADeriveNamesEachPartThatItLeftOutAsSmall) {
 }
 
 TEST_F(DemoFiles, ABodyThatARedefinitionBringsBackHasTheNameThatItHad) {
-  const auto names_shown = [&] {
-    const std::string shown = RunTvqo({"show", File("Bodies.qzk")}).out;
-    std::set<std::string> names;
+  using Names = std::set<std::string>;
+  const auto names_shown = [&](const std::string& part) {
+    const std::string shown = RunTvqo({"show", part}).out;
+    Names names;
     for (size_t at = shown.find("= "); at != std::string::npos; at = shown.find("= ", at + 1))
       names.insert(shown.substr(at + 2, shown.find(':', at) - at - 2));
     return names;
   };
-  using Names = std::set<std::string>;
-  const Names all{"Solid1", "Solid2", "Solid3", "Solid4", "Solid5"};
-  const std::pair<std::vector<std::string>, Names> redefinitions[] = {
-      {{}, all},
-      {{"--exclude", "Boss:1", "--exclude", "Bore:1"}, {"Solid1", "Solid4", "Solid5"}},
-      {{"--exclude", "Boss:1"}, {"Solid1", "Solid3", "Solid4", "Solid5"}},
-      {{"--single-body"}, {"Solid1"}},
-      {{}, all},
-  };
-  for (const auto& [options, names] : redefinitions) {
-    SCOPED_TRACE(testing::PrintToString(options));
-    std::vector<std::string> arguments{"derive", File("Fixture.qzj"), "-o", File("Bodies.qzk")};
+  const auto derive = [&](const std::string& source, const std::string& part,
+                          const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"derive", source, "-o", part};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    ASSERT_EQ(RunTvqo(arguments).status, 0);
-    EXPECT_EQ(names_shown(), names);
+    return RunTvqo(arguments).status;
+  };
+  const Names all{"Solid1", "Solid2", "Solid3", "Solid4", "Solid5"};
+  // The five occurrences of the assembly, and a part of five bodies made of them.
+  const std::string five_bodies = File("Five.qzk");
+  ASSERT_EQ(derive(File("Fixture.qzj"), five_bodies, {}), 0);
+  const struct {
+    std::string source;
+    std::vector<std::string> options;
+    Names names;
+  } redefinitions[] = {
+      {File("Fixture.qzj"), {}, all},
+      {File("Fixture.qzj"),
+       {"--exclude", "Boss:1", "--exclude", "Bore:1"},
+       {"Solid1", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--exclude", "Boss:1"}, {"Solid1", "Solid3", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--single-body"}, {"Solid1"}},
+      {File("Fixture.qzj"), {}, all},
+      {five_bodies, {}, all},
+      {five_bodies, {"--single-body"}, {"Solid1"}},
+      {five_bodies, {}, all},
+  };
+  for (const auto& [source, options, names] : redefinitions) {
+    SCOPED_TRACE(source + " " + testing::PrintToString(options));
+    const std::string part = source == five_bodies ? File("FromPart.qzk") : File("FromAssy.qzk");
+    ASSERT_EQ(derive(source, part, options), 0);
+    EXPECT_EQ(names_shown(part), names);
   }
 }
 
