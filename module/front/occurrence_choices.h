@@ -4,9 +4,9 @@
 // and the record of the occurrences that the derive has seen.
 #pragma once
 
-#include "module/derive/documents/assembly/da_root_node.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/seen_occurrences.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"

@@ -8,13 +8,11 @@
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/source_change.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/body_feature_types.h"
@@ -30,6 +28,7 @@
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
 #include "platform/services/document_services.h"
 
@@ -238,7 +237,7 @@ class TvQoxSvxDerivedPartUtil : public SvxDerivedPartUtil, public ZmoStaticInter
     const auto feature = ZmoCast<QoxFeature>(node);
     if (!IsAnyDerivedBodyFeature(feature)) return nullptr;
     const QoxBodies bodies = feature.Peek()->GetWrittenBodies();
-    const QoxBodies tagged = listed.Peek()->GetBodies();
+    const QoxBodies tagged = listed.Peek()->GetStatesOf<QoxBody>();
     const bool tags = std::ranges::any_of(
         bodies, [&](const auto& body) { return body && std::ranges::count(tagged, body) > 0; });
     return tags ? tagging.Peek()->GetFeature() : nullptr;

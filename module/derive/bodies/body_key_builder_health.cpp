@@ -10,6 +10,7 @@
 #include "platform/model/core/node_event.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/naming/name_util.h"
 #include "platform/services/body_manager_util.h"
 #include "platform/services/design_view_util.h"
@@ -27,10 +28,12 @@ bool IsRemoved(const ZmoRef<QoxPart>& part, uint32_t body_id) {
   return part && manager && !manager->IsBodyKnown(part, body_id);
 }
 
-// `node` depends on a derived body. A state, such as a set of bodies, is whatever its users are.
+// `node` depends on a derived body. A state, such as a set of bodies, is whatever its users are,
+// and so is what collects states for a set.
 bool IsUseByModel(const QoxDerivedCopier& copier, const ZmoRef<QoxNode>& node) {
   if (copier.IsDeletedNode(node) || copier.FindKeyOfTarget(node)) return false;
-  if (!ZmoIs<QoxState>(node)) return !ZmoIs<QoxBrowserCollector>(node);
+  if (!ZmoIs<QoxState>(node) && !ZmoIs<QoxStateCollector>(node))
+    return !ZmoIs<QoxBrowserCollector>(node);
   const QoxNodeSet users = copier.GetFragment().Peek()->GetImmediateDependents(node);
   return std::ranges::any_of(users, [&](const auto& user) { return IsUseByModel(copier, user); });
 }

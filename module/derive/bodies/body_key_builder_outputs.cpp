@@ -10,6 +10,7 @@
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/naming/name_util.h"
 #include "platform/services/body_manager_util.h"
 
@@ -94,7 +95,7 @@ QoxBodyKeyBuilder::Bodies QoxBodyKeyBuilder::BodiesOfTaggingFeature() const {
   const auto folder = GetBodyFolder();
   const auto tagging = folder ? folder.Peek()->GetTaggingKey() : nullptr;
   const auto listed = tagging ? tagging.Peek()->GetTaggingStateCollector() : nullptr;
-  return listed ? listed.Peek()->GetBodies() : Bodies();
+  return listed ? listed.Peek()->GetStatesOf<QoxBody>() : Bodies();
 }
 
 void QoxBodyKeyBuilder::GetOutputBodies(Bodies& bodies) const {

@@ -8,6 +8,7 @@
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/states/state_collector.h"
 
 TVQO_DEFINE(QoxTaggingFeatKeyBuilder, "{D589D818-16FA-4CCF-A6CD-C3E30BC46421}");
 
@@ -16,13 +17,16 @@ namespace {
 // The kind of a surface feature that makes no body of its own.
 constexpr uint32_t kTagsSurfaces = 0;
 
-// Asking each for its outputs records what became of it, for the times when the source is closed.
+// Asking each for its outputs and what it consumed records what became of it, for the times when
+// the source is closed.
 QoxBodies TargetsOf(const QoxDerivedBodyFolderKeyBuilder& folder) {
   QoxBodies targets;
   for (const auto& key : folder.GetBodyKeys()) {
     targets.push_back(key.Peek()->GetTrgBody());
     QoxBodies outputs;
     key.Peek()->GetOutputBodies(outputs);
+    QoxBodies consumed;
+    key.Peek()->GetConsumedBodies(consumed);
   }
   return targets;
 }
@@ -47,9 +51,27 @@ ZmoRef<QoxFeature> QoxTaggingFeatKeyBuilder::GetFeature() const {
   return ZmoCast<QoxFeature>(GetTrgNode());
 }
 
-ZmoRef<QoxBodyStateSet> QoxTaggingFeatKeyBuilder::GetTaggingStateCollector() const {
+ZmoRef<QoxStateCollector> QoxTaggingFeatKeyBuilder::GetTaggingStateCollector() const {
   const auto feature = GetFeature();
-  return feature ? feature.Peek()->GetState<QoxBodyStateSet>(QoxBodyInitializer::kBodies) : nullptr;
+  if (!feature) return nullptr;
+  const QoxFragment& fragment = *feature.Peek()->GetFragment().Peek();
+  const auto listed = fragment.GetImmediateKindOfPredecessor<QoxBodyStateSet>(feature);
+  return listed ? fragment.GetImmediateKindOfPredecessor<QoxStateCollector>(listed) : nullptr;
+}
+
+// A tagging feature of an earlier release has its list without a collector: the list stays, and
+// gets one.
+ZmoRef<QoxStateCollector> QoxTaggingFeatKeyBuilder::NewTaggingStateCollector(
+    const ZmoRef<QoxFeature>& feature) const {
+  auto listed = feature->GetState<QoxBodyStateSet>(QoxBodyInitializer::kBodies);
+  if (!listed) {
+    listed = Zmo::New<QoxBodyStateSet>(feature, feature->GetFragment());
+    feature->SetState(QoxBodyInitializer::kBodies, listed);
+    GetCopier()->AddToNewNodes(listed);
+  }
+  const auto collector = Zmo::New<QoxStateCollector>(feature, listed, feature->GetFragment());
+  GetCopier()->AddToNewNodes(collector);
+  return collector;
 }
 
 bool QoxTaggingFeatKeyBuilder::CompareKey(const ZmoRef<QoxDerivedKeyBuilder>& other) const {
@@ -79,13 +101,21 @@ bool QoxTaggingFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const Zm
   const auto folder = FindParentKeyBuilder<QoxDerivedBodyFolderKeyBuilder>();
   if (!feature || !folder) return false;
 
-  auto listed = GetTaggingStateCollector();
-  if (!listed) {
-    listed = Zmo::New<QoxBodyStateSet>(feature, feature->GetFragment());
-    feature->SetState(QoxBodyInitializer::kBodies, listed);
+  // The questions to each body read the list of the last compute, so they come before it empties.
+  const QoxBodies targets = TargetsOf(*folder);
+  auto collector = GetTaggingStateCollector();
+  if (collector) {
+    collector->RemoveAll();
+    GetCopier()->AddToEditedNodes(collector);
+    GetCopier()->AddToEditedNodes(collector->StateSet());
+  } else {
+    collector = NewTaggingStateCollector(feature);
   }
-  listed->SetBodies(TargetsOf(*folder));
-  GetCopier()->AddToEditedNodes(listed);
+  const auto listed = ZmoCast<QoxBodyStateSet>(collector->StateSet());
+  if (!listed) return false;
+  for (const auto& target : targets) collector->Add(target);
+  listed->SetBodies(targets);
+  feature->SetState(QoxBodyInitializer::kBodies, listed);
   QoxDerivedBodyUtil::RecordFeature(feature);
   MarkAsSurfaceFeature(feature, GetDerCollector()->Has(CollectorFlag::kWorkSurface));
   folder->SetBodyCompute(false);

@@ -4,8 +4,8 @@
 
 #include "module/derive/tree/object/obj_key_builder.h"
 
-class QoxBodyStateSet;
 class QoxFeature;
+class QoxStateCollector;
 
 class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   ZMO_CLASS(QoxTaggingFeatKeyBuilder, QoxDerivedCoreOnlyObjKeyBuilder);
@@ -18,9 +18,11 @@ class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   static void PlaceInBrowser(const ZmoRef<QoxFeature>& feature,
                              const ZmoRef<QoxDerivedCollector>& derive);
 
-  // Both null until the first compute.
+  // Null until the first build.
   ZmoRef<QoxFeature> GetFeature() const;
-  ZmoRef<QoxBodyStateSet> GetTaggingStateCollector() const;
+  // What feeds the feature its list of bodies to tag: the bodies of the folder's key builders, in
+  // their order. Null until the first compute.
+  ZmoRef<QoxStateCollector> GetTaggingStateCollector() const;
 
   bool IsBrowserVisible() const override { return false; }
   // Before every body.
@@ -34,4 +36,5 @@ class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
 
  private:
   QoxTaggingFeatKeyBuilder() = default;
+  ZmoRef<QoxStateCollector> NewTaggingStateCollector(const ZmoRef<QoxFeature>& feature) const;
 };

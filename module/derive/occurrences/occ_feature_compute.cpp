@@ -3,9 +3,7 @@
 // The engine's body history keeps the states between features for the price of a pointer, so the
 // occurrences accumulate in their shared body in reduced-memory mode too.
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"

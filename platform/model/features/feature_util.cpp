@@ -7,6 +7,7 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/parameters/scalar.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/storage/notifier.h"
 
@@ -32,8 +33,13 @@ bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
   const auto is_doomed = [&](const auto& other) { return doomed.Contains(other); };
   const auto makers = fragment.GetImmediateKindOfPredecessors<QoxFeature>(node);
   if (!makers.empty()) return std::ranges::all_of(makers, is_doomed);
+  // What collects states for a set goes with it.
+  const auto is_doomed_or_feeds = [&](const ZmoRef<QoxConstraint>& other) {
+    const auto collector = ZmoCast<QoxStateCollector>(other);
+    return is_doomed(other) || (collector && collector.Peek()->StateSet() == node);
+  };
   return std::ranges::all_of(fragment.GetImmediateKindOfPredecessors<QoxConstraint>(node),
-                             is_doomed) &&
+                             is_doomed_or_feeds) &&
          std::ranges::all_of(fragment.GetImmediateDependents(node), is_doomed);
 }
 
@@ -109,4 +115,21 @@ bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInsta
   else
     feature->SetState(index, Zmo::New<QoxMatchedBody>(feature, fragment, QoxBodies{body}));
   return true;
+}
+
+bool QoxFeatureMigrateUtil::ChangeMotivaStateForMultiBody(const ZmoRef<QoxInstance>& instance) {
+  const auto& of = instance->GetTemplate();
+  if (!of) return false;
+  bool changed = false;
+  const std::vector<QoxTemplateArg>& args = of->GetArgs();
+  for (size_t index = 0; index < args.size(); ++index)
+    if (QoxMatchedBody::StaticMeta()->IsMetaBaseOf(args[index].type) &&
+        instance->GetState<QoxBody>(index))
+      changed |= ChangeFeatureStateForMultiBody(instance, index);
+  return changed;
+}
+
+void QoxFeatureMigrateUtil::MigrationMarkEdited(const ZmoRef<QoxInstance>& instance,
+                                                uint32_t /*action*/) {
+  instance->MarkEdited();
 }

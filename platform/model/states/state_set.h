@@ -25,6 +25,8 @@ class QoxStateSet : public QoxState {
 
   bool IsNull() const override { return members_.empty(); }
   void GetDependencies(QoxDependencies& dependencies) const override;
+  // What collects its members goes with it.
+  void PreDeleteNotify(QoxNodeSet& doomed) override;
 
  protected:
   QoxStateSet() = default;

@@ -1,6 +1,8 @@
 // The small state classes, whose code is too little for a file each.
+#include "platform/model/core/fragment.h"
 #include "platform/model/states/enum.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/states/state_set.h"
 #include "platform/model/states/transform.h"
 #include "platform/storage/define_class.h"
@@ -44,6 +46,14 @@ void QoxStateSet::Add(const ZmoRef<QoxState>& member) {
 
 void QoxStateSet::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.AddAll(members_);
+}
+
+void QoxStateSet::PreDeleteNotify(QoxNodeSet& doomed) {
+  const auto& fragment = GetFragment();
+  if (!fragment) return;
+  for (const auto& collector :
+       fragment.Peek()->GetImmediateKindOfPredecessors<QoxStateCollector>(this))
+    if (collector.Peek()->StateSet() == this) doomed.Add(collector);
 }
 
 WyxResult QoxStateSet::PostRestore(ZmoMetaContext&) {

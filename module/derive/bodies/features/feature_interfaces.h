@@ -18,6 +18,8 @@ class QoxDerivedFeatureInterface : public QoxFeatExtLib::QoxFeatureInterface {
 
  protected:
   using QoxFeatureInterface::QoxFeatureInterface;
+  // Whether a derive stored by a later release gives naming no source fragment.
+  virtual bool RefusesFutureSource() const { return true; }
 };
 
 // For the two types that bring a solid of the source, which that may have merged into another.
@@ -42,6 +44,10 @@ class QoxFeatureInterfaceDerivedBodyCopier final : public QoxDerivedSolidFeature
 class QoxFeatureInterfaceWorkBodyInitializer final : public QoxDerivedSolidFeatureInterface {
  public:
   QoxFeatureInterfaceWorkBodyInitializer();
+
+ protected:
+  // A work body names its faces from the source that it has, whichever release stored it.
+  bool RefusesFutureSource() const override { return false; }
 };
 
 class QoxFeatureInterfaceBodyInitializer final : public QoxDerivedFeatureInterface {

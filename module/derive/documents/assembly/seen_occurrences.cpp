@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/assembly/occurrence.h"
 
@@ -12,7 +11,7 @@ ZmoRef<TvxSeenOccurrences> TvxSeenOccurrences::Of(const ZmoRef<QoxObject>& assem
   return assembly ? assembly.Peek()->FindAttribute<TvxSeenOccurrences>() : nullptr;
 }
 
-void TvxSeenOccurrences::Record(const ZmoRef<QoxDerivedAssembly>& assembly,
+void TvxSeenOccurrences::Record(const ZmoRef<QoxObject>& assembly,
                                 const ZmoRef<QoxComponent>& source) {
   if (!assembly || !source) return;
   std::vector<QoxPassiveOccPath> paths;

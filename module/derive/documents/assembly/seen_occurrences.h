@@ -9,7 +9,6 @@
 #include "platform/model/core/attribute.h"
 
 class QoxComponent;
-class QoxDerivedAssembly;
 
 class TvxSeenOccurrences : public QoxAttribute {
   ZMO_CLASS(TvxSeenOccurrences, QoxAttribute);
@@ -21,8 +20,7 @@ class TvxSeenOccurrences : public QoxAttribute {
   // earlier releases.
   static ZmoRef<TvxSeenOccurrences> Of(const ZmoRef<QoxObject>& assembly);
   // Every occurrence of the source, at any depth, as it stands now.
-  static void Record(const ZmoRef<QoxDerivedAssembly>& assembly,
-                     const ZmoRef<QoxComponent>& source);
+  static void Record(const ZmoRef<QoxObject>& assembly, const ZmoRef<QoxComponent>& source);
 
   bool Saw(const QoxPassiveOccPath& path) const;
   const std::vector<QoxPassiveOccPath>& Paths() const { return paths_; }

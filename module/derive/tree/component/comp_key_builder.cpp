@@ -74,6 +74,12 @@ ZmoRef<QoxComponent> QoxDerivedCompKeyBuilder::GetSrcComp() const {
   return occurrence ? occurrence->GetComponent() : nullptr;
 }
 
+bool QoxDerivedCompKeyBuilder::IsOccurrenceWithoutComponent() const {
+  if (GetSrcPath().empty()) return false;
+  const QoxOccurrencePtr occurrence = GetSrcOcc();
+  return occurrence && !occurrence->GetComponent();
+}
+
 std::wstring QoxDerivedCompKeyBuilder::GetOccLabel() const {
   if (IsFuture()) return GetParent().Peek()->GetName();
   const QoxPassiveOccPath path = GetSrcPath();
@@ -263,8 +269,11 @@ bool QoxDerivedCompKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node,
   return QoxDerivedKeyBuilder::OnPostSynchronize(node, nodes);
 }
 
+// The ids are kept while the source may yet bring the objects back: while it is closed, and while
+// the occurrence is gone, which an undo in the source can reverse. An occurrence that stands there
+// without a component brings nothing back.
 DestroyVerdict QoxDerivedCompKeyBuilder::CanDestroy(const HlxRootDerivedNode*) const {
-  if (!maintained_ids_.empty() && GetSrcComp()) return DestroyVerdict::kKeep;
+  if (!maintained_ids_.empty() && !IsOccurrenceWithoutComponent()) return DestroyVerdict::kKeep;
   const auto ent = GetMultiEnt();
   return ent && !ent.Peek()->GetChildren().empty() ? DestroyVerdict::kKeep
                                                    : DestroyVerdict::kDestroy;

@@ -37,6 +37,8 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   QoxOccurrencePtr GetSrcOcc() const;
   // Null when the source, or this occurrence of it, is gone.
   ZmoRef<QoxComponent> GetSrcComp() const;
+  // The occurrence exists, yet its document cannot be had.
+  bool IsOccurrenceWithoutComponent() const;
   // "Pump.qzj:1::Shaft.qzk:2"; for the source root, the label of the derive.
   virtual std::wstring GetOccLabel() const;
   // The object to derive in place of a source object.

@@ -1,6 +1,7 @@
 #include <numeric>
 
 #include "module/derive/bodies/body_collector.h"
+#include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/body_successors.h"
 #include "module/derive/bodies/tagging_key_builder.h"
 #include "module/resources/message_ids.h"
@@ -9,7 +10,9 @@
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/diagnoses/derived_source_missing.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/naming/name_util.h"
 #include "tests/module/derive/bodies/derived_bodies.h"
 
@@ -90,6 +93,76 @@ TEST_F(DerivedSolids, ThatAreAddedLaterAreTaggedToo) {
   });
   EXPECT_THAT(target.Part()->GetAllFeatures(), IsEmpty());
   EXPECT_THAT(Volumes(), IsEmpty());
+}
+
+// The tagging feature reads its list from a state collector that the update refills, never from one
+// made anew.
+TEST_F(DerivedSolids, AreListedForTaggingByOneCollectorThatFollowsTheChoice) {
+  TestDerive& derive = Derive();
+  const auto Collected = [&] {
+    const auto collector = Folder()->GetTaggingKey()->GetTaggingStateCollector();
+    EXPECT_TRUE(collector);
+    if (!collector) return QoxBodies();
+    const auto tagging = Folder()->GetTaggingFeature();
+    EXPECT_EQ(collector->StateSet(), tagging->GetState(QoxBodyInitializer::kBodies));
+    EXPECT_EQ(ZmoCast<QoxBodyStateSet>(collector->StateSet())->GetBodies(),
+              collector->GetStatesOf<QoxBody>());
+    return collector->GetStatesOf<QoxBody>();
+  };
+  const auto target_a = KeyOf(a)->GetTrgBody(), target_b = KeyOf(b)->GetTrgBody();
+  EXPECT_THAT(Collected(), ElementsAre(target_a, target_b));
+  const size_t nodes = target.Fragment()->GetNodes().size();
+
+  target.SaveAndReload();
+  derive.Edit([](auto&) {});
+  EXPECT_THAT(Collected(), ElementsAre(target_a, target_b));
+  EXPECT_EQ(target.Fragment()->GetNodes().size(), nodes);
+
+  derive.Edit([&](auto& root) { Exclude(root, a); });
+  EXPECT_THAT(Collected(), ElementsAre(KeyOf(b)->GetTrgBody()));
+  EXPECT_THAT(Volumes(), ElementsAre(1000));
+}
+
+// Naming looks for the faces of a derived body in the source while the link holds.
+TEST_F(DerivedSolids, GiveNamingTheirSourceFragmentOnlyWhileTheLinkHolds) {
+  TestDerive& derive = Derive();
+  auto feature = KeyOf(a)->GetFeature();
+  ASSERT_TRUE(feature->GetInterface());
+  // Asks the type of `by`, which need not be that of `asked`.
+  const auto Nested = [&](const ZmoRef<QoxFeature>& asked, bool wanted,
+                          const ZmoRef<QoxFeature>& by = {}) {
+    ZmoRef<QoxFragment> fragment = target.Fragment();
+    bool is_nested = false;
+    const auto* type = (by ? by : asked)->GetInterface();
+    const bool answered = type->HasNestedFragmentForNaming(asked, fragment, is_nested, wanted);
+    EXPECT_TRUE(is_nested);
+    return std::pair(answered, fragment);
+  };
+  EXPECT_EQ(Nested(feature, true), std::pair(true, source.Fragment()));
+  EXPECT_EQ(Nested(feature, false), std::pair(true, ZmoRef<QoxFragment>()));
+  const auto own = target.Box({20, 0, 0}, {21, 1, 1});
+  const auto outside = target.Fragment()->GetImmediateKindOfPredecessor<QoxFeature>(own);
+  EXPECT_EQ(Nested(outside, true, feature), std::pair(false, ZmoRef<QoxFragment>()));
+
+  // A derive stored by a later release keeps the names of its work bodies, not of its solids.
+  derive.Collector()->SetFuture(true);
+  EXPECT_EQ(Nested(feature, true), std::pair(true, ZmoRef<QoxFragment>()));
+  derive.Collector()->SetFuture(false);
+  derive.Edit([](auto& root) { root.SetWorkingBodyMode(true); });
+  const auto work_feature = KeyOf(a)->GetFeature();
+  ASSERT_TRUE(QoxDerivedBodyUtil::IsOfType(work_feature, QoxWorkBodyInitializer::g_guid));
+  derive.Collector()->SetFuture(true);
+  EXPECT_EQ(Nested(work_feature, true), std::pair(true, source.Fragment()));
+  derive.Collector()->SetFuture(false);
+  derive.Edit([](auto& root) { root.SetWorkingBodyMode(false); });
+  feature = KeyOf(a)->GetFeature();
+
+  ASSERT_TRUE(Ok(Copier()->SuppressLink(true)));
+  EXPECT_EQ(Nested(feature, true), std::pair(true, ZmoRef<QoxFragment>()));
+  ASSERT_TRUE(Ok(Copier()->SuppressLink(false)));
+  EXPECT_EQ(Nested(feature, true), std::pair(true, source.Fragment()));
+  ASSERT_TRUE(Ok(Copier()->BreakLink()));
+  EXPECT_EQ(Nested(feature, true), std::pair(true, ZmoRef<QoxFragment>()));
 }
 
 TEST_F(DerivedSolids, KeepNoCopiesInReducedMemoryModeUntilTheLinkIsBroken) {

@@ -3,9 +3,8 @@
 #include <numbers>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "tests/support/test_assembly.h"

@@ -1,10 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "platform/derive/entities/multi_entity.h"
 #include "platform/model/representations/design_view.h"
 #include "platform/model/representations/level_of_detail.h"
 #include "platform/model/representations/positional_rep.h"
@@ -225,6 +226,39 @@ TEST_F(DerivedAssemblyTree, KeepsItsGeometryWhileAPlacedPartIsMissing) {
 
   EXPECT_THAT(target_.RecomputeAll().Text(), testing::HasSubstr(L"Bar.qzk"));
   EXPECT_THAT(Places(), ElementsAre(0, 10, 20));
+}
+
+// A component that remembers the node ids of objects that it no longer derives stays while the
+// source may still bring them back, even when nothing else is left of it.
+TEST_F(DerivedAssemblyTree, KeepsAComponentWithIdsToGiveBackUnlessItsOccurrenceLacksItsPart) {
+  const TestAssemblyDerive derive(target_, source_.Assembly());
+  const auto primary = ZmoCast<QoxDerivedAssemblyCopier>(derive.Copier())->GetPrimaryKey();
+  const auto EmptyComponent = [&](uint32_t instance) {
+    const auto parent = primary->GetMultiEnt();
+    const auto ent = Zmo::New<QoxMultiDerivedEnt>(parent);
+    const auto key = Zmo::New<QoxDerivedCompKeyBuilder>(ent, ent);
+    ent->SetParent(parent);
+    ent->SetSrcInfo(key);
+    key->SetInstId(instance);
+    return key;
+  };
+  constexpr uint32_t kGone = 99;
+  const QoxDerivedCompKeyBuilder::MaintainedIds ids{{5, 6}};
+  for (const uint32_t instance : {first_.LastId(), kGone}) {
+    const auto key = EmptyComponent(instance);
+    EXPECT_EQ(key->CanDestroy(nullptr), DestroyVerdict::kDestroy) << instance;
+    key->SetMaintainedIdMap(ids);
+    EXPECT_EQ(key->CanDestroy(nullptr), DestroyVerdict::kKeep) << instance;
+  }
+
+  const auto bar = EmptyComponent(bar_.LastId());
+  bar->SetMaintainedIdMap(ids);
+  const std::filesystem::path file = source_.Part("Bar").Path();
+  source_.Save();
+  source_.Close();
+  std::filesystem::remove(file);
+  ASSERT_TRUE(primary->GetSrcRootComp());
+  EXPECT_EQ(bar->CanDestroy(nullptr), DestroyVerdict::kDestroy);
 }
 
 }  // namespace
