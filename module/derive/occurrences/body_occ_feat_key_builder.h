@@ -44,6 +44,9 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   WyxResult GetSrcBody(ScopedBody& body);
 
   void SetPendingBodies(QoxPendingBodies pending) { pending_ = std::move(pending); }
+  // Handed on to the feature at each update, which stores them. Not stored here: after a load, and
+  // until a source key hands others, the feature keeps those it has.
+  const std::optional<FqxGeneratedNames>& GetGeneratedNames() const { return generated_names_; }
 
   // Replaces the occurrence's position.
   void SetCustomTransform(const ZuGeMatrix3d& transform) { custom_transform_ = transform; }
@@ -121,6 +124,7 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   WyxResult UniteBodies(const QoxPendingBodies& bodies, ScopedBody& united);
   void RetryFailedBoolean();
   void UpdateSurfaceMark();
+  void HandOnGeneratedNames() const;
 
   bool failed_boolean_ = false;
   ZmoRef<QoxBody> cached_body_;
@@ -129,5 +133,6 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   std::optional<ZuGeMatrix3d> custom_transform_;
 
   std::wstring body_color_;
-  std::optional<QoxPendingBodies> pending_;  // nothing after a load
+  std::optional<QoxPendingBodies> pending_;           // nothing after a load
+  std::optional<FqxGeneratedNames> generated_names_;  // nothing after a load
 };

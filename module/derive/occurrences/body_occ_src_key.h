@@ -1,6 +1,7 @@
 // The source keys of an occurrence of a derived assembly, and of its bodies.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "module/derive/tree/object/obj_src_key.h"
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/entity.h"
+#include "platform/naming/generated_names.h"
 
 // Bodies to use in place of an occurrence's own, in its component's coordinates.
 struct QoxPendingBodies {
@@ -33,6 +35,10 @@ class TvxBodyOccFeatSrcKey : public TvxDerivedObjSrcKey {
   void SetPendingBodies(QoxPendingBodies pending) { pending_ = std::move(pending); }
   bool IsFailedBooleanOperation() const { return failed_boolean_; }
   void SetFailedBooleanOperation(bool failed) { failed_boolean_ = failed; }
+  // The names that the entities of the occurrence's feature are to answer to, handed over by
+  // whoever chose the bodies. Nothing when none were handed: the feature then keeps what it has.
+  const std::optional<FqxGeneratedNames>& GetGeneratedNames() const { return generated_names_; }
+  void SetGeneratedNames(FqxGeneratedNames names) { generated_names_ = std::move(names); }
 
   bool CompareKey(const HlxDerivedSrcKey* other) const override { return other != this; }
   // An occurrence's bodies need not be shared, and may be changed whatever is built on them.
@@ -48,6 +54,7 @@ class TvxBodyOccFeatSrcKey : public TvxDerivedObjSrcKey {
   bool color_is_override_ = false;
   QoxPendingBodies pending_;
   bool failed_boolean_ = false;
+  std::optional<FqxGeneratedNames> generated_names_;
 };
 
 class TvxBodyOccSrcKey : public TvxDerivedCompSrcKey {

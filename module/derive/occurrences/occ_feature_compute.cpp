@@ -10,8 +10,10 @@
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/compute/progress.h"
 #include "platform/model/core/node_event.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/styles/ff_color.h"
 #include "platform/naming/face_color.h"
@@ -190,6 +192,11 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
   FeatureRun run(context, "Derived/DerivedAssembly");
   if (!body) return run.FailOnInputs();
   if (!GetDA()) return {};
+  // The bodies of a work surface keep the names that they were handed, whatever the source did.
+  const auto handed = FindAttribute<QoxGeneratedNameAttribute>();
+  auto* names = context.GetAttribute<QoxComputeStateGeneratedNameAttribute>();
+  if (GetDA().Peek()->Has(CollectorFlag::kWorkSurface) && handed && names)
+    names->SetGeneratedNames(handed.Peek()->GetGeneratedNames());
 
   if (ZmoIs<QoxDARMMFeatKeyBuilder>(key_builder_)) {
     if (GetDA().Peek()->IsLiveReducedMemory())

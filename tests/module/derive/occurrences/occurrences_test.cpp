@@ -7,7 +7,10 @@
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/occ_feature.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/test_assembly.h"
 
 namespace {
@@ -109,6 +112,42 @@ TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
   EXPECT_TRUE(Ok(rig.source.Recompute()));
   EXPECT_TRUE(Ok(rig.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 1000));
+}
+
+// Whoever chose an occurrence's bodies may hand over the names that its entities are to answer to.
+// The feature keeps them through an update after the source moved, and a reload, until an edit
+// hands it others.
+TEST(DerivedAssembly, HandsTheFeatureOfAnOccurrenceTheNamesThatItWasGiven) {
+  Rig rig;
+  const auto cube = rig.source.PlaceNew("Cube", Box({0, 0, 0}, {1, 1, 1}));
+  const ObxBODY original = rig.source.Part("Cube").Part()->GetSolidModelerBodies().front();
+  FqxGeneratedNames names;
+  names.Add(FqxNameUtil::GetName(obx::get_face(original)));
+  const auto Hand = [&](const FqxGeneratedNames& handed) {
+    return [&, handed](TvxRootDANode& root) {
+      root.FindBodyNode(cube)->GetKeyAs<TvxBodyOccSrcKey>()->GetBodyOccFeatKey()->SetGeneratedNames(
+          handed);
+    };
+  };
+  const auto Kept = [&] {
+    const auto kept = rig.Feature(0)->FindAttribute<QoxGeneratedNameAttribute>();
+    return kept ? std::vector(kept->GetGeneratedNames().begin(), kept->GetGeneratedNames().end())
+                : std::vector<FqxName>();
+  };
+  const std::vector<FqxName> expected(names.begin(), names.end());
+  rig.Derive({}, Hand(names));
+  EXPECT_EQ(Kept(), expected);
+
+  rig.source.Instance(cube)->SetPosition(ZuGeMatrix3d::translation({5, 0, 0}));
+  EXPECT_TRUE(Ok(rig.source.Recompute()));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_EQ(Kept(), expected);
+  rig.target.SaveAndReload();
+  EXPECT_EQ(Kept(), expected);
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 1));
+
+  rig.derive->Edit(Hand({}));
+  EXPECT_TRUE(Kept().empty());
 }
 
 TEST(DerivedAssembly, BoxesStandWhereTheirOccurrencesDo) {
