@@ -102,8 +102,7 @@ class Workshop {
   double Derive(DerivedState pins, Bodies bodies = kSingleBody, Memory memory = kFullMemory) {
     return DeriveTiming(pins, bodies, memory).wall;
   }
-  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody,
-                      Memory memory = kFullMemory) {
+  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody, Memory memory = kFullMemory) {
     return TimingOf([&] {
       TvxRootDANode root;
       root.InitializeFrom(assembly_, target_->GetFragment());

@@ -116,6 +116,19 @@ bool QoxDerivedOccFeature::IsLastActiveOccFeature() const {
   return false;
 }
 
+bool QoxDerivedOccFeature::IsFirstActiveOccFeature() const {
+  const QoxBrowserInfoAttribute* entry = QoxBrowserInfoAttribute::Of(GetDA());
+  if (!entry) return false;
+  for (const auto& child : entry->GetChildren()) {
+    const auto collector = ZmoCast<QoxDerivedOccDataCollector>(child);
+    const auto* feature = dynamic_cast<const QoxDerivedOccFeature*>(
+        collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr);
+    if (feature == this) return true;
+    if (feature && AddsToSharedBody(*feature)) return false;
+  }
+  return false;
+}
+
 // Another feature may now be the first to intersect, or the last and so the one that removes voids.
 void QoxDerivedOccFeature::NoteSuppressionChanged() const {
   const QoxDerivedAssembly* assembly = GetDA().Peek();

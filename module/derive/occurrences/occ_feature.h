@@ -40,10 +40,13 @@ class QoxDerivedOccFeature : public QoxFeature, public TvxOccurrenceFeature {
 
   // Adds the nodes that are computed and edited together with this feature.
   void GetAssociativeNodeSet(QoxNodeSet& nodes) const;
+  void GetAssociativeNodes(QoxNodeSet& nodes) const override { GetAssociativeNodeSet(nodes); }
   bool HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment, bool& is_nested,
                                   bool wanted) const;
   // No occurrence after this one adds to the shared body.
   bool IsLastActiveOccFeature() const;
+  // No occurrence feature that adds to the shared body comes before it in the browser.
+  bool IsFirstActiveOccFeature() const;
   WyxResult ComputeOccBody(QoxComputeContext& context, const ZmoRef<QoxBody>& body);
 
   void MakeDefaultBrowserLabel() override { SetBrowserLabel(default_label_); }

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/occ_feature.h"
@@ -89,6 +90,42 @@ TEST(DerivedAssembly, JoinsBeforeItCutsAndFollowsItsSource) {
     rig.source.Part("Block").Reimport(block, Box({0, 0, 0}, {1, 1, 1}));
     EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {11000 - 160 * pi, 7}));
   }
+}
+
+// In reduced-memory mode the occurrences accumulate outside the part, so every one of them computes
+// again whenever one does, and the copier holds nothing once an update is over.
+TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
+  Rig rig;
+  rig.source.PlaceNew("Plate", Box({0, 0, 0}, {10, 10, 1}));
+  rig.source.PlaceNew("Pin", solids::Cylinder({2, 2, 0.5}, 0.5, 2));
+  rig.source.Place("Pin", {5, 0, 0});
+  const auto hole = rig.source.PlaceNew("Hole", solids::Cylinder({5, 7, -1}, 1, 3));
+  rig.Derive({{hole, kCut}}, [](auto& root) { root.SetRMM(true); });
+  const auto Volume = [](double pin_radius) {
+    return 100 - pi + 2 * pi * pin_radius * pin_radius * 1.5;
+  };
+  const auto& held = ZmoCast<QoxDerivedAssemblyCopier>(rig.derive->Copier())->WorkingSet();
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.5)));
+  EXPECT_FALSE(held.reduced_memory_body);
+
+  rig.Feature(2)->MarkEdited();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(HasFigures(rig.Body(), Volume(0.5)));
+
+  rig.source.Part("Pin").Reimport(rig.source.Part("Pin").Part()->GetBodies().front(),
+                                  solids::Cylinder({2, 2, 0.5}, 0.25, 2));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.25)));
+  EXPECT_FALSE(held.reduced_memory_body);
+
+  TestPart fresh("Fresh.qzk", rig.source.Folder());
+  const TestAssemblyDerive again(fresh, rig.source.Assembly(), [&](auto& root) {
+    root.SetMSB(false);
+    root.SetRMM(true);
+    Take(root, {{hole, kCut}});
+  });
+  EXPECT_NEAR(solids::Volume(fresh.Part()->GetStoredSolidBody()->GetModelerBody()),
+              solids::Volume(rig.Body()->GetModelerBody()), 1e-9);
 }
 
 TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
