@@ -90,6 +90,16 @@ void QoxDerivedOccFeature::GetAssociativeNodeSet(QoxNodeSet& nodes) const {
   nodes.Add(GetOccCollector());
 }
 
+// The features of one derive have one set between them: the first that is asked adds it, and the
+// derive with it, which follows them all anyway. So a thousand features cost one walk, not a
+// thousand.
+void QoxDerivedOccFeature::GetAssociativeNodes(QoxNodeSet& nodes) const {
+  const auto assembly = GetDA();
+  if (!assembly || nodes.Contains(assembly)) return;
+  GetAssociativeNodeSet(nodes);
+  nodes.Add(assembly);
+}
+
 bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment,
                                                       bool& is_nested, bool wanted) const {
   is_nested = true;

@@ -40,7 +40,7 @@ class QoxDerivedOccFeature : public QoxFeature, public TvxOccurrenceFeature {
 
   // Adds the nodes that are computed and edited together with this feature.
   void GetAssociativeNodeSet(QoxNodeSet& nodes) const;
-  void GetAssociativeNodes(QoxNodeSet& nodes) const override { GetAssociativeNodeSet(nodes); }
+  void GetAssociativeNodes(QoxNodeSet& nodes) const override;
   bool HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment, bool& is_nested,
                                   bool wanted) const;
   // No occurrence after this one adds to the shared body.
