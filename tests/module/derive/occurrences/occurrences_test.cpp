@@ -128,6 +128,42 @@ TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
               solids::Volume(rig.Body()->GetModelerBody()), 1e-9);
 }
 
+// An update that the kernel fails at any of its operations leaves the part as it was, whole, in
+// either mode, and the next one brings the change.
+TEST(DerivedAssembly, KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
+  for (const bool reduced_memory : {false, true}) {
+    Rig rig;
+    const auto plate = rig.source.NewPart("Plate").Box({0, 0, 0}, {10, 10, 1});
+    rig.source.Place("Plate");
+    for (const double x : {1, 4, 7}) rig.source.PlaceNew("Pin", Box({x, 1, 1}, {x + 1, 2, 3}));
+    rig.Derive({}, [&](auto& root) { root.SetRMM(reduced_memory); });
+    ASSERT_TRUE(Ok(rig.target.Result()));
+    double thickness = 1;
+    for (uint64_t n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message()
+                   << "operation " << n << ", reduced memory " << reduced_memory);
+      const double before = solids::Volume(rig.Body()->GetModelerBody());
+      const double next = thickness + 1;
+      rig.source.Part("Plate").Reimport(plate, Box({0, 0, 1 - next}, {10, 10, 1}));
+      const double expected = 100 * next + 6;
+      {
+        const ObxInjectedFault fault(n);
+        const WyxResult result = rig.target.Recompute();
+        if (!fault.Fired()) {
+          EXPECT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), expected, 1e-6);
+          break;
+        }
+        EXPECT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), result.IsOk() ? expected : before,
+                    1e-6);
+      }
+      rig.Collector()->SetOutOfDate();
+      EXPECT_TRUE(Ok(rig.target.Recompute()));
+      ASSERT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), expected, 1e-6);
+      thickness = next;
+    }
+  }
+}
+
 TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
   Rig rig;
   rig.source.PlaceNew("Base", Box({0, 0, 0}, {30, 10, 10}));
