@@ -40,7 +40,8 @@ class OccurrenceCompute {
         copier_(*feature.GetDAC()),
         target_(target),
         state_(key_.GetParent().Peek()->GetState()),
-        in_copier_(assembly_.IsLiveReducedMemory() && !copier_.IsMSB()) {}
+        in_copier_(assembly_.IsLiveReducedMemory() && !copier_.IsMSB() &&
+                   !ZmoIs<QoxMultiBody>(target)) {}
 
   // `work_surface_id` is what the body goes by in a composite.
   WyxResult Run(uint32_t work_surface_id) {
@@ -54,6 +55,7 @@ class OccurrenceCompute {
     if (const auto composite = ZmoCast<QoxMultiBody>(target_)) {
       composite->AddModelerBody(source.Release(), work_surface_id);
     } else if (copier_.IsMSB() || key_.IsFailedBooleanOperation()) {
+      obx::set_partition(*source, run_.Partition());
       target_->SetModelerBody(source.Release());
     } else if (const WyxResult merged = MergeOrKeepApart(source); !merged.Succeeded()) {
       return run_.Fail(merged);
