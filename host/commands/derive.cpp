@@ -123,12 +123,14 @@ WyxResult Derive(const DeriveOptions& options) {
                         derives.front()->GetLabel() + L". Give --add to derive " + file +
                         L" into it as well, or choose another part with -o.");
 
+  const OccurrenceRecords before = RecordOccurrences(target);
   const auto define =
       ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
   const WyxResult derived =
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
-  PrintSummary(fmt::format("Derived {} into {}", options.source, options.target), target, start);
+  PrintSummary(fmt::format("Derived {} into {}", options.source, options.target), target, start,
+               before);
   return {};
 }

@@ -81,6 +81,7 @@ std::vector<OccurrenceLine> ListOccurrences(const TvxRootDANode& root) {
     const auto& node = static_cast<const TvxDerCompMultiNode&>(*it.GetNode());
     OccurrenceLine& line = lines.emplace_back(Wyx::ToUtf8(FullNameOf(node)), DepthOf(node),
                                               StateWord(node.GetState()));
+    line.path = node.GetPath();
     const auto* occurrence = dynamic_cast<const TvxBodyOccMultiNode*>(&node);
     const auto* key = occurrence ? occurrence->GetOccKey() : nullptr;
     if (key && key->IsExcluedBySize())

@@ -6,6 +6,7 @@
 
 #include "platform/base/result.h"
 #include "platform/derive/derived_state.h"
+#include "platform/model/assembly/passive_occ_path.h"
 
 class TvxRootDANode;
 
@@ -33,6 +34,7 @@ struct OccurrenceLine {
   int depth = 0;     // 0 for an occurrence of the source itself
   std::string state;
   std::string left_out_as;  // "small" or "hidden" where a shrinkwrap option left it out
+  QoxPassiveOccPath path;   // in the source
 };
 
 // In the source's order, each assembly before what is in it.

@@ -31,7 +31,7 @@ WyxResult CheckLength(const std::wstring& text, const TvxRootDANode& root) {
   const QoxEvaluation length =
       QoxUnitUtil::Evaluate(text, root.GetTrgFragment(), root.GetDistanceUnit());
   if (!length)
-    return Wyx::Failure(L"\"" + text + L"\" is not a length, such as \"12 mm\". " + length.error);
+    return Wyx::Failure(L"The limit " + length.error + L" Give a length, such as \"12 mm\".");
   if (!std::isfinite(length.value))
     return Wyx::Failure(L"The limit \"" + text + L"\" is not a finite length.");
   return length.value > 0 ? WyxResult()

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <map>
 
 #include "host/commands/derive_target.h"
@@ -22,9 +23,9 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return fmt::format("{} {}", count, count == 1 ? one : many);
 }
 
-std::string Joined(const std::vector<std::string>& words) {
+std::string Joined(const std::vector<std::string>& words, const char* between = ", ") {
   std::string all;
-  for (const std::string& word : words) all += (all.empty() ? "" : ", ") + word;
+  for (const std::string& word : words) all += (all.empty() ? "" : between) + word;
   return all;
 }
 
@@ -51,8 +52,20 @@ std::string BodiesOf(const QoxPart& part) {
   return kinds.empty() ? "no body" : Joined(kinds);
 }
 
-// As the shrinkwrap found them at its latest run in this process, over all occurrences.
-void PrintRemovedFeatures(const TvxRootDANode& root) {
+// "Plate:1", or "Plate:1 ×2, Boss:1" where the names differ or a count is more than one.
+std::string WhereFound(const std::map<QoxPassiveOccPath, int>& counts,
+                       const std::vector<OccurrenceLine>& lines) {
+  std::vector<std::string> names;
+  for (const OccurrenceLine& line : lines)
+    if (const auto found = counts.find(line.path); found != counts.end() && !line.path.empty())
+      names.push_back(found->second == 1 ? line.name
+                                         : fmt::format("{} ×{}", line.name, found->second));
+  return Joined(names);
+}
+
+// As the shrinkwrap found them at its latest run in this process, with the occurrences that they
+// were found in.
+void PrintRemovedFeatures(const TvxRootDANode& root, const std::vector<OccurrenceLine>& lines) {
   using enum ObxFeatureRecognition::EFeatureType;
   const SvxShrinkWrapUtil* service = SvxShrinkWrapUtil::Get();
   if (!service || !root.IsShrinkwrap()) return;
@@ -64,20 +77,39 @@ void PrintRemovedFeatures(const TvxRootDANode& root) {
                 {kFillet, "fillet", "fillets"},
                 {kChamfer, "chamfer", "chamfers"}};
   std::vector<std::string> removed;
-  for (const auto& [type, one, many] : kKinds)
-    if (const int count = service->GetFeatureCount(type); count > 0)
-      removed.push_back(Counted(count, one, many));
-  if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed));
+  for (const auto& [type, one, many] : kKinds) {
+    const int count = service->GetFeatureCount(type);
+    if (count <= 0) continue;
+    const std::string where = WhereFound(service->GetFeatureCountByOccurrence(type), lines);
+    removed.push_back(Counted(count, one, many) + (where.empty() ? "" : " in " + where));
+  }
+  if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed, "; "));
+}
+
+// What the compute left out that nobody chose to leave out.
+void WarnOfWhatWentUnasked(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<QoxPart>& part,
+                           const std::vector<OccurrenceLine>& lines,
+                           const OccurrenceRecord& before) {
+  const std::string source = Wyx::ToUtf8(derive->GetLabel());
+  const std::string target = Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile()));
+  for (const auto& [path, name] : before.cut)
+    if (std::ranges::none_of(lines, [&](const auto& line) { return line.path == path; }))
+      fmt::print(stderr,
+                 "tvqo: warning: {} cut {}, and is gone from {}: the part is no longer cut by "
+                 "it.\n",
+                 name, target, source);
 }
 
 // True when one of them is intersected.
-bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
+bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<QoxPart>& part,
+                      const OccurrenceRecords& before) {
   TvxRootDANode root;
   if (!root.Initialize(derive)) return false;
   std::map<std::string, size_t> by_state;
   std::map<std::string, std::vector<std::string>> left_out;
   size_t occurrences = 0;
-  for (const OccurrenceLine& line : ListOccurrences(root)) {
+  const std::vector<OccurrenceLine> lines = ListOccurrences(root);
+  for (const OccurrenceLine& line : lines) {
     if (line.state == "mixed") continue;  // an assembly, which the occurrences in it speak for
     ++occurrences;
     ++by_state[line.state];
@@ -89,20 +121,22 @@ bool PrintOccurrences(const ZmoRef<QoxDerivedCollector>& derive) {
              Wyx::ToUtf8(derive->GetLabel()), Joined(states));
   for (const auto& [reason, names] : left_out)
     fmt::print("  Left out as {}: {}\n", reason, Joined(names));
-  PrintRemovedFeatures(root);
+  PrintRemovedFeatures(root, lines);
+  if (const auto record = before.find(derive); record != before.end())
+    WarnOfWhatWentUnasked(derive, part, lines, record->second);
   return by_state.contains(StateWord(DerivedState::kIntersect));
 }
 
 }  // namespace
 
 void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
-                  std::chrono::steady_clock::time_point start) {
+                  std::chrono::steady_clock::time_point start, const OccurrenceRecords& before) {
   const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
   fmt::print("{}: {}, in {:.2f} s.\n", what, BodiesOf(*part), time.count());
   bool intersects = false;
   for (const auto& derive : LiveDerivesOf(part))
     if (derive->GetCompDef() && ZmoIs<QoxAssembly>(derive->GetCompDef()->GetComponent()))
-      intersects = PrintOccurrences(derive) || intersects;
+      intersects = PrintOccurrences(derive, part, before) || intersects;
   if (part->GetBodies().empty())
     fmt::print(stderr, "tvqo: warning: {} holds no body now{}.\n",
                Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile())),

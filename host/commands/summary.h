@@ -4,13 +4,16 @@
 #include <chrono>
 #include <string>
 
+#include "host/commands/occurrence_record.h"
 #include "platform/storage/ref.h"
 
 class QoxPart;
 
 // `what` begins the first line, as in "Derived Fixture.qzj into Bracket.qzk". Then come the bodies
 // and their volume or area, each assembly's occurrences by what is done with them, the names of
-// those that a shrinkwrap option left out, and the time since `start`. A part that holds no body
-// gets a warning on standard error.
+// those that a shrinkwrap option left out, and the time since `start`. Warnings on standard error
+// name what was left out unasked: a part that holds no body, and, against what the derives held
+// `before`, an occurrence that cut the part and is gone from the source.
 void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
-                  std::chrono::steady_clock::time_point start);
+                  std::chrono::steady_clock::time_point start,
+                  const OccurrenceRecords& before = {});

@@ -54,6 +54,7 @@ WyxResult Update(const UpdateOptions& options) {
   if (!sources.IsOk() && !options.break_link) return sources;
 
   if (!options.break_link) RetryFailures(part);
+  const OccurrenceRecords before = RecordOccurrences(part);
   const bool was_behind = part->GetFragment()->IsBehind();
   WyxResult computed = sources.IsOk() ? ComputePart(part) : WyxResult();
   if (options.break_link) {
@@ -63,7 +64,7 @@ WyxResult Update(const UpdateOptions& options) {
   if (const WyxResult saved = SaveDocuments({part}); !saved.IsOk()) return saved;
   if (!computed.IsOk()) return computed;
   if (was_behind || options.break_link)
-    PrintSummary("Updated " + options.target, part, start);
+    PrintSummary("Updated " + options.target, part, start, before);
   else
     fmt::print("{} is up to date.\n", options.target);
   return computed;

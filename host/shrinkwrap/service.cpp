@@ -82,6 +82,11 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
     return entry == counts_.end() ? 0 : entry->second;
   }
 
+  std::map<QoxPassiveOccPath, int> GetFeatureCountByOccurrence(EFeatureType type) const override {
+    const auto entry = by_occurrence_.find(type);
+    return entry == by_occurrence_.end() ? std::map<QoxPassiveOccPath, int>() : entry->second;
+  }
+
   bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces,
                         const ObxFACE& face) const override {
     faces.clear();
@@ -115,7 +120,10 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
   }
   bool IsHighlighted(const ObxFACE& face) const override { return highlighted_.contains(face); }
   void ClearHighlight(bool detected, bool preserved) override {
-    if (detected) counts_.clear();
+    if (detected) {
+      counts_.clear();
+      by_occurrence_.clear();
+    }
     if (preserved) highlighted_.clear();
   }
 
@@ -136,10 +144,13 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
 
   void CountFeatures(const std::vector<JoinedPart>& parts, Simplifier& simplifier) {
     counts_.clear();
+    by_occurrence_.clear();
     for (const JoinedPart& joined : parts)
       for (const ObxBODY& solid : joined.solids)
-        for (const Feature& feature : simplifier.FeaturesToRemove(joined, solid))
+        for (const Feature& feature : simplifier.FeaturesToRemove(joined, solid)) {
           ++counts_[feature.type];
+          ++by_occurrence_[feature.type][joined.key->GetSrcPath()];
+        }
   }
 
   bool Simplify(const TvxRootDANode& root, Simplifier::Faces hidden_faces) {
@@ -157,6 +168,7 @@ class ShrinkWrapUtil : public SvxShrinkWrapUtil, public ZmoStaticInterface {
   }
 
   std::map<EFeatureType, int> counts_;
+  std::map<EFeatureType, std::map<QoxPassiveOccPath, int>> by_occurrence_;
   std::set<ObxFACE> highlighted_;
 };
 

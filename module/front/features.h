@@ -8,6 +8,7 @@
 #include "module/features/decal/decal.h"
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
+#include "module/features/feature_template/feature_template.h"
 #include "module/features/freeform/freeform.h"
 #include "module/features/rib/rib.h"
 #include "module/features/shell/shell.h"

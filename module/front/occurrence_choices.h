@@ -1,9 +1,10 @@
 // The front door for the choices a derived assembly makes for each occurrence of its source: join,
 // cut, intersect, bounding box or excluded, the walk over the occurrences to choose them, and the
-// node that stands for each occurrence in the part.
+// node that stands for each occurrence in the part, with the key builder that remembers its choice.
 #pragma once
 
-#include "module/derive/documents/assembly/da_root_node.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"

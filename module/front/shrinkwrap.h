@@ -2,11 +2,10 @@
 // the host's simplifying service reads of the occurrences and commits back.
 #pragma once
 
-#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/body_occ_src_key.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
 #include "module/derive/tree/component/comp_iterators.h"

@@ -32,6 +32,7 @@ inline constexpr uint32_t kNoFixedFace = 0xE004040B;
 inline constexpr uint32_t kFixedFaceNotPlanar = 0xE004040C;
 inline constexpr uint32_t kSplitToolHasNoFaces = 0xE004040D;
 inline constexpr uint32_t kNotOneBody = 0xE0040437;
+inline constexpr uint32_t kOpenedSolid = 0xE0040438;
 inline constexpr uint32_t kDrainLeavesNothing = 0xE004041F;
 inline constexpr uint32_t kSectionNotOneLoop = 0xE00403CD;
 inline constexpr uint32_t kTooFewSections = 0xE00403E0;
@@ -75,7 +76,7 @@ inline constexpr uint32_t kBodyLinkNotBroken = 0xE0390212;
 inline constexpr uint32_t kNoAssemblyLabelLeft = 0xE039021A;  // its argument is the last label
 inline constexpr uint32_t kHostCannotSimplify = 0xE0390230;
 inline constexpr uint32_t kNoEdgesToExtend = 0xE0390198;
-inline constexpr uint32_t kLoftGuidesNotBuilt = 0xE0390A10;  // curve points
+inline constexpr uint32_t kLoftCurvePointsNotPoints = 0xE0390A10;
 inline constexpr uint32_t kLoftGuideNotOneWire = 0xE0390A11;
 inline constexpr uint32_t kTrimPlaneMissing = 0xE0390193;
 inline constexpr uint32_t kTrimSketchMissing = 0xE0390194;
@@ -85,5 +86,8 @@ inline constexpr uint32_t kTrimBlankNotASurface = 0xE0390197;
 inline constexpr uint32_t kThreadFacesNotCoaxial = 0xE03901D0;
 inline constexpr uint32_t kThreadOfAnotherSize = 0xA03901D1;
 inline constexpr uint32_t kThreadHasNoLength = 0xE03901D2;
+
+// Names that other features recognise a feature type by.
+inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;
 
 }  // namespace TvxMessage

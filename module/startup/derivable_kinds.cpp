@@ -4,6 +4,7 @@
 
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
+#include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
@@ -48,6 +49,7 @@ const std::vector<FolderKind>& FolderKinds() {
       {kSketches, kSketches, Folder<TvxDerSketch2dFolderMultiNode>},
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
+      {kKuplets, kKuplets, Folder<TvxDerKupletFolderMultiNode, TvxDerivedKupletFolderSrcKey>},
   };
   return kinds;
 }
@@ -93,6 +95,7 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxLine3, TvxWorkAxisSrcKey>(),
       Kind<QoxPoint3, TvxWorkPointSrcKey>(),
       Kind<QoxReal, TvxParameterSrcKey>(),
+      Kind<QoxCompInterfaceConstraint, TvxKupletSrcKey>(),
   };
   const auto kind =
       std::ranges::find_if(kinds, [&](const auto& row) { return row.matches(object); });

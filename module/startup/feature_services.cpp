@@ -7,6 +7,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/instance.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/thread_util.h"
 #include "platform/services/feat_ext_lib_util.h"
 
 namespace {
@@ -83,9 +84,19 @@ class TvQoxSvxLoftMigrateUtil final : public SvxLoftMigrateUtil, public ZmoStati
   }
 };
 
+class TvQoxSvxThreadFactory final : public SvxThreadFactory, public ZmoStaticInterface {
+ public:
+  TvQoxSvxThreadFactory() : ZmoStaticInterface(kId) {}
+
+  bool IsThreadedFace(const ObxFACE& face) const override {
+    return face && FqxThreadUtil::GetThreadAttrib(face).has_value();
+  }
+};
+
 const TvQoxSvxBodyInitializerUtil g_body_initializer_service;
 const TvQoxSvxLoftMigrateUtil g_loft_migrate_service;
 const TvQoxSvxMotivaUtil g_motiva_service;
 const TvQoxSvxKnitUtil g_knit_service;
+const TvQoxSvxThreadFactory g_thread_factory;
 
 }  // namespace

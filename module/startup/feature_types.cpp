@@ -1,7 +1,7 @@
 #include "module/startup/feature_types.h"
 
 #include "module/derive/bodies/features/feature_interfaces.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
 #include "module/features/combine/combine.h"
@@ -9,6 +9,7 @@
 #include "module/features/delete_face/delete_face.h"
 #include "module/features/emboss/emboss.h"
 #include "module/features/extend/extend.h"
+#include "module/features/feature_template/feature_template.h"
 #include "module/features/fill_drain/fill_drain.h"
 #include "module/features/freeform/freeform.h"
 #include "module/features/loft/loft.h"
@@ -71,5 +72,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceBoundaryPatch3d>(QoxBoundaryPatch3d::g_guid),
       Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
       Record<QoxFeatureInterfaceTSplineFeature>(QoxTSplineFeature::g_guid),
+      Record<QoxFeatureInterfaceMotiva>(QoxMotiva::g_guid),
   };
 }

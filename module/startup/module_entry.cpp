@@ -1,6 +1,7 @@
 #include "module/startup/module_entry.h"
 
 #include "module/startup/feature_types.h"
+#include "module/startup/template_recognizers.h"
 #include "platform/base/resources.h"
 #include "platform/base/trace.h"
 
@@ -17,11 +18,13 @@ bool Attach() {
   }
   Wyx::RegisterDataFileLibrary(std::move(texts), kModuleLibraryNumber, L"TvQoRes");
   QoxFeatExtLib::QoxFeatureInterfaceMap::RegisterFeatures(ModuleFeatureTypes());
+  AddTemplateExtractRecognizers();
   return true;
 }
 
 void Detach() {
   Wyx::Trace(L"TVQO.DLL Terminating!\n");
+  RemoveTemplateExtractRecognizers();
   QoxFeatExtLib::QoxFeatureInterfaceMap::RemoveFeatures(ModuleFeatureTypes());
   Wyx::UnregisterDataFileLibrary(kModuleLibraryNumber);
 }

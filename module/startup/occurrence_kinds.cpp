@@ -2,11 +2,13 @@
 
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_key_builder.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 
 namespace TvxOccurrenceKinds {
+
+std::unique_ptr<HlxRootDerivedNode> NewRootNode() { return std::make_unique<TvxRootDANode>(); }
 
 ZmoRef<QoxDerivedCompKeyBuilder> NewOccurrenceKey(const ZmoRef<>& owner,
                                                   const ZmoRef<QoxBaseDerivedEnt>& ent) {

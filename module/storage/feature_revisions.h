@@ -136,5 +136,8 @@ inline constexpr uint32_t kBornTransformationStretches = 2000;
 inline constexpr uint32_t kBornDerivedPartFollowsRules = 2200;
 inline constexpr uint32_t kBornThreadFailsOnRootPoints = 10;
 inline constexpr uint32_t kBornThreadVersion2 = 55;
+// A split extrudes a sketch profile into one face where its curves run on in one surface; before,
+// it swept a face from each curve, and the cuts along them stayed apart.
+inline constexpr uint32_t kBornSplitExtrudesProfiles = 2101;
 
 }  // namespace TvxFeatureRevision

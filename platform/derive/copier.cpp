@@ -417,7 +417,13 @@ void QoxDerivedCopier::GetDependents(QoxDependencies& dependents) const {
 }
 
 void QoxDerivedCopier::PreDeleteNotify(QoxNodeSet& doomed) {
-  if (!collector_ || !doomed.Contains(collector_)) return;
+  if (!collector_ || !doomed.Contains(collector_)) {
+    std::vector<ZmoRef<QoxDerivedKeyBuilder>> keys;
+    for (QoxBaseDerivedEntIterator it(root_ent_); !it.IsDone(); ++it) keys.push_back(it.GetKey());
+    for (const auto& key : keys)
+      if (key) key->OnCopierDeleted();
+    return;
+  }
   ForgetRootNode();
   if (root_ent_) {
     root_ent_->OnDeleteTargetNodes();

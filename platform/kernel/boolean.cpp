@@ -166,7 +166,8 @@ WyxResult combine_bodies(const std::vector<ObxBODY>& bodies, const ObxBODY& targ
 }
 
 WyxResult split_body(const ObxBODY& blank, const std::vector<ObxBODY>& tools,
-                     std::vector<ObxBODY>& pieces, const ObxPartition& partition) {
+                     std::vector<ObxBODY>& pieces, const ObxPartition& partition,
+                     bool along_silhouette) {
   std::vector<ObxBODY> made;
   const WyxResult result = Commit([&](Change& change) -> WyxResult {
     const ValuePtr whole = Operand(blank);
@@ -182,6 +183,7 @@ WyxResult split_body(const ObxBODY& blank, const std::vector<ObxBODY>& tools,
       change.Consume(tool);
     }
     if (splitter.Tools().IsEmpty()) return WyxResult(kNullEntity, kKernelSource);
+    if (along_silhouette) splitter.SetFuzzyValue(kSilhouetteGap);
     Run(splitter, lineage);
 
     const std::vector<TopoDS_Shape> shapes = Rejoined(PiecesOf(splitter), lineage);

@@ -40,11 +40,17 @@ inline WyxResult intersect(const ObxBODY& tool, const ObxBODY& blank, bool* had_
 // Moves the lumps of `bodies` into `target` as they are, without intersecting them.
 WyxResult combine_bodies(const std::vector<ObxBODY>& bodies, const ObxBODY& target);
 
+// How far a tool spanned over a body's silhouette may stay short of the body, or reach into it,
+// and still divide it along that outline: the outline is found only to within this.
+inline constexpr double kSilhouetteGap = 1e-4;
+
 // Makes one new body of each connected piece that the tools cut the blank into, and consumes blank
 // and tools. Faces along a cut carry the attributes of the tool's face. Null tools are passed over.
-// The pieces come in the order of their middles along x, then y, then z.
+// The pieces come in the order of their middles along x, then y, then z. A tool whose rim runs
+// along the blank's silhouette meets the blank within kSilhouetteGap.
 WyxResult split_body(const ObxBODY& blank, const std::vector<ObxBODY>& tools,
-                     std::vector<ObxBODY>& pieces, const ObxPartition& partition);
+                     std::vector<ObxBODY>& pieces, const ObxPartition& partition,
+                     bool along_silhouette = false);
 
 // Fills the closed cavities of a solid, and drops the lumps that lay inside them.
 WyxResult remove_internal_voids(const ObxBODY& body);

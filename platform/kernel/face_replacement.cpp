@@ -11,7 +11,9 @@
 #include <set>
 
 #include "platform/kernel/body.h"
+#include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extend_sheet.h"
+#include "platform/kernel/face_geometry.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
 #include "platform/kernel/replace_face.h"
@@ -134,12 +136,33 @@ std::vector<std::pair<ObxFACE, ObxEDGE>> NeighboursOf(const std::vector<ObxFACE>
   return neighbours;
 }
 
+// The faces, and those that meet them smoothly, found across edge after edge.
+std::vector<ObxFACE> WithSmoothNeighbours(const std::vector<ObxFACE>& faces) {
+  std::vector<ObxFACE> all = faces;
+  std::set<ObxFACE> seen(faces.begin(), faces.end());
+  for (size_t next = 0; next < all.size(); ++next) {
+    const ObxFACE face = all[next];
+    for (const ObxEDGE& edge : get_all_edges(face)) {
+      const ObxFACE neighbour = get_adjacent_face(edge, face);
+      if (!neighbour || seen.contains(neighbour)) continue;
+      const ZuGePoint3d middle = edge_mid_position(edge);
+      const double turn = face_normal(face, middle).angleTo(face_normal(neighbour, middle));
+      if (turn > ZuGeTolerance::kTangent) continue;
+      seen.insert(neighbour);
+      all.push_back(neighbour);
+    }
+  }
+  return all;
+}
+
 }  // namespace
 
 WyxResult ObxFaceReplacement::compute() const {
   if (!blank || replaced.empty() || replacing.empty()) return WyxResult(kNullEntity, kKernelSource);
   for (const ObxFACE& face : replaced)
     if (get_body(face) != blank) return WyxResult(kNullEntity, kKernelSource);
+  const std::vector<ObxFACE> replaced =
+      with_smooth_neighbours ? WithSmoothNeighbours(this->replaced) : this->replaced;
   const ObxPartition scratch;
 
   // Far enough for every neighbour to meet every replacing face near the solid.

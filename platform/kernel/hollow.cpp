@@ -32,21 +32,6 @@ enum class Side : uint32_t { kInner = 0, kOuter = 1 };
 
 [[noreturn]] void Fail(uint32_t code) { throw Refusal{WyxResult(code, kKernelSource)}; }
 
-OffsetBand BandOf(const ObxOffsetApproximation& approximation) {
-  const double tolerance = approximation.tolerance;
-  switch (approximation.kind) {
-    case ObxApproximation::kMean:
-      return {.below = tolerance / 2, .above = tolerance / 2};
-    case ObxApproximation::kNeverTooThin:
-      return {.below = 0, .above = tolerance};
-    case ObxApproximation::kNeverTooThick:
-      return {.below = tolerance, .above = 0};
-    case ObxApproximation::kExact:
-      break;
-  }
-  return {};
-}
-
 gp_Vec NormalAtMiddle(const ObxFACE& face, const ObxEDGE& edge) {
   const BRepAdaptor_Curve2d curve(ShapeOf(edge), ShapeOf(face));
   const double middle = (curve.FirstParameter() + curve.LastParameter()) / 2;
@@ -211,13 +196,7 @@ void CheckInputs(const ObxBODY& body, const ObxHollowing& hollowing) {
   for (const double distance : {hollowing.inward, hollowing.outward})
     if (distance != 0 && !is_thickness(distance)) Fail(kBadWallThickness);
   if (hollowing.inward == 0 && hollowing.outward == 0) Fail(kBadWallThickness);
-  const ObxOffsetApproximation& approximation = hollowing.approximation;
-  const bool is_kind = approximation.kind >= ObxApproximation::kExact &&
-                       approximation.kind <= ObxApproximation::kNeverTooThick;
-  // A band as wide as the wall would let it vanish.
-  if (!is_kind || (approximation.kind != ObxApproximation::kExact &&
-                   !(approximation.tolerance > 0 && approximation.tolerance < 1)))
-    Fail(kBadApproximation);
+  if (!is_allowed_approximation(hollowing.approximation)) Fail(kBadApproximation);
   for (const auto& [face, distance] : hollowing.overrides) {
     if (get_body(face) != body) Fail(kNullEntity);
     if (!is_thickness(distance)) Fail(kBadWallThickness);

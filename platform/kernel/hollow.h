@@ -6,24 +6,8 @@
 
 #include "platform/base/result.h"
 #include "platform/kernel/entity.h"
+#include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/tagging.h"
-
-// Whether the walls may stray from the thickness asked for, where no exact offset can be made, and
-// to which side. The numbers are stored.
-enum class ObxApproximation : int32_t {
-  kExact = 0,
-  kMean = 1,           // either way, by half the tolerance
-  kNeverTooThin = 2,   // thicker, by up to the tolerance
-  kNeverTooThick = 3,  // thinner, by up to the tolerance
-};
-
-struct ObxOffsetApproximation {
-  ObxApproximation kind = ObxApproximation::kExact;
-  // As a share of the thickness: 0.1 lets a wall of 2 lie within a band 0.2 wide.
-  double tolerance = 0;
-  // Tries the approximate offset before the exact one, which is slower where it fails.
-  bool at_once = false;
-};
 
 struct ObxHollowing {
   // How far the walls reach on each side of the body's faces. One of them may be zero.
@@ -42,7 +26,6 @@ inline constexpr uint32_t kBadWallThickness = 0xE0120060;
 inline constexpr uint32_t kCannotHollow = 0xE0120061;
 inline constexpr uint32_t kOnlySolidsAreHollowed = 0xE0120062;
 inline constexpr uint32_t kNoWallsLeft = 0xE0120063;
-inline constexpr uint32_t kBadApproximation = 0xE0120064;
 
 // Hollows every lump, with exact offsets unless an approximation is allowed and needed, and sharp
 // corners where the faces allow. An approximate wall has its faces' surfaces replaced by splines.

@@ -31,9 +31,18 @@ struct ObxLoft {
   };
 
   std::vector<Section> sections;
-  // A wire that the loft runs along: at steps along the line through the section centres, the
-  // section is scaled about that line until it meets the rail, and the result is checked to pass
-  // through the rail. One rail, wire sections and no centre line; else kRailNotHonoured.
+  // Chains of points that the loft joins, each by one edge of its skin: a chain holds a point on
+  // each section, in their order, and for a point section that point. The sections are split at
+  // the points and made to run alike from them, closed ones starting at the first chain's point.
+  // The chains must follow each other round every section in the same order; they go without rails
+  // or a centre line. Else kCurvePointNotHonoured.
+  std::vector<std::vector<ZuGePoint3d>> chains;
+  // Wires that the loft runs along, each from the first section to the last: at steps along the
+  // line through the section centres, the section is stretched in its plane until it meets every
+  // rail, and the result is checked to pass through each. One rail scales the section about the
+  // line; two scale it along each, or evenly when they lie across the line from each other; three
+  // or more fix an affine stretch, which must reach them all. An end may be a point that the rails
+  // run into. Rails go without a centre line; else kRailNotHonoured.
   std::vector<ObxBODY> rails;
   // A wire that the sections are swept along, each placed where it lies nearest the line.
   ObxBODY centre_line;
@@ -54,10 +63,12 @@ struct ObxLoft {
  private:
   WyxResult sweep(ObxBODY& body) const;
   WyxResult follow_rail(ObxBODY& body) const;
+  WyxResult join_chains(ObxBODY& body) const;
 };
 
 namespace obx {
 inline constexpr uint32_t kSectionsDoNotLoft = 0xE0120A06;
 inline constexpr uint32_t kRailNotHonoured = 0xE0120A07;
 inline constexpr uint32_t kCentreLineNotHonoured = 0xE0120A08;
+inline constexpr uint32_t kCurvePointNotHonoured = 0xE0120A09;
 }  // namespace obx

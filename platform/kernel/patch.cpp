@@ -1,6 +1,7 @@
 #include "platform/kernel/patch.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -28,6 +29,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Mat.hxx>
 #include <gp_Pln.hxx>
 #include <optional>
@@ -131,6 +133,7 @@ struct Boundary {
     TopoDS_Edge edge;
     TopoDS_Face face;  // null for an edge met in position only
     ObxContinuity continuity = ObxContinuity::kPosition;
+    double factor = ObxFilling::kNaturalFactor;
   };
   std::vector<Edge> edges;
 
@@ -151,7 +154,8 @@ Boundary BoundaryOf(const ObxFilling& filling) {
     if (!side.coedge || !face) Refuse(kNullEntity);
     const bool positional = side.continuity == ObxContinuity::kPosition;
     boundary.edges.push_back({ShapeOf(get_edge(side.coedge)),
-                              positional ? TopoDS_Face() : ShapeOf(face), side.continuity});
+                              positional ? TopoDS_Face() : ShapeOf(face), side.continuity,
+                              side.factor});
   }
   for (const ObxEDGE& edge : filling.edges) {
     if (!edge) Refuse(kNullEntity);
@@ -203,6 +207,8 @@ TopoDS_Face Oriented(const TopoDS_Face& patch, const Boundary& boundary) {
 
 // Where a boundary edge is checked: its ends are shared with neighbours, so only inner points.
 constexpr int kSamplesOnEdge = 9;
+// Factors closer than this ask for the same patch.
+constexpr double kFactorsAgree = 1e-9;
 
 std::vector<gp_Pnt> SamplesOn(const TopoDS_Edge& edge) {
   double first = 0, last = 0;
@@ -268,9 +274,67 @@ bool Honours(const TopoDS_Face& patch, const Boundary::Edge& side, const ObxFill
   return true;
 }
 
+// The guides as shapes: edges, and vertices for the points.
+std::vector<TopoDS_Shape> GuidesOf(const ObxFilling& filling) {
+  std::vector<TopoDS_Shape> guides;
+  for (const ObxEDGE& edge : filling.guide_edges) {
+    if (!edge) Refuse(kNullEntity);
+    guides.push_back(ShapeOf(edge));
+  }
+  for (const ObxVERTEX& vertex : filling.guide_vertices) {
+    if (!vertex) Refuse(kNullEntity);
+    guides.push_back(ShapeOf(vertex));
+  }
+  for (const ZuGePoint3d& point : filling.guide_points)
+    guides.push_back(BRepBuilderAPI_MakeVertex(PointOf(point)).Vertex());
+  return guides;
+}
+
 bool HasGuides(const ObxFilling& filling) {
   return !filling.guide_edges.empty() || !filling.guide_vertices.empty() ||
          !filling.guide_points.empty();
+}
+
+std::vector<gp_Pnt> SamplesOn(const Boundary& boundary) {
+  std::vector<gp_Pnt> points;
+  for (const Boundary::Edge& side : boundary.edges)
+    for (const gp_Pnt& point : SamplesOn(side.edge)) points.push_back(point);
+  return points;
+}
+
+// The plane in which the points lie, when they do.
+std::optional<gp_Pln> PlaneOf(const std::vector<gp_Pnt>& points) {
+  if (points.size() < 3) return std::nullopt;
+  TColgp_Array1OfPnt array(1, static_cast<int>(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) array.SetValue(static_cast<int>(i + 1), points[i]);
+  const GProp_PEquation fit(array, ZuGeTolerance::kFit);
+  if (!fit.IsPlanar()) return std::nullopt;
+  return fit.Plane();
+}
+
+// How much higher than the patch that bends least the factors of the tangent and curvature sides
+// ask it to rise. They must agree, for one patch cannot rise two ways.
+double RiseOf(const Boundary& boundary) {
+  std::optional<double> factor;
+  for (const Boundary::Edge& side : boundary.edges) {
+    if (side.face.IsNull() || side.continuity == ObxContinuity::kPosition) continue;
+    if (factor && std::abs(*factor - side.factor) > kFactorsAgree) Refuse(kConditionNotHonoured);
+    factor = side.factor;
+  }
+  return factor ? *factor / ObxFilling::kNaturalFactor : 1;
+}
+
+// The patch stretched across the plane of its boundary, which stays where it is.
+TopoDS_Face Raised(const TopoDS_Face& patch, const gp_Pln& plane, double rise) {
+  const gp_XYZ normal = plane.Axis().Direction().XYZ();
+  gp_Mat stretch;
+  stretch.SetIdentity();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) stretch(i, j) += (rise - 1) * normal.Coord(i) * normal.Coord(j);
+  const gp_GTrsf affinity(stretch, -(rise - 1) * normal.Dot(plane.Location().XYZ()) * normal);
+  BRepBuilderAPI_GTransform transform(patch, affinity, /*Copy=*/true);
+  if (!transform.IsDone() || transform.Shape().ShapeType() != TopAbs_FACE) Refuse(kCannotFill);
+  return TopoDS::Face(transform.Shape());
 }
 
 // The centre of the circle in the plane that comes nearest the points, by least squares.
@@ -322,15 +386,10 @@ constexpr double kSteep = 0.5;
 // so can never stand upright at the boundary. Where a tangent side asks for that and the boundary
 // is a circle, it starts from the half sphere over it, bulging away from that side's face.
 std::optional<TopoDS_Face> UprightStart(const Boundary& boundary) {
-  std::vector<gp_Pnt> points;
-  for (const Boundary::Edge& side : boundary.edges)
-    for (const gp_Pnt& point : SamplesOn(side.edge)) points.push_back(point);
-  if (points.size() < 3) return std::nullopt;
-  TColgp_Array1OfPnt array(1, static_cast<int>(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) array.SetValue(static_cast<int>(i + 1), points[i]);
-  const GProp_PEquation fit(array, ZuGeTolerance::kFit);
-  if (!fit.IsPlanar()) return std::nullopt;
-  const gp_Pln plane = fit.Plane();
+  const std::vector<gp_Pnt> points = SamplesOn(boundary);
+  const auto flat = PlaneOf(points);
+  if (!flat) return std::nullopt;
+  const gp_Pln plane = *flat;
 
   const Boundary::Edge* upright = nullptr;
   for (const Boundary::Edge& side : boundary.edges)
@@ -355,7 +414,9 @@ std::optional<TopoDS_Face> UprightStart(const Boundary& boundary) {
   return HalfSphere(*center, radius, gp_Ax3(*center, bulge, plane.XAxis().Direction()));
 }
 
-TopoDS_Face Fill(const ObxFilling& filling, const Boundary& boundary) {
+// The patch that meets the boundary's conditions and passes through its guides while it bends
+// least, unchecked.
+TopoDS_Face LeastBent(const ObxFilling& filling, const Boundary& boundary) {
   const bool smooth = std::ranges::any_of(boundary.edges, [](const Boundary::Edge& side) {
     return side.continuity != ObxContinuity::kPosition;
   });
@@ -370,7 +431,7 @@ TopoDS_Face Fill(const ObxFilling& filling, const Boundary& boundary) {
     // The half sphere is the patch itself when nothing else pulls at it.
     const bool honoured = std::ranges::all_of(
         boundary.edges, [&](const Boundary::Edge& side) { return Honours(*start, side, filling); });
-    if (honoured && !HasGuides(filling)) return Oriented(*start, boundary);
+    if (honoured && !HasGuides(filling)) return *start;
     filler.LoadInitSurface(*start);
   }
   for (const Boundary::Edge& side : boundary.edges) {
@@ -379,29 +440,30 @@ TopoDS_Face Fill(const ObxFilling& filling, const Boundary& boundary) {
     else
       filler.Add(side.edge, side.face, OrderOf(side.continuity), true);
   }
-  std::vector<TopoDS_Shape> guides;
-  for (const ObxEDGE& edge : filling.guide_edges) {
-    if (!edge) Refuse(kNullEntity);
-    filler.Add(ShapeOf(edge), GeomAbs_C0, /*IsBound=*/false);
-    guides.push_back(ShapeOf(edge));
-  }
-  for (const ObxVERTEX& vertex : filling.guide_vertices) {
-    if (!vertex) Refuse(kNullEntity);
-    filler.Add(BRep_Tool::Pnt(ShapeOf(vertex)));
-    guides.push_back(ShapeOf(vertex));
-  }
-  for (const ZuGePoint3d& point : filling.guide_points) {
-    filler.Add(PointOf(point));
-    guides.push_back(BRepBuilderAPI_MakeVertex(PointOf(point)).Vertex());
+  for (const TopoDS_Shape& guide : GuidesOf(filling)) {
+    if (guide.ShapeType() == TopAbs_VERTEX)
+      filler.Add(BRep_Tool::Pnt(TopoDS::Vertex(guide)));
+    else
+      filler.Add(TopoDS::Edge(guide), GeomAbs_C0, /*IsBound=*/false);
   }
   filler.Build();
   if (!filler.IsDone() || filler.Shape().IsNull() || filler.Shape().ShapeType() != TopAbs_FACE)
     Refuse(kCannotFill);
-  const TopoDS_Face patch = TopoDS::Face(filler.Shape());
+  return TopoDS::Face(filler.Shape());
+}
 
+TopoDS_Face Fill(const ObxFilling& filling, const Boundary& boundary) {
+  const double rise = RiseOf(boundary);
+  TopoDS_Face patch = LeastBent(filling, boundary);
+  if (std::abs(rise - 1) > kFactorsAgree) {
+    // Only a flat boundary says which way is up.
+    const auto plane = PlaneOf(SamplesOn(boundary));
+    if (!plane) Refuse(kConditionNotHonoured);
+    patch = Raised(patch, *plane, rise);
+  }
   for (const Boundary::Edge& side : boundary.edges)
     if (!Honours(patch, side, filling)) Refuse(kConditionNotHonoured);
-  for (const TopoDS_Shape& guide : guides)
+  for (const TopoDS_Shape& guide : GuidesOf(filling))
     if (DistanceBetween(patch, guide) > filling.tolerance) Refuse(kGuideNotHonoured);
   return Oriented(patch, boundary);
 }

@@ -22,8 +22,15 @@ struct ObxFilling {
   struct Side {
     ObxCOEDGE coedge;  // an edge of the face beside the patch, as it runs in that face
     ObxContinuity continuity = ObxContinuity::kPosition;
+    // How far a tangent or curvature side draws the patch along the face beside it before the
+    // patch turns: at 0.5 the patch bends least, and its rise from the boundary's plane grows in
+    // step with the factor (a circle's rim at 0.5 gives a half sphere, at 0.25 half as high). A
+    // side met in position only touches its face, and has nothing for the factor to weigh.
+    double factor = kNaturalFactor;
   };
-  // The boundary, in any order: its edges must meet end to end in one loop.
+  static constexpr double kNaturalFactor = 0.5;
+  // The boundary, in any order: its edges must meet end to end in one loop. The tangent and
+  // curvature sides must agree on their factor, over a flat boundary unless it is 0.5.
   std::vector<Side> sides;
   std::vector<ObxEDGE> edges;  // free edges, met in position
   std::vector<ObxBODY> wires;  // wire bodies, whose every edge is met in position

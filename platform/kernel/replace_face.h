@@ -46,6 +46,9 @@ struct ObxFaceReplacement {
   ObxBODY blank;
   std::vector<ObxFACE> replaced;   // faces of the blank
   std::vector<ObxFACE> replacing;  // of other bodies
+  // The faces to replace take in every face of the blank that meets one of them smoothly, where
+  // their normals agree along the edge between them, and so on from those.
+  bool with_smooth_neighbours = false;
   const ObxTagManager* tags = nullptr;
 };
 

@@ -548,7 +548,7 @@ WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
 
 WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperSide& ahead,
                                             const ObxTaperSide& behind, const ZuGePoint3d& point,
-                                            const ObxTagManager* tags) {
+                                            const ObxTagManager* tags, ObxTaperCutFaces cut_faces) {
   return Commit([&](Change& change) -> WyxResult {
     const TopoDS_Shape shape = change.Use(body);
     change.SetTagManager(tags);
@@ -592,11 +592,13 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     if (halves.empty()) Refuse(kCannotTaper);
     TopoDS_Shape joined = halves.front();
     for (size_t i = 1; i < halves.size(); ++i) joined = Fuse(change, joined, halves[i], &divided);
-    TopTools_MapOfShape rejoin;
-    for (const TopoDS_Face& face : divided) rejoin.Add(face);
-    joined = change.MergeFaces(joined, [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
-      return rejoin.Contains(a) && rejoin.Contains(b);
-    });
+    if (cut_faces == ObxTaperCutFaces::kRejoin) {
+      TopTools_MapOfShape rejoin;
+      for (const TopoDS_Face& face : divided) rejoin.Add(face);
+      joined = change.MergeFaces(joined, [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+        return rejoin.Contains(a) && rejoin.Contains(b);
+      });
+    }
     joined = OutwardSolids(joined);
     RequireValid(joined);
     change.Replace(body, joined);
@@ -631,7 +633,7 @@ WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperS
 }
 
 WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
-                             const ObxTagManager* tags) {
+                             const ObxTagManager* tags, ObxTaperCutFaces cut_faces) {
   return Commit([&](Change& change) -> WyxResult {
     const TopoDS_Shape shape = change.Use(body);
     change.SetTagManager(tags);
@@ -667,7 +669,7 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
     BRepAlgoAPI_Common fill(FuseAll(solids), Above(pull, foot, box));
     if (!fill.IsDone() || fill.HasErrors()) Refuse(kNoShadow);
     TopoDS_Shape result = Fuse(change, shape, OutwardSolids(fill.Shape()));
-    result = change.MergeFaces(result);
+    if (cut_faces == ObxTaperCutFaces::kRejoin) result = change.MergeFaces(result);
     result = OutwardSolids(result);
     RequireValid(result);
     // The walls are named after the faces that cast them, in the order of their outlines.

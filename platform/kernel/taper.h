@@ -22,6 +22,10 @@ struct ObxTaperSide {
   bool relative = false;
 };
 
+// What a taper that cuts the body does with the faces that the cut divided and the taper left
+// alone. Documents of older releases keep them divided, as those releases left them.
+enum class ObxTaperCutFaces { kRejoin, kKeepDivided };
+
 namespace obx {
 
 inline constexpr uint32_t kCannotTaper = 0xE0120250;
@@ -40,7 +44,8 @@ WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
 // and the faces that the cut divided and the taper left alone become whole again.
 WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperSide& ahead,
                                             const ObxTaperSide& behind, const ZuGePoint3d& point,
-                                            const ObxTagManager* tags = nullptr);
+                                            const ObxTagManager* tags = nullptr,
+                                            ObxTaperCutFaces cut_faces = ObxTaperCutFaces::kRejoin);
 
 // Each face turns about the first of `edges` that bounds it, which stays where it is. The edge must
 // be straight, or lie in a plane that the pull crosses.
@@ -57,8 +62,10 @@ WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperS
 // Where a face turns away from the pull by less than the angle it casts a shadow: walls stand on
 // its outline as seen along the pull, leaning out by the angle, down to the next face of the body,
 // and the space between them, the face and the body is filled. On planes, cylinders and cones the
-// outline is found exactly, elsewhere by marching along it.
+// outline is found exactly, elsewhere by marching along it. The faces that the fill divided are
+// rejoined unless `cut_faces` keeps them.
 WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
-                             const ObxTagManager* tags = nullptr);
+                             const ObxTagManager* tags = nullptr,
+                             ObxTaperCutFaces cut_faces = ObxTaperCutFaces::kRejoin);
 
 }  // namespace obx

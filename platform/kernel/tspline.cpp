@@ -2,12 +2,15 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -25,6 +28,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/geometry/matrix3d.h"
+#include "platform/kernel/attribute.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
@@ -256,6 +261,43 @@ WyxResult ObxTSpline::Load(ObxReader& reader, ObxTSpline& net) {
   return {};
 }
 
+// The net rides on the bodies made from it.
+namespace {
+
+class TSplineNetAttribute final : public ObxAttribute {
+ public:
+  static constexpr std::string_view kClassName = "TSplineNet";
+
+  explicit TSplineNetAttribute(ObxTSpline net) : net_(std::move(net)) {}
+
+  std::string_view ClassName() const override { return kClassName; }
+  const ObxTSpline& Net() const { return net_; }
+
+  ObxAttributePtr Transformed(const ZuGeMatrix3d& matrix) const override {
+    ObxTSpline moved = net_;
+    moved.TransformBy(matrix);
+    return std::make_shared<TSplineNetAttribute>(std::move(moved));
+  }
+  void Save(ObxWriter& writer) const override { net_.Save(writer); }
+
+  static ObxAttributePtr Load(ObxReader& reader) {
+    ObxTSpline net;
+    if (!ObxTSpline::Load(reader, net).Succeeded()) {
+      reader.Fail();
+      return nullptr;
+    }
+    return std::make_shared<TSplineNetAttribute>(std::move(net));
+  }
+
+ private:
+  ObxTSpline net_;
+};
+
+const ObxAttributeClass kTSplineNetClass(TSplineNetAttribute::kClassName,
+                                         TSplineNetAttribute::Load);
+
+}  // namespace
+
 namespace obx {
 
 ZuGePoint3d tspline_point(const ObxTSpline& net, double u, double v) {
@@ -263,7 +305,7 @@ ZuGePoint3d tspline_point(const ObxTSpline& net, double u, double v) {
 }
 
 WyxResult make_tspline_body(const ObxTSpline& net, ObxBODY& body, const ObxPartition& partition) {
-  return Commit([&](Change& change) -> WyxResult {
+  const WyxResult made = Commit([&](Change& change) -> WyxResult {
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(SurfaceOf(net), Precision::Confusion()).Face();
     change.Generate({}, face, ObxRole::kOther);
     if (!net.IsClosed()) {
@@ -280,6 +322,8 @@ WyxResult make_tspline_body(const ObxTSpline& net, ObxBODY& body, const ObxParti
     change.Create(partition, solid, body);
     return {};
   });
+  if (made.Succeeded()) set_attrib(body, std::make_shared<TSplineNetAttribute>(net));
+  return made;
 }
 
 std::vector<ObxBezierPatch> tspline_bezier_patches(const ObxTSpline& net) {
@@ -433,6 +477,136 @@ std::optional<ObxClosestPair> closest_pair(const ObxENTITY& first, const ObxENTI
     if (!search.IsDone() || search.NbSolution() == 0) return {};
     return ObxClosestPair{PointFrom(search.PointOnShape1(1)), PointFrom(search.PointOnShape2(1)),
                           search.Value()};
+  });
+}
+
+}  // namespace obx
+
+namespace {
+
+// The parameters of the control points of one direction: their Greville abscissae, and the
+// period when the direction closes up.
+struct Stations {
+  std::vector<double> at;
+  std::optional<double> period;
+
+  // Of the span from station `index` to the next, which wraps round in a periodic direction.
+  std::pair<double, double> Span(size_t index) const {
+    const double from = at[index];
+    if (index + 1 < at.size()) return {from, at[index + 1]};
+    return {from, at.front() + *period};
+  }
+};
+
+Stations StationsOf(const Handle(Geom_BSplineSurface) & surface, bool along_u) {
+  const int poles = along_u ? surface->NbUPoles() : surface->NbVPoles();
+  const int degree = along_u ? surface->UDegree() : surface->VDegree();
+  const bool periodic = along_u ? surface->IsUPeriodic() : surface->IsVPeriodic();
+  TColStd_Array1OfInteger multiplicities(1, along_u ? surface->NbUKnots() : surface->NbVKnots());
+  along_u ? surface->UMultiplicities(multiplicities) : surface->VMultiplicities(multiplicities);
+  TColStd_Array1OfReal flat(1, BSplCLib::KnotSequenceLength(multiplicities, degree, periodic));
+  along_u ? surface->UKnotSequence(flat) : surface->VKnotSequence(flat);
+  Stations stations;
+  for (int pole = 1; pole <= poles; ++pole) {
+    double sum = 0;
+    for (int k = pole + 1; k <= pole + degree; ++k) sum += flat(k);
+    stations.at.push_back(sum / degree);
+  }
+  if (periodic) stations.period = along_u ? surface->UPeriod() : surface->VPeriod();
+  return stations;
+}
+
+// Row and column of a vertex id.
+std::pair<size_t, size_t> GridPlaceOf(const ObxTSpline& net, uint32_t vertex_id) {
+  const std::vector<uint32_t> ids = net.VertexIds();
+  const size_t index = static_cast<size_t>(std::ranges::find(ids, vertex_id) - ids.begin());
+  return {index / net.Columns(), index % net.Columns()};
+}
+
+// The span index from `from` to `to`, neighbours in one direction of `count` stations.
+size_t SpanFrom(size_t from, size_t to, size_t count) {
+  return (from + 1) % count == to ? from : to;
+}
+
+}  // namespace
+
+void ObxTSpline::TransformBy(const ZuGeMatrix3d& matrix) {
+  for (ZuGePoint3d& point : points_) point.transformBy(matrix);
+}
+
+const ObxTSpline::Edge* ObxTSpline::FindEdge(uint32_t id) const {
+  const auto found = std::ranges::find(edges_, id, &Edge::id);
+  return found == edges_.end() ? nullptr : &*found;
+}
+
+const ObxTSpline::Face* ObxTSpline::FindFace(uint32_t id) const {
+  const auto found = std::ranges::find(faces_, id, &Face::id);
+  return found == faces_.end() ? nullptr : &*found;
+}
+
+namespace obx {
+
+std::optional<ObxTSpline> tspline_net_of(const ObxBODY& body) {
+  const auto kept = find_attrib<TSplineNetAttribute>(body, TSplineNetAttribute::kClassName);
+  if (!kept) return {};
+  return kept->Net();
+}
+
+WyxResult make_tspline_edge_body(const ObxTSpline& net, uint32_t edge_id, ObxBODY& body,
+                                 const ObxPartition& partition) {
+  const ObxTSpline::Edge* edge = net.FindEdge(edge_id);
+  if (!edge) return KernelError(kTSplineNoSuchEntity, {std::to_wstring(edge_id)});
+  return Commit([&](Change& change) -> WyxResult {
+    const Handle(Geom_BSplineSurface) surface = SurfaceOf(net);
+    const auto [from_row, from_column] = GridPlaceOf(net, edge->from);
+    const auto [to_row, to_column] = GridPlaceOf(net, edge->to);
+    const Stations u = StationsOf(surface, true), v = StationsOf(surface, false);
+    Handle(Geom_Curve) line;
+    std::pair<double, double> span;
+    if (from_row == to_row) {  // along a row: u varies
+      line = surface->VIso(v.at[from_row]);
+      span = u.Span(SpanFrom(from_column, to_column, u.at.size()));
+    } else {
+      line = surface->UIso(u.at[from_column]);
+      span = v.Span(SpanFrom(from_row, to_row, v.at.size()));
+    }
+    const TopoDS_Edge made = BRepBuilderAPI_MakeEdge(line, span.first, span.second).Edge();
+    change.Generate({}, made, ObxRole::kOther);
+    change.Create(partition, BRepBuilderAPI_MakeWire(made).Wire(), body);
+    return {};
+  });
+}
+
+WyxResult make_tspline_face_patches(const ObxTSpline& net, uint32_t face_id, ObxBODY& body,
+                                    const ObxPartition& partition) {
+  const ObxTSpline::Face* face = net.FindFace(face_id);
+  if (!face) return KernelError(kTSplineNoSuchEntity, {std::to_wstring(face_id)});
+  return Commit([&](Change& change) -> WyxResult {
+    const Handle(Geom_BSplineSurface) surface = SurfaceOf(net);
+    const Stations u = StationsOf(surface, true), v = StationsOf(surface, false);
+    const auto [row, column] = GridPlaceOf(net, face->corners[0]);
+    const auto [u_from, u_to] = u.Span(column);
+    const auto [v_from, v_to] = v.Span(row);
+    const Handle(Geom_BSplineSurface) piece =
+        Handle(Geom_BSplineSurface)::DownCast(surface->Copy());
+    if (piece->IsUPeriodic()) piece->SetUNotPeriodic();
+    if (piece->IsVPeriodic()) piece->SetVNotPeriodic();
+    piece->Segment(u_from, u_to, v_from, v_to);
+    GeomConvert_BSplineSurfaceToBezierSurface converter(piece);
+    TColGeom_Array2OfBezierSurface patches(1, converter.NbUPatches(), 1, converter.NbVPatches());
+    converter.Patches(patches);
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    for (int j = patches.LowerCol(); j <= patches.UpperCol(); ++j)
+      for (int i = patches.LowerRow(); i <= patches.UpperRow(); ++i) {
+        const TopoDS_Face patch =
+            BRepBuilderAPI_MakeFace(patches(i, j), Precision::Confusion()).Face();
+        change.Generate({}, patch, ObxRole::kOther);
+        builder.Add(shell, patch);
+      }
+    change.Create(partition, shell, body);
+    return {};
   });
 }
 

@@ -19,11 +19,14 @@
 #include "platform/kernel/entity.h"
 #include "platform/kernel/partition.h"
 
+class ZuGeMatrix3d;
+
 namespace obx {
 
 inline constexpr uint32_t kTSplineTJunction = 0xE01200C0;     // %1: the row, %2: its points
 inline constexpr uint32_t kTSplineTooFewPoints = 0xE01200C1;  // %1: the least a direction needs
 inline constexpr uint32_t kTSplineDamaged = 0xE01200C2;       // the stored net is not a grid
+inline constexpr uint32_t kTSplineNoSuchEntity = 0xE01200C3;  // %1: the id
 
 }  // namespace obx
 
@@ -84,6 +87,11 @@ class ObxTSpline {
   // False for an id that is no vertex of this net.
   bool MoveVertex(uint32_t vertex_id, const ZuGePoint3d& position);
   ZuGePoint3d PointAt(size_t row, size_t column) const { return points_[row * columns_ + column]; }
+  // Moves every control point; the ids and sets stay.
+  void TransformBy(const ZuGeMatrix3d& matrix);
+  // Null for an id that is no edge, or no face, of this net.
+  const Edge* FindEdge(uint32_t id) const;
+  const Face* FindFace(uint32_t id) const;
 
   // Ordered sets of ids kept under a GUID: an id joins once, at the end.
   void AddToSet(const WyxGUID& set, uint32_t id);
@@ -114,8 +122,25 @@ namespace obx {
 // and [0, columns] when periodic, v likewise over the rows.
 ZuGePoint3d tspline_point(const ObxTSpline& net, double u, double v);
 
-// A body of one B-spline face: a solid when the net is closed, a sheet otherwise.
+// A body of one B-spline face: a solid when the net is closed, a sheet otherwise. The body keeps
+// the net through copies, moves and files.
 WyxResult make_tspline_body(const ObxTSpline& net, ObxBODY& body, const ObxPartition& partition);
+// The net that the body was made from, moved with it; none for a body made otherwise.
+std::optional<ObxTSpline> tspline_net_of(const ObxBODY& body);
+
+// Each vertex of the net stands at a point of the surface's parameters: that of its control
+// point's Greville abscissae. An edge of the net stands for the part of the surface's
+// parametric line between its two vertices, a face for the rectangle of parameters between its
+// corners.
+//
+// A wire body of one edge, the curve of the net's edge. Fails with kTSplineNoSuchEntity for an id
+// that is no edge of the net.
+WyxResult make_tspline_edge_body(const ObxTSpline& net, uint32_t edge_id, ObxBODY& body,
+                                 const ObxPartition& partition);
+// A sheet body with one face for each Bézier piece of the surface over the net's face. Fails
+// with kTSplineNoSuchEntity for an id that is no face of the net.
+WyxResult make_tspline_face_patches(const ObxTSpline& net, uint32_t face_id, ObxBODY& body,
+                                    const ObxPartition& partition);
 
 // The Bézier pieces of the surface, u-piece by u-piece within each v-row of pieces.
 std::vector<ObxBezierPatch> tspline_bezier_patches(const ObxTSpline& net);

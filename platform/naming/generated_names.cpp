@@ -18,5 +18,8 @@ FqxName Reidentified(const FqxName& name, const FqxFeatureIdentifier& from,
 bool FqxNameUtil::StandsFor(const FqxName& handed, const FqxName& made) {
   if (!handed || !made || handed->kind != made->kind) return false;
   if (handed == made) return true;
-  return Reidentified(made, made->identifier, handed->identifier) == handed;
+  FqxBrepName renamed = *made;
+  renamed.identifier = handed->identifier;
+  return FqxName(renamed) == handed ||
+         Reidentified(made, made->identifier, handed->identifier) == handed;
 }

@@ -13,8 +13,9 @@ using FqxGeneratedNames = WyxSequentialSet<FqxName>;
 namespace FqxNameUtil {
 
 // Whether the handed name stands for the name `made` that a feature has just made: the two are
-// alike but for the feature, which in `handed` may be another. So a name keeps what tells the
-// entity apart (its role, its generated tag, its sources) and takes the identity it was handed.
+// alike but for the feature, which in `handed` may be another, in the name itself or also in the
+// sources that the feature made. So a name keeps what tells the entity apart (its role, its
+// generated tag, its sources) and takes the identity it was handed.
 bool StandsFor(const FqxName& handed, const FqxName& made);
 
 }  // namespace FqxNameUtil

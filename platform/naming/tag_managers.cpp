@@ -93,6 +93,10 @@ void FqxTagMgrSweep::Refine(FqxBrepName& name) const {
   if (name.sources.empty()) tag.SetProfileNumber(loop_id_);
 }
 
+void FqxTagMgrSplit::Refine(FqxBrepName& name) const {
+  if (name.role == ObxRole::kImprint && TaggingVersion() < kNumberedCutsScheme) name.index = 0;
+}
+
 void FqxTagMgrReplaceFace::TagReplacingFace(const ObxENTITY& sheet, uint32_t plane_node_id) const {
   for (const ObxFACE& face : obx::get_all_faces(sheet))
     FqxNameUtil::MakeGenTagAttrib(face, Feature(), {.primitive_face_tag = plane_node_id});

@@ -65,9 +65,24 @@ using FqxTagMgrBoundaryPatch = FqxTagManager;
 using FqxTagMgrEmbossImprint = FqxTagManager;
 using FqxTagMgrPartingLineTaper = FqxTagManager;
 using FqxTagMgrRuledSurf = FqxTagManager;
-using FqxTagMgrSplit = FqxTagManager;
 using FqxTagMgrThicken = FqxTagManager;
 using FqxTagMgrTweakReblend = FqxTagManager;
+
+// Names the edges that a split imprints on the faces that it divides.
+class FqxTagMgrSplit : public FqxTagManager {
+ public:
+  // The first schemes named every edge imprinted on a face after that face alone, and matching told
+  // them apart by their neighbours; from this one on, each has its place among the face's cuts too.
+  static constexpr uint32_t kNumberedCutsScheme = 3;
+  static constexpr uint32_t kLatestScheme = kNumberedCutsScheme;
+
+  explicit FqxTagMgrSplit(FqxFeatureIdentifier feature,
+                          FqxTagOptions options = {.tagging_version = kLatestScheme})
+      : FqxTagManager(std::move(feature), std::move(options)) {}
+
+ private:
+  void Refine(FqxBrepName& name) const override;
+};
 
 // For extrusions, coils and lofts. Caps are told apart by the loop of the profile.
 class FqxTagMgrSweep : public FqxTagManager {

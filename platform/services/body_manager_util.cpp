@@ -5,6 +5,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/features/feature.h"
 #include "platform/services/feat_ext_lib_util.h"
 
@@ -84,6 +85,19 @@ class BodyManagerUtil : public SvxBodyManagerUtil, public ZmoStaticInterface {
   bool IsBodyAbsent(const ZmoRef<QoxPart>& part, uint32_t body_id) const override {
     const auto body = BodyOf(part, body_id);
     return !body || body.Peek()->IsNull();
+  }
+
+  Gyx::BodyType GetStaticBodyType(const ZmoRef<QoxPart>& part, uint32_t body_id) const override {
+    const auto body = BodyOf(part, body_id);
+    return body ? body.Peek()->GetType() : Gyx::BodyType::kSolid;
+  }
+
+  bool WasOriginallySolid(const ZmoRef<QoxPart>& part, uint32_t body_id) const override {
+    // The first maker that has an interface tells: unless it makes surfaces, it made a solid.
+    for (const auto& feature : GetFeatures(part, body_id))
+      if (const auto* features = feature.Peek()->GetInterface())
+        return features->TypeOfOutputBody(feature) != QoxFeatExtLib::TypeOfBody::kSurface;
+    return false;
   }
 
   Bodies GetSuccessorBodies(const ZmoRef<QoxPart>& part, uint32_t body_id) const override {

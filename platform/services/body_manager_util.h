@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/kernel/entity_wrapper.h"
 #include "platform/services/service.h"
 
 class QoxBody;
@@ -30,6 +31,12 @@ class SvxBodyManagerUtil : public SvxStaticService<SvxBodyManagerUtil> {
   // The part does not hold the body at present: it is deleted, consumed or without geometry, as
   // when the features that make it are suppressed.
   virtual bool IsBodyAbsent(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+
+  // The type that the body has now: a solid (also one left open) or a work surface.
+  virtual Gyx::BodyType GetStaticBodyType(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
+  // The first feature that made the body made a solid, whatever later features made of it: it has
+  // a feature interface, and does not make surfaces. False when no feature that made it has one.
+  virtual bool WasOriginallySolid(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;
 
   // The bodies that this one went into, and those that went into it.
   virtual Bodies GetSuccessorBodies(const ZmoRef<QoxPart>& part, uint32_t body_id) const = 0;

@@ -10,6 +10,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -57,10 +58,22 @@ class BrowserService : public SvxBrowserUtil {
         break;
       }
     }
+    AddKuplets(found.kuplets);
     return found;
   }
 
  private:
+  void AddKuplets(SvxDerivableNodes::Nodes& kuplets) const {
+    const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(component_);
+    if (!query) return;
+    QoxInterfaceIds ids;
+    query->GetAllInterfaceIds(ids);
+    for (const auto& id : ids)
+      if (const auto node = query->GetInterfaceNode(id);
+          node && !query->GetKeptFlag(id) && node.Peek()->IsUnsuppressed())
+        kuplets.push_back(node);
+  }
+
   ZmoRef<QoxComponent> component_;
 };
 
@@ -72,8 +85,9 @@ const SvxDocumentOffer kOffer(SvxBrowserUtil::kId, [](const auto& component) {
 
 SvxDerivableNodes::Nodes SvxDerivableNodes::All() const {
   Nodes all;
-  for (const Nodes* list : {&solid_bodies, &sketches, &sketches_3d, &block_definitions,
-                            &work_planes, &work_axes, &work_points, &surface_bodies, &composites})
+  for (const Nodes* list :
+       {&solid_bodies, &sketches, &sketches_3d, &block_definitions, &work_planes, &work_axes,
+        &work_points, &surface_bodies, &composites, &kuplets})
     all.insert(all.end(), list->begin(), list->end());
   return all;
 }

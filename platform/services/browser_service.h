@@ -24,6 +24,8 @@ struct SvxDerivableNodes {
   Nodes work_points;
   Nodes surface_bodies;
   Nodes composites;
+  // In the order of the component's Kuplets, without those it keeps to itself.
+  Nodes kuplets;
 };
 
 class SvxBrowserUtil : public SvxDocumentService<SvxBrowserUtil> {

@@ -14,6 +14,10 @@ using QoxFeatExtLib::FeatureInterfaceInfo;
 using QoxFeatExtLib::QoxFeatureInterface;
 using QoxFeatExtLib::QoxFeatureInterfaceMap;
 
+const QoxFeatureInterface* TypeOf(const ZmoRef<QoxFeature>& feature) {
+  return feature ? feature.Peek()->GetInterface() : nullptr;
+}
+
 class FeatExtLibUtil : public SvxFeatExtLibUtil, public ZmoStaticInterface {
  public:
   FeatExtLibUtil() : ZmoStaticInterface(kId) {}
@@ -34,6 +38,26 @@ class FeatExtLibUtil : public SvxFeatExtLibUtil, public ZmoStaticInterface {
       type->GetConsumedBodies(feature, bodies);
     std::erase(bodies, nullptr);
     return bodies;
+  }
+
+  bool FeatureSupportsMultiBody(const ZmoRef<QoxFeature>& feature) const override {
+    const QoxFeatureInterface* type = TypeOf(feature);
+    return type && type->MultipleBodiesAllowed(feature);
+  }
+
+  uint32_t FeatureCategoryQuery(const ZmoRef<QoxFeature>& feature, bool flag) const override {
+    const QoxFeatureInterface* type = TypeOf(feature);
+    return type ? type->GetFeatureCategory18(feature, flag) : 0;
+  }
+
+  bool FeatureQueryA(const ZmoRef<QoxFeature>& feature) const override {
+    const QoxFeatureInterface* type = TypeOf(feature);
+    return type && type->QueryFeatureFlag21(feature);
+  }
+
+  bool FeatureQueryB(const ZmoRef<QoxFeature>& feature) const override {
+    const QoxFeatureInterface* type = TypeOf(feature);
+    return type && type->QueryFeatureFlag13(feature);
   }
 
   ZmoRef<QoxFeature> CreateFeature(const std::wstring& type_name, const Bodies& bodies,

@@ -54,3 +54,12 @@ class SvxLoftMigrateUtil : public SvxStaticService<SvxLoftMigrateUtil> {
   virtual void SetLoftState8(const ZmoRef<QoxInstance>& instance,
                              const ZmoRef<QoxState>& state) const = 0;
 };
+
+// Threads.
+class SvxThreadFactory : public SvxStaticService<SvxThreadFactory> {
+ public:
+  static constexpr WyxGUID kId{"{E7A5C9DB-6F8B-42A3-CE40-5B7C9DBE3F60}"};
+
+  // Whether a cosmetic thread lies on the face: its size says what diameter the face must keep.
+  virtual bool IsThreadedFace(const ObxFACE& face) const = 0;
+};

@@ -2,9 +2,11 @@
 // derived assembly's definition tree; the host, which offers this service, acts on them.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/kernel/simplify/recognition.h"
+#include "platform/model/assembly/passive_occ_path.h"
 #include "platform/services/service.h"
 
 class HlxRootDerivedNode;
@@ -25,6 +27,9 @@ class SvxShrinkWrapUtil : public SvxStaticService<SvxShrinkWrapUtil> {
   virtual bool DetectFeatures(HlxRootDerivedNode& root) = 0;
   // Over all occurrences, at the latest detection or simplification.
   virtual int GetFeatureCount(ObxFeatureRecognition::EFeatureType type) const = 0;
+  // The same for each occurrence that has any, by its path in the source.
+  virtual std::map<QoxPassiveOccPath, int> GetFeatureCountByOccurrence(
+      ObxFeatureRecognition::EFeatureType type) const = 0;
   // The faces of the smallest feature that holds the face; false when none does.
   virtual bool FindFeatureFaces(const ObxBODY& body, std::vector<ObxFACE>& faces,
                                 const ObxFACE& face) const = 0;

@@ -9,6 +9,7 @@
 #include "platform/storage/internal/document_writer.h"
 #include "platform/storage/internal/runtime.h"
 #include "platform/storage/internal/undo_log.h"
+#include "platform/storage/stream.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ auto& OpenDatabases() { return Immortal<std::vector<ZmoDatabase*>>(); }
 
 WyxResult CannotOpen(const std::wstring& path, const std::wstring& reason) {
   return Wyx::Failure(L"Cannot open " + path + L": " + reason);
+}
+
+// An error of stored data keeps its code and what it names; any other becomes words.
+WyxResult CannotOpen(const std::wstring& path, const WyxResult& error) {
+  if (Zmo::StoredDataFaultOf(error)) return Zmo::StoredDataErrorIn(error, path);
+  return CannotOpen(path, error.Text());
 }
 
 WyxResult CannotSave(const std::wstring& path, const std::wstring& reason) {
@@ -35,12 +42,16 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
       return CannotOpen(path, reason);
     ZmoDocumentReader reader(database, std::move(contents));
     reader.ReadObjects();
-    if (reader.Failed()) return CannotOpen(path, reader.Error().Text());
+    if (reader.Failed()) return CannotOpen(path, reader.Error());
     const WyxResult restored = reader.Restore(options);
     awaited = reader.TakeAwaited();
-    return reader.Failed() ? CannotOpen(path, reader.Error().Text()) : restored;
+    if (reader.Failed()) return CannotOpen(path, reader.Error());
+    return restored.IsError() ? CannotOpen(path, restored) : restored;
   } catch (const std::exception& error) {
-    return CannotOpen(path, L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").");
+    const std::wstring reason =
+        L"Its contents are not valid (" + Wyx::FromUtf8(error.what()) + L").";
+    return CannotOpen(path,
+                      Zmo::StoredDataError(Zmo::kStoredDataNotValid, reason, {.reason = reason}));
   }
 }
 
@@ -49,8 +60,7 @@ WyxResult Finish(ZmoDatabase& database, const std::wstring& path, const ZmoLoadO
                  const ZmoLoadScope::Awaited& awaited) {
   if (options.meanwhile) options.meanwhile(database);
   for (const auto& finish : awaited)
-    if (const WyxResult finished = finish(); !finished.IsOk())
-      return CannotOpen(path, finished.Text());
+    if (const WyxResult finished = finish(); !finished.IsOk()) return CannotOpen(path, finished);
   return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/storage/internal/load_scope.h"
 #include "platform/storage/internal/runtime.h"
+#include "platform/storage/stream.h"
 
 namespace {
 
@@ -99,9 +100,12 @@ WyxResult AwaitBeforeLoaded(std::function<WyxResult()> finish) {
 WyxResult MigrationNotSupported(const ZmoMetaType* type, const ZmoRefBase& object,
                                 const std::wstring& reason) {
   if (!type) type = MetaTypeOf(object);
+  const std::wstring class_name = type ? type->GetName() : std::wstring();
   const WyxResult refusal =
-      Wyx::Failure(L"The document holds " + (type ? L"a " + type->GetName() : L"an object") +
-                   L" that is too old to be upgraded: " + reason);
+      StoredDataError(kUpgradeRefused,
+                      L"The document holds " + (type ? L"a " + class_name : L"an object") +
+                          L" that is too old to be upgraded: " + reason,
+                      {.class_name = class_name, .reason = reason});
   if (innermost_scope && innermost_scope->refusal.IsOk()) innermost_scope->refusal = refusal;
   return refusal;
 }

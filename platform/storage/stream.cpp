@@ -1,5 +1,6 @@
 #include "platform/storage/stream.h"
 
+#include <any>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -27,11 +28,29 @@ void ZmoStream::Rewind() {
   limit_ = bytes_.size();
 }
 
-WyxResult Zmo::StoredDataError(uint32_t code, const std::vector<std::wstring>& arguments) {
+WyxResult Zmo::StoredDataError(uint32_t code, const std::wstring& text, ZmoStoredDataFault fault) {
   WyxResultMessageParent unheard;
-  WyxResult error = WyxResult::PostResultN(code, "Platform/Storage", arguments);
+  WyxResult error = WyxResult::PostResultN(code, "Platform/Storage", {text});
   unheard.AbortMessages();
+  error.Attach(std::move(fault));
   return error;
+}
+
+const ZmoStoredDataFault* Zmo::StoredDataFaultOf(const WyxResult& result) {
+  if (!result.IsError()) return nullptr;
+  for (const std::any& attached : result.Attachments())
+    if (const auto* fault = std::any_cast<ZmoStoredDataFault>(&attached)) return fault;
+  return nullptr;
+}
+
+WyxResult Zmo::StoredDataErrorIn(const WyxResult& error, const std::wstring& path) {
+  const ZmoStoredDataFault* fault = StoredDataFaultOf(error);
+  if (!fault || !fault->document.empty()) return error;
+  const auto& arguments = error.Message()->Arguments();
+  const std::wstring text = arguments.empty() ? error.Message()->Text() : arguments.front();
+  ZmoStoredDataFault located = *fault;
+  located.document = path;
+  return StoredDataError(error.Code(), L"Cannot open " + path + L": " + text, std::move(located));
 }
 
 void ZmoStream::Fail(WyxResult error) {
@@ -42,14 +61,22 @@ void ZmoStream::Fail(WyxResult error) {
 
 void ZmoStream::Fail(std::wstring reason) {
   if (reason.empty()) reason = L"The stored data is not valid.";
-  Fail(Zmo::StoredDataError(Zmo::kStoredDataNotValid, {std::move(reason)}));
+  Fail(Zmo::StoredDataError(Zmo::kStoredDataNotValid, reason, {.reason = reason}));
 }
 
 // Errors of another kind name their class already.
-void ZmoStream::Blame(const std::wstring& level) {
-  if (!Failed() || error_.Code() != Zmo::kStoredDataNotValid || std::exchange(blamed_, true))
+void ZmoStream::Blame(const std::wstring& class_name, uint16_t revision) {
+  const ZmoStoredDataFault* fault = Zmo::StoredDataFaultOf(error_);
+  if (!Failed() || error_.Code() != Zmo::kStoredDataNotValid || !fault ||
+      std::exchange(blamed_, true))
     return;
-  error_ = Zmo::StoredDataError(Zmo::kStoredDataNotValid, {level + L": " + error_.Text()});
+  ZmoStoredDataFault blamed = *fault;
+  blamed.class_name = class_name;
+  blamed.revision = revision;
+  error_ = Zmo::StoredDataError(Zmo::kStoredDataNotValid,
+                                L"The " + class_name + L" stored at revision " +
+                                    std::to_wstring(revision) + L": " + error_.Message()->Text(),
+                                std::move(blamed));
 }
 
 void ZmoStream::WriteBytes(const void* data, size_t size) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -30,12 +31,34 @@ enum class ZmoTypeCode : uint32_t {
 
 namespace Zmo {
 
-// The errors of stored data. Each carries its reason in words.
+// The errors of stored data. Each carries its reason in words, and a ZmoStoredDataFault.
 inline constexpr uint32_t kStoredDataNotValid = 0xE0010020;  // the bytes are damaged or forged
 inline constexpr uint32_t kRevisionNotRead = 0xE0010021;     // a class level of another layout
+inline constexpr uint32_t kUpgradeRefused = 0xE0010022;      // an old object is not upgraded
 
-// An error of stored data, posted to no message scope: the caller decides what to tell.
-WyxResult StoredDataError(uint32_t code, const std::vector<std::wstring>& arguments);
+}  // namespace Zmo
+
+// What an error of stored data is about, for a caller that must tell more than the words.
+struct ZmoStoredDataFault {
+  // The file that it was met in; empty until the database names it.
+  std::wstring document;
+  // Empty when no class level was being read.
+  std::wstring class_name;
+  // The revision that the level was stored at, when one was being read.
+  std::optional<uint16_t> revision;
+  // Why, without the class, the revision or the document.
+  std::wstring reason;
+};
+
+namespace Zmo {
+
+// An error of stored data whose message is `text`, posted to no message scope: the caller
+// decides what to tell.
+WyxResult StoredDataError(uint32_t code, const std::wstring& text, ZmoStoredDataFault fault);
+// Null unless the result is an error of stored data.
+const ZmoStoredDataFault* StoredDataFaultOf(const WyxResult& result);
+// The same error, of the same code, told as met in the document at `path`.
+WyxResult StoredDataErrorIn(const WyxResult& error, const std::wstring& path);
 
 }  // namespace Zmo
 
@@ -62,7 +85,7 @@ class ZmoStream {
   // Success, or an error of Zmo's codes.
   const WyxResult& Error() const { return error_; }
   // Puts the first error in the words of the class level that met it, once.
-  void Blame(const std::wstring& level);
+  void Blame(const std::wstring& class_name, uint16_t revision);
 
   template <typename Number>
   requires std::is_arithmetic_v<Number>

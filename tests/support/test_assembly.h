@@ -11,7 +11,7 @@
 
 #include <map>
 
-#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/compute/engine.h"
 #include "tests/support/solids.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"

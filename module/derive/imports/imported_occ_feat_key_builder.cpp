@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/import_context.h"
 #include "platform/storage/loading.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "platform/derive/entities/key_builder.h"
 #include "platform/kernel/entity_wrapper.h"

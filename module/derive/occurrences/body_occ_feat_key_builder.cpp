@@ -1,13 +1,11 @@
 // The key builder's part in an update: its feature, its target body and its browser entry. The
 // occurrence's own body is made in occurrence_body.cpp, and coloured in occurrence_colors.cpp.
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+
+#include "module/derive/occurrences/body_occ_key_builder.h"
 
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/assembly/working_set.h"
-#include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"

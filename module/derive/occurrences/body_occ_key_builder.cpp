@@ -3,10 +3,6 @@
 #include <algorithm>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
-#include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/merge_sort.h"

@@ -1,7 +1,6 @@
 #include "module/derive/occurrences/body_occ_node.h"
 
 #include "module/derive/documents/assembly/da_root_node.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "platform/derive/nodes/leaf_node.h"
@@ -127,7 +126,7 @@ bool TvxBodyOccMultiNode::Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) {
   if (!stored) return false;
   const DerivedState state = OnReadStoredState(ent.Peek()->GetState());
   // What the user chose against a shrinkwrap holds over its updates.
-  const auto* root = FindAncestor<TvxRootDANode>();
+  const auto* root = FindAncestor<TvxRootDABaseNode>();
   const bool is_left_to_view = state == kExcluded && !stored.Peek()->IsExcludedBySW();
   if (root && root->IsShrinkwrap() && ent.Peek()->IsKeepState() && !is_left_to_view)
     SetKeepState(true);

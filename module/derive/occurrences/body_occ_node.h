@@ -3,7 +3,7 @@
 // leaf for those bodies and the nodes of its own occurrences.
 #pragma once
 
-#include "module/derive/occurrences/body_occ_src_key.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 
 class TvxBodyOccMultiNode : public TvxDerCompMultiNode {

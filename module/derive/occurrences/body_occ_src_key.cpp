@@ -1,6 +1,3 @@
-#include "module/derive/occurrences/body_occ_src_key.h"
-
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "platform/kernel/measure.h"
 #include "platform/model/bodies/body.h"

@@ -3,8 +3,7 @@
 #include <set>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/storage/migration_plan.h"
 
 namespace {

@@ -1,12 +1,9 @@
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 
 #include <algorithm>
 #include <ranges>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/compute/context_attributes.h"
@@ -35,8 +32,9 @@ constexpr FeatureTraits kTraits{
 QoxTemplateFactory factory(QoxDerivedOccBoolean::g_guid, kName, CreateDerivedOccBooleanTemplate);
 
 bool AddsToSharedBody(const QoxDerivedOccFeature& feature) {
+  const QoxBodyOccFeatKeyBuilder* key = feature.GetKeyBuilder().Peek();
   return feature.IsUnsuppressed() && !feature.IsFailedBooleanOperation() &&
-         !ZmoIs<QoxDARMMFeatKeyBuilder>(feature.GetKeyBuilder());
+         !(key && key->ShowsSharedBody());
 }
 
 }  // namespace

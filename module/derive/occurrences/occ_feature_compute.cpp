@@ -6,9 +6,7 @@
 // into the shared body. All the occurrence features then compute together (their associative node
 // set), since each builds on what those before it left.
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"

@@ -1,9 +1,6 @@
 // How the bodies of an occurrence become one, and how like occurrences share that.
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/marks.h"

@@ -1,7 +1,6 @@
 // The colours of a derived occurrence. Unless the derive maintains colours they are only read.
 #include "module/derive/bodies/body_colors.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "platform/derive/copier.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/documents/part.h"

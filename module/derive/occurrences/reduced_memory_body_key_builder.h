@@ -2,7 +2,7 @@
 // work-surface mode, as a node of its own. Its feature comes last and claims the body's faces.
 #pragma once
 
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 
 class QoxDARMMFeatKeyBuilder : public QoxBodyOccFeatKeyBuilder {
   ZMO_CLASS(QoxDARMMFeatKeyBuilder, QoxBodyOccFeatKeyBuilder);
@@ -13,6 +13,7 @@ class QoxDARMMFeatKeyBuilder : public QoxBodyOccFeatKeyBuilder {
 
   ZmoRef<QoxDerivedOccDataCollector> GetOccCollector() const override { return collector_; }
   DerivedState GetState() const override { return DerivedState::kMixed; }
+  bool ShowsSharedBody() const override { return true; }
 
   DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
   bool OnDestroy() override;

@@ -1,10 +1,9 @@
 // What the root node and the copier of a derived assembly do for a shrinkwrap.
-#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/resources/message_ids.h"

@@ -1,9 +1,8 @@
-#include "module/derive/shrinkwrap/exclusions.h"
-
+// Which occurrences a shrinkwrap leaves out, and how that is undone: one side of the root.
 #include <algorithm>
 
-#include "module/derive/documents/assembly/da_root_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "platform/kernel/tolerances.h"
 
@@ -64,15 +63,6 @@ void Toggle(auto& map, const QoxPassiveOccPath& path, auto value) {
 }
 
 }  // namespace
-
-TvxIgnoreDesignView::TvxIgnoreDesignView(TvxRootDANode& root)
-    : root_(root), was_associative_(root.IsAssocDV()) {
-  root_.SetAssocDV(false, TvxRootDANode::kStoreOnly);
-}
-
-TvxIgnoreDesignView::~TvxIgnoreDesignView() {
-  root_.SetAssocDV(was_associative_, TvxRootDANode::kStoreOnly);
-}
 
 std::vector<TvxBodyOccSrcKey*> TvxShrinkwrapExclusions::GetOccurrenceKeys() const {
   std::vector<TvxBodyOccSrcKey*> keys;

@@ -1,5 +1,5 @@
 // The holes, cuts, fillets and chamfers of a shrinkwrap: the limits up to which they go, and those
-// that stay whatever their size. It is one side of TvxRootDANode.
+// that stay whatever their size. It is one side of the root of a derived assembly's tree.
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 #include "platform/kernel/simplify/recognition.h"
 
 class QoxMatchedFace;
-class TvxRootDANode;
+class TvxRootDABaseNode;
 
 class TvxShrinkwrapFeatures {
  public:
@@ -81,7 +81,7 @@ class TvxShrinkwrapFeatures {
   void UpdateValidator();
 
  protected:
-  explicit TvxShrinkwrapFeatures(TvxRootDANode& root) : root_(root) {}
+  explicit TvxShrinkwrapFeatures(TvxRootDABaseNode& root) : root_(root) {}
 
  private:
   using Settings = QoxShrinkwrapSettings;
@@ -90,7 +90,7 @@ class TvxShrinkwrapFeatures {
   static int Count(Type type);
   void Release(const ObxFACE& face);
 
-  TvxRootDANode& root_;
+  TvxRootDABaseNode& root_;
   std::map<ObxFACE, Record> preserved_;
   QoxOccurrencePaths excluded_paths_;
 };

@@ -119,7 +119,7 @@ ZmoRef<QoxBody> GetDirectBody(const ZmoRef<QoxAssembly>& assembly, const QoxOccu
              : nullptr;
 }
 
-bool IsEntityVisible(const TvxRootDANode* root, const ZmoRef<QoxBody>& body,
+bool IsEntityVisible(const TvxRootDABaseNode* root, const ZmoRef<QoxBody>& body,
                      const QoxPassiveOccPath& path) {
   const SvxDesignViewUtil* views = SvxAssemblyDesignViewUtil::Get();
   return root && body && views && root->GetSrcRoot() &&

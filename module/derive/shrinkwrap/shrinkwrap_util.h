@@ -13,7 +13,7 @@ class QoxAssembly;
 class QoxBody;
 class QoxBoundedFaceId;
 class QoxFragment;
-class TvxRootDANode;
+class TvxRootDABaseNode;
 
 // A preview of a shrinkwrap is being computed, until the first of these ends.
 class TvxShrinkwrapPreviewComputeStackObject {
@@ -60,7 +60,7 @@ ZmoRef<QoxBody> GetLeafBody(const ZmoRef<QoxComponent>& component, const QoxOccu
 ZmoRef<QoxBody> GetDirectBody(const ZmoRef<QoxAssembly>& assembly, const QoxOccurrencePath& path,
                               const ObxENTITY& entity);
 // In the root's design view.
-bool IsEntityVisible(const TvxRootDANode* root, const ZmoRef<QoxBody>& body,
+bool IsEntityVisible(const TvxRootDABaseNode* root, const ZmoRef<QoxBody>& body,
                      const QoxPassiveOccPath& path);
 
 }  // namespace TvxShrinkwrapUtil

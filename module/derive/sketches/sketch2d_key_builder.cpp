@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/sketches/geometry_copies.h"
 #include "module/derive/tree/component/comp_key_builder.h"

@@ -1,5 +1,6 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/boundary_loops.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x600400CE;
-constexpr uint32_t kName3d = 0x600400A1;
+constexpr uint32_t kName3d = TvxMessage::kBoundaryPatch3dName;
 constexpr uint32_t kIcon = 2088;
 
 constexpr uint32_t kWiresName = 0x6039014D;
@@ -24,9 +25,6 @@ constexpr uint32_t kSegmentsName = 0x60390159;
 constexpr uint32_t kFactorName = 0x6039015A;
 constexpr uint32_t kGuideRailsName = 0x60390092;
 
-// Older patches knew no tagging scheme, and then only the first.
-constexpr uint32_t kFirstTaggingVersion = 0;
-constexpr uint32_t kSecondTaggingVersion = 1;
 // The key that an older release may have left without a version. That it is not the feature's own
 // key is how those releases stored it.
 constexpr uint32_t kOlderReleaseKey = 1;
@@ -96,11 +94,13 @@ bool QoxBoundaryPatchStateUpgrade(QoxInstance* instance, uint32_t revision, uint
   if (revision >= TvxFeatureRevision::kBoundaryPatchSecondScheme) return false;
   const auto versions = [&] { return instance->FindAttribute<Versions>(); };
   if (revision < TvxFeatureRevision::kBoundaryPatchTaggingScheme && !versions())
-    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kFirstTaggingVersion);
+    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey,
+                       QoxBoundaryPatch::kFirstTaggingVersion);
   if (const auto found = versions(); !found)
-    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey, kSecondTaggingVersion);
+    Zmo::New<Versions>(instance, instance, QoxBoundaryPatch::kTaggingKey,
+                       QoxBoundaryPatch::kSecondTaggingVersion);
   else if (found->GetVersionNumber(kOlderReleaseKey) == Versions::kUnknownVersion)
-    found->SetVersionNumber(QoxBoundaryPatch::kTaggingKey, kSecondTaggingVersion);
+    found->SetVersionNumber(QoxBoundaryPatch::kTaggingKey, QoxBoundaryPatch::kSecondTaggingVersion);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // spanned in space over loops of edges and wires, with conditions at its edges and guides inside.
 #pragma once
 
+#include "module/features/boundary_patch/patch_names.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/templates/template.h"
 
@@ -17,9 +18,6 @@ enum State {
   kWires,  // QoxWireSet: the wires to cover
   kBody,   // QoxBody: the patch
 };
-
-// The key of the feature's version in its QoxTaggingSchemeVersionAttribute.
-inline constexpr uint32_t kTaggingKey = 280;
 
 }  // namespace QoxBoundaryPatch
 

@@ -1,6 +1,7 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/boundary_patch/guide_rails.h"
 #include "module/features/boundary_patch/patch_from_wires.h"
+#include "module/features/boundary_patch/patch_names.h"
 #include "module/features/common/feature_run.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
@@ -8,7 +9,11 @@
 #include "platform/kernel/topology.h"
 #include "platform/model/features/boundary_loops.h"
 #include "platform/model/features/kernel_modeler.h"
+#include "platform/model/geometry/geometry3.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch3d.h"
 
 namespace {
 
@@ -33,6 +38,12 @@ ObxContinuity ConditionOf(const QoxBoundarySegmentSelectionSet& set) {
   }
 }
 
+// How far a tangent side draws the patch along its face; a side met in position only touches it.
+double FactorOf(const QoxBoundarySegmentSelectionSet& set) {
+  const auto& factor = set.GetFactor();
+  return factor ? factor->GetValue() : ObxFilling::kNaturalFactor;
+}
+
 // The boundary that the loops describe, in the kernel's terms. The wire bodies are copies, which
 // the caller deletes.
 class BoundaryGatherer {
@@ -55,6 +66,13 @@ class BoundaryGatherer {
     return filling_.sides.empty() && filling_.edges.empty() && filling_.wires.empty();
   }
 
+  // The sketch whose curves the first wire follows, after which the patch is named.
+  uint32_t SketchId() const {
+    for (const uint32_t id : sketch_ids_)
+      if (id != kNoPatchSketch) return id;
+    return kNoPatchSketch;
+  }
+
  private:
   void AddCoedge(const QoxBoundarySegmentCoedge& segment,
                  const QoxBoundarySegmentSelectionSet& set) {
@@ -65,7 +83,7 @@ class BoundaryGatherer {
     if (edges.empty()) return;
     for (const ObxFACE& candidate : face->GetFace()) {
       if (const ObxCOEDGE coedge = obx::find_coedge(edges.front(), candidate)) {
-        filling_.sides.push_back({coedge, ConditionOf(set)});
+        filling_.sides.push_back({coedge, ConditionOf(set), FactorOf(set)});
         return;
       }
     }
@@ -82,12 +100,24 @@ class BoundaryGatherer {
     const auto wire = segment.GetWire();
     if (!wire) return;
     // Its edges are named by the curves of their sketch, 2-D or 3-D alike.
-    if (const ObxBODY body = wire->CopyWireBody(run_.Identifier(), run_.Partition()))
+    if (const ObxBODY body = wire->CopyWireBody(run_.Identifier(), run_.Partition())) {
       filling_.wires.push_back(body);
+      sketch_ids_.push_back(SketchIdOf(wire));
+    }
+  }
+
+  static uint32_t SketchIdOf(const ZmoRef<QoxWire>& wire) {
+    if (const auto flat = ZmoCast<QoxWire2d>(wire))
+      if (const auto sketch = flat->GetPlanarSketch()) return sketch->GetNodeId();
+    for (const auto& curve : wire->GetLoop().GetCurves())
+      if (const auto spatial = ZmoCast<QoxGeometry3>(curve))
+        if (const auto& sketch = spatial->GetSketch3d()) return sketch->GetNodeId();
+    return kNoPatchSketch;
   }
 
   const FeatureRun& run_;
   ObxFilling& filling_;
+  std::vector<uint32_t> sketch_ids_;
 };
 
 // Deletes the wires that the compute made, however it ends.
@@ -144,6 +174,8 @@ WyxResult BoundaryPatch3dComputer(QoxComputeContext* context, QoxStates& states)
     obx::delete_entity(patch);
     return run.Fail(cached);
   }
+  if (const uint32_t sketch = boundary.SketchId(); sketch != kNoPatchSketch)
+    PatchNaming{.sketch_id = sketch}.NameFaces(run.Identifier(), patch);
   body->SetModelerBody(patch);
   run.NoteModified(body);
   return result;

@@ -38,14 +38,14 @@ double Agreement(const ObxBODY& tool, const ZuGePoint3d& point, const ZuGeVector
 
 }  // namespace
 
-WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, ScopedBody tool,
-                          const ObxBODY& blank, const std::vector<ObxFACE>& faces,
+WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, const FqxTagOptions& options,
+                          ScopedBody tool, const ObxBODY& blank, const std::vector<ObxFACE>& faces,
                           QoxSplitToolKind kind) {
   const bool is_wire = kind == QoxSplitToolKind::kWire3d;
   if (!is_wire && obx::get_all_faces(*tool).empty())
     return WyxResult(TvxMessage::kSplitToolHasNoFaces, kSource);
   const size_t count = obx::get_all_faces(blank).size();
-  const FqxTagMgrSplit tags(feature);
+  const FqxTagMgrSplit tags(feature, options);
   const WyxResult result = obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), &tags});
   if (result.Succeeded() && is_wire && obx::get_all_faces(blank).size() <= count)
     return WyxResult(TvxMessage::kCurveDividesNoFace, kSource);

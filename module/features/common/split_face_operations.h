@@ -9,12 +9,14 @@
 #include "platform/kernel/tagging.h"
 #include "platform/model/states/split_enums.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 namespace SplitUtil {
 
 // No faces stands for all. A wire that divides none fails; a sheet that divides none does not.
-WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, ScopedBody tool,
-                          const ObxBODY& blank, const std::vector<ObxFACE>& faces,
+// The new edges are named under the feature's face-split scheme (FqxTagMgrSplit), as `tags` say.
+WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, const FqxTagOptions& tags,
+                          ScopedBody tool, const ObxBODY& blank, const std::vector<ObxFACE>& faces,
                           QoxSplitToolKind kind);
 
 // Appends the new edges to `edges`. The faces at any of those edges join `affected`, except for the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "module/resources/message_ids.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/extrude.h"
@@ -20,6 +21,9 @@ namespace SplitUtil {
 namespace {
 
 constexpr double kShortestSweep = 0.1;
+// The tagging schemes of the swept sheet of the older features, and of the extruded one.
+constexpr uint32_t kSweptSheetScheme = 0;
+constexpr uint32_t kExtrudedSheetScheme = 3;
 
 // The numbers are those in the names of the extensions.
 enum class End : uint32_t { kStart = 1, kEnd = 2 };
@@ -133,10 +137,16 @@ WyxResult ExtrudeProfileSheet(const ZmoRef<QoxWire>& wire, const ZuGeVector3d& s
   for (const ObxBODY& extension : {*extensions.start, *extensions.end})
     if (extension && result.Succeeded()) result = obx::unite(extension, *profile);
   if (result.Succeeded()) result = obx::translate_body(offset, *profile);
-  const FqxTagMgrSweep tags(options.feature, wire->GetLoopId());
-  if (result.Succeeded())
+  const bool extrudes = options.birthday >= TvxFeatureRevision::kBornSplitExtrudesProfiles;
+  const FqxTagMgrSweep tags(
+      options.feature, wire->GetLoopId(), FqxTagMgrSweep::Side::kFirst,
+      {.tagging_version = extrudes ? kExtrudedSheetScheme : kSweptSheetScheme});
+  if (result.Succeeded() && extrudes) {
+    result = ObxExtrude{.profile = *profile, .sweep = sweep, .tags = &tags}.compute();
+    if (result.Succeeded()) result = obx::merge_faces(*profile);
+  } else if (result.Succeeded()) {
     result = obx::sweep_profile_vec_to_single_sided_sheet(*profile, sweep, &tags);
-  if (result.Succeeded()) result = obx::merge_faces(*profile);
+  }
   if (!result.Succeeded()) return result;
 
   FqxSplitNameUtil::SetFeatureOrientCurve(*profile, on_profile, sweep);

@@ -3,6 +3,7 @@
 
 #include "platform/geometry/vector3d.h"
 #include "platform/kernel/body.h"
+#include "platform/model/core/constraint.h"
 #include "platform/naming/feature_identifier.h"
 
 namespace SplitUtil {
@@ -18,6 +19,7 @@ struct ToolOptions {
   bool reverse = false;    // its two sides swap
   bool two_sided = false;  // it is only its faces, and does not stand for what lies behind them
   bool no_naming = false;  // as for a preview
+  uint32_t birthday = kQoxCurrentBirthday;  // of the feature, whose tools are made as then
 };
 
 }  // namespace SplitUtil

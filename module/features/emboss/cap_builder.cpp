@@ -92,7 +92,7 @@ WyxResult QoxEmbossCapWithPlanesToolBodyBuilder::BuildFromWire(const ZmoRef<QoxW
   const auto sweep = [&](FqxTagMgrSweep::Side side, ObxBODY& swept) {
     const double distance =
         side == FqxTagMgrSweep::Side::kFirst ? extrude_distance_ : -extrude_distance_;
-    const FqxTagMgrSweep tags(settings_.feature, wire->GetLoopId(), side);
+    const FqxTagMgrSweep tags(settings_.feature, wire->GetLoopId(), side, settings_.tags);
     const WyxResult copied = CopyProfile(wire, swept);
     return copied.Succeeded()
                ? obx::sweep_profile_vec(swept, settings_.direction * distance, taper, &tags)

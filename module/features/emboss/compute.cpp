@@ -61,8 +61,7 @@ std::unique_ptr<QoxEmbossOffsetToolBodyBuilder> NewBuilder(const FeatureRun& run
   const ZuGeVector3d direction = emboss.direction->GetVector().normal();
   const EmbossSettings settings{.partition = run.Partition(),
                                 .feature = run.Identifier(),
-                                .tags = QoxFeatureUtil::TagOptionsOf(
-                                    run.Feature(), kTaggingKey, FqxTagMgrEmboss::kLatestScheme),
+                                .tags = run.TagOptions(kTaggingKey, FqxTagMgrEmboss::kLatestScheme),
                                 .direction = emboss.IsOn(kReverse) ? -direction : direction,
                                 .depth = emboss.depth->GetValue(),
                                 .taper = emboss.taper->GetValue(),

@@ -64,7 +64,8 @@ WyxResult QoxEmbossOffsetToolBodyBuilder::BuildFromWire(const ZmoRef<QoxWire>& w
                                                         ObxBODY& body) {
   // The prism must pass through the skin as well as the blank.
   const ZuGeVector3d half = settings_.direction * (extrude_distance_ + std::abs(settings_.depth));
-  const FqxTagMgrSweep tags(settings_.feature, wire->GetLoopId());
+  const FqxTagMgrSweep tags(settings_.feature, wire->GetLoopId(), FqxTagMgrSweep::Side::kFirst,
+                            settings_.tags);
   WyxResult result = CopyProfile(wire, body);
   if (result.Succeeded()) result = obx::translate_body(-half, body);
   return result.Succeeded() ? obx::sweep_profile_vec(body, half * 2, /*taper=*/0, &tags) : result;

@@ -18,7 +18,7 @@
 struct EmbossSettings {
   ObxPartition partition;
   FqxFeatureIdentifier feature;
-  FqxTagOptions tags;      // for the faces of the emboss's own scheme
+  FqxTagOptions tags;      // for the faces of the emboss's own scheme, with the names it was handed
   ZuGeVector3d direction;  // of unit length
   double depth = 0;
   double taper = 0;

@@ -5,6 +5,7 @@
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/naming/gen_tag.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
@@ -60,7 +61,10 @@ bool Split_Preprocess(const ZmoRef<QoxFeature>& feature, std::vector<ObxBODY>& t
   for (const ObxBODY& tool : tools)
     if (tool) MarkTool(tool, identifier, feature->GetNodeId());
   if (!g_split.tags)
-    g_split.tags = std::make_unique<FqxTagMgrVelormSplit>(identifier, &g_split.names);
+    g_split.tags = std::make_unique<FqxTagMgrVelormSplit>(
+        identifier, &g_split.names,
+        QoxFeatureUtil::TagOptionsOf(feature, kSplitTaggingKey, kLatestSplitScheme,
+                                     ObxTaggingScope::kFaces));
   return true;
 }
 

@@ -16,6 +16,12 @@ namespace QoxVelormFreeformUtil {
 
 using ComputeCallback = WyxResult (*)(ZmoRef<QoxFeature>);
 
+// The key of the split's tagging scheme in the feature's QoxTaggingSchemeVersionAttribute, and the
+// scheme of a feature that stored none. The schemes count as those of a body split: the first
+// named a cut face by its side alone, every later one by the tool face that made it too.
+inline constexpr uint32_t kSplitTaggingKey = 160;
+inline constexpr uint32_t kLatestSplitScheme = 3;
+
 // Replaces the one installed before; null takes it away.
 void SetComputeCallbackFunction(ComputeCallback callback);
 ComputeCallback GetComputeCallbackFunction();

@@ -24,8 +24,6 @@ namespace {
 
 using namespace QoxLoft;
 
-// Curve points are not built yet; a loft that has them fails rather than leave them out.
-constexpr uint32_t kGuidesNotBuilt = TvxMessage::kLoftGuidesNotBuilt;
 constexpr uint32_t kGuideNotOneWire = TvxMessage::kLoftGuideNotOneWire;
 // How far the text of a station without an area stands off its point, along x and along y.
 constexpr double kAreaTextOffset = 8.0;
@@ -87,6 +85,19 @@ bool CopySections(const FeatureRun& run, const QoxLoftWireSet& set, Sections& se
     } else {
       return false;
     }
+  }
+  return true;
+}
+
+// Each member of the curve points is a chain: a set of 3-D points, one on each section. None of
+// them is passed over.
+bool ChainsOf(const QoxCurvePointSet& set, std::vector<std::vector<ZuGePoint3d>>& chains) {
+  for (const auto& member : set.GetMembers()) {
+    const auto chain = ZmoCast<QoxStateSet>(member);
+    if (!chain || chain->GetMembersOf<QoxPoint3>().size() != chain->GetMembers().size())
+      return false;
+    auto& points = chains.emplace_back();
+    for (const auto& point : chain->GetMembersOf<QoxPoint3>()) points.push_back(point->GetPoint());
   }
   return true;
 }
@@ -224,7 +235,9 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   if (loft.IsClosed() && count == 2) return run.Fail(TvxMessage::kClosedLoftNeedsThree);
   Sections sections;
   if (!CopySections(run, *loft.sections, sections)) return run.Fail(TvxMessage::kSectionNotOneLoop);
-  if (loft.HasCurvePoints()) return run.Fail(kGuidesNotBuilt);
+  std::vector<std::vector<ZuGePoint3d>> chains;
+  if (loft.HasCurvePoints() && !ChainsOf(*loft.curve_points, chains))
+    return run.Fail(TvxMessage::kLoftCurvePointsNotPoints);
   Sections guides;
   if (loft.rails && !CopySections(run, *loft.rails, guides)) return run.Fail(kGuideNotOneWire);
   std::erase_if(guides.kernel, [](const ObxLoft::Section& guide) { return !guide.wire; });
@@ -247,6 +260,7 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   ScopedBody made;
   std::vector<ObxLoft::Place> station_places;
   ObxLoft kernel_loft{.sections = sections.kernel,
+                      .chains = chains,
                       .stations = stations,
                       .station_places = &station_places,
                       .solid = !is_surface,

@@ -84,7 +84,8 @@ class QoxPoint2dSetSet : public QoxStateSet {
   QoxPoint2dSetSet() = default;
 };
 
-// Points that a loft passes through.
+// Chains of points that a loft joins, each by one edge of its skin: every member is a QoxStateSet
+// of QoxPoint3, one on each section in the sections' order.
 class QoxCurvePointSet : public QoxStateSet {
   ZMO_CLASS(QoxCurvePointSet, QoxStateSet);
 

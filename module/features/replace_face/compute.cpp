@@ -12,6 +12,7 @@
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/tag_managers.h"
+#include "platform/services/body_manager_util.h"
 
 namespace {
 
@@ -25,11 +26,15 @@ struct ReplaceStates {
       : replacing(states.At<QoxFaceSet>(kReplacing)),
         replaced(states.At<QoxFaceSet>(kReplaced)),
         body(states.At<QoxMatchedBody>(kBody)),
-        planes(states.At<QoxPlaneSet>(kPlanes)) {}
+        planes(states.At<QoxPlaneSet>(kPlanes)),
+        smooth_neighbours(states.At<QoxBool>(kFlag)) {}
+
+  bool WithSmoothNeighbours() const { return smooth_neighbours && smooth_neighbours->GetValue(); }
 
   ZmoRef<QoxFaceSet> replacing, replaced;
   ZmoRef<QoxMatchedBody> body;
   ZmoRef<QoxPlaneSet> planes;
+  ZmoRef<QoxBool> smooth_neighbours;
 };
 
 // The replacing faces, and how many there should be.
@@ -78,12 +83,21 @@ WyxResult Replace(FeatureRun& run, const ReplaceStates& replace, const ZmoRef<Qo
   if (result.Succeeded() && replacements.expected != replacements.faces.size())
     result = run.Error(TvxMessage::kReplacingFaceMissing);
   if (result.Succeeded())
-    result = QoxKernelModeler::ReplaceFaces(run.Identifier(), replacements.faces, replaced, blank);
+    result = QoxKernelModeler::ReplaceFaces(run.Identifier(), replacements.faces, replaced, blank,
+                                            replace.WithSmoothNeighbours());
   replacements.disks.clear();
   if (!result.Succeeded()) (void)run.Fail<QoxDiagReplaceFaceFailure>(result);
   run.NoteModified(body);
   if (result.Succeeded() && replace.body) replace.body->SetBody(body);
   return result;
+}
+
+// A solid that a later feature opened into a surface has no material left to gain or lose.
+bool IsOpenedSolid(const FeatureRun& run, const QoxBody& body) {
+  const SvxBodyManagerUtil* bodies = SvxBodyManagerUtil::Get();
+  return bodies && run.Part() &&
+         bodies->GetStaticBodyType(run.Part(), body.GetNodeId()) == Gyx::BodyType::kSurface &&
+         bodies->WasOriginallySolid(run.Part(), body.GetNodeId());
 }
 
 }  // namespace
@@ -104,5 +118,6 @@ WyxResult QoxReplaceFaceComputer(QoxComputeContext* context, QoxStates& states) 
   const auto& [blank, replaced] = *by_body.begin();
   const auto body = run.Part() ? run.Part()->GetBody(blank) : nullptr;
   if (!body) return run.FailPlainly(TvxMessage::kNoParticipatingBody);
+  if (IsOpenedSolid(run, *body)) return run.FailPlainly(TvxMessage::kOpenedSolid);
   return Replace(run, replace, body, replaced);
 }

@@ -16,7 +16,7 @@ enum State {
   kReplaced,   // QoxFaceSet, all on one body
   kBody,       // QoxMatchedBody
   kPlanes,     // QoxPlaneSet: work planes that replace too
-  kFlag,       // QoxBool
+  kFlag,       // QoxBool: the faces that meet the replaced ones smoothly are replaced too
 };
 
 // The kinds of failure that the diagnosis of a failed replacement tells apart, by the kernel's

@@ -9,9 +9,11 @@
 #include "platform/kernel/errors.h"
 #include "platform/kernel/hollow.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/naming/name_util.h"
+#include "platform/services/document_services.h"
 #include "platform/storage/database.h"
 
 namespace {
@@ -136,8 +138,12 @@ bool InputsUsable(FeatureRun& run, const QoxStates& states, bool is_preview) {
   return goes_on;
 }
 
-// A document of a release that knew only exact walls keeps them.
+// A document that asks for the offsets of older releases keeps exact walls, and so does one of a
+// release that knew no other.
 bool IsLegacy(const ZmoRef<QoxBody>& body) {
+  const auto fragment = body->GetFragment();
+  if (SvxDocumentData::IsLegacyOffsetDocument(fragment ? fragment.Peek()->GetContainer() : nullptr))
+    return true;
   const ZmoDatabase* document = Zmo::DatabaseOf(body);
   return document && document->WrittenBy().MajorRelease() < kFirstReleaseWithApproximateWalls;
 }

@@ -6,12 +6,16 @@
 #include "module/features/split/split_states.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
+#include "platform/base/resources.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/features/kernel_modeler.h"
+#include "platform/model/profiles/silhouette.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/split_name_util.h"
@@ -89,7 +93,8 @@ WyxResult BuildTool(const FeatureRun& run, const SplitStates& split, const ObxBO
       .partition = run.Partition(),
       .feature = run.Identifier(),
       .reverse = split.kind == ToolKind::kSurface ? split.side : !split.side,
-      .two_sided = split.method == Method::kBody};
+      .two_sided = split.method == Method::kBody,
+      .birthday = run.Feature()->GetBirthday()};
   switch (split.kind) {
     case ToolKind::kWorkPlane:
       return SplitUtil::GetSplitToolBodyFromWorkPlane(split.plane, box, options, tool);
@@ -144,8 +149,7 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   for (const auto& [piece, is_back] :
        {std::pair{pieces.front(), *first_is_back}, {pieces.back(), *last_is_back}}) {
     FqxTagMgrBodySplit(run.Identifier(),
-                       QoxFeatureUtil::TagOptionsOf(run.Feature(), kBodyTaggingKey,
-                                                    FqxTagMgrBodySplit::kLatestScheme))
+                       run.TagOptions(kBodyTaggingKey, FqxTagMgrBodySplit::kLatestScheme))
         .TagFaces(piece, is_back);
     (is_back == first_gets_back ? results.front() : results.back())->SetModelerBody(piece);
   }
@@ -153,12 +157,29 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   return {};
 }
 
+// A patch spanned over the silhouette of a body, found as an outline, meets it only within the
+// outline's tolerance.
+bool IsAlongSilhouette(const SplitStates& split) {
+  if (split.kind != ToolKind::kSurface || !split.surface || !split.surface->GetFragment())
+    return false;
+  const QoxFragment& fragment = *split.surface->GetFragment().Peek();
+  if (const auto maker = fragment.GetImmediateKindOfPredecessor<QoxFeature>(split.surface)) {
+    const auto* type = QoxFeatExtLib::QoxFeatureInterfaceMap::Find(maker->GetTemplateGUID());
+    if (!type || type->GetDisplayName() != Wyx::LoadWyxMessage(TvxMessage::kBoundaryPatch3dName))
+      return false;
+  }
+  for (const auto& node : fragment.GetAllDependencies(split.surface))
+    if (!ZmoIs<QoxFeature>(node) && ZmoIs<QoxSilhouette3DCurves>(node)) return true;
+  return false;
+}
+
 WyxResult SplitInTwo(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
                      const ObxBODY& blank) {
   ScopedBody cutter;  // the split consumes it, and the tool is still needed to tell the sides
   std::vector<ObxBODY> pieces;
   WyxResult result = obx::copy_body(tool, *cutter, run.Partition());
-  if (result.Succeeded()) result = obx::split_body(blank, {*cutter}, pieces, run.Partition());
+  if (result.Succeeded())
+    result = obx::split_body(blank, {*cutter}, pieces, run.Partition(), IsAlongSilhouette(split));
   if (result.Succeeded()) result = HandOutPieces(run, split, tool, pieces);
   for (const ObxBODY& piece : pieces) obx::delete_entity(piece);
   return result;
@@ -175,8 +196,9 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
   } else if (split.method == Method::kBody) {
     result = SplitInTwo(run, split, *tool, geometry);
   } else {
-    result = SplitUtil::SplitBlankFaces(run.Identifier(), std::move(tool), geometry,
-                                        split.ChosenFaces(), split.kind);
+    result = SplitUtil::SplitBlankFaces(
+        run.Identifier(), run.TagOptions(kFaceTaggingKey, FqxTagMgrSplit::kLatestScheme),
+        std::move(tool), geometry, split.ChosenFaces(), split.kind);
   }
   if (!result.Succeeded()) return run.Fail(result);
   if (!had_effect && obx::get_all_entities(geometry) == before)
@@ -188,8 +210,19 @@ WyxResult ApplyTool(FeatureRun& run, const SplitStates& split, ScopedBody tool,
     run.NoteModified(body);
     FqxSplitNameUtil::StripToolBodyAttrib(body->GetModelerBody());
     FqxSplitNameUtil::StripSplitTopAttrib(body->GetModelerBody());
+    if (auto* handed = run.HandedNames()) handed->StripMatchedAttribute(run.Feature(), body);
   }
   return {};
+}
+
+// The names that the blank's entities, and a surface tool's, carry already stay theirs.
+void MatchHandedNames(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
+                      const ZmoRef<QoxBody>& blank) {
+  auto* handed = run.HandedNames();
+  if (!handed) return;
+  handed->MatchGeneratedName(run.Feature(), blank, {});
+  handed->MatchGeneratedName(run.Feature(), blank->GetModelerBody(), {}, false);
+  if (split.kind == ToolKind::kSurface) handed->MatchGeneratedName(run.Feature(), tool, {}, false);
 }
 
 }  // namespace
@@ -217,5 +250,6 @@ WyxResult SplitComputer(QoxComputeContext* context, QoxStates& states) {
   if (const WyxResult built = BuildTool(run, split, blank->GetModelerBody(), *tool);
       !built.Succeeded())
     return run.Fail(built);
+  MatchHandedNames(run, split, *tool, blank);
   return ApplyTool(run, split, std::move(tool), blank);
 }

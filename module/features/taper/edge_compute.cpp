@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/common/split_face_operations.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
+#include "module/features/taper/taper_naming.h"
 #include "module/features/taper/taper_states.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
@@ -264,6 +266,7 @@ struct Taper {
   Target target;
   ObxFACE fixed_face;
   bool adds_material = false;  // the faces lean out of the body
+  QoxKernelModeler::QoxTaperNaming naming;
 
   ObxBODY Geometry() const { return target.body->GetModelerBody(); }
   const FqxFeatureIdentifier& Identifier() const { return run.Identifier(); }
@@ -315,6 +318,27 @@ WyxResult BuildTool(const Taper& taper, const std::vector<ObxFACE>& faces, ObxBO
     default:
       return Wyx::kInputMissing;
   }
+}
+
+// A parting line that adds material leans the faces out of the body, each about a fixed edge that
+// bounds it or else about its edge of the line; a one-sided taper leans only the faces ahead of the
+// line. The draft is shown by no dimension.
+WyxResult DraftAddingMaterial(const Taper& taper, Sides sides) {
+  const Request& request = taper.request;
+  const std::vector<ObxEDGE> fixed = AllEdges(request.edges);
+  const auto hinges = [&](const std::vector<ObxEDGE>& line) {
+    std::vector<ObxEDGE> edges = fixed;
+    edges.insert(edges.end(), line.begin(), line.end());
+    return edges;
+  };
+  if (request.direction == Direction::kOneSide) sides.faces2.clear();
+  const double angle2 =
+      request.direction == Direction::kBothSidesApart ? request.angle2 : request.angle;
+  const ObxTaperSide first{sides.faces1, request.pull, -request.angle, request.relative};
+  const ObxTaperSide second{sides.faces2, -request.pull, -angle2, request.relative};
+  return taper.Failed(QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(),
+                                                             first, hinges(sides.edges1), second,
+                                                             hinges(sides.edges2), taper.naming));
 }
 
 // Cuts the faces along the tool, then tapers each side by its own angle.
@@ -373,6 +397,8 @@ WyxResult SplitAndTaper(const Taper& taper) {
       point = obx::edge_mid_position(sides.edges2.front());
   }
 
+  if (taper.adds_material) return DraftAddingMaterial(taper, std::move(sides));
+
   double a = request.angle, a2 = request.angle2;
   size_t r1 = kAngle, r2 = kSecondAngle;
   bool swapped = false;
@@ -390,9 +416,6 @@ WyxResult SplitAndTaper(const Taper& taper) {
     a2 = a;
     r1 = r2 = kAngle;
   }
-  // A taper that adds material leans its faces out of the body.
-  if (taper.adds_material) a = -a, a2 = -a2;
-
   if (!sides.faces1.empty() && IsValidAngle(a)) {
     const ObxEDGE edge = sides.edges1.empty() ? ObxEDGE() : sides.edges1.front();
     taper.Dimension(
@@ -414,9 +437,10 @@ WyxResult SplitAndTaper(const Taper& taper) {
   const ObxTaperSide second{sides.faces2, -request.pull, a2, request.relative};
   const WyxResult result =
       is_plane ? QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(), first,
-                                                   second, point, true)
+                                                   second, point, true, taper.naming)
                : QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(), first,
-                                                        sides.edges1, second, sides.edges2);
+                                                        sides.edges1, second, sides.edges2,
+                                                        taper.naming);
   // The taper's own result stands for any failure of the split.
   return taper.Failed(result);
 }
@@ -431,17 +455,17 @@ WyxResult TaperInOneStep(const Taper& taper) {
       if (!request.edges.empty() && !request.edges.front().empty())
         taper.Dimension(faces.front(), {.edge = request.edges.front().front(), .use_edge = true},
                         kAngle);
-      return taper.Failed(
-          QoxKernelModeler::TaperEdgeFaces(taper.Identifier(), taper.Geometry(), side, edges));
+      return taper.Failed(QoxKernelModeler::TaperEdgeFaces(taper.Identifier(), taper.Geometry(),
+                                                           side, edges, taper.naming));
     }
     case Type::kFixedPlane:
       taper.Dimension(faces.front(), {.near = request.point, .closest_edge = true}, kAngle);
-      return taper.Failed(QoxKernelModeler::TaperPlaneFaces(taper.Identifier(), taper.Geometry(),
-                                                            side, {}, request.point, false));
+      return taper.Failed(QoxKernelModeler::TaperPlaneFaces(
+          taper.Identifier(), taper.Geometry(), side, {}, request.point, false, taper.naming));
     case Type::kShadow:
       taper.Dimension(faces.front(), {}, kAngle);
-      return taper.Failed(
-          QoxKernelModeler::TaperShadowFaces(taper.Identifier(), taper.Geometry(), side));
+      return taper.Failed(QoxKernelModeler::TaperShadowFaces(taper.Identifier(), taper.Geometry(),
+                                                             side, taper.naming));
     default:
       return {};
   }
@@ -478,6 +502,10 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
   if (target->faces.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
   Taper taper{run, *request, states, packet, *target, {}};
+  const MatchedHandedNames matched(run, target->body->GetModelerBody(), AllFaces(request->faces));
+  taper.naming = QoxTaper::NamingOf(run, target->body, request->reblend);
+  // A preview names nothing, and so keeps no older release's ways.
+  if (packet) taper.naming.legacy = false;
   if (request->type == Type::kFixedPlane &&
       request->fixed_object == QoxTaperFixedObject::kPlanarFaces)
     if (const WyxResult checked = CheckFixedFaces(run, *request, taper.fixed_face);

@@ -1,7 +1,9 @@
 #include "module/features/common/feature_run.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
+#include "module/features/taper/taper_naming.h"
 #include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/features/kernel_modeler.h"
@@ -40,8 +42,10 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
     AddTaperAngleDimInfo(lists.front().front(), {}, pull->GetVector(), angle, dimensions);
   if (chosen.empty()) return run.Fail(QoxTaper::kNothingToTaper);
 
+  const MatchedHandedNames matched(run, body->GetModelerBody(), chosen);
   const WyxResult result = QoxKernelModeler::TaperShadowFaces(
-      run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()});
+      run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()},
+      QoxTaper::NamingOf(run, body, false));
   if (!result.Succeeded()) {
     run.Feature()->SetComatose();
     return result;

@@ -77,6 +77,7 @@ constexpr FeatureTraits kEdgeTraits{
     .flag20 = true,
     .flag21 = true,
     .flag22 = true,
+    .solid_output = true,  // the slot that asks whether a template may take the feature in
     .flag29 = true,
     .value30 = 14,
     .flag31 = true,
@@ -92,6 +93,7 @@ constexpr FeatureTraits kShadowTraits{
     .flag16 = true,
     .feature_body = FeatureBodyType::kInPlace,
     .flag20 = true,
+    .solid_output = true,
     .value30 = 14,
     .flag31 = true,
     .body_index = QoxTaperShadow::kBody,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/face_tracking.h"
 #include "platform/kernel/move_faces.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/tag_managers.h"
@@ -12,15 +13,45 @@ using QoxThicken::EThickenValueType;
 
 bool IsAlive(const ObxFACE& face) { return obx::get_body(face).IsNotNULL(); }
 
+// Every face of every set is numbered before the first move, so that a later set finds what became
+// of its faces: a face that a move divided is found in all its pieces, and one that it swallowed
+// in none.
+class TrackedSets {
+ public:
+  explicit TrackedSets(const QoxThickenFaceOffsetList& list) {
+    for (const auto& pair : list) {
+      std::vector<uint32_t>& numbers = numbers_.emplace_back();
+      for (const ObxFACE& face : pair.faces)
+        if (IsAlive(face)) {
+          numbers.push_back(tracking_.Mark(face));
+          if (!body_) body_ = obx::get_body(face);
+        }
+    }
+  }
+
+  std::vector<ObxFACE> FacesOf(size_t set) const {
+    return body_ ? tracking_.FacesOf(body_, numbers_[set]) : std::vector<ObxFACE>();
+  }
+
+ private:
+  ObxFaceTracking tracking_;
+  std::vector<std::vector<uint32_t>> numbers_;
+  ObxBODY body_;
+};
+
 }  // namespace
 
 WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
                               const QoxThickenBlending& blending) {
-  const FqxTagMgrTweakReblend tags(feature);
-  for (const auto& [faces, offset] : blending.list) {
+  const FqxTagMgrTweakReblend tags(feature, blending.tags);
+  const TrackedSets sets(blending.list);
+  for (size_t i = 0; i < blending.list.size(); ++i) {
+    const double offset = blending.list[i].offset;
+    std::vector<ObxFACE> faces = sets.FacesOf(i);
+    if (faces.empty()) continue;
     ObxReblendFace reblend;
     reblend.tags = &tags;
-    reblend.set_faces(faces);
+    reblend.set_faces(std::move(faces));
     switch (blending.value_type) {
       case EThickenValueType::kDistance:
         reblend.set_value(blending.not_reverse ? offset : -offset,
@@ -42,14 +73,14 @@ WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
 
 WyxResult TweakThickenFaces(const FqxFeatureIdentifier& feature,
                             const QoxThickenBlending& blending) {
-  const FqxTagMgrTweakReblend tags(feature);
-  for (const auto& [faces, offset] : blending.list) {
-    // A face keeps its handle through a move, unless the move swallowed it.
-    std::vector<ObxFACE> alive;
-    std::ranges::copy_if(faces, std::back_inserter(alive), IsAlive);
-    if (alive.empty()) continue;
+  const FqxTagMgrTweakReblend tags(feature, blending.tags);
+  const TrackedSets sets(blending.list);
+  for (size_t i = 0; i < blending.list.size(); ++i) {
+    const double offset = blending.list[i].offset;
+    std::vector<ObxFACE> faces = sets.FacesOf(i);
+    if (faces.empty()) continue;
     ObxTweakFace tweak{.distance = blending.not_reverse ? offset : -offset, .tags = &tags};
-    tweak.set_face_set(std::move(alive));
+    tweak.set_face_set(std::move(faces));
     if (const WyxResult result = tweak.compute(); !result.Succeeded()) return result;
   }
   return {};

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "module/features/common/feature_run.h"
+#include "module/features/common/matched_handed_names.h"
 #include "module/features/thicken/blending.h"
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/dimensions.h"
@@ -20,6 +21,7 @@
 #include "platform/model/features/offset_states.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/name_util.h"
+#include "platform/services/feature_services.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ struct Request {
   bool auto_blend = false;
   bool reblend = false;
   EThickenValueType value_type = EThickenValueType::kDistance;
+  QoxApproxOffset approximation;  // as stored, the tolerance in percent
   ZmoRef<QoxBody> quilt;
   ZmoRef<QoxBody> blank;   // of a surface
   ZmoRef<QoxBody> output;  // of a surface
@@ -59,17 +62,22 @@ bool HasStates(const QoxStates& states) {
 }
 
 Request RequestOf(const QoxStates& states) {
-  Request request{.operation = states.At<QoxOperationEnum>(kOperation)->Get(),
-                  .reverse = Flag(states, kReverse),
-                  .two_way = Flag(states, kTwoWay),
-                  .auto_face_chain = Flag(states, kAutoFaceChain),
-                  .quilt_mode = Flag(states, kQuiltMode),
-                  .quilt_distance = states.At<QoxReal>(kQuiltDistance)->GetValue(),
-                  .vertical_faces = Flag(states, kVerticalFaces),
-                  .auto_blend = Flag(states, kAutoBlend),
-                  .reblend = Flag(states, kReblend),
-                  .quilt = states.At<QoxBody>(kQuilt),
-                  .output = states.At<QoxBody>(kOutput)};
+  Request request{
+      .operation = states.At<QoxOperationEnum>(kOperation)->Get(),
+      .reverse = Flag(states, kReverse),
+      .two_way = Flag(states, kTwoWay),
+      .auto_face_chain = Flag(states, kAutoFaceChain),
+      .quilt_mode = Flag(states, kQuiltMode),
+      .quilt_distance = states.At<QoxReal>(kQuiltDistance)->GetValue(),
+      .vertical_faces = Flag(states, kVerticalFaces),
+      .auto_blend = Flag(states, kAutoBlend),
+      .reblend = Flag(states, kReblend),
+      .approximation = {.type = states.At<QoxApproxOffsetEnum>(kApproxType)->Get(),
+                        .compute_type =
+                            states.At<QoxApproxOffsetComputeTypeEnum>(kApproxComputeType)->Get(),
+                        .tolerance = states.At<QoxReal>(kApproxTolerance)->GetValue()},
+      .quilt = states.At<QoxBody>(kQuilt),
+      .output = states.At<QoxBody>(kOutput)};
   if (request.MakesSurface()) {
     request.blank = states.At<QoxBody>(kBlank);
   } else if (const auto bodies = states.At<QoxBodyStateSet>(kBodies)) {
@@ -89,6 +97,9 @@ Request RequestOf(const QoxThickenPreviewPacket& packet) {
                   .auto_blend = packet.GetIsAutomaticBlending(),
                   .reblend = packet.GetIsReblend(),
                   .value_type = packet.GetThickenValueType(),
+                  .approximation = {.type = packet.GetApproxOffsetType(),
+                                    .compute_type = packet.GetApproxOffsetComputeType(),
+                                    .tolerance = packet.GetApproxOffsetTolerance()},
                   .quilt = packet.GetQuiltBody(),
                   .output = packet.GetOutputSurfaceBody()};
   if (request.MakesSurface()) {
@@ -163,6 +174,7 @@ void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request,
                  ZmoRef<QoxBody>& blank) {
   const auto dimensions = states.At<QoxFeatureDimInfoState>(kDimensions);
   if (dimensions) dimensions->ClearFeatureDimInfo();
+  const SvxThreadFactory* threads = SvxThreadFactory::Get();
   const auto overrides = states.At<QoxThicknessOverrideSet>(kOverrides);
   if (request.quilt_mode || !overrides) return;
   bool is_first = true;
@@ -196,7 +208,14 @@ void GatherFaces(FeatureRun& run, const QoxStates& states, Request& request,
           AddThickenCylinderDimInfo(lists[j].front(), thickness, request.value_type, *dimensions);
         }
       }
-      faces.insert(faces.end(), lists[j].begin(), lists[j].end());
+      // A new diameter would leave the size of a thread on the face wrong.
+      for (const ObxFACE& face : lists[j]) {
+        if (composer && threads && threads->IsThreadedFace(face)) {
+          run.Feature()->SetComatose();
+          break;
+        }
+        faces.push_back(face);
+      }
     }
     if (faces.empty()) continue;
     if (request.auto_face_chain) faces = TangentChain(faces);
@@ -232,15 +251,24 @@ class Outcome {
   bool any_effect_ = false;
 };
 
+// Bodies that lie apart settle the boolean by themselves: a join adds the tool beside the body, an
+// intersection empties it, and only a cut leaves it as it was.
 WyxResult Combine(FeatureRun& run, QoxOperation operation, const ObxBODY& tool,
                   const ZmoRef<QoxBody>& body, Outcome& outcome) {
-  const bool was_empty = obx::get_all_lumps(body->GetModelerBody()).empty();
-  bool had_effect = false;
-  const WyxResult result =
-      QoxKernelModeler::PerformBoolean(operation, tool, body->GetModelerBody(), &had_effect);
+  const ObxBODY& blank = body->GetModelerBody();
+  bool handled = false;
+  WyxResult result = QoxKernelModeler::PerformSmartBoolean(operation, tool, blank, &handled);
   if (!result.Succeeded()) return run.Fail(result);
-  outcome.Combined(had_effect || was_empty);
-  if (had_effect || was_empty) outcome.Changed(body);
+  bool changed = operation != QoxOperation::kCut;
+  if (!handled) {
+    const bool was_empty = obx::get_all_lumps(blank).empty();
+    result = QoxKernelModeler::PerformBoolean(operation, tool, blank, &changed);
+    if (!result.Succeeded()) return run.Fail(result);
+    changed = changed || was_empty;
+    run.NoteRollback();
+  }
+  outcome.Combined(changed);
+  if (changed) outcome.Changed(body);
   return result;
 }
 
@@ -303,6 +331,7 @@ class Thickening {
     }
     if (!request_.quilt_mode && request_.list.empty()) return run_.FailOnInputs(Wyx::kComatose);
 
+    const MatchedHandedNames matched(run_, FacesBody(), ChosenFaces());
     if (request_.MakesSurface()) return MakeSurface();
     if (request_.auto_blend) return Blend();
     return Thicken(operation, blank_body, opens_no_solid);
@@ -310,6 +339,35 @@ class Thickening {
 
  private:
   WyxResult Fail(const WyxResult& result) { return packet_ ? result : run_.Fail(result); }
+
+  // The body whose faces the thicken takes: that of the chosen faces, or the quilt.
+  ObxBODY FacesBody() const {
+    if (request_.quilt_mode) return request_.quilt->GetModelerBody();
+    return obx::get_body(request_.list.front().faces.front());
+  }
+  std::vector<ObxFACE> ChosenFaces() const {
+    std::vector<ObxFACE> faces;
+    for (const auto& pair : request_.list)
+      faces.insert(faces.end(), pair.faces.begin(), pair.faces.end());
+    return faces;
+  }
+
+  // What the caller of the compute asks for, or else the feature; a document of an older release
+  // keeps the exact offsets that it had.
+  ObxOffsetApproximation Approximation() const {
+    if (run_.UsesLegacyOffsets()) return {};
+    const QoxApproxOffset asked =
+        QoxApproxOffsetComputeContextAttrib::Effective(run_.Context(), request_.approximation);
+    return QoxOffsetApproximationOf(asked.tolerance, asked.type, asked.compute_type);
+  }
+
+  // The new faces are named by the schemes that the feature stored, in the names of the body that
+  // they go into.
+  FqxTagOptions TagOptions(const ZmoRef<QoxBody>& receiver) const {
+    FqxTagOptions tags = run_.TagOptions(kTaggingKey, kLatestTaggingScheme);
+    if (receiver) tags.name_table = receiver->GetContainerNameTable();
+    return tags;
+  }
 
   // A solid of the part chosen as quilt has lost faces: it is thickened as it stands.
   bool QuiltIsBrokenSolid() const {
@@ -334,7 +392,9 @@ class Thickening {
                               .quilt = request_.quilt_mode ? request_.quilt : nullptr,
                               .quilt_distance = request_.quilt_distance,
                               .two_way = request_.two_way,
-                              .not_reverse = !request_.reverse};
+                              .not_reverse = !request_.reverse,
+                              .tags = TagOptions(blank_),
+                              .approximation = Approximation()};
     if (const WyxResult made = MakeThickenSlab(run_.Partition(), run_.Identifier(), slab, tool);
         !made.Succeeded())
       return Fail(made);
@@ -354,8 +414,12 @@ class Thickening {
   }
 
   WyxResult Blend() {
-    const QoxThickenBlending blending{
-        .list = request_.list, .value_type = request_.value_type, .not_reverse = !request_.reverse};
+    FqxTagOptions tags = run_.TagOptions(kBlendTaggingKey, kFirstBlendTaggingScheme);
+    tags.name_table = blank_->GetContainerNameTable();
+    const QoxThickenBlending blending{.list = request_.list,
+                                      .value_type = request_.value_type,
+                                      .not_reverse = !request_.reverse,
+                                      .tags = std::move(tags)};
     const WyxResult blended = request_.reblend ? ReblendThickenFaces(run_.Identifier(), blending)
                                                : TweakThickenFaces(run_.Identifier(), blending);
     if (!blended.Succeeded()) return Fail(blended);
@@ -377,7 +441,9 @@ class Thickening {
     const ThickenUtil::OffsetRequest offset{.list = request_.list,
                                             .quilt = request_.quilt_mode ? request_.quilt : nullptr,
                                             .quilt_distance = request_.quilt_distance,
-                                            .not_reverse = !request_.reverse};
+                                            .not_reverse = !request_.reverse,
+                                            .tags = TagOptions(receiver),
+                                            .approximation = Approximation()};
     if (const WyxResult made =
             ThickenUtil::CreateOffsetBody(run_.Partition(), run_.Identifier(), offset, out);
         !made.Succeeded())

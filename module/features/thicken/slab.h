@@ -4,9 +4,11 @@
 
 #include "module/features/thicken/thicken.h"
 #include "platform/kernel/body.h"
+#include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 struct QoxThickenSlab {
   const QoxThickenFaceOffsetList& list;
@@ -14,6 +16,8 @@ struct QoxThickenSlab {
   double quilt_distance = 0;
   bool two_way = false;
   bool not_reverse = true;
+  FqxTagOptions tags;
+  ObxOffsetApproximation approximation;
 };
 
 // One solid made in the partition: each set of faces of the list with its own thickness, or the

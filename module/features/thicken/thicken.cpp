@@ -219,6 +219,10 @@ OperationEnum QoxFeatureInterfaceThicken::GetFeatureOperation(const Feature& fea
                    : OperationEnum::kNone;
 }
 
+bool QoxFeatureInterfaceThicken::IsSolidOutput(const Feature& feature) const {
+  return !feature->IsSurfaceFeature() && !feature->FindAttribute<QoxDirectFeatureChildAttr>();
+}
+
 void QoxFeatureInterfaceThicken::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
   const auto operation = OperationOf(feature);
   if (!operation) return;

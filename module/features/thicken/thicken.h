@@ -46,6 +46,9 @@ enum class EThickenValueType : int32_t {
 // Keys of its tagging schemes.
 inline constexpr uint32_t kTaggingKey = 190;
 inline constexpr uint32_t kBlendTaggingKey = 500;
+// The schemes of a thicken that stored none under those keys.
+inline constexpr uint32_t kLatestTaggingScheme = 4;
+inline constexpr uint32_t kFirstBlendTaggingScheme = 0;
 
 }  // namespace QoxThicken
 
@@ -74,6 +77,8 @@ class QoxFeatureInterfaceThicken final : public QoxFeatExtLib::QoxFeatureInterfa
   bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
                          QoxFeatExtLib::PredecessorMatch& match) const override;
   QoxFeatExtLib::OperationEnum GetFeatureOperation(const Feature& feature) const override;
+  // Whether a template may take the feature in: not a surface, nor a child of another feature.
+  bool IsSolidOutput(const Feature& feature) const override;
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;
   QoxFeatExtLib::TypeOfBody TypeOfOutputBody(const Feature& feature) const override;
   uint32_t GetBodyIndex(const Feature& feature) const override;

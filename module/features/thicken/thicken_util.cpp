@@ -62,7 +62,7 @@ WyxResult SheetOfFaces(const QoxThickenFaceOffsetList& list, const ObxPartition&
 
 WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdentifier& feature,
                            const OffsetRequest& request, ScopedBody& out) {
-  const FqxTagMgrThicken tags(feature);
+  const FqxTagMgrThicken tags(feature, request.tags);
   double distance = request.quilt_distance;
   if (request.quilt) {
     if (obx::get_all_lumps(request.quilt->GetModelerBody()).size() != 1)
@@ -75,7 +75,8 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
       return made;
     distance = request.list.back().offset;
   }
-  return obx::offset_sheet(*out, request.not_reverse ? distance : -distance, &tags);
+  return obx::offset_sheet(*out, request.not_reverse ? distance : -distance, &tags,
+                           request.approximation);
 }
 
 }  // namespace ThickenUtil

@@ -4,9 +4,11 @@
 
 #include "module/features/thicken/thicken.h"
 #include "platform/kernel/body.h"
+#include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
 #include "platform/naming/feature_identifier.h"
+#include "platform/naming/tag_managers.h"
 
 namespace ThickenUtil {
 
@@ -32,6 +34,8 @@ struct OffsetRequest {
   ZmoRef<QoxBody> quilt;  // of the quilt mode, which offsets the whole of it in place of the faces
   double quilt_distance = 0;
   bool not_reverse = true;
+  FqxTagOptions tags;
+  ObxOffsetApproximation approximation;
 };
 
 // The offset surface of the faces of the list, by the offset of its last pair, or of the quilt.

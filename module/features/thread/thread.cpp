@@ -112,6 +112,19 @@ bool QoxFeatureInterfaceThread::MatchPredecessors(const Feature& feature,
   return MatchFirstMadeOutside(feature, ids, candidates, match);
 }
 
+bool QoxFeatureInterfaceThread::IsSolidOutput(const Feature& feature) const {
+  if (!feature) return true;
+  QoxDependencies dependencies;
+  feature->GetDependencies(dependencies);
+  for (const auto& node : dependencies.Elements()) {
+    const auto other = ZmoCast<QoxFeature>(node);
+    if (!other || other == feature) continue;
+    const QoxFeatureInterface* type = other->GetInterface();
+    if (!type || !type->IsSolidOutput(other)) return false;
+  }
+  return true;
+}
+
 void QoxFeatureInterfaceThread::GetTargetBodies(const Feature& feature, Bodies& bodies) const {
   if (const auto matched = feature->GetState<QoxMatchedBody>(kBody))
     for (const auto& body : matched->GetBodies())

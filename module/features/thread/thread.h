@@ -56,5 +56,8 @@ class QoxFeatureInterfaceThread final : public QoxFeatExtLib::QoxFeatureInterfac
   // Finds the first of its references, other than to faces, that none of the candidates made.
   bool MatchPredecessors(const Feature& feature, const QoxNodeSet& candidates, uint32_t version,
                          QoxFeatExtLib::PredecessorMatch& match) const override;
+  // Whether a template may take the thread in: so it may when it may take every feature that the
+  // thread depends on.
+  bool IsSolidOutput(const Feature& feature) const override;
   void GetTargetBodies(const Feature& feature, Bodies& bodies) const override;
 };

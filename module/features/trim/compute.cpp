@@ -150,7 +150,11 @@ WyxResult TrimComputer(QoxComputeContext* context, QoxStates& states) {
   std::vector<ObxBODY> cutters;
   for (const ScopedBody& tool : tools) cutters.push_back(*tool);
   const WyxResult trimmed = obx::trim_sheet(blank, cutters, RegionsOf(trim, blank), &tags);
-  if (!trimmed.Succeeded()) return run.Fail(trimmed);
+  if (!trimmed.Succeeded()) {
+    // The engine puts the body back; a part that was rolled back still hears of it.
+    run.NoteRollback();
+    return run.Fail(trimmed);
+  }
   run.NoteModified(trim.blank);
   return trimmed;
 }

@@ -1,5 +1,6 @@
 #include "module/features/tspline/match_edge.h"
 
+#include "platform/base/resources.h"
 #include "platform/model/core/node_set.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/geometry.h"
@@ -14,6 +15,14 @@ ZMO_DEFINE(QoxTSplineMatchSegmentCoedge, "{71C0D0C6-0465-46D2-86FD-6644D24B8D58}
 ZMO_DEFINE(QoxTSplineMatchSegmentCurve, "{71E3BA1F-5137-4032-B152-12EA291DA141}");
 ZMO_DEFINE(QoxTSplineMatchEdgeConstraint, "{440C98C9-DBFA-44AA-8624-C43985F54A41}");
 ZMO_DEFINE(QoxTSplineMatchEdgeFolder, "{4B2376C4-7653-41F4-922C-5FBE0B16C372}");
+ZMO_DEFINE(QoxTSplineMatchSegmentCollector, "{0AD21008-CE1B-4DF8-99D5-3E551858EB8A}");
+
+namespace {
+
+constexpr uint32_t kConstraintStem = 0x6004010D;
+constexpr uint32_t kFolderName = 0x6004010E;
+
+}  // namespace
 
 // A pointer that older writers kept and no reader uses: stored null, read and dropped.
 void QoxTSplineMatchConditionEnum::Fields(ZmoFields& f) {
@@ -21,7 +30,7 @@ void QoxTSplineMatchConditionEnum::Fields(ZmoFields& f) {
   f(unused, NotCloned{});
 }
 
-void QoxTSplineMatchSegmentCoedge::AddState(const ZmoRef<QoxState>& state) {
+void QoxTSplineMatchSegmentCoedge::Add(const ZmoRef<QoxState>& state) {
   if (auto edge = ZmoCast<QoxMatchedEdge>(state)) {
     edge_ = edge;
   } else if (auto face = ZmoCast<QoxMatchedFace>(state)) {
@@ -33,6 +42,14 @@ void QoxTSplineMatchSegmentCoedge::AddState(const ZmoRef<QoxState>& state) {
   } else {
     return;
   }
+  MarkEdited();
+}
+
+void QoxTSplineMatchSegmentCoedge::Clear() {
+  edge_ = nullptr;
+  face_ = nullptr;
+  value_ = nullptr;
+  condition_ = nullptr;
   MarkEdited();
 }
 
@@ -50,11 +67,16 @@ void QoxTSplineMatchSegmentCoedge::Fields(ZmoFields& f) {
   f(condition_);
 }
 
-void QoxTSplineMatchSegmentCurve::AddState(const ZmoRef<QoxState>& state) {
+void QoxTSplineMatchSegmentCurve::Add(const ZmoRef<QoxState>& state) {
   if (auto curve = ZmoCast<QoxGeometry>(state)) {
     curve_ = curve;
     MarkEdited();
   }
+}
+
+void QoxTSplineMatchSegmentCurve::Clear() {
+  curve_ = nullptr;
+  MarkEdited();
 }
 
 void QoxTSplineMatchSegmentCurve::GetDependencies(QoxDependencies& dependencies) const {
@@ -65,13 +87,22 @@ void QoxTSplineMatchSegmentCurve::Fields(ZmoFields& f) { f(curve_); }
 
 QoxTSplineMatchEdgeConstraint::QoxTSplineMatchEdgeConstraint(const ZmoRef<QoxFragment>& fragment,
                                                              const ZmoRef<QoxFeature>& feature,
+                                                             const Segments& segments,
+                                                             const ZmoRef<QoxReal>& value,
                                                              const WyxGUID& identifier)
-    : QoxDirectedConstraint(fragment), feature_(feature), identifier_(identifier) {}
+    : QoxDirectedConstraint(fragment),
+      feature_(feature),
+      segments_(segments),
+      value_(value),
+      identifier_(identifier) {}
 
-void QoxTSplineMatchEdgeConstraint::AddSegment(const ZmoRef<QoxTSplineMatchSegment>& segment) {
-  if (!segment) return;
-  segments_.push_back(segment);
+void QoxTSplineMatchEdgeConstraint::SetSegments(const Segments& segments) {
+  segments_ = segments;
   MarkEdited();
+}
+
+void QoxTSplineMatchEdgeConstraint::MakeDefaultBrowserLabel() {
+  MakeNumberedLabel(Wyx::LoadWyxMessage(kConstraintStem));
 }
 
 void QoxTSplineMatchEdgeConstraint::GetDependencies(QoxDependencies& dependencies) const {
@@ -93,6 +124,10 @@ void QoxTSplineMatchEdgeConstraint::Fields(ZmoFields& f) {
 QoxTSplineMatchEdgeFolder::QoxTSplineMatchEdgeFolder(const ZmoRef<QoxFragment>& fragment,
                                                      const ZmoRef<QoxFeature>& feature)
     : QoxBrowserCollector(fragment), feature_(feature) {}
+
+void QoxTSplineMatchEdgeFolder::MakeDefaultBrowserLabel() {
+  SetBrowserLabel(Wyx::LoadWyxMessage(kFolderName));
+}
 
 void QoxTSplineMatchEdgeFolder::GetDependents(QoxDependencies& dependents) const {
   dependents.Add(feature_);

@@ -9,6 +9,7 @@
 #include "platform/model/browser/browser_collector.h"
 #include "platform/model/core/constraint.h"
 #include "platform/model/states/enum.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/states/state_set.h"
 
 class QoxFeature;
@@ -34,11 +35,15 @@ class QoxTSplineMatchConditionEnum final : public QoxEnum {
   void Fields(ZmoFields& f);
 };
 
+// A segment's targets are fields of its own, never members of the set: the plain segment takes no
+// state at all.
 class QoxTSplineMatchSegment : public QoxStateSet {
   ZMO_CLASS(QoxTSplineMatchSegment, QoxStateSet);
 
  public:
   explicit QoxTSplineMatchSegment(const ZmoRef<QoxFragment>& fragment) : QoxStateSet(fragment) {}
+
+  void Add(const ZmoRef<QoxState>&) override {}
 
  protected:
   QoxTSplineMatchSegment() = default;
@@ -52,7 +57,9 @@ class QoxTSplineMatchSegmentCoedge final : public QoxTSplineMatchSegment {
       : QoxTSplineMatchSegment(fragment) {}
 
   // Takes the state into the field of its class; any other state is ignored.
-  void AddState(const ZmoRef<QoxState>& state);
+  void Add(const ZmoRef<QoxState>& state) override;
+  // Empties the four fields.
+  void Clear() override;
   ZmoRef<QoxMatchedEdge> GetEdge() const { return edge_; }
   ZmoRef<QoxMatchedFace> GetFace() const { return face_; }
   ZmoRef<QoxReal> GetValue() const { return value_; }
@@ -76,7 +83,9 @@ class QoxTSplineMatchSegmentCurve final : public QoxTSplineMatchSegment {
   explicit QoxTSplineMatchSegmentCurve(const ZmoRef<QoxFragment>& fragment)
       : QoxTSplineMatchSegment(fragment) {}
 
-  void AddState(const ZmoRef<QoxState>& state);
+  // Takes a curve; any other state is ignored.
+  void Add(const ZmoRef<QoxState>& state) override;
+  void Clear() override;
   ZmoRef<QoxGeometry> GetCurve() const { return curve_; }
   void GetDependencies(QoxDependencies& dependencies) const override;
 
@@ -91,16 +100,23 @@ class QoxTSplineMatchEdgeConstraint final : public QoxDirectedConstraint {
   ZMO_CLASS(QoxTSplineMatchEdgeConstraint, QoxDirectedConstraint);
 
  public:
+  using Segments = std::vector<ZmoRef<QoxTSplineMatchSegment>>;
+
   QoxTSplineMatchEdgeConstraint(const ZmoRef<QoxFragment>& fragment,
-                                const ZmoRef<QoxFeature>& feature, const WyxGUID& identifier);
+                                const ZmoRef<QoxFeature>& feature, const Segments& segments,
+                                const ZmoRef<QoxReal>& value, const WyxGUID& identifier);
 
   ZmoRef<QoxFeature> GetFeature() const { return feature_; }
-  const WyxGUID& GetIdentifier() const { return identifier_; }
-  void SetValue(const ZmoRef<QoxReal>& value) { value_ = value; }
-  ZmoRef<QoxReal> GetValue() const { return value_; }
-  void AddSegment(const ZmoRef<QoxTSplineMatchSegment>& segment);
-  const std::vector<ZmoRef<QoxTSplineMatchSegment>>& GetSegments() const { return segments_; }
+  // Given by the constraint's creator; only kept here.
+  WyxGUID GetGuid() const { return identifier_; }
+  ZmoRef<QoxReal> GetRealState() const { return value_; }
+  const Segments& GetSegments() const { return segments_; }
+  // What follows must be computed again.
+  void SetSegments(const Segments& segments);
 
+  // Its health is the host's to set: its compute leaves it as it is.
+  void MakeHealthy() { QoxObject::SetHealthy(); }
+  void MakeDefaultBrowserLabel() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
 
@@ -122,6 +138,7 @@ class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
   QoxTSplineMatchEdgeFolder(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFeature>& feature);
 
   ZmoRef<QoxFeature> GetFeature() const { return feature_; }
+  void MakeDefaultBrowserLabel() override;
   void GetDependents(QoxDependencies& dependents) const override;
 
  private:
@@ -129,4 +146,17 @@ class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
   void Fields(ZmoFields& f);
 
   ZmoRef<QoxFeature> feature_;
+};
+
+// Gathers what the segments of a constraint stand on, and tells the host how healthy that is.
+class QoxTSplineMatchSegmentCollector final : public QoxStateCollector {
+  ZMO_CLASS(QoxTSplineMatchSegmentCollector, QoxStateCollector);
+
+ public:
+  QoxTSplineMatchSegmentCollector(const ZmoRef<QoxStateSet>& set,
+                                  const ZmoRef<QoxFragment>& fragment)
+      : QoxStateCollector(set, fragment) {}
+
+ private:
+  QoxTSplineMatchSegmentCollector() = default;
 };

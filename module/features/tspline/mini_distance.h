@@ -4,6 +4,7 @@
 // realise the distance.
 #pragma once
 
+#include "platform/geometry/matrix3d.h"
 #include "platform/geometry/plane.h"
 #include "platform/kernel/entity.h"
 #include "platform/model/browser/browser_collector.h"
@@ -103,5 +104,19 @@ namespace TSxMiniDistanceUtil {
 bool ComputeLinearPosition(const ZmoRef<QoxTSplineMiniDistanceConstraint>& constraint,
                            const ObxBODY& body, ZuGePoint3d& plane_point,
                            ZuGePoint3d& entity_point);
+
+// The plane through `point` that holds the first axis of the constraint's plane and stands across
+// it, with that plane's second axis as its normal: where the distance is shown. False, with the
+// plane untouched, when the constraint has no plane.
+bool GetAnchorPlane(const ZmoRef<QoxTSplineMiniDistanceConstraint>& constraint,
+                    const ZuGePoint3d& point, ZuGePlane& plane);
+// The same through the point of the entity that ComputeLinearPosition finds in the body.
+bool GetAnchorPlane(const ZmoRef<QoxTSplineMiniDistanceConstraint>& constraint, const ObxBODY& body,
+                    ZuGePlane& plane);
+// Takes the plane's own coordinates (x along its first axis, y along its second) to the world's.
+ZuGeMatrix3d GetTransformFromPlaneToWorld(const ZuGePlane& plane);
+inline ZuGeMatrix3d GetLocalToWorldXForm(const ZuGePlane& plane) {
+  return GetTransformFromPlaneToWorld(plane);
+}
 
 }  // namespace TSxMiniDistanceUtil

@@ -29,6 +29,8 @@ constexpr FeatureTraits kTraits{
     .kind_code = 1,
     .upgrade = QoxTSplineStateUpgrade,
     .flag16 = true,
+    .flag17 = false,
+    .category18 = 2,
     .non_intersect_operation = false,
     .feature_body = FeatureBodyType::kToolBody,
     .value30 = 15,

@@ -115,6 +115,8 @@ class QoxDerivedKeyBuilder : public ZmoIDed {
   virtual DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const;
   // The source object is gone, or is no longer of the target's kind.
   virtual bool HasLostSource() const { return false; }
+  // The copier goes while its derive stays: what no deleted-node list holds is deleted here.
+  virtual void OnCopierDeleted() {}
   virtual bool OnDestroy() { return true; }
   virtual void OnDeleteTargetNodes() {}
 

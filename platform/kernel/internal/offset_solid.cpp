@@ -102,6 +102,21 @@ bool IsSound(const OffsetSolid& offset, const Distances& distance_of, const Offs
 
 }  // namespace
 
+OffsetBand BandOf(const ObxOffsetApproximation& approximation) {
+  const double tolerance = approximation.tolerance;
+  switch (approximation.kind) {
+    case ObxApproximation::kMean:
+      return {.below = tolerance / 2, .above = tolerance / 2};
+    case ObxApproximation::kNeverTooThin:
+      return {.below = 0, .above = tolerance};
+    case ObxApproximation::kNeverTooThick:
+      return {.below = tolerance, .above = 0};
+    case ObxApproximation::kExact:
+      break;
+  }
+  return {};
+}
+
 std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
                                        const Distances& distance_of) {
   for (const Trimming trimming :
@@ -146,3 +161,15 @@ std::optional<OffsetSolid> OffsetApproximateFaces(const TopoDS_Solid& solid, dou
 }
 
 }  // namespace obx::internal
+
+namespace obx {
+
+bool is_allowed_approximation(const ObxOffsetApproximation& approximation) {
+  const bool is_kind = approximation.kind >= ObxApproximation::kExact &&
+                       approximation.kind <= ObxApproximation::kNeverTooThick;
+  // A band as wide as the offset would let it vanish.
+  return is_kind && (approximation.kind == ObxApproximation::kExact ||
+                     (approximation.tolerance > 0 && approximation.tolerance < 1));
+}
+
+}  // namespace obx

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/offset_approximation.h"
+
 namespace obx::internal {
 
 struct OffsetSolid {
@@ -27,6 +29,9 @@ struct OffsetBand {
 
   bool IsExact() const { return below == 0 && above == 0; }
 };
+
+// The band that an approximation allows.
+OffsetBand BandOf(const ObxOffsetApproximation& approximation);
 
 // `solid` has one shell, and is left untouched. Distances are positive outward; `usual` is that of
 // most faces, and may be zero only when some face's is not. Nothing when no sound solid has its

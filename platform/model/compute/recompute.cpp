@@ -131,8 +131,16 @@ bool QoxRecompute::Settle(const ZmoRef<QoxNode>& node, Phase phase) {
   if (ZmoIs<QoxFeature>(node)) return phase == Phase::kWithFeatures;
   if (const auto [known, is_new] = settled_.try_emplace(node, true); !is_new) return known->second;
 
-  for (const auto& dependency : fragment_->GetImmediateDependencies(node))
-    if (!Settle(dependency, phase)) return settled_[node] = false;
+  // Computing one dependency can give the node others, as a copier gives its derive the features
+  // that it makes: those are settled too before the node computes.
+  std::set<ZmoRef<QoxNode>> asked;
+  for (bool found_new = true; std::exchange(found_new, false);) {
+    for (const auto& dependency : fragment_->GetImmediateDependencies(node)) {
+      if (!asked.insert(dependency).second) continue;
+      found_new = true;
+      if (!Settle(dependency, phase)) return settled_[node] = false;
+    }
+  }
   if (node && pending_.contains(node)) ComputeConstraint(ZmoCast<QoxDirectedConstraint>(node));
   return true;
 }

@@ -14,6 +14,10 @@
 class FqxNameTable;
 class QoxFragment;
 
+// On a node that a derive copied from an interface sketch of its source which the user has since
+// deselected: it stays for what was built on it, but is no longer the source's.
+inline constexpr uint32_t kQoxClonedDeselectedSketchFlag = 0x00080000;
+
 class QoxNode : public QoxObject {
   ZMO_CLASS(QoxNode, QoxObject);
 
@@ -60,6 +64,7 @@ class QoxNode : public QoxObject {
   void SetBrowserLabel(const std::wstring& label);
   virtual void MakeDefaultBrowserLabel() {}
   bool IsBrowserVisible() const;
+  bool IsClonedDeselInterfaceSketchNode() const { return IsFlagOn(kQoxClonedDeselectedSketchFlag); }
 
   // Called by QoxFeatureUtil::DeleteNodes while the graph is still whole. A node adds those that
   // must go with it.

@@ -55,10 +55,25 @@ bool QoxFeatureInterface::QueryTypeFlag7(const Feature&) const { return traits_.
 bool QoxFeatureInterface::QueryTypeFlag9() const { return traits_.flag9; }
 bool QoxFeatureInterface::QueryFeatureFlag13(const Feature&) const { return traits_.flag13; }
 bool QoxFeatureInterface::QueryFeatureFlag16(const Feature&) const { return traits_.flag16; }
+bool QoxFeatureInterface::QueryFeatureFlag17(const Feature&) const { return traits_.flag17; }
+uint32_t QoxFeatureInterface::GetFeatureCategory18(const Feature&, bool) const {
+  return traits_.category18;
+}
 bool QoxFeatureInterface::QueryFeatureFlag20(const Feature&) const { return traits_.flag20; }
 bool QoxFeatureInterface::QueryFeatureFlag21(const Feature&) const { return traits_.flag21; }
 bool QoxFeatureInterface::QueryTypeFlag22() const { return traits_.flag22; }
 bool QoxFeatureInterface::QueryFeatureFlag25(const Feature&) const { return traits_.flag25; }
+bool QoxFeatureInterface::QueryFeatureFlag27(const Feature&, bool, bool& flag) const {
+  flag = false;
+  return false;
+}
+bool QoxFeatureInterface::CanExtractToTemplate(const Feature&) const { return traits_.extractable; }
+bool QoxFeatureInterface::GetLinkedSource(const Feature&, ZmoRef<QoxFragment>& source,
+                                          bool& flag) const {
+  source = nullptr;
+  flag = false;
+  return false;
+}
 bool QoxFeatureInterface::QueryTypeFlag29() const { return traits_.flag29; }
 uint32_t QoxFeatureInterface::GetTypeValue30() const { return traits_.value30; }
 bool QoxFeatureInterface::QueryFeatureFlag31(const Feature&) const { return traits_.flag31; }

@@ -102,6 +102,12 @@ class QoxFeatureInterface {
   virtual bool HasNestedFragmentForNaming(const Feature& feature, ZmoRef<QoxFragment>& fragment,
                                           bool& is_nested, bool wanted) const;
 
+  // Templates. Whether the feature can be taken into a reusable template, and, for a feature that
+  // places one, the fragment that holds what it places.
+  virtual bool CanExtractToTemplate(const Feature& feature) const;
+  virtual bool GetLinkedSource(const Feature& feature, ZmoRef<QoxFragment>& source,
+                               bool& flag) const;
+
   // Presentation.
   virtual bool IsFeatureValidInSheetMetalEnvironment(const Feature& feature) const;
   virtual bool CanFeatureDisplayInBrowserUnderBodyNode(const Feature& feature) const;
@@ -113,10 +119,14 @@ class QoxFeatureInterface {
   virtual void NotifyFeature14(const Feature& feature) const;
   virtual void NotifyFeature15(const Feature& feature) const;
   virtual bool QueryFeatureFlag16(const Feature& feature) const;
+  virtual bool QueryFeatureFlag17(const Feature& feature) const;
+  virtual uint32_t GetFeatureCategory18(const Feature& feature, bool flag) const;
   virtual bool QueryFeatureFlag20(const Feature& feature) const;
   virtual bool QueryFeatureFlag21(const Feature& feature) const;
   virtual bool QueryTypeFlag22() const;
   virtual bool QueryFeatureFlag25(const Feature& feature) const;
+  // False, with `flag` false, when the type keeps no answer; `flag` is only given if `wanted`.
+  virtual bool QueryFeatureFlag27(const Feature& feature, bool wanted, bool& flag) const;
   virtual bool QueryTypeFlag29() const;
   virtual uint32_t GetTypeValue30() const;
   virtual bool QueryFeatureFlag31(const Feature& feature) const;

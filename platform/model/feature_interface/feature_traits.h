@@ -49,11 +49,14 @@ struct FeatureTraits {
   bool flag9 = false;
   bool flag13 = false;
   bool flag16 = true;
+  bool flag17 = false;
+  uint32_t category18 = 0;
   bool non_intersect_operation = true;
   FeatureBodyType feature_body = FeatureBodyType::kNone;
   bool flag20 = true;
   bool flag21 = false;
   bool flag22 = false;
+  bool extractable = false;  // its features can be taken into a reusable template
   OperationEnum operation = OperationEnum::kNone;
   bool solid_output = false;
   bool flag25 = false;

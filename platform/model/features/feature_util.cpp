@@ -116,3 +116,20 @@ bool QoxFeatureMigrateUtil::ChangeFeatureStateForMultiBody(const ZmoRef<QoxInsta
     feature->SetState(index, Zmo::New<QoxMatchedBody>(feature, fragment, QoxBodies{body}));
   return true;
 }
+
+bool QoxFeatureMigrateUtil::ChangeMotivaStateForMultiBody(const ZmoRef<QoxInstance>& instance) {
+  const auto& of = instance->GetTemplate();
+  if (!of) return false;
+  bool changed = false;
+  const std::vector<QoxTemplateArg>& args = of->GetArgs();
+  for (size_t index = 0; index < args.size(); ++index)
+    if (QoxMatchedBody::StaticMeta()->IsMetaBaseOf(args[index].type) &&
+        instance->GetState<QoxBody>(index))
+      changed |= ChangeFeatureStateForMultiBody(instance, index);
+  return changed;
+}
+
+void QoxFeatureMigrateUtil::MigrationMarkEdited(const ZmoRef<QoxInstance>& instance,
+                                                uint32_t /*action*/) {
+  instance->MarkEdited();
+}

@@ -37,5 +37,10 @@ namespace QoxFeatureMigrateUtil {
 // QoxBodyStateSet instead and state `index` is left null. False when it is one already.
 bool ChangeFeatureStateForMultiBody(const ZmoRef<QoxInstance>& feature, size_t index,
                                     std::optional<size_t> moved_to = {});
+// The same for every state of an instance of a template made of features whose argument holds a
+// QoxMatchedBody and that still holds a body. True when it changed any.
+bool ChangeMotivaStateForMultiBody(const ZmoRef<QoxInstance>& instance);
+// After its template was migrated, the instance must be computed again; the host gives the reason.
+void MigrationMarkEdited(const ZmoRef<QoxInstance>& instance, uint32_t action);
 
 }  // namespace QoxFeatureMigrateUtil

@@ -10,8 +10,6 @@ namespace {
 
 using MbKernel::EArgKind;
 
-constexpr uint32_t kTypeNotAvailable = 0xE0010013;
-
 }  // namespace
 
 QoxInstance::QoxInstance(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxTemplate>& of)
@@ -67,7 +65,7 @@ void QoxInstance::GetDependents(QoxDependencies& dependents) const {
 }
 
 WyxResult QoxInstance::Compute(QoxComputeContext* context) {
-  if (!template_) return WyxResult(kTypeNotAvailable, "Model/Instance");
+  if (!template_) return WyxResult(kQoxTypeNotAvailable, "Model/Instance");
   QoxStates states = states_;  // the compute may set states meanwhile
   return template_->Compute(context, states);
 }

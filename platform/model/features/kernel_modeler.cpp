@@ -97,11 +97,14 @@ WyxResult QoxKernelModeler::PerformExtend(const FqxFeatureIdentifier& feature,
 
 WyxResult QoxKernelModeler::ReplaceFaces(const FqxFeatureIdentifier& feature,
                                          const std::vector<ObxFACE>& replacing,
-                                         const std::vector<ObxFACE>& replaced,
-                                         const ObxBODY& blank) {
+                                         const std::vector<ObxFACE>& replaced, const ObxBODY& blank,
+                                         bool smooth_neighbours) {
   const FqxTagMgrReplaceFace tags(feature);
-  return ObxFaceReplacement{
-      .blank = blank, .replaced = replaced, .replacing = replacing, .tags = &tags}
+  return ObxFaceReplacement{.blank = blank,
+                            .replaced = replaced,
+                            .replacing = replacing,
+                            .with_smooth_neighbours = smooth_neighbours,
+                            .tags = &tags}
       .compute();
 }
 
@@ -127,34 +130,46 @@ WyxResult QoxKernelModeler::FillDrain(const FqxFeatureIdentifier& feature,
   return result;
 }
 
+namespace {
+
+ObxTaperCutFaces CutFacesOf(const QoxKernelModeler::QoxTaperNaming& naming) {
+  return naming.legacy ? ObxTaperCutFaces::kKeepDivided : ObxTaperCutFaces::kRejoin;
+}
+
+}  // namespace
+
 WyxResult QoxKernelModeler::TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                            const ObxTaperSide& side,
-                                           const std::vector<ObxEDGE>& edges) {
-  const FqxTagManager tags(feature);
+                                           const std::vector<ObxEDGE>& edges,
+                                           const QoxTaperNaming& naming) {
+  const FqxTagManager tags(feature, naming.tags);
   return obx::taper_faces_about_edges(body, side, edges, &tags);
 }
 
 WyxResult QoxKernelModeler::TaperPlaneFaces(const FqxFeatureIdentifier& feature,
                                             const ObxBODY& body, const ObxTaperSide& ahead,
                                             const ObxTaperSide& behind, const ZuGePoint3d& point,
-                                            bool two_sided) {
-  const FqxTagManager tags(feature);
+                                            bool two_sided, const QoxTaperNaming& naming) {
+  const FqxTagManager tags(feature, naming.tags);
   if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags);
-  return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags);
+  return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags,
+                                                CutFacesOf(naming));
 }
 
 WyxResult QoxKernelModeler::TaperShadowFaces(const FqxFeatureIdentifier& feature,
-                                             const ObxBODY& body, const ObxTaperSide& side) {
-  const FqxTagManager tags(feature);
-  return obx::taper_shadow_faces(body, side, &tags);
+                                             const ObxBODY& body, const ObxTaperSide& side,
+                                             const QoxTaperNaming& naming) {
+  const FqxTagManager tags(feature, naming.tags);
+  return obx::taper_shadow_faces(body, side, &tags, CutFacesOf(naming));
 }
 
 WyxResult QoxKernelModeler::TaperSplitDraftFaces(const FqxFeatureIdentifier& feature,
                                                  const ObxBODY& body, const ObxTaperSide& first,
                                                  const std::vector<ObxEDGE>& first_edges,
                                                  const ObxTaperSide& second,
-                                                 const std::vector<ObxEDGE>& second_edges) {
-  const FqxTagManager tags(feature);
+                                                 const std::vector<ObxEDGE>& second_edges,
+                                                 const QoxTaperNaming& naming) {
+  const FqxTagManager tags(feature, naming.tags);
   return obx::taper_faces_about_edges_two_sided(body, first, first_edges, second, second_edges,
                                                 &tags);
 }

@@ -45,9 +45,10 @@ WyxResult DeleteFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
 WyxResult PerformExtend(const FqxFeatureIdentifier& feature, ObxSheetExtend extend);
 
 // Puts the replacing faces in the place of faces of the blank, and names what is new after the
-// feature.
+// feature. With `smooth_neighbours` the faces that meet the replaced ones smoothly go too.
 WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<ObxFACE>& replacing,
-                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank);
+                       const std::vector<ObxFACE>& replaced, const ObxBODY& blank,
+                       bool smooth_neighbours = false);
 
 // Fills the region that the limits close off into `body`, which is made in `partition` when it is
 // null, or drains it from the body. With `tool`, leaves a copy of the region there.
@@ -64,20 +65,29 @@ WyxResult Knit(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& 
 WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& filling,
                         const ObxPartition& partition, ObxBODY& patch);
 
+// How a taper names what it makes: the schemes that the feature stored, the names of its
+// container; and whether the document keeps the faces that a cut divided, as older releases did.
+struct QoxTaperNaming {
+  FqxTagOptions tags;
+  bool legacy = false;
+};
+
 // The tapers change the body in place, and name what they make after the feature. See taper.h.
 WyxResult TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                         const ObxTaperSide& side, const std::vector<ObxEDGE>& edges);
+                         const ObxTaperSide& side, const std::vector<ObxEDGE>& edges,
+                         const QoxTaperNaming& naming = {});
 // One-sided, every face leans as `ahead` says, across the plane too; two-sided, each part of a face
 // leans as the side of the plane where it lies.
 WyxResult TaperPlaneFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                           const ObxTaperSide& ahead, const ObxTaperSide& behind,
-                          const ZuGePoint3d& point, bool two_sided);
+                          const ZuGePoint3d& point, bool two_sided,
+                          const QoxTaperNaming& naming = {});
 WyxResult TaperShadowFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                           const ObxTaperSide& side);
+                           const ObxTaperSide& side, const QoxTaperNaming& naming = {});
 // The two sides of a parting line, each face about its own edge of the line.
 WyxResult TaperSplitDraftFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                const ObxTaperSide& first, const std::vector<ObxEDGE>& first_edges,
-                               const ObxTaperSide& second,
-                               const std::vector<ObxEDGE>& second_edges);
+                               const ObxTaperSide& second, const std::vector<ObxEDGE>& second_edges,
+                               const QoxTaperNaming& naming = {});
 
 }  // namespace QoxKernelModeler

@@ -1,6 +1,7 @@
 // The states of features that offset faces.
 #pragma once
 
+#include "platform/kernel/offset_approximation.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/enum.h"
@@ -24,6 +25,16 @@ class QoxApproxOffsetEnum : public QoxEnumOf<int32_t> {
  public:
   using QoxEnumOf::QoxEnumOf;
 };
+
+// The approximation that those ask for, with the tolerance in percent.
+inline ObxOffsetApproximation QoxOffsetApproximationOf(double tolerance, int32_t type,
+                                                       int32_t compute_type) {
+  constexpr double kPercent = 0.01;
+  constexpr int32_t kApproximateFirst = 1;
+  return {.kind = static_cast<ObxApproximation>(type),
+          .tolerance = tolerance * kPercent,
+          .at_once = compute_type == kApproximateFirst};
+}
 
 class QoxApproxOffsetComputeTypeEnum : public QoxEnumOf<int32_t> {
   ZMO_CLASS(QoxApproxOffsetComputeTypeEnum, QoxEnum);

@@ -8,6 +8,7 @@
 
 ZMO_DEFINE(QoxRealCommentAttribute, "{CBF6C5D4-964B-4626-90D9-B88C1C75B148}");
 ZMO_DEFINE(QoxFormatExportParamAttribute, "{13692519-B097-4F96-A1B7-9578AE4FA082}");
+ZMO_DEFINE(QoxTableDrivenAttribute, "{1C7BB56C-CB77-4678-AABF-8FD9D8615180}");
 
 namespace {
 

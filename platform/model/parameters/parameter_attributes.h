@@ -57,3 +57,15 @@ class QoxFormatExportParamAttribute : public QoxAttribute {
   Format format_;
   EDerived linked_status_ = kNotDerived;
 };
+
+// The parameter takes its value from a row of a table, such as that of a family member, rather
+// than from the user.
+class QoxTableDrivenAttribute : public QoxAttribute {
+  ZMO_CLASS(QoxTableDrivenAttribute, QoxAttribute);
+
+ public:
+  explicit QoxTableDrivenAttribute(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+
+ private:
+  QoxTableDrivenAttribute() = default;
+};

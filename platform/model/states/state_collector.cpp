@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/model/core/fragment.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxStateCollector, "{6C0E2B7A-3D4F-4B8E-9A61-2F5D7C8E1B03}");
 
 QoxStateCollector::QoxStateCollector(const ZmoRef<QoxStateSet>& set,
                                      const ZmoRef<QoxFragment>& fragment)
-    : QoxDirectedConstraint(fragment), set_(set) {}
+    : QoxState(fragment), set_(set) {}
 
 QoxStates QoxStateCollector::GetStates() const {
   const auto live = GetStatesOf<QoxState>();
@@ -33,11 +34,6 @@ void QoxStateCollector::RemoveAll() {
   MarkEdited();
 }
 
-WyxResult QoxStateCollector::Compute(QoxComputeContext*) {
-  if (set_) set_->SetMembers(GetStates());
-  return {};
-}
-
 void QoxStateCollector::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.AddAll(states_);
 }
@@ -49,4 +45,15 @@ void QoxStateCollector::GetDependents(QoxDependencies& dependents) const {
 void QoxStateCollector::Fields(ZmoFields& f) {
   f(set_);
   f(static_cast<QoxStates::vector&>(states_));
+}
+
+QoxStateCollector::InputHealth QoxStateCollector::GetInputHealthStatus() const {
+  const ZmoRef<QoxFragment>& fragment = GetFragment();
+  if (!fragment) return kInputsHealthy;
+  bool sick = false;
+  for (const auto& node : fragment->GetImmediateDependencies(this)) {
+    if (node->IsComatose()) return kInputComatose;
+    sick |= node->IsSick();
+  }
+  return sick ? kInputSick : kInputsHealthy;
 }

@@ -1,15 +1,19 @@
-// Feeds a state set from the states that it collects. The set depends on it, and it on them, so a
-// change of any of them reaches what reads the set; its compute lists in the set those of them that
-// still exist, in the order in which they were added.
+// Gathers states for a state set: the set depends on the collector, and the collector on what it
+// has gathered, so a change of any of them reaches what reads the set without the set holding them.
+// It is a state itself, so that template extraction finds it on the paths below a feature.
 #pragma once
 
-#include "platform/model/core/constraint.h"
+#include <cstdint>
+
 #include "platform/model/states/state_set.h"
 
-class QoxStateCollector : public QoxDirectedConstraint {
-  ZMO_CLASS(QoxStateCollector, QoxDirectedConstraint);
+class QoxStateCollector : public QoxState {
+  ZMO_CLASS(QoxStateCollector, QoxState);
 
  public:
+  // The health of what a collector gathered, as a host reads it. The numbers are its.
+  enum InputHealth : uint32_t { kInputsHealthy = 0, kInputSick = 2, kInputComatose = 4 };
+
   QoxStateCollector(const ZmoRef<QoxStateSet>& set, const ZmoRef<QoxFragment>& fragment);
 
   // The set that it feeds; null once that is deleted.
@@ -30,9 +34,13 @@ class QoxStateCollector : public QoxDirectedConstraint {
   bool Remove(const ZmoRef<QoxState>& state);
   void RemoveAll();
 
-  WyxResult Compute(QoxComputeContext* context) override;
+  bool IsNull() const override { return states_.empty(); }
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
+
+  // The worst health of what it gathered.
+  virtual InputHealth GetInputHealthStatus() const;
+  virtual uint32_t GetHealthFlags() const { return GetInputHealthStatus(); }
 
  protected:
   QoxStateCollector() = default;

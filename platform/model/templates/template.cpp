@@ -2,7 +2,9 @@
 
 #include "platform/base/resources.h"
 #include "platform/model/features/instance.h"
+#include "platform/model/templates/complex_template.h"
 #include "platform/model/templates/template_arg_info.h"
+#include "platform/model/templates/template_info_attribute.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE_TRANSIENT(QoxTemplate);
@@ -19,7 +21,10 @@ QoxBrowserRep QoxTemplate::GetBrowserRep(const ZmoRef<QoxInstance>& instance) co
 }
 
 WyxResult QoxTemplate::Compute(QoxComputeContext* context, QoxStates& states) const {
+  if (!info_.compute) return WyxResult(kQoxTypeNotAvailable, "Model/Template");
   return info_.compute(context, states);
 }
 
 ZMO_DEFINE_TRANSIENT(QoxTemplateArgInfo);
+ZMO_DEFINE_TRANSIENT(QoxComplexTemplate);
+ZMO_DEFINE_TRANSIENT(QoxTemplateInfoAttribute);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/model/browser/browser_rep.h"
+#include "platform/model/core/object.h"
 #include "platform/model/states/state.h"
 
 class QoxComputeContext;
@@ -48,6 +49,9 @@ ZmoRef<QoxState> QoxDefault(const ZmoRef<QoxFragment>& fragment) {
   return Zmo::New<State>(fragment, fragment, kValues...);
 }
 
+// The result of computing an instance whose type cannot be computed here.
+inline constexpr uint32_t kQoxTypeNotAvailable = 0xE0010013;
+
 using QoxComputeFunction = WyxResult (*)(QoxComputeContext* context, QoxStates& states);
 
 struct QoxTemplateInfo {
@@ -60,9 +64,10 @@ struct QoxTemplateInfo {
   std::vector<QoxTemplateArg> args;  // by state index
 };
 
-// Lives in the template segment; documents store only its GUID.
-class QoxTemplate : public ZmoIDed {
-  ZMO_CLASS(QoxTemplate, ZmoIDed);
+// Lives in the template segment; documents store only its GUID. Its attribute chain carries what
+// the host records about it, such as a QoxTemplateInfoAttribute.
+class QoxTemplate : public QoxObject {
+  ZMO_CLASS(QoxTemplate, QoxObject);
 
  public:
   const WyxGUID& GetGuid() const { return info_.guid; }
@@ -72,7 +77,10 @@ class QoxTemplate : public ZmoIDed {
   // A state beyond the arguments counts as an input.
   MbKernel::EArgKind KindOf(size_t index) const;
   QoxBrowserRep GetBrowserRep(const ZmoRef<QoxInstance>& instance) const;
+  // Held in the part that uses it, rather than linked from a library.
+  virtual bool IsEmbedded() const { return false; }
 
+  // An error for a template that has no compute function of its own.
   WyxResult Compute(QoxComputeContext* context, QoxStates& states) const;
 
  protected:

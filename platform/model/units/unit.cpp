@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/storage/fields.h"
 
@@ -57,6 +58,16 @@ std::optional<QoxUnitComplex> QoxUnitComplex::Named(std::wstring_view name) {
     if (row.name == name) return Angle(row.unit);
   if (name == kUnitlessName) return kQoxUnitless;
   return std::nullopt;
+}
+
+std::wstring QoxUnitComplex::KnownNames() {
+  std::vector<std::wstring_view> names;
+  for (const auto& row : kLengthUnits) names.push_back(row.name);
+  for (const auto& row : kAngleUnits) names.push_back(row.name);
+  std::wstring listed;
+  for (size_t i = 0; i < names.size(); ++i)
+    listed += (i == 0 ? L"" : i + 1 == names.size() ? L" and " : L", ") + std::wstring(names[i]);
+  return listed;
 }
 
 QoxUnitComplex QoxUnitComplex::InstanceAllDefaults(const QoxUnitSystem& system) const {

@@ -56,6 +56,8 @@ class QoxUnitComplex {
   static constexpr QoxUnitComplex Angle(QoxAngleUnit unit = {}) { return {{.angle = 1}, {}, unit}; }
   // The unit called `name`, such as "mm", "deg" or "ul".
   static std::optional<QoxUnitComplex> Named(std::wstring_view name);
+  // The names of the length and angle units, as a user writes them: "cm, mm, ... and deg".
+  static std::wstring KnownNames();
 
   constexpr QoxDimension Dimension() const { return dimension_; }
   // This unit, with what it leaves to the document taken from `system`.

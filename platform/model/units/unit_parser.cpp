@@ -254,9 +254,20 @@ class Parser {
     return {rest.begin(), std::ranges::find_if_not(rest, ContinuesName)};
   }
 
+  // A name that follows a value where no operator joins them can only be meant as its unit.
   void FailHere() {
-    Fail(AtEnd() ? L"it ends too soon"
-                 : L"\"" + std::wstring(text_.substr(position_)) + L"\" is not expected there");
+    if (AtEnd()) return Fail(L"it ends too soon");
+    if (const std::wstring_view name = PeekName(); !name.empty() && FollowsValue())
+      return Fail(L"\"" + std::wstring(name) + L"\" is not a unit; the units are " +
+                  QoxUnitComplex::KnownNames());
+    Fail(L"\"" + std::wstring(text_.substr(position_)) + L"\" is not expected there");
+  }
+
+  bool FollowsValue() const {
+    const size_t last = text_.find_last_not_of(L" \t", position_ == 0 ? 0 : position_ - 1);
+    if (position_ == 0 || last == text_.npos) return false;
+    const wchar_t before = text_[last];
+    return IsDigit(before) || before == L')' || before == L'.' || ContinuesName(before);
   }
 
   void Fail(const std::wstring& reason) {

@@ -17,18 +17,17 @@ void StreamLevel(ZmoStream& stream, ZmoIDed& object, const ZmoMetaType& level) {
     stream.Fail(L"Its record holds " + std::to_wstring(stream.BytesLeft()) +
                 L" bytes more than its layout.");
   stream.EndRecord(record);
-  if (stream.IsReading())
-    stream.Blame(L"The " + level.GetName() + L" stored at revision " +
-                 std::to_wstring(level.GetRevID()));
+  if (stream.IsReading()) stream.Blame(level.GetName(), level.GetRevID());
 }
 
 WyxResult RevisionNotRead(const ZmoMetaType& level, uint16_t revision) {
   const uint16_t current = level.CurrentInst()->GetRevID();
+  const std::wstring reason = L"this release reads " + level.RevisionsRead() + L".";
   const std::wstring stored = L"The class " + level.GetName() + L" was stored at revision " +
                               std::to_wstring(revision) +
                               (revision > current ? L", by a newer release" : L"");
-  return StoredDataError(kRevisionNotRead,
-                         {stored + L"; this release reads " + level.RevisionsRead() + L"."});
+  return StoredDataError(kRevisionNotRead, stored + L"; " + reason,
+                         {.class_name = level.GetName(), .revision = revision, .reason = reason});
 }
 
 WyxResult RunLevels(const ZmoRefBase& object, const std::vector<const ZmoMetaType*>& levels,

@@ -268,4 +268,39 @@ TEST_F(DeriveCommands, OccurrencesOfAnAssemblyDoWhatTheyAreToldByName) {
   EXPECT_FALSE(fs::exists(target_file_));
 }
 
+// What an update leaves out without being asked is said, once, on standard error.
+TEST_F(DeriveCommands, AnUpdateWarnsOfWhatItLeavesOutUnasked) {
+  TestAssembly pins("Pins.qzj", source_.Folder()), top("Top.qzj", source_.Folder());
+  pins.PlaceNew("Pin", solids::Cylinder({1, 1, 0}, 1, 10));
+  pins.Place("Pin", {5, 0, 0});
+  top.PlaceNew("Plate", solids::Box({0, 0, 0}, {20, 10, 10}));
+  top.Place(pins.Assembly(), ZuGeMatrix3d::translation({2, 2, 0}));
+  const auto bolt = top.PlaceNew("Bolt", solids::Cylinder({15, 5, 0}, 1, 10));
+  ASSERT_TRUE(solids::Ok(pins.Recompute()) && solids::Ok(top.Recompute()));
+  pins.Save();
+  top.Save();
+  source_file_ = top.Path();
+  const ProgramRun derived = Derive({"--exclude", "Pins:1/Pin:2", "--cut", "Bolt:1"});
+  ASSERT_EQ(derived.status, 0) << derived.err;
+  EXPECT_EQ(derived.err, "");
+
+  // The bolt that cut the plate goes. A third pin comes into the partly excluded assembly, and
+  // stays out as the second one does.
+  pins.Place("Pin", {10, 0, 0});
+  top.Assembly()->Remove(top.Instance(bolt));
+  ASSERT_TRUE(solids::Ok(pins.Recompute()) && solids::Ok(top.Recompute()));
+  pins.Save();
+  top.Save();
+  const ProgramRun updated = RunTvqo({"update", target_file_});
+  ASSERT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(updated.err,
+            "tvqo: warning: Bolt:1 cut Target.qzk, and is gone from Top.qzj: the part is no longer "
+            "cut by it.\n");
+  EXPECT_THAT(RunTvqo({"show", target_file_}).out,
+              AllOf(HasSubstr("Pin:2 [excluded]"), HasSubstr("Pin:3 [excluded]"),
+                    testing::Not(HasSubstr("Bolt"))));
+  // Said once: the next update has nothing new to tell.
+  EXPECT_EQ(RunTvqo({"update", target_file_}).err, "");
+}
+
 }  // namespace

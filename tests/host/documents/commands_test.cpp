@@ -161,6 +161,11 @@ TEST(Host, BadInputGetsOneLineAndChangesNoFile) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(FilesIn(folder) == before);
   }
+
+  // A misspelt unit is named, beside the units that there are.
+  EXPECT_THAT(RunTvqo({"derive", part, "-o", folder / "new.qzk", "--scale", "2 zz"}).err,
+              HasSubstr("\"zz\" is not a unit; the units are cm, mm, m, in, ft, micron, rad "
+                        "and deg."));
 }
 
 TEST(Host, ACraftedStepFileIsRefusedInTimeAndWritesNothing) {

@@ -45,15 +45,19 @@ TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NEAR(SavedVolume(), 488 + (100 - 4 * pi) + kBlockVolume, 1e-6);
-  EXPECT_THAT(run.out, HasSubstr("\n  5 occurrences of Assembly.qzj: 2 excluded, 3 joined\n"
-                                 "  Left out as hidden: Core:1\n"
-                                 "  Left out as small: Crumb:1\n"
-                                 "  Filled or sharpened: 1 hole, 1 cut, 1 fillet, 1 chamfer\n"));
+  EXPECT_THAT(run.out,
+              HasSubstr("\n  5 occurrences of Assembly.qzj: 2 excluded, 3 joined\n"
+                        "  Left out as hidden: Core:1\n"
+                        "  Left out as small: Crumb:1\n"
+                        "  Filled or sharpened: 1 hole in Plate:1; 1 cut in Block:1; 1 fillet in "
+                        "Block:1; 1 chamfer in Block:1\n"));
 
   TestPart& plate = source_.Part("Plate");
   plate.Reimport(plate.Part()->GetSolidBodies().front(), DrilledPlate(2));
   plate.Save();
-  ASSERT_EQ(RunTvqo({"update", target_}).status, 0);
+  const ProgramRun update = RunTvqo({"update", target_});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_THAT(update.out, HasSubstr("  Filled or sharpened: 1 hole in Plate:1; 1 cut in Block:1;"));
   EXPECT_NEAR(SavedVolume(), 488 + 2 * (100 - 4 * pi) + kBlockVolume, 1e-6);
 
   ASSERT_EQ(Derive({}).status, 0);

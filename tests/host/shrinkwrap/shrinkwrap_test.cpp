@@ -1,6 +1,5 @@
 #include "host/shrinkwrap/commit.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
 #include "platform/kernel/delete_faces.h"

@@ -9,6 +9,7 @@
 #include "platform/base/resources.h"
 #include "platform/base/trace.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
+#include "platform/model/templates/extract_recognizer.h"
 #include "platform/storage/meta_type.h"
 #include "platform/storage/migrator.h"
 #include "tests/support/temp_folder.h"
@@ -26,6 +27,7 @@ const fs::path kModule = kLibraries / "libTvQo.so";
 auto Registrations() {
   return std::tuple(QoxFeatExtLib::QoxFeatureInterfaceMap::Features().size(),
                     ZmoMetaType::All().size(), ZmoSegmentMigrator::All().size(),
+                    QoxTemplateExtractRecognizerPriorityMgr::GetRecognizers().size(),
                     Wyx::DataFileLibraryName(57));
 }
 
@@ -57,6 +59,7 @@ TEST_F(ModuleLoading, LeavesNothingRegisteredAndLoadsAgain) {
     EXPECT_EQ(Wyx::DataFileLibraryName(57), L"TvQoRes");
 
     const auto attached = Registrations();
+    EXPECT_EQ(std::get<3>(attached), std::get<3>(before) + 7) << "template recognizers";
     EXPECT_EQ(entry_(TvQoEntryReason::kThreadAttach), 1);
     EXPECT_EQ(entry_(TvQoEntryReason::kThreadDetach), 1);
     EXPECT_EQ(Registrations(), attached);

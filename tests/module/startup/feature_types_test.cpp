@@ -7,6 +7,7 @@
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/templates/template_factory.h"
 #include "tests/support/test_part.h"
 
 namespace {
@@ -47,6 +48,11 @@ const Answers kTypes[] = {
     {WyxGUID{"{7E2B04DA-A8F2-471B-B0F7-9DB2AC6E4F9C}"}, 0x6004007C, 0x211, 0x5010C00, 33, true, kNone, {16, 20}},
     {WyxGUID{"{37F253E6-9921-4153-A49D-7BB7F8940E9B}"}, 0x600400C1, 0x21D, 0x5014700, 0, true, kOtherBodies, {17}},
     {WyxGUID{"{2F54EFE0-0934-11D1-BA4E-080009DCA332}"}, 0x6004002B, 0x20C, 0x5006800, 7, true, kInPlace, {7, 17, 20, 24, 25}},
+    {WyxGUID{"{F4FA0900-2E0B-11D1-B88E-0060B01BF301}"}, 0x60040033, 535, 0x5006200, 13, true, kInPlace, {16, 17, 20, 21, 22, 24, 29}},
+    {WyxGUID{"{4F79755A-3465-11D1-B88F-0060B01BF301}"}, 0x60040034, 536, 0x5006200, 14, true, kInPlace, {16, 17, 20, 24}},
+    {WyxGUID{"{28AA1906-7AC7-11D4-A4C4-0060B0FBE1CA}"}, 0x60040050, 538, 0x5007800, 15, true, kInPlace, {16, 17, 20, 24}},
+    {WyxGUID{"{7281F4EC-925F-4D9C-B492-215FAC9630A8}"}, 0x60040073, 537, 0x5010E00, 16, true, kInPlace, {9, 17, 20, 21, 24, 29}},
+    {WyxGUID{"{4CE8373A-7706-4B06-9BFB-F6EA4A1D1193}"}, 0x600400C3, 542, 0x5015900, 0, false, kInPlace, {9, 16, 17, 20, 29}},
 };
 // clang-format on
 
@@ -93,6 +99,7 @@ TEST(FeatureTypes, EachGivesItsFixedAnswers) {
 TEST(FeatureTypes, NoneHarmsThePartWhenItHasNoStatesAndIsUpgraded) {
   for (const FeatureInterfaceInfo& type : QoxFeatureInterfaceMap::Features()) {
     SCOPED_TRACE(Wyx::ToUtf8(type.display_name));
+    if (!QoxTemplateFactory::Find(type.guid)) continue;  // its templates are the host's
     TestPart part;
     const auto body = part.Box({0, 0, 0}, {1, 2, 3});
     part.Add(type.guid, {})->SetRevision(40);

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/documents/derived_part_copier.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/base/text.h"
 #include "platform/derive/entities/multi_entity.h"

@@ -230,27 +230,77 @@ TEST_F(Upgrade, AnOldRevisionGivesItsFieldsAndTheNewOneItsDefault) {
 
 TEST_F(Upgrade, ARevisionThatTheClassDoesNotReadIsRefusedWithThoseItReads) {
   const auto nothing = [](auto&, ZmoStream&) {};
-  const std::tuple<ZmoSaveOptions, const wchar_t*> cases[] = {
+  const struct {
+    ZmoSaveOptions options;
+    const wchar_t* refusal;
+    const wchar_t* class_name;
+    uint16_t revision;
+  } cases[] = {
       {ZmoSaveOptions().LayRecord<Leaf>(4, nothing),
-       L"The class Leaf was stored at revision 4; this release reads revision 5."},
+       L"The class Leaf was stored at revision 4; this release reads revision 5.", L"Leaf", 4},
       {ZmoSaveOptions().LayRecord<Leaf>(6, nothing),
        L"The class Leaf was stored at revision 6, by a newer release; this release reads "
-       L"revision 5."},
+       L"revision 5.",
+       L"Leaf", 6},
       {ZmoSaveOptions().LayRecord<Base>(3, nothing),
        L"The class Base was stored at revision 3, by a newer release; this release reads "
-       L"revisions 0 to 2."},
-      {ZmoSaveOptions().LayRecord<Gauge>(2, nothing), L"this release reads revisions 0 and 1."},
+       L"revisions 0 to 2.",
+       L"Base", 3},
+      {ZmoSaveOptions().LayRecord<Gauge>(2, nothing), L"this release reads revisions 0 and 1.",
+       L"Gauge", 2},
   };
-  for (const auto& [options, refusal] : cases) {
+  for (const auto& [options, refusal, class_name, revision] : cases) {
     ZmoDatabase database, loaded;
     Zmo::New<Leaf>(database.MainSegment());
     Zmo::New<Gauge>(database.MainSegment());
     ASSERT_TRUE(Ok(database.Save(Path(), options)));
     const WyxResult result = loaded.Load(Path());
     EXPECT_THAT(result, FailsWith(refusal));
-    EXPECT_THAT(result, FailsWith(L"Open the file with the release that wrote it"));
     EXPECT_EQ(loaded.MainSegment()->ObjectCount(), 0u);
+
+    // The caller is told the class and the revision, and the user the file, once, and the way out.
+    EXPECT_EQ(result.Code(), Zmo::kRevisionNotRead);
+    const ZmoStoredDataFault* fault = Zmo::StoredDataFaultOf(result);
+    ASSERT_NE(fault, nullptr) << class_name;
+    EXPECT_EQ(fault->class_name, class_name);
+    EXPECT_EQ(fault->revision, revision);
+    EXPECT_EQ(fault->document, Path());
+    EXPECT_THAT(result.Text(), testing::StartsWith(L"Cannot open " + Path() + L": The class "));
+    EXPECT_THAT(result.Text(), testing::EndsWith(L". Open the file with the release that wrote "
+                                                 L"it, or with a newer one."));
   }
+}
+
+TEST_F(Upgrade, DamageAndRefusalsReachTheCallerTypedWithTheirClass) {
+  ZmoDatabase database;
+  Zmo::New<Gauge>(database.MainSegment());
+  const auto cut_short = [](Gauge&, ZmoStream& out) { OldRecord(out).Text(L"bore").U32(7); };
+  ASSERT_TRUE(
+      Ok(database.Save(Path(), ZmoSaveOptions().LayRecord<Gauge>(0, cut_short, sizeof(uint32_t)))));
+  ZmoDatabase damaged;
+  const WyxResult short_record = damaged.Load(Path());
+  EXPECT_EQ(short_record.Code(), Zmo::kStoredDataNotValid);
+  const ZmoStoredDataFault* fault = Zmo::StoredDataFaultOf(short_record);
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->class_name, L"Gauge");
+  EXPECT_EQ(fault->revision, 0);
+  EXPECT_FALSE(fault->reason.empty());
+  EXPECT_THAT(short_record.Text(), testing::StartsWith(L"Cannot open " + Path() +
+                                                       L": The Gauge stored at revision 0: "));
+
+  ZmoDatabase old;
+  Zmo::New<Leaf>(old.MainSegment());
+  ASSERT_TRUE(Ok(old.Save(Path(), ZmoSaveOptions().LayRecord<Base>(0, LayBaseAt0))));
+  ZmoDatabase refused;
+  const WyxResult refusal = refused.Load(Path());
+  EXPECT_EQ(refusal.Code(), Zmo::kUpgradeRefused);
+  fault = Zmo::StoredDataFaultOf(refusal);
+  ASSERT_NE(fault, nullptr);
+  EXPECT_EQ(fault->class_name, L"Leaf");
+  EXPECT_EQ(fault->reason, L"No depth.");
+  EXPECT_THAT(refusal.Text(), testing::StartsWith(L"Cannot open " + Path() +
+                                                  L": The document "
+                                                  L"holds a Leaf that is too old to be upgraded"));
 }
 
 TEST_F(Upgrade, MigratorsRunInOrderOverContextsThatGrowAndDie) {

@@ -2,6 +2,8 @@
 // those of another derive of the same source; behind its tag they cannot.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/derive/bodies/features/initializer_replacement.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
@@ -78,7 +80,8 @@ class QoxChangeBodyInitiallizerStatesForMultiBody : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(
             QoxMigrationPlan::Traits(L"QoxChangeBodyInitiallizerStatesForMultiBody")) {}
 
-  // Every one of them, where the release before took only the first.
+  // Every one of them, where the release before took only the first: a part that holds two
+  // derives would have kept the second in the old layout, which nothing computes any more.
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
     for (size_t i = 0; context && i < context->Objects(); ++i) {
       const auto feature = ZmoCast<QoxFeature>(context->Object(i));
@@ -88,15 +91,15 @@ class QoxChangeBodyInitiallizerStatesForMultiBody : public ZmoSegmentMigrator {
 
  private:
   static void Upgrade(const ZmoRef<QoxFeature>& feature) {
-    // A derive whose link was broken keeps its body only through a feature of its own, which
-    // this release cannot make of the old one yet.
+    // A derive whose link is broken updates its bodies no more: only a derived-body feature of
+    // today keeps the one that the initializer held.
     const auto* derives = SvxDerivedPartUtil::Get();
     const auto derive = derives ? derives->FindDerivedPart(feature) : nullptr;
-    if (derive && derive->IsLinkBroken() && !feature->GetStates().empty()) {
-      (void)Zmo::MigrationNotSupported(
-          nullptr, feature, L"the body of its derived part, whose link is broken, would be lost.");
-      return;
-    }
+    if (derive && derive->IsLinkBroken() && !feature->GetStates().empty())
+      (void)QoxDerivedBodyUtil::ReplaceBodyInitializer(
+          feature, feature->GetState<QoxBody>(QoxBodyInitializer::kBodies),
+          ZmoCast<QoxDerivedPart>(derive));
+
     const auto fragment = feature->GetFragment();
     const auto part = fragment ? ZmoCast<QoxPart>(fragment->GetContainer()) : nullptr;
     if (!part) return;

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "module/derive/documents/assembly/occ_data_collector.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "platform/base/merge_sort.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/features/feature.h"

@@ -3,8 +3,6 @@
 #include "module/derive/documents/assembly/assembly_label.h"
 #include "module/derive/documents/assembly/da_browser_order.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/assembly/occurrence_kinds.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/derived_assembly_util.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/body_feature_types.h"

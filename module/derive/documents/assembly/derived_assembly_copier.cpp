@@ -1,10 +1,8 @@
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "module/derive/documents/assembly/da_root_node.h"
-#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/occurrence_kinds.h"
 #include "module/derive/documents/derive_health.h"
@@ -13,6 +11,7 @@
 #include "module/derive/tree/derived_sketch_util.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/tree/root/root_node.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/node_ref.h"
@@ -137,39 +136,41 @@ std::optional<bool> QoxDerivedAssemblyCopier::MatchSourceWithoutId(
     const ZmoRef<QoxNode> source = FindSourceWithoutId(key_builder);
     return source && source.Peek()->GetNodeId() == object->GetNodeId();
   }
-  const auto* root = dynamic_cast<const TvxRootDANode*>(object->GetRootNode());
+  const auto* root = dynamic_cast<const TvxDATreeChoices*>(object->GetRootNode());
   const auto recorded = invalid_node_refs_.Peek()->GetNodeRef(key_builder);
   return root && recorded && recorded == root->GetInvNodeRef(&key);
 }
 
 bool QoxDerivedAssemblyCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) {
-  auto* options = dynamic_cast<TvxRootDANode*>(&root);
+  const auto* tree = dynamic_cast<const TvxRootDerCompNode*>(&root);
+  auto* options = dynamic_cast<TvxDATreeChoices*>(&root);
   const auto assembly = GetDerivedAssembly();
-  if (!options || !assembly || !QoxDerivedCopier::Synchronize(root, nodes)) return false;
+  if (!tree || !options || !assembly || !QoxDerivedCopier::Synchronize(root, nodes)) return false;
 
   const bool bodies_change_kind =
-      IsMSB() != options->IsMSB() ||
-      assembly->Has(CollectorFlag::kWorkSurface) != options->IsWorkingBodyMode();
-  TakeOptions(*options);
+      IsMSB() != tree->IsMSB() ||
+      assembly->Has(CollectorFlag::kWorkSurface) != tree->IsWorkingBodyMode();
+  TakeOptions(*tree, *options);
   if (bodies_change_kind) DropDerivedBodies();
   if (options->IsShrinkwrap()) options->ApplyExportOptions();
-  if (options->IsMigrationMode()) return SynchronizeEntities(root, nodes, kSkipPostSynchronize);
-  return options->ApplyShrinkwrap(TvxRootDANode::kCheckOnce) && SynchronizeEntities(root, nodes);
+  if (tree->IsMigrationMode()) return SynchronizeEntities(root, nodes, kSkipPostSynchronize);
+  return options->ApplyShrinkwrap(TvxDATreeChoices::kCheckOnce) && SynchronizeEntities(root, nodes);
 }
 
-void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDANode& root) {
+void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDerCompNode& tree,
+                                           const TvxDATreeChoices& choices) {
   QoxDerivedAssembly& assembly = *GetDerivedAssembly();
-  assembly.SetAssocDV(root.IsAssocDV());
-  assembly.SetDV(root.GetDV());
-  assembly.Set(CollectorFlag::kMaintainColor, root.IsMaintainColor());
-  assembly.SetReducedMemoryMode(root.IsRMM());
-  assembly.SetMergeFacesFlag(root.IsMergeFaces());
-  assembly.SetDerivedAsWorkSurface(root.IsWorkingBodyMode());
-  assembly.SetCopyBodyOnJoinFail(root.IsCopyBodyOnJoinFail());
-  SetMSB(root.IsMSB());
+  assembly.SetAssocDV(tree.IsAssocDV());
+  assembly.SetDV(tree.GetDV());
+  assembly.Set(CollectorFlag::kMaintainColor, tree.IsMaintainColor());
+  assembly.SetReducedMemoryMode(tree.IsRMM());
+  assembly.SetMergeFacesFlag(tree.IsMergeFaces());
+  assembly.SetDerivedAsWorkSurface(tree.IsWorkingBodyMode());
+  assembly.SetCopyBodyOnJoinFail(choices.IsCopyBodyOnJoinFail());
+  SetMSB(tree.IsMSB());
 
   // The definition tree has no say in these two.
-  const QoxShrinkwrapSettings before = std::exchange(assembly.Shrinkwrap(), root.Shrinkwrap());
+  const QoxShrinkwrapSettings before = std::exchange(assembly.Shrinkwrap(), choices.Shrinkwrap());
   for (const auto kept : {ShrinkwrapFlag::kLegacySingleBody, ShrinkwrapFlag::kRemoveFaceByVis})
     assembly.Shrinkwrap().Set(kept, before.Has(kept));
 }
@@ -230,7 +231,7 @@ void QoxDerivedAssemblyCopier::GetDependencies(QoxDependencies& dependencies) co
 }
 
 std::unique_ptr<HlxRootDerivedNode> QoxDerivedAssemblyCopier::OnGetRootNode() const {
-  return std::make_unique<TvxRootDANode>();
+  return TvxOccurrenceKinds::NewRootNode();
 }
 
 void QoxDerivedAssemblyCopier::BeforeDestroy() {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/derive/copier.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/sketches/geometry2.h"
@@ -30,7 +30,7 @@ void Rebind(const ZmoRef<QoxDerivedObjKeyBuilder>& key_builder, const ZmoRef<Qox
   if (folder && !folder->AddNode(ent)) ent->Destroy();
 }
 
-void RebindAssemblySketches(const ZmoRef<QoxDerivedAssemblyCopier>& copier) {
+void RebindAssemblySketches(const ZmoRef<QoxDerivedCopier>& copier) {
   QoxDerivedObjKeys keys;
   for (QoxBaseDerivedEntIterator it(copier->GetRootEnt()); !it.IsDone(); ++it)
     if (auto key = ZmoCast<QoxDerivedObjKeyBuilder>(it.GetKey())) keys.push_back(std::move(key));
@@ -68,7 +68,7 @@ ZmoRef<> QoxDAInvalidNodeRefMigr::FindKeyOf(const ZmoRef<QoxSourceKey>& source) 
   return {};
 }
 
-void QoxDAInvalidNodeRefMigr::ApplyNodeRefFixes(const ZmoRef<QoxDerivedAssemblyCopier>& copier) {
+void QoxDAInvalidNodeRefMigr::ApplyNodeRefFixes(const ZmoRef<QoxDerivedCopier>& copier) {
   for (const auto& [key, unused] : node_refs_) {
     const auto key_builder = ZmoCast<QoxDerivedObjKeyBuilder>(key);
     const auto source = key_builder ? GetSrcNode(key) : nullptr;

@@ -7,7 +7,7 @@
 
 #include "platform/storage/object.h"
 
-class QoxDerivedAssemblyCopier;
+class QoxDerivedCopier;
 class QoxDerivedObjKeyBuilder;
 class QoxNode;
 class QoxSourceKey;
@@ -38,7 +38,7 @@ class QoxDAInvalidNodeRefMigr : public ZmoIDed {
   ZmoRef<> FindKeyOf(const ZmoRef<QoxSourceKey>& source) const;
 
   // Gives the key builders the source nodes that can be reached now, and forgets all entries.
-  void ApplyNodeRefFixes(const ZmoRef<QoxDerivedAssemblyCopier>& copier);
+  void ApplyNodeRefFixes(const ZmoRef<QoxDerivedCopier>& copier);
 
  protected:
   void BeforeDestroy() override;

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/documents/component.h"

@@ -1,6 +1,5 @@
-#include "module/derive/documents/assembly/occ_data_collector.h"
-
 #include "module/derive/documents/assembly/derived_assembly.h"
+
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"

@@ -6,8 +6,12 @@
 #include "platform/derive/entities/multi_entity.h"
 
 class QoxDerivedCompKeyBuilder;
+class HlxRootDerivedNode;
 
 namespace TvxOccurrenceKinds {
+
+// The root of a new definition tree, with its branches and the shrinkwrap's sides.
+std::unique_ptr<HlxRootDerivedNode> NewRootNode();
 
 // A new key builder for one occurrence, on `ent`, kept with `owner`.
 ZmoRef<QoxDerivedCompKeyBuilder> NewOccurrenceKey(const ZmoRef<>& owner,

@@ -15,8 +15,8 @@ namespace {
 using enum FolderType;
 
 constexpr FolderType kFoldersOfAnAssembly[] = {kSketches, kWorkGeometry};
-constexpr FolderType kFoldersOfAPart[] = {kSurfaceBodies,     kSketches, k3dSketches,
-                                          kCompositeFeatures, kBlocks,   kWorkGeometry};
+constexpr FolderType kFoldersOfAPart[] = {
+    kSurfaceBodies, kSketches, k3dSketches, kCompositeFeatures, kBlocks, kWorkGeometry, kKuplets};
 
 bool IsDerivedButNotShared(const HlxBaseDerivedNode* leaf) {
   const auto* key = leaf->GetKeyAs<TvxDerivedObjSrcKey>();

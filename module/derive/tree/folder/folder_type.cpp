@@ -9,6 +9,7 @@
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
@@ -97,5 +98,6 @@ FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
     return kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
+  if (ZmoIs<QoxCompInterfaceConstraint>(object)) return kKuplets;
   return kNone;
 }

@@ -155,3 +155,18 @@ class TvxAllowNonShared {
   TvxRootDerCompNode& root_;
   bool previous_;
 };
+
+// While it lives, the root lets states depart from its associative design view.
+class TvxIgnoreDesignView {
+ public:
+  explicit TvxIgnoreDesignView(TvxRootDerCompNode& root)
+      : root_(root), was_associative_(root.IsAssocDV()) {
+    root_.SetAssocDV(false, TvxRootDerCompNode::kStoreOnly);
+  }
+  TvxIgnoreDesignView(const TvxIgnoreDesignView&) = delete;
+  ~TvxIgnoreDesignView() { root_.SetAssocDV(was_associative_, TvxRootDerCompNode::kStoreOnly); }
+
+ private:
+  TvxRootDerCompNode& root_;
+  bool was_associative_;
+};

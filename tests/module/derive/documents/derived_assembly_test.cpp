@@ -1,12 +1,10 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part_util.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/model/assembly/node_ref.h"

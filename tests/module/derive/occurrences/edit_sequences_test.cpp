@@ -6,8 +6,8 @@
 #include <set>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "tests/support/test_assembly.h"
 
 namespace {

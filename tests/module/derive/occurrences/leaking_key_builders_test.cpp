@@ -1,5 +1,4 @@
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
-#include "module/derive/occurrences/occ_feature.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
 

@@ -3,10 +3,8 @@
 #include <numbers>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/occurrences/body_occ_feat_key_builder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/diagnoses/hospital.h"

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/representations/design_view.h"

@@ -1,4 +1,4 @@
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"

@@ -2,11 +2,9 @@
 
 #include "module/derive/documents/assembly/assembly_label.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
-#include "module/derive/documents/assembly/derived_assembly_copier.h"
-#include "module/derive/documents/assembly/occ_data_collector.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/occurrences/occ_feature.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"

@@ -143,14 +143,20 @@ TEST(Shell, ApproximatesTheWallsOfAnImportedPartOnEachSideThatItIsAllowed) {
   }
 }
 
-TEST(Shell, KeepsExactWallsInADocumentOfAReleaseThatKnewNoOther) {
-  TestPart part;
-  const auto ball = part.Import(solids::SampleModel("occ/Ball.brep"));
-  const auto shell = Shell(part, {ball}, {}, 0.07, kInward, {}, {.type = 1, .compute_type = 1});
-  ASSERT_TRUE(shell->IsHealthy());
-  part.SaveAndReload({.release = WyxVersionInfo(8)});
-  (void)part.RecomputeAll();
-  EXPECT_TRUE(FailsWith(shell, obx::kCannotHollow));
+TEST(Shell, KeepsExactWallsInADocumentOfAReleaseThatKnewNoOtherOrThatAsksForThem) {
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks);
+    TestPart part;
+    const auto ball = part.Import(solids::SampleModel("occ/Ball.brep"));
+    const auto shell = Shell(part, {ball}, {}, 0.07, kInward, {}, {.type = 1, .compute_type = 1});
+    ASSERT_TRUE(shell->IsHealthy());
+    if (asks)
+      part.Part()->SetUsesLegacyOffsets(true);
+    else
+      part.SaveAndReload({.release = WyxVersionInfo(8)});
+    (void)part.RecomputeAll();
+    EXPECT_TRUE(FailsWith(shell, obx::kCannotHollow));
+  }
 }
 
 TEST(Shell, GoesOnSickWithoutAFaceThatIsLost) {

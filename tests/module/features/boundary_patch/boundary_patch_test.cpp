@@ -1,6 +1,7 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 
 #include <numbers>
+#include <optional>
 
 #include "platform/kernel/patch.h"
 #include "platform/kernel/proximity.h"
@@ -124,6 +125,43 @@ TEST(BoundaryPatch, NamesItsFaceAfterTheSketchUnlessItIsOlder) {
   }
 }
 
+TEST(BoundaryPatch, NamesItsFacesByTheTaggingVersionThatItStored) {
+  using Versions = QoxTaggingSchemeVersionAttribute;
+  // With its loop (the cover's tag) from the second version on, with its sketch in the latest.
+  for (const auto& [version, by_loop, by_sketch] :
+       {std::tuple{Versions::kUnknownVersion, true, true},
+        {2u, true, true},
+        {1u, true, false},
+        {0u, false, false}}) {
+    TestPart part;
+    const auto sketch = sketches::Rectangle(part.Part(), {0, 0}, {4, 3});
+    QoxSketchUtil::AddCircle(sketch, {2, 1.5}, 0.5);
+    QoxSketchUtil::AddCircle(sketch, {7, 1.5}, 0.5);
+    const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
+    const auto patch = AddPatch(part, sketches::ProfileOf(sketch), body);
+    const auto tags = [&] {
+      std::vector<FqxGenTag> found;
+      for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+        found.push_back(FqxNameUtil::GetName(face)->gen_tag);
+      return found;
+    };
+    const std::vector<FqxGenTag> latest = tags();
+    ASSERT_EQ(latest.size(), 2u);
+    EXPECT_NE(latest[0], latest[1]);
+    Versions::SetVersionOf(patch, QoxBoundaryPatch::kTaggingKey, version);
+    patch->MarkEdited();
+    part.SaveAndReload();
+    (void)part.RecomputeAll();
+    const std::vector<FqxGenTag> named = tags();
+    ASSERT_EQ(named.size(), 2u) << version;
+    for (size_t i = 0; i < named.size(); ++i) {
+      FqxGenTag expected = by_loop ? latest[i] : FqxGenTag();
+      expected.SetPathNumber(by_sketch ? sketch->GetNodeId() : 0);
+      EXPECT_EQ(named[i], expected) << version;
+    }
+  }
+}
+
 TEST(BoundaryPatch, WithoutItsStatesIsComatose) {
   TestPart part;
   const auto body = part.New<QoxBody>(Gyx::BodyType::kSurface);
@@ -160,14 +198,16 @@ struct Patch3d {
         std::vector{part.New<QoxBoundarySegmentSelectionSet>(segments)});
   }
   ZmoRef<QoxBoundaryLoop> Sides(const std::vector<ObxCOEDGE>& coedges,
-                                QoxBoundaryCondition condition) const {
+                                QoxBoundaryCondition condition,
+                                std::optional<double> factor = std::nullopt) const {
     std::vector<ZmoRef<QoxBoundarySegment>> segments;
     for (const ObxCOEDGE& coedge : coedges)
       segments.push_back(
           part.New<QoxBoundarySegmentCoedge>(part.New<QoxMatchedEdge>(obx::get_edge(coedge)),
                                              part.New<QoxMatchedFace>(obx::get_face(coedge))));
     return part.New<QoxBoundaryLoop>(std::vector{part.New<QoxBoundarySegmentSelectionSet>(
-        segments, part.New<QoxBoundaryConditionEnum>(condition))});
+        segments, part.New<QoxBoundaryConditionEnum>(condition),
+        factor ? part.New<QoxReal>(*factor) : nullptr)});
   }
 
   ZmoRef<QoxFeature> Add(const std::vector<ZmoRef<QoxBoundaryLoop>>& loops,
@@ -226,12 +266,19 @@ TEST(BoundaryPatch3d, SpansALoopOfEdgesWithOrWithoutAGuide) {
 
 TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {
   TestPart part;
-  const auto wires = sketches::ProfileOf(sketches::Rectangle(part.Part(), {0, 0}, {4, 3}));
+  const auto sketch = sketches::Rectangle(part.Part(), {0, 0}, {4, 3});
+  const auto wires = sketches::ProfileOf(sketch);
   Patch3d over_wire(part);
   const auto segment = part.New<QoxBoundarySegmentWire>(wires->GetWires().at(0));
   over_wire.Add({part.New<QoxBoundaryLoop>(std::vector{part.New<QoxBoundarySegmentSelectionSet>(
       std::vector<ZmoRef<QoxBoundarySegment>>{segment})})});
   EXPECT_TRUE(IsStablePatch(part, over_wire.body, 12));
+  // Named after the sketch that the wire follows, as a patch that covers wires is.
+  const auto name_of = [](const ZmoRef<QoxBody>& body) {
+    return FqxNameUtil::GetName(obx::get_all_faces(body->GetModelerBody()).at(0));
+  };
+  ASSERT_TRUE(name_of(over_wire.body));
+  EXPECT_EQ(name_of(over_wire.body)->gen_tag.path_number, sketch->GetNodeId());
 
   const auto block = part.Box({0, 0, 0}, {4, 3, 1});
   const ObxFACE top = solids::FaceAt(block->GetModelerBody(), {2, 1.5, 1});
@@ -239,6 +286,8 @@ TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {
   over_face.Add({over_face.Sides(obx::get_all_coedges(obx::get_all_loops(top).at(0)),
                                  QoxBoundaryCondition::kPosition)});
   EXPECT_TRUE(IsStablePatch(part, over_face.body, 12));
+  ASSERT_TRUE(name_of(over_face.body));
+  EXPECT_EQ(name_of(over_face.body)->gen_tag.path_number, 0u);
 }
 
 TEST(BoundaryPatch3d, ClosesAnOpenLoopOnlyWhenAskedTo) {
@@ -318,6 +367,61 @@ TEST(BoundaryPatch3d, ClosesACylinderTangentially) {
       {curved.Sides({obx::find_coedge(solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2}), wall_now)},
                     QoxBoundaryCondition::kCurvature)});
   EXPECT_TRUE(FailsWith(feature, obx::kConditionNotHonoured));
+}
+
+// The half of a spheroid over a circle of radius 1 in the plane of its equator, `height` high.
+double HalfSpheroidArea(double height) {
+  if (height < 1) {
+    const double e = std::sqrt(1 - height * height);
+    return pi + pi * height * height / e * std::atanh(e);
+  }
+  const double e = std::sqrt(1 - 1 / (height * height));
+  return pi * (1 + height / e * std::asin(e));
+}
+
+TEST(BoundaryPatch3d, RisesOverACylinderAsFarAsItsTangentSideAsks) {
+  TestPart part;
+  const ObxBODY cylinder = solids::Cylinder({0, 0, 0}, 1, 2);
+  const auto wall =
+      part.Import(solids::Made(obx::make_sheet_from_face, solids::FaceAt(cylinder, {0, 0, 1})));
+  const auto rim_side = [&] {
+    const ObxFACE face = obx::get_all_faces(wall->GetModelerBody()).at(0);
+    return obx::find_coedge(solids::EdgeAt(wall->GetModelerBody(), {0, 0, 2}), face);
+  };
+  // At 0.5 the half sphere; the rise grows in step with the factor.
+  for (const double factor : {0.25, 0.5, 0.75, 1.0}) {
+    Patch3d cap(part);
+    const auto feature = cap.Add({cap.Sides({rim_side()}, QoxBoundaryCondition::kTangent, factor)});
+    EXPECT_TRUE(feature->IsHealthy()) << factor << ": " << FailsWith(feature, 0).message();
+    EXPECT_TRUE(IsStablePatch(part, cap.body, HalfSpheroidArea(2 * factor))) << factor;
+    EXPECT_LE(cap.DistanceTo({0, 0, 2 + 2 * factor}), 1e-3) << factor;
+  }
+
+  // In position the patch only touches the wall, and lies flat whatever the factor.
+  Patch3d flat(part);
+  flat.Add({flat.Sides({rim_side()}, QoxBoundaryCondition::kPosition, 1.0)});
+  EXPECT_TRUE(IsStablePatch(part, flat.body, pi));
+}
+
+TEST(BoundaryPatch3d, RefusesTangentSidesThatDisagreeOnTheirRise) {
+  TestPart part;
+  const ObxBODY block = part.Box({0, 0, 0}, {4, 3, 2})->GetModelerBody();
+  // The rim of the top along two of the walls, each asking for a rise of its own.
+  const auto along = [&](ZuGePoint3d edge, ZuGePoint3d wall, double factor) {
+    Patch3d sides(part);
+    return sides
+        .Sides({obx::find_coedge(solids::EdgeAt(block, edge), solids::FaceAt(block, wall))},
+               QoxBoundaryCondition::kTangent, factor)
+        ->GetSelectionSet(0);
+  };
+  Patch3d cap(part);
+  const auto rest =
+      cap.Loop({solids::EdgeAt(block, {4, 1.5, 2}), solids::EdgeAt(block, {2, 3, 2})});
+  const auto feature = cap.Add({part.New<QoxBoundaryLoop>(
+      std::vector{along({0, 1.5, 2}, {0, 1.5, 1}, 0.5), along({2, 0, 2}, {2, 0, 1}, 1.0),
+                  rest->GetSelectionSet(0)})});
+  EXPECT_TRUE(FailsWith(feature, obx::kConditionNotHonoured));
+  EXPECT_TRUE(cap.body->IsNull());
 }
 
 }  // namespace

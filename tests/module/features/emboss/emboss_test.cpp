@@ -101,6 +101,31 @@ TEST(Emboss, RaisesOrSinksAProfileAndColoursItsBottom) {
   }
 }
 
+// The face that the emboss raises keeps the name that it was handed when the depth changes, in
+// either mode.
+TEST(Emboss, NamesItsFacesWithTheNamesItWasHanded) {
+  // A cap lies in the plane of the profile, whatever the depth.
+  for (const auto& [cap, before, after, volume] :
+       {std::tuple{false, 2.2, 2.3, 201.8}, {true, 2.1, 2.1, 200.6}}) {
+    SCOPED_TRACE(cap);
+    TestPart part;
+    const auto block = Block(part);
+    const auto emboss = Emboss(part, block, Rectangle(part, {1, 1}, {3, 4}, Level(2.1)),
+                               {.depth = 0.2, .cap = cap});
+    const auto top = [&](double z) {
+      return FqxNameUtil::GetName(solids::FaceAt(block->GetModelerBody(), {2, 2.5, z}));
+    };
+    FqxBrepName handed = *top(before);
+    handed.identifier =
+        FqxFeatureIdentifier({{77, kFqxNoIndex}, {emboss->GetNodeId(), kFqxNoIndex}});
+    Zmo::New<QoxGeneratedNameAttribute>(emboss, emboss, FqxGeneratedNames{FqxName(handed)});
+    emboss->GetState<QoxReal>(kDepth)->EditValue(0.3);
+    ASSERT_TRUE(solids::Ok(part.Recompute()));
+    EXPECT_TRUE(IsStableSolid(part, block, {volume, 11}));
+    EXPECT_EQ(top(after), FqxName(handed));
+  }
+}
+
 // The box holds the half of the block where x < 5, and the whole emboss.
 TEST(Emboss, MakesASolidThatBooleansRead) {
   for (const auto& [operation, added] : {std::pair{kJoin, 1.2}, {kCut, -1.2}}) {

@@ -237,6 +237,27 @@ TEST(Freeform, NamesTheFacesThatTheEditingModuleCuts) {
   EXPECT_FALSE(QoxVelormFreeformUtil::CurrentSplitFeature());
 }
 
+TEST(Freeform, NamesCutFacesByTheToolFaceUnlessItStoredTheFirstScheme) {
+  using Versions = QoxTaggingSchemeVersionAttribute;
+  for (const auto& [scheme, by_tool] :
+       {std::pair{Versions::kUnknownVersion, true}, {3u, true}, {1u, true}, {0u, false}}) {
+    Freeform freeform;
+    const auto feature = freeform.Add(false);
+    Versions::SetVersionOf(feature, QoxVelormFreeformUtil::kSplitTaggingKey, scheme);
+    const auto pieces = FreeformHost::Split(feature, freeform.target->GetModelerBody(), 1);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const ObxBODY& piece : pieces) {
+      const FqxName name = FqxNameUtil::GetName(solids::FaceAt(piece, {1, 1.5, 2}));
+      ASSERT_TRUE(name) << scheme;
+      EXPECT_EQ(name->sources.size(), by_tool ? 1u : 0u) << scheme;
+      if (by_tool && !name->sources.empty()) {
+        EXPECT_EQ(name->sources[0]->gen_tag.primitive_face_tag, feature->GetNodeId());
+      }
+    }
+    for (const ObxBODY& piece : pieces) obx::delete_entity(piece);
+  }
+}
+
 TEST(Freeform, AnOldOneGetsItsInputFeaturesOnLoad) {
   for (const uint32_t revision : {134u, 135u}) {
     Freeform freeform;

@@ -11,8 +11,11 @@
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/profiles/profile.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -64,6 +67,7 @@ struct Loft {
   QoxBodies bodies;
   ZmoRef<QoxBody> surface;
   bool closed = false;
+  std::vector<std::vector<ZuGePoint3d>> chains;
 };
 
 ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
@@ -78,6 +82,15 @@ ZmoRef<QoxFeature> AddLoft(TestPart& part, const Loft& loft) {
   if (!loft.stations.empty()) states[kAreaPoints] = part.New<QoxAreaLoftPointSet>(loft.stations);
   states[kDimensions] = part.New<QoxFeatureDimInfoState>();
   states[kBodies] = part.New<QoxBodyStateSet>(loft.bodies);
+  if (!loft.chains.empty()) {
+    QoxStates chains;
+    for (const auto& chain : loft.chains) {
+      QoxStates points;
+      for (const ZuGePoint3d& point : chain) points.push_back(part.New<QoxPoint3>(point));
+      chains.push_back(part.New<QoxStateSet>(points));
+    }
+    states[kCurvePoints] = part.New<QoxCurvePointSet>(chains);
+  }
   return part.Add(g_guid, states);
 }
 
@@ -176,10 +189,11 @@ TEST(Loft, SaysWhyItCannot) {
                  .bodies = {body, two}});
   EXPECT_EQ(part.Result().Code(), 0xE0040437);
   EXPECT_TRUE(body->IsNull());
-  // A rail is never left out: one that misses the sections cannot be met, and two are not taken.
+  // A rail is never left out: one that misses the sections, or runs past the last, cannot be met,
+  // and neither can a second that does so beside one that can.
   for (const auto& rails :
-       {std::vector{Line(part, {5, 0}, {5, 3})},
-        std::vector{Line(part, {2, 0}, {1, 3}), Line(part, {-2, 0}, {-1, 3})}}) {
+       {std::vector{Line(part, {5, 0}, {5, 3})}, std::vector{Line(part, {2, 0}, {1, 4})},
+        std::vector{Line(part, {2, 0}, {1, 3}), Line(part, {-2, 0}, {-1, 4})}}) {
     AddLoft(
         part,
         {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .guides = rails, .bodies = {body}});
@@ -219,6 +233,185 @@ TEST(Loft, GrowsItsSectionsToMeetARail) {
   part.SaveAndReload();
   ASSERT_TRUE(part.RecomputeAll().Succeeded());
   EXPECT_NEAR(solids::Volume(body->GetModelerBody()), volume, 1e-4);
+}
+
+// The volume of a loft whose slice at height z is a square of half-width `half(z)`, by Simpson's
+// rule.
+double VolumeOfSquares(const std::function<double(double)>& half, double height) {
+  constexpr int kSteps = 2000;
+  const double step = height / kSteps;
+  double sum = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double weight = i == 0 || i == kSteps ? 1 : (i % 2 ? 4 : 2);
+    sum += weight * std::pow(2 * half(i * step), 2);
+  }
+  return sum * step / 3;
+}
+
+TEST(Loft, StretchesItsSectionsToMeetEveryRail) {
+  // The rail of the single-rail case, bowed out on the side x > 0, and on the other side either its
+  // mirror image or the straight edge of the plain frustum.
+  const auto bowed = [](double z) { return -4.5 + std::sqrt(42.5 - (z + 0.5) * (z + 0.5)); };
+  const auto straight = [](double z) { return 2 - z / 3; };
+  struct Case {
+    bool mirrored;
+    // Two rails across the line from each other scale the square evenly, so that it spans both:
+    // its half-width is the mean of the rails' distances from the line.
+    double volume;
+  };
+  for (const Case& c :
+       {Case{true, VolumeOfSquares(bowed, 3)},
+        Case{false, VolumeOfSquares([&](double z) { return (bowed(z) + straight(z)) / 2; }, 3)}}) {
+    TestPart part;
+    const auto body = part.New<QoxBody>();
+    const auto right = Path(part, [](const auto& sketch) {
+      QoxSketchUtil::AddArc(sketch, {-4.5, -0.5}, {2, 0}, {1, 3});
+    });
+    const auto left = c.mirrored
+                          ? Path(part,
+                                 [](const auto& sketch) {
+                                   QoxSketchUtil::AddArc(sketch, {4.5, -0.5}, {-1, 3}, {-2, 0});
+                                 })
+                          : Line(part, {-2, 0}, {-1, 3});
+    AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                   .guides = {right, left},
+                   .bodies = {body}});
+    ASSERT_TRUE(part.Result().Succeeded()) << c.mirrored << std::hex << part.Result().Code();
+    const ObxBODY solid = body->GetModelerBody();
+    EXPECT_TRUE(solids::IsValid(solid));
+    EXPECT_NEAR(solids::Volume(solid), c.volume, 2e-3) << c.mirrored;
+    for (const double z : {0.75, 1.5, 2.25}) {
+      for (const ZuGePoint3d on_rail :
+           {ZuGePoint3d(bowed(z), 0, z),
+            ZuGePoint3d(-(c.mirrored ? bowed(z) : straight(z)), 0, z)}) {
+        const auto nearest = obx::find_nearest_point_on_entity(solid, on_rail);
+        ASSERT_TRUE(nearest);
+        EXPECT_LT(nearest->distanceTo(on_rail), 1e-3) << c.mirrored << " " << z;
+      }
+    }
+    part.SaveAndReload();
+    ASSERT_TRUE(part.RecomputeAll().Succeeded());
+    EXPECT_NEAR(solids::Volume(body->GetModelerBody()), c.volume, 2e-3);
+  }
+}
+
+TEST(Loft, TakesThreeRailsAsOneStretchOfItsSections) {
+  // The straight edges of the frustum's sides at x = 2, x = -2 and y = 2 leave it as it is: 28.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto front = QoxSketchUtil::NewSketch(
+      part.Part()->GetFragment(),
+      ZuGePlane(ZuGePoint3d{0, 0, 0}, ZuGeVector3d{0, 1, 0}, ZuGeVector3d{0, 0, 1}));
+  QoxSketchUtil::AddLines(front, {{2, 0}, {1, 3}});
+  AddLoft(
+      part,
+      {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+       .guides = {Line(part, {2, 0}, {1, 3}), Line(part, {-2, 0}, {-1, 3}),
+                  part.New<QoxLoftWire>(sketches::PathOf(front)->GetMembersOf<QoxWire>().at(0))},
+       .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  EXPECT_TRUE(solids::IsValid(body->GetModelerBody()));
+  EXPECT_NEAR(solids::Volume(body->GetModelerBody()), 28, 2e-3);
+}
+
+TEST(Loft, RunsItsRailsIntoAPointAtTheEnd) {
+  // A circle of radius 2 shrinking to the point (0, 0, 3) along a straight rail: the cone, 4 pi.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto apex = part.New<QoxLoftWire>(part.New<QoxPoint3>(ZuGePoint3d(0, 0, 3)));
+  AddLoft(part, {.sections = {Circle(part, 2, 0), apex},
+                 .guides = {Line(part, {2, 0}, {0, 3})},
+                 .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  EXPECT_TRUE(solids::IsValid(body->GetModelerBody()));
+  EXPECT_NEAR(solids::Volume(body->GetModelerBody()), 4 * pi, 2e-3);
+  // A rail that does not reach the point cannot be followed.
+  const auto other = part.New<QoxBody>();
+  AddLoft(part, {.sections = {Circle(part, 2, 0),
+                              part.New<QoxLoftWire>(part.New<QoxPoint3>(ZuGePoint3d(0, 0, 3)))},
+                 .guides = {Line(part, {2, 0}, {0.5, 3})},
+                 .bodies = {other}});
+  EXPECT_EQ(part.Result().Code(), 0xE0120A07);
+  EXPECT_TRUE(other->IsNull());
+}
+
+TEST(Loft, JoinsItsCurvePointsByEdgesOfItsSkin) {
+  // Squares 4 x 4 at z = 0 and 2 x 2 at z = 3. Joined corner to corner they give the frustum, 28;
+  // with each corner joined to the next one round, a quarter turn on, each slice is a square whose
+  // corners lie r(t)^2 = 8 (1 - t)^2 + 2 t^2 from the axis: 3 * integral of 2 r^2 = 20.
+  struct Case {
+    std::vector<std::vector<ZuGePoint3d>> chains;
+    double volume;
+  };
+  for (const Case& c : {
+           Case{{{{2, 2, 0}, {1, 1, 3}}}, 28},
+           Case{{{{2, 2, 0}, {-1, 1, 3}}}, 20},
+           Case{{{{2, 2, 0}, {-1, 1, 3}}, {{-2, -2, 0}, {1, -1, 3}}}, 20},
+           // A corner joined to the middle of a side: the side is split there, and so is the
+           // big square's opposite edge, so that the two pair edge for edge.
+           Case{{{{2, 2, 0}, {1, 0, 3}}}, -1},
+       }) {
+    TestPart part;
+    const auto body = part.New<QoxBody>();
+    AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                   .bodies = {body},
+                   .chains = c.chains});
+    ASSERT_TRUE(part.Result().Succeeded()) << c.volume << std::hex << part.Result().Code();
+    const ObxBODY solid = body->GetModelerBody();
+    EXPECT_TRUE(solids::IsValid(solid));
+    if (c.volume > 0) {
+      EXPECT_NEAR(solids::Volume(solid), c.volume, 1e-4);
+    } else {
+      EXPECT_GT(solids::Volume(solid), 20);
+      EXPECT_LT(solids::Volume(solid), 28);
+    }
+    // Half way up, each chain's edge passes between its ends.
+    for (const auto& chain : c.chains) {
+      const ZuGePoint3d middle = chain[0] + (chain[1] - chain[0]) / 2;
+      const auto nearest = obx::find_nearest_point_on_entity(solid, middle);
+      ASSERT_TRUE(nearest);
+      EXPECT_LT(nearest->distanceTo(middle), 1e-3);
+    }
+    part.SaveAndReload();
+    ASSERT_TRUE(part.RecomputeAll().Succeeded());
+    if (c.volume > 0) {
+      EXPECT_NEAR(solids::Volume(body->GetModelerBody()), c.volume, 1e-4);
+    }
+  }
+
+  // A point off its section, chains that cross each other, and a chain that is not of points.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  for (const auto& chains : std::vector<std::vector<std::vector<ZuGePoint3d>>>{
+           {{{2, 2, 0}, {1, 1, 4}}},
+           {{{2, 2, 0}, {1, 1, 3}}, {{-2, 2, 0}, {1, -1, 3}}, {{-2, -2, 0}, {-1, 1, 3}}}}) {
+    AddLoft(
+        part,
+        {.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .bodies = {body}, .chains = chains});
+    EXPECT_EQ(part.Result().Code(), 0xE0120A09);
+    EXPECT_TRUE(body->IsNull());
+  }
+  const auto feature = AddLoft(part, {.sections = {Square(part, 2, 0), Square(part, 1, 3)},
+                                      .bodies = {body},
+                                      .chains = {{{2, 2, 0}, {1, 1, 3}}}});
+  feature->SetState(kCurvePoints, part.New<QoxCurvePointSet>(QoxStates{Square(part, 1, 3)}));
+  feature->MarkEdited();
+  (void)part.Recompute();
+  EXPECT_TRUE(FailsWith(feature, 0xE0390A10));
+  EXPECT_TRUE(body->IsNull());
+}
+
+TEST(Loft, TakesSectionsOfA3dSketch) {
+  // The 2 x 2 square at z = 3 drawn in a 3-D sketch: the frustum again, 28, with 6 faces.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto sketch = QoxSketchUtil::NewSketch3d(part.Fragment());
+  QoxSketchUtil::AddLines(sketch, {{-1, -1, 3}, {1, -1, 3}, {1, 1, 3}, {-1, 1, 3}, {-1, -1, 3}});
+  const auto top = part.New<QoxLoftWire>(
+      QoxProfileUtil::NewProfile(sketch)->GetWireSet()->GetMembersOf<QoxWire>().at(0));
+  AddLoft(part, {.sections = {Square(part, 2, 0), top}, .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  EXPECT_TRUE(IsStableSolid(part, body, {28, 6}));
 }
 
 TEST(Loft, AnswersForItsOperation) {

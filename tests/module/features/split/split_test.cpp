@@ -2,6 +2,10 @@
 
 #include <numbers>
 
+#include "module/features/boundary_patch/boundary_patch.h"
+#include "platform/model/profiles/silhouette.h"
+#include "platform/model/profiles/wire_set.h"
+
 #include "module/features/common/split_face_operations.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_body.h"
@@ -282,10 +286,11 @@ TEST(Split, AnOldOneKeepsItsTaggingSchemeAndComputes) {
 }
 
 // The faces along the cut of a split into bodies, on its first body.
-std::vector<FqxName> CutFaceNames(const Block& block) {
+std::vector<FqxName> CutFaceNames(const Block& block, double height = 1) {
   std::vector<FqxName> names;
   for (const ObxFACE& face : obx::get_all_faces(block.results[0]->GetModelerBody()))
-    if (std::abs(solids::Middle(face).z - 1) < 1e-9) names.push_back(FqxNameUtil::GetName(face));
+    if (std::abs(solids::Middle(face).z - height) < 1e-9)
+      names.push_back(FqxNameUtil::GetName(face));
   return names;
 }
 
@@ -308,6 +313,101 @@ TEST(Split, NamesItsCutFacesByTheBodySchemeThatItStored) {
     block.part.SaveAndReload();
     ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
     EXPECT_EQ(CutFaceNames(block), names) << revision;
+  }
+}
+
+TEST(Split, GivesItsCutFacesTheNamesItWasHanded) {
+  Block block;
+  const auto split = block.Split(kBody, block.Plane({0, 0, 1}));
+  ASSERT_TRUE(IsStableSolid(block.part, block.results[0], {180, 6}));
+  FqxBrepName handed = *CutFaceNames(block).at(0);
+  handed.identifier = FqxFeatureIdentifier({{77, kFqxNoIndex}, {split->GetNodeId(), kFqxNoIndex}});
+  Zmo::New<QoxGeneratedNameAttribute>(split, split, FqxGeneratedNames{FqxName(handed)});
+  split->GetState<QoxPlane>(QoxSplit::kPlane)->SetPlane({{0, 0, 2}, ZuGeVector3d::kZAxis});
+  ASSERT_TRUE(block.part.Recompute().Succeeded());
+  EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {120, 6}));
+  const std::vector<FqxName> names = CutFaceNames(block, 2);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], FqxName(handed)) << names[0].ToString() << " " << FqxName(handed).ToString();
+}
+
+// The edges that a split imprinted on the top of the block.
+std::vector<FqxName> ImprintNames(const Block& block) {
+  std::vector<FqxName> names;
+  for (const ObxEDGE& edge : obx::get_all_edges(block.body->GetModelerBody()))
+    if (const FqxName name = FqxNameUtil::GetName(edge);
+        name && name->role == ObxRole::kImprint && std::abs(solids::Middle(edge).z - 4) < 1e-9)
+      names.push_back(name);
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST(Split, NamesTheEdgesItImprintsByTheFaceSchemeThatItStored) {
+  // Today's scheme numbers the cuts of a face; the schemes before it gave them the face's name
+  // alone, and a document stored with one of them keeps those names.
+  for (const auto& [revision, apart] : {std::pair{0u, true}, {82u, false}}) {
+    SCOPED_TRACE(revision);
+    Block block;
+    const auto split = block.Split(kFaces, block.Lines({{3, 1}, {3, 2}, {1, 2}}));
+    if (revision) {
+      split->SetState(QoxSplit::kBlank, block.body);
+      split->SetRevision(revision);
+    }
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    ASSERT_TRUE(IsStableSolid(block.part, block.body, {240, 10}));
+    const std::vector<FqxName> names = ImprintNames(block);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(std::set(names.begin(), names.end()).size(), apart ? names.size() : 1u);
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    EXPECT_EQ(ImprintNames(block), names);
+  }
+}
+
+TEST(Split, MakesTheSketchToolOfItsBirthday) {
+  // A straight profile of two lines: today's tool is one face, and so is the cut on each piece; an
+  // older split swept a face from each curve and from each of its extensions, and cut along each.
+  for (const auto& [birthday, faces] : {std::pair{2100u, 9u}, {kQoxCurrentBirthday, 6u}}) {
+    SCOPED_TRACE(birthday);
+    Block block;
+    const auto split = block.Split(kBody, block.Lines({{2, 1}, {2, 3}, {2, 5}}));
+    split->SetBirthday(birthday);
+    block.part.SaveAndReload();
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {48, faces}));
+    EXPECT_TRUE(IsStableSolid(block.part, block.results[1], {192, faces}));
+  }
+}
+
+// A mould's parting surface: a patch spanned over the outline of a ball seen from above halves it,
+// and keeps halving it after the ball grows, though it meets the ball only as closely as an
+// outline is found.
+TEST(Split, HalvesABallByAPatchOverItsSilhouette) {
+  TestPart part;
+  const auto ball = part.Import(solids::Sphere({0, 0, 0}, 2));
+  const auto outline = part.New<QoxSilhouette3DCurves>(ball, ZuGeVector3d::kZAxis);
+  QoxStates patch(QoxBoundaryPatch3d::kGuideRails + 1);
+  patch[QoxBoundaryPatch3d::kWires] = part.New<QoxWireSet>(QoxStates{outline});
+  const auto parting = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  patch[QoxBoundaryPatch3d::kBody] = parting;
+  part.Add(QoxBoundaryPatch3d::g_guid, patch);
+
+  const QoxBodies halves{part.New<QoxBody>(), part.New<QoxBody>()};
+  const auto split =
+      part.Add(QoxSplit::g_guid, {part.New<QoxSplitMethodEnum>(kBody), part.New<QoxBool>(true),
+                                  part.New<QoxFaceSet>(std::vector<ObxFACE>{}),
+                                  part.New<QoxSplitToolEnum>(QoxSplitToolKind::kSurface), nullptr,
+                                  nullptr, part.New<QoxBool>(false), part.Matched({ball}), parting,
+                                  part.New<QoxBodyStateSet>(halves)});
+  ASSERT_TRUE(split->IsHealthy());
+  for (const double radius : {2.0, 3.0}) {
+    SCOPED_TRACE(radius);
+    if (radius != 2) part.Reimport(ball, solids::Sphere({0, 0, 0}, radius));
+    ASSERT_TRUE(part.Recompute().Succeeded());
+    const double half = 2 * pi * radius * radius * radius / 3;
+    for (const auto& body : halves)
+      EXPECT_TRUE(IsStableSolid(part, body, {half, 2, obx::kSilhouetteGap * radius}));
   }
 }
 

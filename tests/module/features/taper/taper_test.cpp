@@ -186,6 +186,21 @@ TEST(TaperEdge, LeansEachSideOfAPlaneItsOwnWay) {
   EXPECT_EQ(DimensionsOf(feature), 2u);
 }
 
+TEST(TaperEdge, KeepsTheFacesThatTheCutDividedInADocumentOfAnOlderRelease) {
+  // The cut at z = 1 divides the faces at x = 0, y = 0 and y = 6, which the taper leaves alone;
+  // older releases left them in two.
+  Block block;
+  block.part.Part()->SetUsesLegacyOffsets(true);
+  block.Taper({.type = Type::kFixedPlane,
+               .faces = {block.FaceAt({10, 3, 2})},
+               .angle2 = kHalf,
+               .direction = Direction::kBothSidesApart,
+               .fixed_object = QoxTaperFixedObject::kWorkPlane,
+               .fixed_plane = block.Plane(1),
+               .split_tool = QoxSplitToolKind::kWorkPlane});
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 10}));
+}
+
 TEST(TaperEdge, LeansFacesThatAllLieBehindThePlaneByTheFirstAngle) {
   // The plane is above the block, so the face lies behind it: the sides change places, and the
   // face goes on leaning in along the pull by the first angle, out to 11.25 at the floor.
@@ -387,6 +402,55 @@ TEST(TaperEdge, UpgradesOnlyWhatCameAfterItsRevision) {
   EXPECT_TRUE(IsStableSolid(block.part, block.body, {228, 6}));
 }
 
+// A derive hands the feature the names that its walls have in the source, under the derive's
+// identity; both kinds of taper give them to the walls, and keep them through a recompute and a
+// reload.
+TEST(TaperShadow, NamesItsWallsWithTheNamesItWasHanded) {
+  for (const bool as_edge : {false, true}) {
+    SCOPED_TRACE(as_edge);
+    Block block;
+    const auto ridge = block.part.Import(
+        solids::Made(obx::make_cylinder, ZuGePoint3d(5, 0, 4.6), ZuGeVector3d(0, 6, 0), 1.0));
+    block.part.Combine(block.body, {ridge}, QoxOperation::kJoin);
+    const double angle = std::atan(0.75);
+    const ObxFACE round = block.FaceAt({5, 3, 4.8});
+    ZmoRef<QoxFeature> feature;
+    if (as_edge) {
+      feature = block.Taper({.type = Type::kShadow, .faces = {round}, .angle = angle});
+    } else {
+      QoxStates states = block.StatesOf({.faces = {round}, .angle = angle});
+      states.resize(QoxTaperShadow::kCount);
+      states[QoxTaperShadow::kBody] = block.body;
+      feature = block.part.Add(QoxTaperShadow::g_guid, states);
+    }
+    const auto walls = [&] {
+      return std::vector{FqxNameUtil::GetName(block.FaceAt({3.75, 3, 4.6})),
+                         FqxNameUtil::GetName(block.FaceAt({6.25, 3, 4.6}))};
+    };
+    const FqxFeatureIdentifier derived({{77, kFqxNoIndex}, {feature->GetNodeId(), kFqxNoIndex}});
+    FqxGeneratedNames handed;
+    for (const FqxName& name : walls()) {
+      ASSERT_TRUE(name);
+      FqxBrepName renamed = *name;
+      renamed.identifier = derived;
+      handed.Add(FqxName(std::move(renamed)));
+    }
+    // A face of the block carries this one already, so no wall is given it.
+    const FqxName outside = FqxNameUtil::GetName(block.FaceAt({5, 3, 0}));
+    handed.Add(outside);
+    Zmo::New<QoxGeneratedNameAttribute>(feature, feature, handed);
+
+    ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+    const std::vector<FqxName> expected(handed.begin(), handed.begin() + 2);
+    EXPECT_EQ(walls(), expected);
+    EXPECT_EQ(FqxNameUtil::GetName(block.FaceAt({5, 3, 0})), outside);
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {240 + 6 * (pi / 2 - angle + 2.52), 10}));
+    EXPECT_EQ(walls(), expected);
+    for (const ObxFACE& face : obx::get_all_faces(block.body->GetModelerBody()))
+      EXPECT_FALSE(FqxNameUtil::HasMatchedAttrib(face));
+  }
+}
+
 TEST(TaperShadow, UpgradesOneStoredWithTheOldLayout) {
   Block block;
   const auto ridge = block.part.Import(
@@ -425,15 +489,18 @@ TEST(TaperEdge, LeansEachSideOfAPartingLine) {
     uint32_t birthday;
     Direction direction;
     double volume;
+    size_t faces, dimensions;
   };
   for (const Case& c : {
-           Case{"both sides", false, kQoxCurrentBirthday, Direction::kBothSidesApart, 231.75},
+           Case{"both sides", false, kQoxCurrentBirthday, Direction::kBothSidesApart, 231.75, 7, 2},
            {"alike", false, kQoxCurrentBirthday, Direction::kBothSidesAlike,
-            240 - 6.75 - 0.5 * 0.25 * 6},
-           {"adding material", true, kQoxCurrentBirthday, Direction::kBothSidesApart, 248.25},
-           {"an old one, which adds none", true, 2001, Direction::kBothSidesApart, 231.75},
-           {"one side, which changes nothing", false, kQoxCurrentBirthday, Direction::kOneSide,
-            240},
+            240 - 6.75 - 0.5 * 0.25 * 6, 7, 2},
+           // Material is added without a dimension, and one-sided above the line only.
+           {"adding material", true, kQoxCurrentBirthday, Direction::kBothSidesApart, 248.25, 7, 0},
+           {"adding material above", true, kQoxCurrentBirthday, Direction::kOneSide, 246.75, 7, 0},
+           {"an old one, which adds none", true, 2001, Direction::kBothSidesApart, 231.75, 7, 2},
+           {"one side, which changes nothing", false, kQoxCurrentBirthday, Direction::kOneSide, 240,
+            6, 0},
        }) {
     Block block;
     QoxStates states = block.StatesOf({.type = Type::kPartingLine,
@@ -447,9 +514,8 @@ TEST(TaperEdge, LeansEachSideOfAPartingLine) {
     feature->SetBirthday(c.birthday);
     ASSERT_TRUE(block.part.RecomputeAll().Succeeded()) << c.what;
     EXPECT_TRUE(feature->IsHealthy()) << c.what;
-    EXPECT_TRUE(IsStableSolid(block.part, block.body, {c.volume, c.volume == 240 ? 6u : 7u}))
-        << c.what;
-    EXPECT_EQ(DimensionsOf(feature), c.volume == 240 ? 0u : 2u) << c.what;
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {c.volume, c.faces})) << c.what;
+    EXPECT_EQ(DimensionsOf(feature), c.dimensions) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "module/features/thicken/composer.h"
 #include "module/features/thicken/preview_packet.h"
 #include "module/features/thicken/thicken_util.h"
+#include "module/features/thread/thread.h"
 #include "module/resources/message_ids.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/face_geometry.h"
@@ -15,7 +16,10 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/offset_states.h"
+#include "platform/model/features/thread_attribute.h"
+#include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -36,6 +40,8 @@ struct Thicken {
   bool auto_blend = false;
   bool reblend = false;
   bool auto_chain = false;
+  int32_t approximation = 0;  // and its compute type, with a tolerance of 10 percent
+  int32_t approximate_first = 0;
 };
 
 ObxFACE FaceAt(const ZmoRef<QoxBody>& body, ZuGePoint3d middle) {
@@ -47,15 +53,15 @@ ZmoRef<QoxFeature> Add(TestPart& part, const Thicken& t, const QoxBodies& bodies
                        const ZmoRef<QoxBody>& output = {}) {
   const auto faces =
       part.New<QoxThicknessOverride>(part.New<QoxFaceSet>(t.faces), part.New<QoxReal>(t.thickness));
-  return part.Add(
-      g_guid,
-      {part.New<QoxThicknessOverrideSet>(QoxStates{faces}), part.New<QoxOperationEnum>(t.operation),
-       part.New<QoxBool>(t.reverse), part.New<QoxBool>(t.two_way), part.New<QoxBool>(t.auto_chain),
-       nullptr, part.New<QoxReal>(0.0), part.New<QoxBool>(false), nullptr,
-       part.New<QoxFeatureDimInfoState>(), part.New<QoxBool>(false), output,
-       part.New<QoxReal>(10.0), part.New<QoxApproxOffsetEnum>(0),
-       part.New<QoxApproxOffsetComputeTypeEnum>(0), part.New<QoxBodyStateSet>(bodies),
-       part.New<QoxBool>(t.auto_blend), part.New<QoxBool>(t.reblend)});
+  return part.Add(g_guid, {part.New<QoxThicknessOverrideSet>(QoxStates{faces}),
+                           part.New<QoxOperationEnum>(t.operation), part.New<QoxBool>(t.reverse),
+                           part.New<QoxBool>(t.two_way), part.New<QoxBool>(t.auto_chain), nullptr,
+                           part.New<QoxReal>(0.0), part.New<QoxBool>(false), nullptr,
+                           part.New<QoxFeatureDimInfoState>(), part.New<QoxBool>(false), output,
+                           part.New<QoxReal>(10.0), part.New<QoxApproxOffsetEnum>(t.approximation),
+                           part.New<QoxApproxOffsetComputeTypeEnum>(t.approximate_first),
+                           part.New<QoxBodyStateSet>(bodies), part.New<QoxBool>(t.auto_blend),
+                           part.New<QoxBool>(t.reblend)});
 }
 
 struct Block {
@@ -108,6 +114,37 @@ TEST(Thicken, JoinsOrCutsTheSlabOfTheTopOfABox) {
     EXPECT_TRUE(
         CombinesWithABox(block.part, block.body, volume, {{5, -1, -1}, {12, 7, 6}, volume / 2}));
   }
+}
+
+TEST(Thicken, ApproximatesFirstWhenAskedExceptInADocumentOfAnOlderRelease) {
+  // Never too thin by up to 10 percent, tried first: the slab aims at the middle of that band.
+  for (const auto& [legacy, volume] : {std::pair{false, 240 + 60 * 1.05}, {true, 300.0}}) {
+    Block block;
+    block.part.Part()->SetUsesLegacyOffsets(legacy);
+    Add(block.part, {.faces = {block.Top()}, .approximation = 2, .approximate_first = 1},
+        {block.body});
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {volume, 6})) << legacy;
+  }
+}
+
+// A derive hands the feature the name that the top of its slab has in the source, under the
+// derive's identity; the top takes it, also after a reload.
+TEST(Thicken, NamesTheTopOfItsSlabWithTheNameItWasHanded) {
+  Block block;
+  const auto thicken = Add(block.part, {.faces = {block.Top()}}, {block.body});
+  const auto top = [&] { return FqxNameUtil::GetName(FaceAt(block.body, {5, 3, 5})); };
+  ASSERT_TRUE(top());
+  FqxBrepName renamed = *top();
+  renamed.identifier =
+      FqxFeatureIdentifier({{77, kFqxNoIndex}, {thicken->GetNodeId(), kFqxNoIndex}});
+  const FqxName handed(std::move(renamed));
+  FqxGeneratedNames names;
+  names.Add(handed);
+  Zmo::New<QoxGeneratedNameAttribute>(thicken, thicken, names);
+  ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
+  EXPECT_EQ(top(), handed);
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {300, 6}));
+  EXPECT_EQ(top(), handed);
 }
 
 TEST(Thicken, SaysSoWhenTheSlabMissesTheBodyOrLiesInIt) {
@@ -335,6 +372,35 @@ TEST(Thicken, SizesACylinderThatAComposerDrivesByItsDiameter) {
   ASSERT_EQ(dimensions[0].points.size(), 2u);
   EXPECT_NEAR(std::hypot(dimensions[0].points[0].x, dimensions[0].points[0].y), 0, 1e-9);
   EXPECT_NEAR(std::hypot(dimensions[0].points[1].x, dimensions[0].points[1].y), 5, 1e-9);
+}
+
+TEST(Thicken, LeavesACylinderThatCarriesAThreadAtItsSize) {
+  // A new diameter would leave the thread's size wrong, so the composer's thicken stays comatose.
+  TestPart part;
+  ObxBODY ring = solids::Cylinder({0, 0, 0}, 4, 2);
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({0, 0, -1}, 2, 4), ring)));
+  const auto body = part.Import(ring);
+  const auto outer = solids::FaceAt(body->GetModelerBody(), {0, 0, 1});
+  const auto thread = part.Add(
+      QoxThread::g_guid,
+      {part.New<QoxFaceSet>(std::vector{outer}), part.New<QoxBool>(true), part.New<QoxBool>(true),
+       part.New<QoxReal>(0.0), part.New<QoxReal>(0.0), part.New<QoxEdgeSet>(std::vector<ObxEDGE>()),
+       part.New<QoxBool>(false), part.Matched({body}), part.New<QoxFeatureDimInfoState>()});
+  Zmo::New<QoxThreadAttribute>(thread, thread, L"M80x6",
+                               QoxThreadAttribute::Sizes{L"80", L"", L"73.5", L"76.1", L""});
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  ASSERT_TRUE(thread->IsHealthy());
+
+  const auto diameter = part.New<QoxReal>(10.0), thickness = part.New<QoxReal>(0.0);
+  part.New<QoxThickenComposer>(EThickenValueType::kDiameter, diameter, thickness);
+  const auto faces = part.New<QoxThicknessOverride>(
+      part.New<QoxFaceSet>(std::vector{solids::FaceAt(body->GetModelerBody(), {0, 0, 1})}),
+      thickness);
+  const auto thicken = Add(part, {.faces = {outer}}, {body});
+  thicken->SetState(kOverrides, part.New<QoxThicknessOverrideSet>(QoxStates{faces}));
+  (void)part.RecomputeAll();
+  EXPECT_TRUE(thicken->IsComatose());
+  EXPECT_TRUE(IsStableSolid(part, body, {pi * (16 - 4) * 2, 4}));
 }
 
 TEST(Thicken, UpgradesAFeatureOfTheFirstReleases) {

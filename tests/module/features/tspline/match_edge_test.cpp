@@ -5,6 +5,8 @@
 #include "module/features/tspline/tspline.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
@@ -28,8 +30,8 @@ ZmoRef<QoxFeature> EmptyTSplineFeature(TestPart& part) {
 TEST(TSplineMatchEdge, StoresItsFeatureAnEmptyListItsValueAndItsIdentifier) {
   TestPart part;
   const auto feature = EmptyTSplineFeature(part);
-  const auto constraint = part.New<QoxTSplineMatchEdgeConstraint>(feature, kIdentifier);
-  constraint->SetValue(part.New<QoxReal>(0.5));
+  const auto constraint = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, part.New<QoxReal>(0.5), kIdentifier);
 
   ZmoStream stream;
   ZmoFields fields(stream);
@@ -46,15 +48,17 @@ TEST(TSplineMatchEdge, StoresItsFeatureAnEmptyListItsValueAndItsIdentifier) {
 TEST(TSplineMatchEdge, KeepsItsSegmentsInOrderThroughAFile) {
   TestPart part;
   const auto feature = EmptyTSplineFeature(part);
-  const auto constraint = part.New<QoxTSplineMatchEdgeConstraint>(feature, kIdentifier);
+  QoxTSplineMatchEdgeConstraint::Segments segments;
   for (int i = 0; i < 3; ++i) {
     const auto segment = part.New<QoxTSplineMatchSegmentCoedge>();
-    segment->AddState(part.New<QoxReal>(i));
-    segment->AddState(part.New<QoxTSplineMatchConditionEnum>(int16_t(10 + i)));
-    segment->AddState(part.New<QoxMatchedFace>());  // one of each kind, whatever it holds
-    segment->AddState(part.New<QoxBool>(true));     // ignored
-    constraint->AddSegment(segment);
+    segment->Add(part.New<QoxReal>(i));
+    segment->Add(part.New<QoxTSplineMatchConditionEnum>(int16_t(10 + i)));
+    segment->Add(part.New<QoxMatchedFace>());  // one of each kind, whatever it holds
+    segment->Add(part.New<QoxBool>(true));     // ignored
+    segments.push_back(segment);
   }
+  const auto constraint =
+      part.New<QoxTSplineMatchEdgeConstraint>(feature, segments, nullptr, kIdentifier);
   const auto folder = part.New<QoxTSplineMatchEdgeFolder>(feature);
   part.SaveAndReload();
 
@@ -62,7 +66,7 @@ TEST(TSplineMatchEdge, KeepsItsSegmentsInOrderThroughAFile) {
   for (const ZmoRef<>& object : Zmo::SegmentOf(part.Part())->Objects())
     if (auto found = ZmoCast<QoxTSplineMatchEdgeConstraint>(object)) loaded.push_back(found);
   ASSERT_EQ(loaded.size(), 1u);
-  EXPECT_EQ(loaded[0]->GetIdentifier(), kIdentifier);
+  EXPECT_EQ(loaded[0]->GetGuid(), kIdentifier);
   EXPECT_TRUE(loaded[0]->GetFeature());
   ASSERT_EQ(loaded[0]->GetSegments().size(), 3u);
   for (int i = 0; i < 3; ++i) {
@@ -76,6 +80,85 @@ TEST(TSplineMatchEdge, KeepsItsSegmentsInOrderThroughAFile) {
     EXPECT_TRUE(segment->GetFace());
     EXPECT_FALSE(segment->GetEdge());
   }
+}
+
+TEST(TSplineMatchEdge, SegmentsTakeTheStatesOfTheirFieldsAndNothingElse) {
+  TestPart part;
+  const auto segment = part.New<QoxTSplineMatchSegmentCoedge>();
+  const auto first = part.New<QoxMatchedEdge>(), second = part.New<QoxMatchedEdge>();
+  const auto value = part.New<QoxReal>(2.0);
+  segment->Add(first);
+  segment->Add(value);
+  segment->Add(part.New<QoxPlane>(ZuGePlane()));  // no field for a plane
+  segment->Add(second);                           // replaces the first
+  EXPECT_EQ(segment->GetEdge(), second);
+  EXPECT_EQ(segment->GetValue(), value);
+  EXPECT_FALSE(segment->GetFace());
+  EXPECT_TRUE(segment->GetMembers().empty());
+  segment->Clear();
+  EXPECT_FALSE(segment->GetEdge() || segment->GetFace() || segment->GetValue() ||
+               segment->GetCondition());
+
+  const auto curve = part.New<QoxTSplineMatchSegmentCurve>();
+  curve->Add(value);
+  EXPECT_FALSE(curve->GetCurve());
+  const auto plain = part.New<QoxTSplineMatchSegment>();
+  plain->Add(value);
+  EXPECT_TRUE(plain->GetMembers().empty());
+}
+
+TEST(TSplineMatchEdge, DependsOnItsSegmentsAndValueAndIsNumberedInTheBrowser) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto bare = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier);
+  QoxDependencies dependencies;
+  bare->GetDependencies(dependencies);
+  EXPECT_TRUE(dependencies.empty());
+  QoxDependencies dependents;
+  bare->GetDependents(dependents);
+  EXPECT_EQ(dependents.Elements(), std::vector<ZmoRef<QoxNode>>{feature});
+
+  const auto segment = part.New<QoxTSplineMatchSegmentCoedge>();
+  const auto value = part.New<QoxReal>(1.0);
+  ASSERT_TRUE(solids::Ok(part.Recompute()));
+  bare->SetSegments({segment});
+  EXPECT_TRUE(bare->IsEdited());
+  EXPECT_EQ(part.Fragment()->GetImmediateDependencies(bare).Elements(),
+            std::vector<ZmoRef<QoxNode>>{segment});
+  const auto valued = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{segment}, value, kIdentifier);
+  EXPECT_EQ(valued->GetRealState(), value);
+
+  for (const auto& constraint : {bare, valued}) constraint->MakeDefaultBrowserLabel();
+  EXPECT_EQ(bare->GetBrowserLabel(), L"Match Edge1");
+  EXPECT_EQ(valued->GetBrowserLabel(), L"Match Edge2");
+  const auto folder = part.New<QoxTSplineMatchEdgeFolder>(feature);
+  folder->MakeDefaultBrowserLabel();
+  EXPECT_EQ(folder->GetBrowserLabel(), L"Match Edges");
+}
+
+TEST(TSplineMatchEdge, CollectorReportsTheWorstHealthOfWhatItGathered) {
+  TestPart part;
+  const auto segment = part.New<QoxTSplineMatchSegmentCoedge>();
+  const auto collector =
+      Zmo::New<QoxTSplineMatchSegmentCollector>(part.Part(), segment, part.Fragment());
+  const auto sick = part.New<QoxReal>(1.0), comatose = part.New<QoxReal>(2.0);
+  collector->Add(sick);
+  collector->Add(comatose);
+  EXPECT_EQ(collector->GetInputHealthStatus(), QoxStateCollector::kInputsHealthy);
+  sick->SetSick();
+  EXPECT_EQ(collector->GetHealthFlags(), QoxStateCollector::kInputSick);
+  comatose->SetComatose();
+  EXPECT_EQ(collector->GetHealthFlags(), QoxStateCollector::kInputComatose);
+  // The segment stands on the collector, and the collector on what it gathered.
+  EXPECT_TRUE(part.Fragment()->GetImmediateDependencies(segment).Contains(collector));
+  part.SaveAndReload();
+  const auto loaded = ZmoCast<QoxTSplineMatchSegmentCollector>(
+      part.Fragment()->GetNode(collector.Peek()->GetNodeId()));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetStates().size(), 2u);
+  EXPECT_EQ(loaded->GetHealthFlags(), QoxStateCollector::kInputComatose);
 }
 
 }  // namespace

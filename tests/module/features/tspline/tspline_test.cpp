@@ -224,6 +224,88 @@ TEST(TSplineMiniDistance, FindsThePointsNearestAPlaneAlsoAfterALoad) {
   EXPECT_FALSE(TSxMiniDistanceUtil::ComputeLinearPosition(loaded[0], {}, on_plane, on_entity));
 }
 
+// On the dish, the control net's vertex (row r, column c) stands at u = c / 3, v = r / 3 of its
+// one patch, where x = 3u, y = 3v and z = 5 - 4 a(u) a(v), a(s) = 3s(1 - s).
+TEST(TSplineMiniDistance, MeasuresTheVertexEdgeAndFaceSetsOfTheNetAlsoAfterALoad) {
+  constexpr WyxGUID kCorner("{3A1F6C2E-8B4D-4E57-9C0A-1D2E3F405162}");
+  constexpr WyxGUID kEdge("{4B2A7D3F-9C5E-4F68-AD1B-2E3F40516273}");
+  constexpr WyxGUID kFace("{5C3B8E40-AD6F-4079-BE2C-3F4051627384}");
+  ObxTSpline net;
+  ASSERT_TRUE(solids::Ok(ObxTSpline::FromGrid(Dish(), net)));
+  const auto vertex = [&](size_t row, size_t column) { return net.VertexIds()[row * 4 + column]; };
+  net.AddToSet(kCorner, net.Edges().front().id);  // not a vertex: passed over
+  net.AddToSet(kCorner, vertex(0, 0));
+  const auto edge = std::ranges::find_if(net.Edges(), [&](const ObxTSpline::Edge& e) {
+    return e.from == vertex(0, 1) && e.to == vertex(1, 1);
+  });
+  ASSERT_NE(edge, net.Edges().end());
+  net.AddToSet(kEdge, edge->id);
+  net.AddToSet(kFace, net.Faces().front().id);  // the corner face: u, v in [0, 1/3]
+
+  TestPart part;
+  const auto input = part.New<QoxTSplineInputBody>();
+  ObxBODY body;
+  ASSERT_TRUE(solids::Ok(obx::make_tspline_body(net, body, obx::PartitionOfZmoSegmented(input))));
+  input->AddModelerBody(body, input->GetNodeId());
+  QoxStates states(kResult + 1);
+  states[kInput] = input;
+  states[kResult] = part.New<QoxBodyStateSet>(QoxBodies{part.New<QoxBody>()});
+  const auto feature = part.Add(g_guid, states);
+
+  // Across the first row the surface falls from the rim to 5 - 4 (2/3)^2 = 29/9 at u = v = 1/3.
+  struct Case {
+    WyxGUID set;
+    QoxTSplineEntity::EntityType type;
+    ZuGePoint3d nearest;
+  };
+  const Case cases[] = {{kCorner, QoxTSplineEntity::kVertices, {0, 0, 5}},
+                        {kEdge, QoxTSplineEntity::kEdges, {1, 1, 29.0 / 9}},
+                        {kFace, QoxTSplineEntity::kFaces, {1, 1, 29.0 / 9}}};
+  std::vector<ZmoRef<QoxTSplineMiniDistanceConstraint>> constraints;
+  for (const Case& c : cases) {
+    const auto constraint = part.New<QoxTSplineMiniDistanceConstraint>(feature);
+    constraint->SetPlane(part.New<QoxPlane>(ZuGePlane()));
+    constraint->SetTSEntity(part.New<QoxTSplineEntity>(c.set, c.type));
+    constraints.push_back(constraint);
+  }
+  for (const bool reloaded : {false, true}) {
+    if (reloaded) part.SaveAndReload();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(i);
+      ZuGePoint3d on_plane, on_entity;
+      ASSERT_TRUE(
+          TSxMiniDistanceUtil::ComputeLinearPosition(constraints[i], {}, on_plane, on_entity));
+      EXPECT_LT(on_entity.distanceTo(cases[i].nearest), 1e-6);
+      EXPECT_LT(on_plane.distanceTo({cases[i].nearest.x, cases[i].nearest.y, 0}), 1e-6);
+    }
+  }
+  // A set that the net does not hold has nothing to measure.
+  constraints[0]->SetTSEntity(part.New<QoxTSplineEntity>(
+      WyxGUID("{6D4C9F51-BE70-418A-CF3D-405162738495}"), QoxTSplineEntity::kFaces));
+  ZuGePoint3d on_plane, on_entity;
+  EXPECT_FALSE(TSxMiniDistanceUtil::ComputeLinearPosition(constraints[0], {}, on_plane, on_entity));
+}
+
+TEST(TSplineMiniDistance, AnchorsItsTextInAPlaneAcrossItsOwn) {
+  TestPart part;
+  const auto constraint = part.New<QoxTSplineMiniDistanceConstraint>(nullptr);
+  ZuGePlane anchor(ZuGePoint3d(9, 9, 9), ZuGeVector3d(1, 0, 0));
+  EXPECT_FALSE(TSxMiniDistanceUtil::GetAnchorPlane(constraint, ZuGePoint3d(1, 2, 3), anchor));
+  EXPECT_EQ(anchor.normal(), ZuGeVector3d(1, 0, 0));  // untouched
+
+  constraint->SetPlane(part.New<QoxPlane>(ZuGePlane()));
+  ASSERT_TRUE(TSxMiniDistanceUtil::GetAnchorPlane(constraint, ZuGePoint3d(1, 2, 3), anchor));
+  EXPECT_LT((anchor.normal() - ZuGeVector3d(0, 1, 0)).length(), 1e-12);
+  EXPECT_NEAR(anchor.signedDistanceTo({1, 2, 3}), 0, 1e-12);
+  EXPECT_NEAR(anchor.signedDistanceTo({7, 2, -4}), 0, 1e-12);
+
+  const ZuGePlane tilted(ZuGePoint3d(1, 2, 3), ZuGeVector3d(0, 1, 0), ZuGeVector3d(0, 0, 1));
+  const ZuGeMatrix3d to_world = TSxMiniDistanceUtil::GetTransformFromPlaneToWorld(tilted);
+  EXPECT_LT((to_world * ZuGePoint3d(1, 0, 0)).distanceTo({1, 3, 3}), 1e-12);
+  EXPECT_LT((to_world * ZuGePoint3d(0, 1, 0)).distanceTo({1, 2, 4}), 1e-12);
+  EXPECT_LT((to_world * ZuGePoint3d(0, 0, 1)).distanceTo({2, 2, 3}), 1e-12);
+}
+
 TEST(TSplineFeature, MigratesTheSingleBodyLayoutAndKeepsItsNames) {
   TestPart part;
   const auto old_body = part.New<QoxTSplineInputBody>();

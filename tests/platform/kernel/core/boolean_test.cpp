@@ -2,9 +2,15 @@
 
 #include <numbers>
 
+#include "platform/geometry/arc.h"
+#include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/errors.h"
+#include "platform/kernel/extrude.h"
 #include "platform/kernel/marks.h"
+#include "platform/kernel/silhouette.h"
 #include "platform/kernel/stitch.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/wire.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -177,6 +183,59 @@ TEST(SplitBody, MakesABodyOfEachPiece) {
       Ok(obx::split_body(Square({0, 0, 0}, 4, 4), {Cylinder({2, 2, -1}, 1, 2)}, pieces, {})));
   ASSERT_EQ(pieces.size(), 2u);
   EXPECT_NEAR(std::min(Area(pieces[0]), Area(pieces[1])), pi, 1e-9);
+}
+
+// A flat disk about the z axis at height 0.
+ObxBODY Disk(double radius) {
+  const ZuGeCircArc3d circle({0, 0, 0}, ZuGeVector3d::kZAxis, radius);
+  ObxBODY disk;
+  EXPECT_TRUE(Ok(obx::build_wire({static_cast<const ZuGeCurve3d*>(&circle)}, disk, {})));
+  EXPECT_TRUE(Ok(obx::cover_planar_wire(disk)));
+  return disk;
+}
+
+// A patch spanned over the outline of a ball, as found, falls short of the ball or reaches past it
+// by a little; along the silhouette it still halves it, and otherwise it cannot.
+TEST(SplitBody, HalvesABallAlongItsSilhouetteByAPatchThatFallsJustShort) {
+  for (const double radius : {2 - obx::kSilhouetteGap / 2, 2 + obx::kSilhouetteGap / 2}) {
+    SCOPED_TRACE(radius);
+    std::vector<ObxBODY> pieces;
+    ASSERT_TRUE(Ok(obx::split_body(Sphere({0, 0, 0}, 2), {Disk(radius)}, pieces, {}, true)));
+    ASSERT_EQ(pieces.size(), 2u);
+    // Within the gap the cut face may stand in for the ball's.
+    for (const ObxBODY& half : pieces) {
+      EXPECT_TRUE(IsValid(half));
+      EXPECT_EQ(obx::get_all_faces(half).size(), 2u);
+      EXPECT_NEAR(Volume(half), 16 * pi / 3, obx::kSilhouetteGap * 4 * pi);
+    }
+  }
+  std::vector<ObxBODY> pieces;
+  const WyxResult plain =
+      obx::split_body(Sphere({0, 0, 0}, 2), {Disk(2 - obx::kSilhouetteGap / 2)}, pieces, {});
+  EXPECT_FALSE(plain.Succeeded() && pieces.size() == 2) << pieces.size();
+}
+
+TEST(Silhouette, OfABallIsItsEquatorWhichAPatchSpansToHalveIt) {
+  const ObxBODY ball = Sphere({0, 0, 0}, 2);
+  ObxBODY outline;
+  ASSERT_TRUE(Ok(obx::make_silhouette_wires(ball, ZuGeVector3d::kZAxis, {}, outline)));
+  ASSERT_FALSE(obx::get_all_edges(outline).empty());
+  for (const ObxVERTEX& vertex : obx::get_all_vertices(outline)) {
+    const ZuGePoint3d at = obx::get_position(vertex);
+    EXPECT_NEAR(at.z, 0, obx::kSilhouetteGap);
+    EXPECT_NEAR(at.asVector().length(), 2, obx::kSilhouetteGap);
+  }
+  ASSERT_TRUE(Ok(obx::cover_planar_wire(outline)));
+  std::vector<ObxBODY> pieces;
+  ASSERT_TRUE(Ok(obx::split_body(ball, {outline}, pieces, {}, true)));
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const ObxBODY& half : pieces)
+    EXPECT_NEAR(Volume(half), 16 * pi / 3, obx::kSilhouetteGap * 4 * pi);
+
+  ObxBODY none;
+  EXPECT_EQ(
+      obx::make_silhouette_wires(Square({0, 0, 0}, 2, 2), ZuGeVector3d::kXAxis, {}, none).Code(),
+      obx::kNoSilhouette);
 }
 
 // A wall through the z axis, at `angle` from the x axis; the cylinder's seam lies at 0.

@@ -5,6 +5,8 @@
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/face_tracking.h"
+#include "platform/kernel/marks.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/thicken.h"
@@ -98,6 +100,27 @@ TEST(OffsetSheet, MovesEachFaceAlongItsNormal) {
   ASSERT_TRUE(Ok(obx::make_sheet_from_face(FaceAt(Cylinder({}, 2, 5), {0, 0, 2.5}), tube, {})));
   ASSERT_TRUE(Ok(obx::offset_sheet(tube, -0.5)));
   EXPECT_NEAR(Area(tube), 2 * pi * 1.5 * 5, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FaceTracking, FindsEveryPieceOfADividedFaceAndLeavesNoNumberBehind) {
+  const ObxBODY body = solids::Box({0, 0, 0}, {10, 6, 4});
+  const ObxFACE top = solids::FaceAt(body, {5, 3, 4}), side = solids::FaceAt(body, {10, 3, 2});
+  {
+    ObxFaceTracking tracking;
+    const uint32_t first = tracking.Mark(top), second = tracking.Mark(side);
+    // A slot across the top divides it in two, and leaves the side whole.
+    ASSERT_TRUE(solids::Ok(obx::subtract(solids::Box({4, -1, 3}, {6, 7, 5}), body)));
+    const std::vector<ObxFACE> pieces = tracking.FacesOf(body, {first});
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(obx::get_area(pieces[0]) + obx::get_area(pieces[1]), 48, 1e-6);
+    EXPECT_EQ(tracking.FacesOf(body, {second}), std::vector{side});
+  }
+  for (const ObxFACE& face : obx::get_all_faces(body))
+    EXPECT_FALSE(obx::has_mark(face, "FaceTracking"));
 }
 
 }  // namespace

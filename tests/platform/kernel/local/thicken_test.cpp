@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -57,6 +59,37 @@ TEST(Thicken, MakesATubeThatBooleansRead) {
       EXPECT_NEAR(Volume(box), expected, 1e-6);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Asked to approximate first, the faces move each on their own, to the middle of the band that the
+// approximation allows: the slab of a 4 by 4 square, and the square moved up.
+TEST(Thicken, ApproximatesFirstWhenAskedWithinTheBand) {
+  struct Case {
+    ObxApproximation kind;
+    double least, most;
+  };
+  for (const auto& [kind, least, most] : {Case{ObxApproximation::kMean, 0.95, 1.05},
+                                          {ObxApproximation::kNeverTooThin, 1.0, 1.1},
+                                          {ObxApproximation::kNeverTooThick, 0.9, 1.0}}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const ObxOffsetApproximation approximation{.kind = kind, .tolerance = 0.1, .at_once = true};
+    const ObxBODY slab = Square({0, 0, 0}, 4, 4), sheet = Square({0, 0, 0}, 4, 4);
+    ASSERT_TRUE(Ok(obx::thicken_body(slab, 1, nullptr, approximation)));
+    EXPECT_TRUE(IsValid(slab));
+    EXPECT_NEAR(Volume(slab), 16 * (least + most) / 2, 1e-6);
+    ASSERT_TRUE(Ok(obx::offset_sheet(sheet, 1, nullptr, approximation)));
+    EXPECT_NEAR(obx::get_entity_box(sheet).min.z, (least + most) / 2, 1e-6);
+    EXPECT_NEAR(Area(sheet), 16, 1e-6);
+  }
+  // A band as wide as the thickness would let the slab vanish.
+  EXPECT_EQ(obx::thicken_body(Square({0, 0, 0}, 4, 4), 1, nullptr,
+                              {.kind = ObxApproximation::kMean, .tolerance = 1.0})
+                .Code(),
+            obx::kBadApproximation);
 }
 
 }  // namespace

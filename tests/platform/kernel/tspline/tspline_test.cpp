@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/geometry/matrix3d.h"
+#include "platform/kernel/body.h"
 #include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -254,6 +257,62 @@ TEST(TSpline, GivesAnEdgeItsNurbsCurve) {
     EXPECT_LT(curve.poles[forward ? i : 3 - i].distanceTo({double(i), 0, 5}), 1e-12);
   EXPECT_EQ(curve.multiplicities, (std::vector<int>{4, 4}));
   EXPECT_TRUE(obx::edge_nurbs_curve(ObxEDGE()).poles.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The dish's vertex (row r, column c) stands at u = c / 3, v = r / 3: x = 3u, y = 3v and
+// z = 5 - 4 a(u) a(v) with a(s) = 3s(1 - s).
+TEST(TSpline, KeepsItsNetOnItsBodyThroughCopiesAndMoves) {
+  const ObxTSpline net = NetOf(Dish());
+  ObxBODY body;
+  ASSERT_TRUE(Ok(obx::make_tspline_body(net, body, {})));
+  ObxBODY copy;
+  ASSERT_TRUE(Ok(obx::copy_body(body, copy, {})));
+  ASSERT_TRUE(Ok(obx::transform_body(ZuGeMatrix3d::translation({0, 0, 1}), copy)));
+  ASSERT_TRUE(obx::tspline_net_of(body) && obx::tspline_net_of(copy));
+  EXPECT_EQ(*obx::tspline_net_of(body), net);
+  EXPECT_EQ(*obx::tspline_net_of(copy)->VertexPosition(1), ZuGePoint3d(0, 0, 6));
+  EXPECT_EQ(obx::tspline_net_of(copy)->Edges(), net.Edges());
+  EXPECT_FALSE(obx::tspline_net_of(Box({0, 0, 0}, {1, 1, 1})));
+}
+
+TEST(TSpline, MakesTheCurveOfANetEdgeAndThePatchesOfANetFace) {
+  const ObxTSpline net = NetOf(Dish());
+  // From vertex (0, 1) to (1, 1): u = 1/3, v from 0 to 1/3.
+  const auto across = std::ranges::find_if(
+      net.Edges(), [](const ObxTSpline::Edge& edge) { return edge.from == 2 && edge.to == 6; });
+  ASSERT_NE(across, net.Edges().end());
+  ObxBODY wire;
+  ASSERT_TRUE(Ok(obx::make_tspline_edge_body(net, across->id, wire, {})));
+  const std::vector<ObxEDGE> edges = obx::get_all_edges(wire);
+  ASSERT_EQ(edges.size(), 1u);
+  const ObxNurbsCurve curve = obx::edge_nurbs_curve(edges.front());
+  ASSERT_FALSE(curve.poles.empty());
+  EXPECT_LT(curve.poles.front().distanceTo({1, 0, 5}), 1e-9);
+  EXPECT_LT(curve.poles.back().distanceTo({1, 1, 5 - 16.0 / 9}), 1e-9);
+
+  // The middle face: u, v in [1/3, 2/3], one Bézier piece whose centre is the dish's lowest point.
+  ObxBODY patches;
+  ASSERT_TRUE(Ok(obx::make_tspline_face_patches(net, net.Faces()[4].id, patches, {})));
+  const std::vector<ObxFACE> faces = obx::get_all_faces(patches);
+  ASSERT_EQ(faces.size(), 1u);
+  const auto lowest = obx::GetFarmostPoint(faces.front(), {0, 0, -1});
+  ASSERT_TRUE(lowest);
+  EXPECT_LT(lowest->distanceTo({1.5, 1.5, 2.75}), 1e-7);
+  const auto highest = obx::GetFarmostPoint(faces.front(), {0, 0, 1});
+  ASSERT_TRUE(highest);
+  EXPECT_NEAR(highest->z, 5 - 4 * (2.0 / 3) * (2.0 / 3), 1e-7);  // at its corners
+
+  for (const uint32_t not_there : {0u, 16u, 99u}) {
+    ObxBODY refused;
+    EXPECT_EQ(obx::make_tspline_face_patches(net, not_there, refused, {}).Code(),
+              obx::kTSplineNoSuchEntity);
+    EXPECT_EQ(obx::make_tspline_edge_body(net, not_there, refused, {}).Code(),
+              obx::kTSplineNoSuchEntity);
+  }
 }
 
 }  // namespace

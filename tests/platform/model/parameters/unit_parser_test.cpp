@@ -57,4 +57,27 @@ TEST(UnitParser, RefusesWhatIsNoLength) {
     EXPECT_FALSE(Evaluate(text, kQoxDistance)) << Wyx::ToUtf8(text);
 }
 
+// A name where a unit would stand is taken for a misspelt unit; elsewhere the text is pointed at.
+TEST(UnitParser, SaysWhyATextIsRefused) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* reason;
+  } cases[] = {
+      {L"2 zz",
+       L"\"2 zz\" is not valid: \"zz\" is not a unit; the units are cm, mm, m, in, ft, "
+       L"micron, rad and deg."},
+      {L"(w + 2) zz", L"\"zz\" is not a unit"},
+      {L"2 mm zz", L"\"zz\" is not a unit"},
+      {L"2 * zz", L"there is no parameter \"zz\""},
+      {L"2 )", L"\")\" is not expected there"},
+      {L"2 +", L"it ends too soon"},
+      {L"3 deg", L"it is an angle, where a length is needed"},
+  };
+  for (const auto& [text, reason] : cases) {
+    const QoxEvaluation result = Evaluate(text, kQoxDistance);
+    EXPECT_NE(result.error.find(reason), std::wstring::npos)
+        << Wyx::ToUtf8(text) << ": " << Wyx::ToUtf8(result.error);
+  }
+}
+
 }  // namespace

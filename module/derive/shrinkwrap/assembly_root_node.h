@@ -1,10 +1,16 @@
-// Which occurrences a shrinkwrap leaves out for their size, because they are hidden or by hand, and
-// how that is undone. It is one side of TvxRootDANode.
+// The root of a derived assembly's definition tree. It has two branches that both mirror the
+// occurrences of the source: one for their bodies, one for all other objects. They merge when the
+// derive is synchronized. Its two sides say which occurrences a shrinkwrap leaves out, for their
+// size, because they are hidden or by hand, and how that is undone (exclusions.cpp); and which
+// features it keeps (features.h).
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/derive/shrinkwrap/features.h"
 #include "platform/model/assembly/passive_occ_path.h"
 
 class HlxDerivedSrcKey;
@@ -15,18 +21,6 @@ class TvxRootDANode;
 using TvxSrcKeysByPath = std::map<QoxPassiveOccPath, HlxDerivedSrcKey*>;
 // True for an occurrence that is included by hand, false for one that is excluded.
 using TvxManualChoices = std::map<QoxPassiveOccPath, bool>;
-
-// While it lives, the root lets states depart from its associative design view.
-class TvxIgnoreDesignView {
- public:
-  explicit TvxIgnoreDesignView(TvxRootDANode& root);
-  TvxIgnoreDesignView(const TvxIgnoreDesignView&) = delete;
-  ~TvxIgnoreDesignView();
-
- private:
-  TvxRootDANode& root_;
-  bool was_associative_;
-};
 
 class TvxShrinkwrapExclusions {
  public:
@@ -85,3 +79,54 @@ void ResetSrcKeyOccPathMap(const TvxSrcKeysByPath& keys);
 void UnhighlightExcludedPreserveFeatures(TvxRootDANode* root, const TvxSrcKeysByPath& keys);
 
 }  // namespace TvxShrinkwrapUtil
+
+class TvxRootDANode : public TvxRootDABaseNode,
+                      public TvxShrinkwrapExclusions,
+                      public TvxShrinkwrapFeatures {
+ public:
+  TvxRootDANode();
+
+  // The top of the body branch.
+  TvxBodyOccMultiNode* GetPrimaryFolder() const;
+  TvxBodyOccSrcKey* GetPrimaryBodyKey() const;
+  // The node of an occurrence in the body branch.
+  TvxBodyOccMultiNode* FindBodyNode(const QoxPassiveOccPath& path) const;
+
+  bool ApplyShrinkwrap(Check check) override;
+  void ApplyExportOptions() override;
+  void SetPreserveFaces(const std::vector<ZmoRef<QoxMatchedFace>>& faces) override {
+    TvxShrinkwrapFeatures::SetPreserveFaces(faces);
+  }
+
+  // One that the source does not have is refused.
+  bool SetPR(const std::wstring& name, Apply apply = kApply);
+  // Setting it builds the tree anew, with the stored choices if there are any. One that the source
+  // does not have leaves the tree as it was.
+  virtual bool SetLOD(const std::wstring& name);
+
+  // Afterwards the tree may derive objects that are not shared.
+  bool ApplyDV(const std::wstring& name, bool all_objects) override;
+  DerivedState OnNotifStateChange(const HlxBaseDerivedNode* node, DerivedState requested,
+                                  DerivedState previous) override;
+  bool OnPostInitialize() override;
+  bool PreSynchronize() override;
+  using TvxRootDerCompNode::Synchronize;
+  bool Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) override;
+
+ protected:
+  enum WithView { kPositionsOnly, kWithDesignView };
+
+  bool OnInitializeStates() override;
+  bool OnCanDeriveNonSharedNodeStateChange(const HlxBaseDerivedNode* leaf) const override;
+  virtual bool OnPreApplyDV(const std::wstring& /*name*/, bool /*all_objects*/) { return true; }
+  virtual bool OnPostApplyDV() { return true; }
+
+  bool BuildStructure() override;
+  bool ApplyPR(WithView with);
+  void ApplyDVBodyNodeStatus();
+  bool ApplyDVNonBodyNodesStatus();
+
+ private:
+  bool MergePrimaryTrees();
+  void DropPendingBodies();
+};

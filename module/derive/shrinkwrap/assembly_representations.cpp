@@ -1,6 +1,7 @@
 // How a derived assembly's tree follows a design view, a positional representation and a level of
 // detail of its source.
-#include "module/derive/documents/assembly/da_root_node.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
+
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
@@ -153,12 +154,6 @@ bool TvxRootDANode::SetPR(const std::wstring& name, Apply apply) {
   if (IsInitialized() && !QoxPositionalRep::Exists(GetSrcRoot(), name)) return false;
   positional_rep_ = name;
   return apply == kStoreOnly || !IsInitialized() || ApplyPR(kPositionsOnly);
-}
-
-bool TvxRootDANode::IsLeftOut(const QoxPassiveOccPath& path) const {
-  if (level_of_detail_.empty()) return false;
-  const auto level = QoxLevelOfDetail::Find(GetSrcRoot(), level_of_detail_);
-  return level && level.Peek()->Suppresses(path);
 }
 
 bool TvxRootDANode::SetLOD(const std::wstring& name) {

@@ -1,0 +1,20 @@
+// What the derives of assemblies in a part held before it computes, so that its summary can warn of
+// what the compute left out that nobody asked to leave out.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/model/assembly/passive_occ_path.h"
+#include "platform/storage/ref.h"
+
+class QoxDerivedCollector;
+class QoxPart;
+
+struct OccurrenceRecord {
+  // Those that cut the part, with their names as show prints them.
+  std::map<QoxPassiveOccPath, std::string> cut;
+};
+using OccurrenceRecords = std::map<ZmoRef<QoxDerivedCollector>, OccurrenceRecord>;
+
+OccurrenceRecords RecordOccurrences(const ZmoRef<QoxPart>& part);

@@ -1,0 +1,21 @@
+// Before parts held several bodies, the body initializer of a derived part made the part's solid of
+// the derived body itself. Upgrading such a part hands that work to a derived-body feature of
+// today, which adds the derived body to the solid, and leaves the initializer to tag the names.
+#pragma once
+
+#include "platform/model/features/feature.h"
+
+class QoxBody;
+class QoxDerivedPart;
+
+namespace QoxDerivedBodyUtil {
+
+// Makes the derived-body feature that adds `body` to the part's solid in place of `initializer`:
+// first under the derive in the browser, labelled after the body, with the initializer's colour and
+// its place in the patterns that repeat it. The initializer moves to the end of the derive, hidden.
+// Null, changing nothing, when an argument is null or the initializer stands in no part.
+ZmoRef<QoxFeature> ReplaceBodyInitializer(const ZmoRef<QoxFeature>& initializer,
+                                          const ZmoRef<QoxBody>& body,
+                                          const ZmoRef<QoxDerivedPart>& derive);
+
+}  // namespace QoxDerivedBodyUtil

@@ -1,0 +1,175 @@
+#include "module/derive/kuplets/geometry_mapping.h"
+
+#include <functional>
+
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/sketches/sketch2d_key_builder.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/point2.h"
+#include "platform/naming/matching.h"
+
+namespace {
+
+using Context = ZmoRef<QoxDerivedCompKeyBuilder>;
+using Geometry = ZmoRef<QoxGeometry3>;
+
+// The matches of a source entity's translated name in the body that the derive made of its body.
+template <typename Entity>
+Entity FindDerived(const Context& context, const ZmoRef<QoxBrepId>& brep_id,
+                   std::vector<Entity> (FqxMatchingManager::*match)(const FqxName&) const) {
+  if (!context || !brep_id) return {};
+  ZmoRef<QoxBody> body;
+  ZmoRef<QoxFeature> feature;
+  if (!FindDerivedBodyAndFeature(context, brep_id.Peek()->GetBody(), body, feature)) return {};
+  const FqxName name = TranslateName(brep_id.Peek()->GetName(), feature);
+  if (!name) return {};
+  const FqxMatchingManager matcher(body.Peek()->GetModelerBodies());
+  const std::vector<Entity> found = (matcher.*match)(name);
+  return found.empty() ? Entity() : found.front();
+}
+
+// Each row maps one class of defining constraint, that class exactly.
+struct MappingRow {
+  const ZmoMetaType* (*meta)();
+  std::function<Geometry(const Context&, const ZmoRef<QoxDirectedConstraint>&)> map;
+};
+
+template <typename Constraint>
+const ZmoMetaType* MetaOf() {
+  return Constraint::StaticMeta();
+}
+
+template <typename Constraint, auto Find, auto Make>
+MappingRow BrepRow() {
+  return {MetaOf<Constraint>, [](const Context& context, const auto& constraint) -> Geometry {
+            const auto brep = ZmoCast<QoxBrepIdConstraint>(constraint);
+            const auto entity = Find(context, brep.Peek()->GetBrepId());
+            return entity ? Make(context.Peek()->GetTrgFragment(), entity) : nullptr;
+          }};
+}
+
+template <typename Constraint, typename Work, auto Make>
+MappingRow WorkRow() {
+  return {MetaOf<Constraint>, [](const Context& context, const auto& constraint) -> Geometry {
+            const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint);
+            const auto derived =
+                ZmoCast<Work>(FindDerivedWorkGeometry(context, copy.Peek()->TargetNode()));
+            return derived ? Make(context.Peek()->GetTrgFragment(), derived) : nullptr;
+          }};
+}
+
+Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto point = ZmoCast<QoxSketchPoint>(constraint).Peek()->GetRefPoint2();
+  const auto derived = ZmoCast<QoxPoint2>(MapSketchGeometry(context, point));
+  return derived ? QoxGeomUtil::MakePoint(context.Peek()->GetTrgFragment(), derived) : nullptr;
+}
+
+ZmoRef<QoxPlane> PlaneOnFace(const ZmoRef<QoxFragment>& f, const ObxFACE& e) {
+  return QoxGeomUtil::MakePlane(f, e);
+}
+ZmoRef<QoxLine3> AxisOfFace(const ZmoRef<QoxFragment>& f, const ObxFACE& e) {
+  return QoxGeomUtil::MakeAxis(f, e);
+}
+ZmoRef<QoxLine3> AxisOfEdge(const ZmoRef<QoxFragment>& f, const ObxEDGE& e) {
+  return QoxGeomUtil::MakeAxis(f, e);
+}
+ZmoRef<QoxLine3> LineOfEdge(const ZmoRef<QoxFragment>& f, const ObxEDGE& e) {
+  return QoxGeomUtil::MakeLine(f, e);
+}
+ZmoRef<QoxPlane> CopyOfPlane(const ZmoRef<QoxFragment>& f, const ZmoRef<QoxPlane>& p) {
+  return QoxGeomUtil::MakePlane(f, p);
+}
+ZmoRef<QoxLine3> CopyOfLine(const ZmoRef<QoxFragment>& f, const ZmoRef<QoxLine3>& l) {
+  return QoxGeomUtil::MakeLine(f, l);
+}
+ZmoRef<QoxPoint3> CopyOfPoint(const ZmoRef<QoxFragment>& f, const ZmoRef<QoxPoint3>& p) {
+  return QoxGeomUtil::MakePoint(f, p);
+}
+
+const std::vector<MappingRow>& MappingTable() {
+  static const std::vector<MappingRow> rows = {
+      BrepRow<QoxEdgeLineId, FindDerivedEdge, LineOfEdge>(),
+      BrepRow<QoxEdgeCircleAxisId, FindDerivedEdge, AxisOfEdge>(),
+      BrepRow<QoxFaceLineId, FindDerivedFace, AxisOfFace>(),
+      BrepRow<QoxFacePlaneId, FindDerivedFace, PlaneOnFace>(),
+      BrepRow<QoxFacePointId, FindDerivedFace, QoxGeomUtil::MakeCenterPoint>(),
+      WorkRow<QoxPlaneCopyPlane, QoxPlane, CopyOfPlane>(),
+      WorkRow<QoxLineCopyLine, QoxLine3, CopyOfLine>(),
+      WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
+      {MetaOf<QoxSketchPoint>, MapSketchPoint},
+  };
+  return rows;
+}
+
+}  // namespace
+
+ZmoRef<QoxGeometry3> MapKupletGeometry(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                                       const ZmoRef<QoxGeometry3>& source) {
+  if (!source || !context || !context.Peek()->GetTrgFragment()) return {};
+  const auto constraint =
+      source.Peek()->GetFragment().Peek()->GetImmediateKindOfPredecessor<QoxDirectedConstraint>(
+          source);
+  if (!constraint) return {};
+  const ZmoMetaType* meta = Zmo::MetaTypeOf(constraint);
+  for (const MappingRow& row : MappingTable())
+    if (row.meta() == meta) return row.map(context, constraint);
+  return {};
+}
+
+ObxFACE FindDerivedFace(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                        const ZmoRef<QoxBrepId>& brep_id) {
+  return FindDerived<ObxFACE>(context, brep_id, &FqxMatchingManager::MatchFaceName);
+}
+
+ObxEDGE FindDerivedEdge(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                        const ZmoRef<QoxBrepId>& brep_id) {
+  return FindDerived<ObxEDGE>(context, brep_id, &FqxMatchingManager::MatchEdgeName);
+}
+
+bool FindDerivedBodyAndFeature(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                               const ZmoRef<QoxBody>& source, ZmoRef<QoxBody>& body,
+                               ZmoRef<QoxFeature>& feature) {
+  const auto key = context && source ? context.Peek()->FindSrcKeyOf(source) : nullptr;
+  if (const auto body_key = ZmoCast<QoxBodyKeyBuilder>(key)) {
+    feature = body_key.Peek()->GetFeature();
+    body = body_key.Peek()->GetTrgBody();
+  } else {
+    feature = key ? ZmoCast<QoxFeature>(key.Peek()->GetTrgNode()) : nullptr;
+    body = feature ? feature.Peek()->GetOutputBody() : nullptr;
+  }
+  if (!feature || !body) return false;
+  if (source.Peek()->GetType() == Gyx::BodyType::kSolid) {
+    const auto folder = ZmoCast<QoxDerivedBodyFolderKeyBuilder>(
+        context.Peek()->FindFolderKey(FolderType::kSolidBodies));
+    if (folder) feature = folder.Peek()->GetTaggingFeature();
+  }
+  return feature && body;
+}
+
+FqxName TranslateName(const FqxName& source, const ZmoRef<QoxFeature>& feature) {
+  if (!source || !feature) return {};
+  return source.Prefixed(feature.Peek()->GetIdentifier().GetFeatureTag());
+}
+
+ZmoRef<QoxGeometry3> FindDerivedWorkGeometry(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                                             const ZmoRef<QoxNode>& source) {
+  const auto key =
+      context && source ? context.Peek()->FindSrcKeyOf(source, FolderType::kWorkGeometry) : nullptr;
+  return key ? ZmoCast<QoxGeometry3>(key.Peek()->GetTrgNode()) : nullptr;
+}
+
+ZmoRef<QoxGeometry2> MapSketchGeometry(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
+                                       const ZmoRef<QoxGeometry2>& source) {
+  if (!context || !source) return {};
+  const auto sketch = ZmoCast<QoxSketch2dKeyBuilder>(
+      context.Peek()->FindSrcKeyOf(source.Peek()->GetPlanarSketch(), FolderType::kSketches));
+  return sketch ? sketch.Peek()->FindDerivedGeom(source) : nullptr;
+}

@@ -1,0 +1,397 @@
+#include <gmock/gmock.h>
+
+#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/tree/component/comp_src_key.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/sketch_util.h"
+#include "platform/services/comp_interface_service.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_assembly.h"
+#include "tests/support/test_derive.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A box 10 x 20 x 30, derived with its Kuplets.
+class DerivedKuplets : public testing::Test {
+ protected:
+  static SvxQueryCompInterface& Query(const TestPart& part) {
+    return *SvxQueryCompInterface::Of(part.Part());
+  }
+  static SvxManageCompInterface& Manage(const TestPart& part) {
+    return *SvxManageCompInterface::Of(part.Part());
+  }
+
+  // An insert Kuplet on the source face whose middle is there.
+  QoxInterfaceId OnFace(const std::wstring& name, ZuGePoint3d middle, ZuGePoint3d point,
+                        const ZmoRef<QoxBody>& body = {}) {
+    QoxInterfaceData data;
+    data.kind = QoxInterfaceKind::kInsert;
+    data.name = name;
+    data.geometry = QoxGeomUtil::MakePlane(
+        source.Fragment(), solids::FaceAt((body ? body : box)->GetModelerBody(), middle));
+    data.reference_point = point;
+    const auto made = Manage(source).CreateInterface(data);
+    return made ? made->GetInterfaceId() : QoxInterfaceId();
+  }
+
+  TestDerive& Derive(const TestDerive::Choose& choose = {}) {
+    return derive_.emplace(target, source, [&](TvxRootDPNode& root) {
+      Include(root, box);
+      QoxInterfaceIds ids;
+      Query(source).GetAllInterfaceIds(ids);
+      for (const auto& id : ids) Include(root, Query(source).GetInterfaceNode(id));
+      if (choose) choose(root);
+    });
+  }
+  ZmoRef<QoxDerivedPartCopier> Copier() const {
+    return ZmoCast<QoxDerivedPartCopier>(derive_->Copier());
+  }
+  ZmoRef<QoxDerivedKupletFolderKeyBuilder> Folder() const {
+    return ZmoCast<QoxDerivedKupletFolderKeyBuilder>(Copier()->FindFolderKey(FolderType::kKuplets));
+  }
+  ZmoRef<QoxKupletKeyBuilder> KeyOf(const QoxInterfaceId& source_id) const {
+    return Folder()->FindObjKey(source_id);
+  }
+  ZmoRef<QoxAtomicInterfaceDef> TargetOf(const QoxInterfaceId& source_id) const {
+    const auto key = KeyOf(source_id);
+    return key ? ZmoCast<QoxAtomicInterfaceDef>(key->GetTrgKuplet()) : nullptr;
+  }
+  QoxInterfaceIds TargetIds() const {
+    QoxInterfaceIds ids;
+    Query(target).GetAllInterfaceIds(ids);
+    return ids;
+  }
+  std::vector<std::wstring> TargetNames() const {
+    std::vector<std::wstring> names;
+    for (const auto& id : TargetIds()) names.push_back(Query(target).GetInterfaceName(id));
+    return names;
+  }
+
+  TestPart source{"Source.qzk"};
+  TestPart target{"Target.qzk", source.Folder()};
+  ZmoRef<QoxBody> box = source.Box({0, 0, 0}, {10, 20, 30});
+  std::optional<TestDerive> derive_;
+};
+
+ZuGePlane PlaneOf(const ZmoRef<QoxAtomicInterfaceDef>& kuplet) {
+  const auto plane = kuplet ? ZmoCast<QoxPlane>(kuplet->GetRDGeometry()) : nullptr;
+  return plane ? plane->GetPlane() : ZuGePlane();
+}
+
+TEST_F(DerivedKuplets, FollowAMirrorAndAScaleOntoTheFaceTheyStoodOn) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive([](auto& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  EXPECT_TRUE(IsStableSolid(target, target.Part()->GetBodies().front(), {48000, 6}));
+
+  const auto kuplet = TargetOf(end);
+  ASSERT_TRUE(kuplet);
+  EXPECT_EQ(kuplet->GetInterfaceId(), end);
+  EXPECT_TRUE(kuplet->IsDerived());
+  EXPECT_FALSE(kuplet->IsLightweight());
+  const ZuGePlane plane = PlaneOf(kuplet);
+  EXPECT_NEAR(plane.pointOnPlane().x, -20, 1e-9);
+  EXPECT_NEAR(std::abs(plane.normal().x), 1, 1e-9);
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({-20, 10, 10}), 1e-9);
+  EXPECT_TRUE(kuplet->GetFlip());
+
+  // The derived face is named after the feature that tags the derive's solids.
+  const auto face = ZmoCast<QoxBrepIdConstraint>(
+      target.Fragment()->GetImmediateKindOfPredecessor<QoxDirectedConstraint>(
+          kuplet->GetRDGeometry()));
+  ASSERT_TRUE(face);
+  const auto tagging =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(Copier()->FindFolderKey(FolderType::kSolidBodies))
+          ->GetTaggingFeature();
+  EXPECT_EQ(face->GetBrepId()->GetName().GetFeatureTag().front(),
+            tagging->GetIdentifier().GetFeatureTag().front());
+
+  // Nothing changed: the same node. A new version: a new node, kept as the old one was.
+  const auto node = KeyOf(end)->GetTrgNode();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  Manage(target).SetKeptFlag(KeyOf(end)->GetTrgId(), true);
+  Query(source).GetInterfaceNode(end)->GetInterfaceDef()->BumpVersion();
+  derive_->Edit([](auto&) {});
+  EXPECT_NE(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_TRUE(Query(target).GetKeptFlag(KeyOf(end)->GetTrgId()));
+}
+
+// Each kind of geometry found again on a box and a cylinder mirrored in YZ and scaled by 2.
+TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
+  const auto drum = source.Cylinder({30, 0, 0}, 5, 10);
+  const ObxBODY block = box->GetModelerBody(), round = drum->GetModelerBody();
+  const ObxFACE side = solids::FaceAt(round, {30, 0, 5});
+  const ObxEDGE rim = solids::EdgeAt(round, {30, 0, 10});
+  struct Row {
+    ZmoRef<QoxGeometry3> source;
+    ZuGePoint3d on;          // a point that the derived geometry must pass through
+    ZuGeVector3d direction;  // of a line, or the normal of a plane, up to its sense
+  };
+  const Row rows[] = {
+      {QoxGeomUtil::MakeCenterPoint(source.Fragment(), solids::FaceAt(block, {5, 10, 30})),
+       {-10, 20, 60},
+       {}},
+      {QoxGeomUtil::MakeLine(source.Fragment(), solids::EdgeAt(block, {10, 20, 15})),
+       {-20, 40, 0},
+       ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakeAxis(source.Fragment(), side), {-60, 0, 7}, ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakeAxis(source.Fragment(), rim), {-60, 0, 20}, ZuGeVector3d::kZAxis},
+      {QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(block, {5, 0, 15})),
+       {-3, 0, 9},
+       ZuGeVector3d::kYAxis},
+  };
+  QoxInterfaceIds ids;
+  for (const Row& row : rows) {
+    ASSERT_TRUE(row.source);
+    QoxInterfaceData data;
+    data.geometry = row.source;
+    ids.push_back(Manage(source).CreateInterface(data)->GetInterfaceId());
+  }
+  Derive([&](auto& root) {
+    Include(root, drum);
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto kuplet = TargetOf(ids[i]);
+    ASSERT_TRUE(kuplet);
+    const auto& geometry = kuplet->GetRDGeometry();
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(Zmo::MetaTypeOf(geometry), Zmo::MetaTypeOf(rows[i].source));
+    if (const auto point = ZmoCast<QoxPoint3>(geometry)) {
+      EXPECT_LT(point->GetPoint().distanceTo(rows[i].on), 1e-9);
+    }
+    if (const auto line = ZmoCast<QoxLine3>(geometry)) {
+      const ZuGeVector3d off = rows[i].on - line->GetRootPosition();
+      EXPECT_LT(off.crossProduct(line->GetDirection()).length(), 1e-9);
+      EXPECT_LT(line->GetDirection().crossProduct(rows[i].direction).length(), 1e-9);
+    }
+    if (const auto plane = ZmoCast<QoxPlane>(geometry)) {
+      EXPECT_NEAR(plane->GetPlane().signedDistanceTo(rows[i].on), 0, 1e-9);
+      EXPECT_LT(plane->GetPlane().normal().crossProduct(rows[i].direction).length(), 1e-9);
+    }
+  }
+}
+
+TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
+  const QoxInterfaceId a = OnFace(L"A", {10, 10, 15}, {10, 10, 15});
+  const QoxInterfaceId b = OnFace(L"B", {5, 20, 15}, {5, 20, 15});
+  const QoxInterfaceId c = OnFace(L"C", {5, 10, 30}, {5, 10, 30});
+  const auto node = [&](const QoxInterfaceId& id) { return Query(source).GetInterfaceNode(id); };
+  derive_.emplace(target, source, [&](auto& root) {
+    Include(root, box);
+    Include(root, node(c));
+  });
+  EXPECT_THAT(TargetNames(), ElementsAre(L"C"));
+  derive_->Edit([&](auto& root) { Include(root, node(a)); });
+  derive_->Edit([&](auto& root) { Include(root, node(b)); });
+  EXPECT_THAT(TargetNames(), ElementsAre(L"A", L"B", L"C"));
+  EXPECT_THAT(TargetIds(), ElementsAre(a, b, c));
+
+  // The ids are taken in the target now: a second derive of the part gives new ones.
+  TestDerive second(target, source, [&](auto& root) {
+    Include(root, box);
+    Include(root, node(a));
+    Exclude(root, node(b));
+    Exclude(root, node(c));
+  });
+  const QoxInterfaceIds ids = TargetIds();
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_NE(ids.back(), a);
+  EXPECT_FALSE(ids.back().IsNil());
+  EXPECT_EQ(Query(target).GetInterfaceName(ids.back()), L"A");
+}
+
+TEST_F(DerivedKuplets, MakeACompositeOfTheirTargetsAndReopenItAsOneNode) {
+  const QoxInterfaceId a = OnFace(L"A", {10, 10, 15}, {10, 10, 15});
+  const QoxInterfaceId b = OnFace(L"B", {5, 20, 15}, {5, 20, 15});
+  const auto both = Manage(source).CreateCompositeInterface(L"AB", {a, b}, {});
+  ASSERT_TRUE(both);
+  Derive();
+  const auto composite =
+      ZmoCast<QoxCompositeInterfaceDef>(KeyOf(both->GetInterfaceId())->GetTrgKuplet());
+  ASSERT_TRUE(composite);
+  EXPECT_THAT(composite->GetMemberIds(), ElementsAre(KeyOf(a)->GetTrgId(), KeyOf(b)->GetTrgId()));
+  EXPECT_TRUE(composite->IsDerived());
+
+  const auto reopened = derive_->Reopen();
+  const TvxDerivedObjSrcKey* key = reopened->FindSrcKeyOf(both->GetNode());
+  ASSERT_TRUE(key);
+  EXPECT_FALSE(dynamic_cast<const HlxMultiDerivedNode*>(key->GetParent()));
+  target.SaveAndReload();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(both->GetInterfaceId())->GetTrgKuplet(), composite);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"A", L"B", L"AB"));
+}
+
+TEST_F(DerivedKuplets, FollowTheirFaceAndStandOnNothingWhenItIsNotDerived) {
+  const auto other = source.Box({50, 0, 0}, {60, 10, 10});
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const QoxInterfaceId away = OnFace(L"Away", {60, 5, 5}, {60, 5, 5}, other);
+  Derive([&](auto& root) {
+    Exclude(root, other);
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  });
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, -10, 1e-9);
+
+  source.Reimport(box, solids::Box({0, 0, 0}, {40, 20, 30}));
+  ASSERT_TRUE(target.Recompute().IsOk());
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, -40, 1e-9);
+
+  // The other body was not chosen: its Kuplet is made from its own data, on no face of the part.
+  const auto lost = TargetOf(away);
+  ASSERT_TRUE(lost);
+  EXPECT_TRUE(lost->IsLightweight());
+  EXPECT_FALSE(lost->GetRDGeometry());
+  EXPECT_LT(lost->GetReferencePoint().distanceTo({-60, 5, 5}), 1e-9);
+  EXPECT_EQ(target.Part()->GetBodies().size(), 1u);
+
+  // Breaking the link leaves both as the target's own.
+  const QoxInterfaceId kept = KeyOf(end)->GetTrgId();
+  ASSERT_TRUE(Copier()->BreakLink().IsOk());
+  EXPECT_FALSE(Query(target).FindInterfaceDefinition(kept)->IsDerived());
+  EXPECT_EQ(TargetIds().size(), 2u);
+}
+
+TEST_F(DerivedKuplets, TakeTheirValuesAlongAsParametersOfTheirKind) {
+  // An offset that the part offers, and an angle that it keeps to itself.
+  const auto offset = source.New<QoxReal>(1.5, QoxUnitComplex::Length());
+  offset->SetName(L"Offset");
+  const auto angle = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
+  angle->SetName(L"Turn");
+  angle->SetInternalParameter(true);
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const auto definition =
+      ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(end));
+  definition->SetKind(QoxInterfaceKind::kAngle);
+  definition->SetValue(0, angle);
+  definition->SetValue(2, offset);
+  Derive([&](auto& root) { Exclude(root, offset); });
+
+  const auto kuplet = TargetOf(end);
+  ASSERT_TRUE(kuplet);
+  const auto& values = kuplet->GetValues();
+  ASSERT_TRUE(values[0] && values[2]);
+  EXPECT_FALSE(values[1]);
+  EXPECT_EQ(values[0]->GetFragment(), target.Fragment());
+  EXPECT_EQ(values[0]->GetUnitType(), QoxUnitComplex::Angle());
+  EXPECT_DOUBLE_EQ(values[0]->GetValue(), 0.25);
+  // The offset is derived for the Kuplet's sake, and the Kuplet uses that copy.
+  EXPECT_EQ(values[2], derive_->TargetOf<QoxReal>(offset));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(offset)->IsDerivedByDep());
+  EXPECT_EQ(kuplet->GetKind(), QoxInterfaceKind::kAngle);
+  EXPECT_FALSE(kuplet->GetFlip());  // only an insert turns over
+}
+
+TEST_F(DerivedKuplets, DeleteThoseMadeFromDataWhenTheyAreNoLongerDerived) {
+  const auto other = source.Box({50, 0, 0}, {60, 10, 10});
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  const QoxInterfaceId away = OnFace(L"Away", {60, 5, 5}, {60, 5, 5}, other);
+  const auto node = [&](const QoxInterfaceId& id) { return Query(source).GetInterfaceNode(id); };
+  Derive([&](auto& root) { Exclude(root, other); });
+  ASSERT_EQ(TargetIds().size(), 2u);
+  const QoxInterfaceId lightweight = KeyOf(away)->GetTrgId();
+  derive_->Edit([&](auto& root) { Exclude(root, node(away)); });
+  EXPECT_FALSE(Query(target).FindInterfaceDefinition(lightweight));
+  EXPECT_THAT(TargetNames(), ElementsAre(L"End"));
+  derive_->Edit([&](auto& root) { Exclude(root, node(end)); });
+  EXPECT_TRUE(TargetIds().empty());
+
+  // A copier that goes without its derive takes the Kuplets made from data along, and only those.
+  derive_->Edit([&](auto& root) {
+    Include(root, node(end));
+    Include(root, node(away));
+  });
+  ASSERT_EQ(TargetIds().size(), 2u);
+  QoxNodeSet copier;
+  copier.Add(Copier());
+  QoxFeatureUtil::DeleteNodes(copier);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"End"));
+}
+
+TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto node = KeyOf(end)->GetTrgNode();
+  const uint32_t version = KeyOf(end)->GetCachedSrcVersion();
+  target.SaveAndReload();
+  EXPECT_EQ(KeyOf(end)->GetSrcId(), end);
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version);
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+
+  Manage(source).RenameInterface(end, L"Front");
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
+}
+
+}  // namespace
+
+namespace {
+
+// A part with a work axis and a sketch point, each carrying a Kuplet, placed in an assembly.
+TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
+  TestAssembly source;
+  TestPart& marked = source.NewPart("Marked");
+  marked.Box({0, 0, 0}, {4, 4, 4});
+  const auto axis = QoxSketchUtil::NewWorkAxis(marked.Fragment(), {1, 2, 0}, ZuGeVector3d::kZAxis);
+  const auto sketch =
+      QoxSketchUtil::NewSketch(marked.Fragment(), {{0, 0, 4}, ZuGeVector3d::kZAxis});
+  const auto point = QoxSketchUtil::PointAt(sketch, {3, 1});
+  SvxManageCompInterface* manage = SvxManageCompInterface::Of(marked.Part());
+  QoxInterfaceData on_axis, on_point;
+  on_axis.name = L"Shaft";
+  on_axis.geometry = QoxGeomUtil::MakeLine(marked.Fragment(), axis);
+  on_point.name = L"Pin";
+  on_point.geometry = QoxGeomUtil::MakePoint(marked.Fragment(), point);
+  on_point.reference_point = {3, 1, 4};
+  const auto shaft = manage->CreateInterface(on_axis);
+  const auto pin = manage->CreateInterface(on_point);
+  ASSERT_TRUE(shaft && pin);
+  ASSERT_TRUE(marked.Recompute().IsOk());
+  const QoxPassiveOccPath path = source.Place(marked.Part(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(source.Recompute().IsOk());
+
+  TestPart target("Target.qzk", source.Folder());
+  TestAssemblyDerive derive(target, source.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    for (const auto& kuplet : {shaft->GetNode(), pin->GetNode()})
+      occurrence->FindSrcKeyOf(kuplet)->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids);
+  ASSERT_EQ(ids.size(), 2u);
+  const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
+  ASSERT_TRUE(line);
+  EXPECT_LT(line->GetRootPosition().distanceTo({11, 2, 0}), 1e-9);
+  EXPECT_LT(line->GetDirection().crossProduct(ZuGeVector3d::kZAxis).length(), 1e-9);
+  const auto moved = ZmoCast<QoxPoint3>(query->GetInterfaceGeometry(ids[1]));
+  ASSERT_TRUE(moved);
+  EXPECT_LT(moved->GetPoint().distanceTo({13, 1, 4}), 1e-9);
+  EXPECT_LT(ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(ids[1]))
+                ->GetReferencePoint()
+                .distanceTo({13, 1, 4}),
+            1e-9);
+}
+
+}  // namespace

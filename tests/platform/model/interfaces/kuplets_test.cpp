@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/interfaces/interface_registry.h"
+#include "platform/model/parameters/real.h"
+#include "platform/services/comp_interface_service.h"
+#include "platform/storage/clone_commander.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A box 10 x 20 x 30 with Kuplets on its faces.
+class Kuplets : public testing::Test {
+ protected:
+  SvxQueryCompInterface& Query() const { return *SvxQueryCompInterface::Of(part.Part()); }
+  SvxManageCompInterface& Manage() const { return *SvxManageCompInterface::Of(part.Part()); }
+
+  ZmoRef<QoxPlane> PlaneOn(ZuGePoint3d middle) const {
+    return QoxGeomUtil::MakePlane(part.Fragment(), solids::FaceAt(box->GetModelerBody(), middle));
+  }
+  QoxInterfaceId Add(const std::wstring& name, ZuGePoint3d middle,
+                     QoxInterfaceKind kind = QoxInterfaceKind::kInsert) {
+    QoxInterfaceData data;
+    data.kind = kind;
+    data.name = name;
+    data.geometry = PlaneOn(middle);
+    data.reference_point = middle;
+    data.values[0] = part.New<QoxReal>(0.5, QoxUnitComplex::Length());
+    data.options = {true, false, true};
+    const auto made = Manage().CreateInterface(data);
+    return made ? made->GetInterfaceId() : QoxInterfaceId();
+  }
+  QoxInterfaceIds AllIds() const {
+    QoxInterfaceIds ids;
+    Query().GetAllInterfaceIds(ids);
+    return ids;
+  }
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    for (const auto& id : AllIds()) names.push_back(Query().GetInterfaceName(id));
+    return names;
+  }
+
+  TestPart part;
+  ZmoRef<QoxBody> box = part.Box({0, 0, 0}, {10, 20, 30});
+};
+
+TEST_F(Kuplets, KeepTheirDataOrderAndCompositesAcrossAReload) {
+  const QoxInterfaceId end = Add(L"End", {10, 10, 15});
+  const QoxInterfaceId side = Add(L"Side", {5, 0, 15}, QoxInterfaceKind::kAngle);
+  const QoxInterfaceId top = Add(L"Top", {5, 10, 30});
+  const auto both = Manage().CreateCompositeInterface(L"Both", {end, QoxInterfaceId(), top}, {});
+  ASSERT_TRUE(both);
+  EXPECT_TRUE(Manage().MoveInterface(top, end, true));
+  EXPECT_FALSE(Manage().MoveInterface(top, QoxInterfaceId(), true));
+
+  part.SaveAndReload();
+  EXPECT_THAT(AllIds(), ElementsAre(top, end, side, both->GetInterfaceId()));
+  EXPECT_THAT(Names(), ElementsAre(L"Top", L"End", L"Side", L"Both"));
+  EXPECT_EQ(Query().GetInterfaceType(side), QoxInterfaceKind::kAngle);
+  EXPECT_TRUE(Query().GetOption(end, 0));
+  EXPECT_FALSE(Query().GetOption(end, 1));
+  EXPECT_DOUBLE_EQ(Query().GetValueParameter(end, 0)->GetValue(), 0.5);
+  QoxInterfaceIds members;
+  Query().GetMemberIds(both->GetInterfaceId(), members, true);
+  EXPECT_THAT(members, ElementsAre(end, top));
+  ZmoRef<QoxCompositeInterfaceDef> parent;
+  EXPECT_TRUE(Query().FindInterfaceDefinition(top)->GetParentDefinition(parent));
+  EXPECT_EQ(parent->GetInterfaceId(), both->GetInterfaceId());
+
+  const auto plane = ZmoCast<QoxPlane>(Query().GetInterfaceGeometry(end));
+  ASSERT_TRUE(plane);
+  EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 10, 1e-9);
+  EXPECT_NEAR(plane->GetPlane().normal().x, 1, 1e-9);
+  EXPECT_EQ(QoxBrowserUtil::GetLabel(Query().GetInterfaceNode(side)), L"Side");
+  EXPECT_TRUE(QoxBrowserUtil::IsInBrowser(Query().GetInterfaceNode(both->GetInterfaceId())));
+}
+
+TEST_F(Kuplets, CountANewVersionOnlyWhenWhatTheyStandOnChanges) {
+  const QoxInterfaceId end = Add(L"End", {10, 10, 15});
+  const auto definition = Query().FindInterfaceDefinition(end);
+  const uint32_t first = definition->GetVersion();
+  EXPECT_TRUE(part.Recompute().IsOk());
+  EXPECT_EQ(definition->GetVersion(), first);
+
+  part.Reimport(box, solids::Box({0, 0, 0}, {40, 20, 30}));
+  const auto plane = ZmoCast<QoxPlane>(Query().GetInterfaceGeometry(end));
+  EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 40, 1e-9);
+  EXPECT_GT(definition->GetVersion(), first);
+  QoxInterfaceId checked;
+  EXPECT_TRUE(Query().CheckInterface(definition, checked));
+  EXPECT_EQ(checked, end);
+}
+
+TEST_F(Kuplets, TakeNilIdsAndClashesInTheirStride) {
+  const QoxInterfaceId nil;
+  EXPECT_FALSE(Query().FindInterfaceDefinition(nil));
+  EXPECT_FALSE(Query().GetInterfaceNode(nil));
+  EXPECT_TRUE(Query().GetInterfaceName(nil).empty());
+  Manage().DeleteInterface(nil);
+  Manage().RenameInterface(nil, L"Nothing");
+
+  const QoxInterfaceId end = Add(L"End", {10, 10, 15});
+  QoxInterfaceData clash(Query().FindInterfaceDefinition(end));
+  clash.geometry = PlaneOn({0, 10, 15});
+  const auto second = Manage().CreateInterface(clash);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->GetInterfaceId(), end);
+  EXPECT_FALSE(second->GetInterfaceId().IsNil());
+
+  // Data from another document: nothing of it is kept but its values.
+  TestPart other("Other.qzk", part.Folder());
+  SvxManageCompInterface* elsewhere = SvxManageCompInterface::Of(other.Part());
+  ZmoRef<QoxCompInterfaceDefinition> copy;
+  ASSERT_TRUE(elsewhere->CreateInterfaceFromData(
+      QoxInterfaceData(Query().FindInterfaceDefinition(end)), copy));
+  EXPECT_EQ(copy->GetInterfaceId(), end);  // free over there
+  const auto atomic = ZmoCast<QoxAtomicInterfaceDef>(copy);
+  EXPECT_TRUE(atomic->IsLightweight());
+  EXPECT_FALSE(atomic->GetRDGeometry());
+  EXPECT_EQ(atomic->GetValues()[0]->GetFragment(), other.Fragment());
+  EXPECT_DOUBLE_EQ(atomic->GetValues()[0]->GetValue(), 0.5);
+  EXPECT_FALSE(elsewhere->CreateInterface(QoxInterfaceData(Query().FindInterfaceDefinition(end))));
+
+  Manage().DeleteInterface(end);
+  EXPECT_THAT(AllIds(), ElementsAre(second->GetInterfaceId()));
+}
+
+TEST_F(Kuplets, CloneIntoAKupletOfTheirOwn) {
+  const QoxInterfaceId end = Add(L"End", {10, 10, 15});
+  const auto original = Query().GetInterfaceNode(end);
+  ZmoCloneCommander commander;
+  ASSERT_TRUE(commander.Add(original));
+  ASSERT_TRUE(commander.CloneObjects().Succeeded());
+  const ZmoRef<QoxCompInterfaceConstraint> copy = commander.CloneOf(original);
+  ASSERT_TRUE(copy);
+  const auto definition = ZmoCast<QoxAtomicInterfaceDef>(copy->GetInterfaceDef());
+  ASSERT_TRUE(definition);
+  EXPECT_NE(definition, original->GetInterfaceDef());
+  EXPECT_EQ(definition->GetNode(), copy);
+  EXPECT_NE(copy->GetInterfaceId(), end);
+  EXPECT_EQ(definition->GetName(), L"End");
+  EXPECT_EQ(definition->GetRDGeometry(), Query().GetInterfaceGeometry(end));
+  EXPECT_THAT(AllIds(), ElementsAre(end, copy->GetInterfaceId()));
+}
+
+}  // namespace
