@@ -102,9 +102,13 @@ TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
   const auto Volume = [](double pin_radius) {
     return 100 - pi + 2 * pi * pin_radius * pin_radius * 1.5;
   };
-  const auto& held = ZmoCast<QoxDerivedAssemblyCopier>(rig.derive->Copier())->WorkingSet();
+  const auto Holds = [&] {
+    return !!ZmoCast<QoxDerivedAssemblyCopier>(rig.derive->Copier())
+                 ->WorkingSet()
+                 .reduced_memory_body;
+  };
   EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.5)));
-  EXPECT_FALSE(held.reduced_memory_body);
+  EXPECT_FALSE(Holds());
 
   rig.Feature(2)->MarkEdited();
   EXPECT_TRUE(Ok(rig.target.Recompute()));
@@ -114,7 +118,7 @@ TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
                                   solids::Cylinder({2, 2, 0.5}, 0.25, 2));
   EXPECT_TRUE(Ok(rig.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.25)));
-  EXPECT_FALSE(held.reduced_memory_body);
+  EXPECT_FALSE(Holds());
 
   TestPart fresh("Fresh.qzk", rig.source.Folder());
   const TestAssemblyDerive again(fresh, rig.source.Assembly(), [&](auto& root) {
