@@ -1,0 +1,119 @@
+#include "module/derive/family/famlet.h"
+
+#include "platform/derive/collector.h"
+#include "platform/model/families/family_util.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/units/unit_util.h"
+#include "tests/support/sketches.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_part.h"
+
+namespace {
+
+QoxDeselRow Row(std::initializer_list<const wchar_t*> cells) {
+  QoxDeselRow row;
+  for (const wchar_t* cell : cells) row.emplace_back(cell);
+  return row;
+}
+
+double VolumeOf(const ZmoRef<QoxPart>& part) {
+  double volume = 0;
+  for (const auto& body : part->GetSolidBodies()) volume += solids::Volume(body->GetModelerBody());
+  return volume;
+}
+
+// A box L×20×30 whose length is the parameter L = 10, a second box that the member "Long" lacks,
+// a work axis and a work plane. Long has L = 25, keeps the axis and drops the plane.
+class Famlet : public testing::Test {
+ protected:
+  Famlet() {
+    EXPECT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"10", source_.Fragment(), kQoxDistance, L"L", l_)
+                    .Succeeded());
+    const ZuGePlane end({0, 0, 0}, ZuGeVector3d::kXAxis);
+    const auto box =
+        sketches::Extrude(sketches::Rectangle(source_.Part(), {0, 0}, {20, 30}, end), 10);
+    EXPECT_TRUE(box->GetState<QoxReal>(QoxExtrusion::kDistance)->SetExpression(L"L").IsOk());
+    source_.Box({100, 0, 0}, {101, 1, 1});
+    source_.MakerOf(source_.Part()->GetSolidBodies().back())->SetBrowserLabel(L"Extra");
+    axis_ = QoxSketchUtil::NewWorkAxis(source_.Fragment(), {0, 0, 0}, ZuGeVector3d::kZAxis);
+    axis_->SetBrowserLabel(L"Axis1");
+    plane_ = QoxSketchUtil::NewWorkPlane(source_.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    plane_->SetBrowserLabel(L"Plane1");
+    table_ = source_.New<QoxDeselTable>(heading_, QoxDeselTable::kKeptNodeIds);
+    table_->SetMember(L"Long", Row({L"25", L"Exclude", L"Include", L"Exclude"}));
+    EXPECT_TRUE(source_.Recompute().Succeeded());
+  }
+
+  ZmoRef<QoxDerivedCollector> DeriveMember(const std::wstring& name) {
+    const auto* member = table_->FindMember(name);
+    EXPECT_TRUE(member);
+    TvxRootFamletNode root;
+    root.SetDeselTable(table_);
+    root.SetDeselData(table_->GetHeadingRow(), member->row);
+    if (!root.InitializeFrom(source_.Part(), target_.Fragment())) return {};
+    QoxNodeSet nodes;
+    const auto collector = root.Build(nodes);
+    (void)target_.Recompute();
+    return collector;
+  }
+  ZmoRef<QoxNode> TargetOf(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<>& source) {
+    ZmoRef<> derived;
+    derive->GetDerivedCopier()->GetDerivedObj(source, derived);
+    return ZmoCast<QoxNode>(derived);
+  }
+  ZmoRef<QoxReal> TargetL() const {
+    return ZmoCast<QoxReal>(target_.Fragment()->Variables().Find(L"L"));
+  }
+
+  TestPart source_{"Family.qzk"};
+  TestPart target_{"Member.qzk", source_.Folder()};
+  ZmoRef<QoxReal> l_;
+  ZmoRef<QoxLine3> axis_;
+  ZmoRef<QoxPlane> plane_;
+  QoxDeselRow heading_ = Row({L"L", L"Extra", L"Axis1", L"Plane1"});
+  ZmoRef<QoxDeselTable> table_;
+};
+
+TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
+  EXPECT_EQ(VolumeOf(source_.Part()), 6001);
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  EXPECT_TRUE(target_.Result().Succeeded());
+  ASSERT_TRUE(ZmoIs<QoxFamletCopier>(derive->GetDerivedCopier()));
+
+  // The body that the member lacks is derived, and empty.
+  const auto bodies = target_.Part()->GetSolidBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_TRUE(IsStableSolid(target_, bodies.front(), {15000, 6}));
+  EXPECT_EQ(solids::Volume(bodies.back()->GetModelerBody()), 0);
+  EXPECT_EQ(VolumeOf(source_.Part()), 6001);
+  EXPECT_EQ(l_->GetValue(), 10);
+  ASSERT_TRUE(TargetL());
+  EXPECT_DOUBLE_EQ(TargetL()->GetValue(), 25);
+
+  const auto axis = TargetOf(derive, axis_);
+  ASSERT_TRUE(axis);
+  EXPECT_EQ(axis->GetNodeId(), 0x80000000u - axis_->GetNodeId());
+  EXPECT_FALSE(TargetOf(derive, plane_));
+}
+
+TEST_F(Famlet, ARowOfAnotherLengthThanTheHeadingIsRefused) {
+  table_->SetMember(L"Short", Row({L"5", L"Include"}));
+  EXPECT_FALSE(DeriveMember(L"Short"));
+  EXPECT_TRUE(target_.Part()->GetSolidBodies().empty());
+}
+
+TEST_F(Famlet, TheTableKeepsItsMembersAndVersionThroughAReload) {
+  table_->SetTableVersionType(QoxDeselTable::kWithKuplets);
+  source_.SaveAndReload();
+  const auto table = QoxDeselTable::ActiveOf(source_.Part());
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetTableVersionType(), QoxDeselTable::kWithKuplets);
+  EXPECT_EQ(table->GetHeadingRow(), heading_);
+  ASSERT_TRUE(table->FindMember(L"Long"));
+  EXPECT_EQ(table->FindMember(L"Long")->row, Row({L"25", L"Exclude", L"Include", L"Exclude"}));
+}
+
+}  // namespace
