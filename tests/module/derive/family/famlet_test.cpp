@@ -5,10 +5,13 @@
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/point_placement.h"
 #include "platform/model/units/unit_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
+
+#include <numbers>
 
 namespace {
 
@@ -114,6 +117,52 @@ TEST_F(Famlet, TheTableKeepsItsMembersAndVersionThroughAReload) {
   EXPECT_EQ(table->GetHeadingRow(), heading_);
   ASSERT_TRUE(table->FindMember(L"Long"));
   EXPECT_EQ(table->FindMember(L"Long")->row, Row({L"25", L"Exclude", L"Include", L"Exclude"}));
+}
+
+TEST_F(Famlet, BreakingTheLinkLeavesAnOrdinaryPartWithTheMembersGeometry) {
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  ASSERT_TRUE(derive->GetDerivedCopier()->BreakLink().Succeeded());
+  l_->EditValue(2);
+  EXPECT_TRUE(source_.Recompute().Succeeded());
+  EXPECT_TRUE(target_.RecomputeAll().Succeeded());
+  const auto bodies = target_.Part()->GetSolidBodies();
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_TRUE(IsStableSolid(target_, bodies.front(), {15000, 6}));
+}
+
+// A plate 40×40×10 with a hole of radius 2 whose centre stands at (x, 10). Inside the plate the
+// hole takes 40π; with its centre on the edge at x = 40, half of that.
+TEST(FamletSketch, AHolePlacedByParametersMovesWithTheRow) {
+  TestPart source("Plate.qzk");
+  TestPart target("Member.qzk", source.Folder());
+  ZmoRef<QoxReal> x, y;
+  ASSERT_TRUE(
+      QoxUnitUtil::CreateRealAndEqn(L"10", source.Fragment(), kQoxDistance, L"x", x).Succeeded());
+  ASSERT_TRUE(
+      QoxUnitUtil::CreateRealAndEqn(L"10", source.Fragment(), kQoxDistance, L"y", y).Succeeded());
+  const auto plate =
+      QoxExtrusion::BodyOf(sketches::ExtrudeBox(source.Part(), {0, 0, 0}, {40, 40, 10}));
+  const auto circle = sketches::Circle(source.Part(), {10, 10}, 2);
+  Zmo::New<QoxPointPlacement>(circle, QoxSketchUtil::PointAt(circle, {10, 10}), x, y);
+  sketches::Extrude(circle, 10, {.operation = QoxOperation::kCut, .target = plate});
+  const auto table = source.New<QoxDeselTable>(Row({L"x"}));
+  table->SetMember(L"Edge", Row({L"40"}));
+  ASSERT_TRUE(source.Recompute().Succeeded());
+  const double whole = 16000 - 40 * std::numbers::pi;
+  ASSERT_TRUE(HasFigures(plate, whole));
+
+  TvxRootFamletNode root;
+  root.SetDeselTable(table);
+  root.SetDeselData(table->GetHeadingRow(), table->FindMember(L"Edge")->row);
+  ASSERT_TRUE(root.InitializeFrom(source.Part(), target.Fragment()));
+  QoxNodeSet nodes;
+  ASSERT_TRUE(root.Build(nodes));
+  EXPECT_TRUE(target.Recompute().Succeeded());
+  const auto bodies = target.Part()->GetSolidBodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_TRUE(IsStableSolid(target, bodies.front(), {16000 - 20 * std::numbers::pi}));
+  EXPECT_TRUE(HasFigures(plate, whole));
 }
 
 }  // namespace
