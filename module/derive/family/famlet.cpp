@@ -3,6 +3,7 @@
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/transform_constraint.h"
@@ -23,6 +24,7 @@ using enum FolderType;
 
 // The ids of a member's objects count down from here, clear of the ids that the target gives.
 constexpr uint32_t kTopOfMemberIds = 0x80000000;
+constexpr char kSource[] = "Derived/Famlet";
 
 }  // namespace
 
@@ -41,6 +43,9 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   const auto copier = ZmoCast<QoxFamletCopier>(GetCopier());
   const auto row = copier ? copier->GetRowDescriptor() : nullptr;
   const auto source = ZmoCast<QoxPart>(GetSrcComp());
+
+  // The member follows its row as the family's table has it now.
+  if (const auto table = QoxDeselTable::ActiveOf(source); table && row) row->Refresh(*table);
 
   DropMemberObjects();
   std::vector<ZmoRef<QoxBody>> source_bodies;
@@ -152,7 +157,22 @@ std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
   return std::make_unique<TvxDerFamletCompMultiNode>();
 }
 
+bool TvxRootFamletNode::SetDeselMember(const ZmoRef<QoxDeselTable>& table,
+                                       const std::wstring& name) {
+  const QoxDeselTable::Member* member = table ? table->FindMember(name) : nullptr;
+  if (!member) return false;
+  table_ = table;
+  heading_ = table->GetHeadingRow();
+  data_ = member->row;
+  member_ = name;
+  return true;
+}
+
 bool TvxRootFamletNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {
+  if (!HasUsableRows())
+    return RefuseSource(WyxResult::PostResultN(
+        TvxMessage::kMemberRowUnequal, kSource,
+        {member_, std::to_wstring(data_.size()), std::to_wstring(heading_.size())}));
   if (!TvxRootDPNode::OnInitialize(path, target)) return false;
   if (!table_ && !IsMigrationMode())
     table_ = QoxDeselTable::ActiveOf(ZmoCast<QoxPart>(GetSrcRoot()));
@@ -165,6 +185,7 @@ bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collecto
   if (const auto& row = copier->GetRowDescriptor()) {
     heading_ = row->GetHeadingRow();
     data_ = row->GetDataRow();
+    member_ = row->GetMemberName();
   }
   if (!TvxRootDPNode::OnInitialize(collector)) return false;
   if (!table_ && !IsMigrationMode())
@@ -234,6 +255,7 @@ ZmoRef<QoxDerivedCopier> TvxRootFamletNode::OnBuildCopier(
   nodes.Add(part);
   const auto row =
       Zmo::New<QoxDeselRowDescriptor>(part, heading_, data_, table_->GetTableVersionType());
+  row->SetMemberName(member_);
   const auto copier =
       Zmo::New<QoxFamletCopier>(fragment, fragment, GetCompDef(), transform, part, constraint, row);
   if (!copier) return {};

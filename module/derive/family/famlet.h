@@ -7,8 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "module/derive/documents/derived_part_copier.h"
-#include "module/derive/documents/dp_root_node.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/component/comp_src_key.h"
@@ -92,6 +91,8 @@ class TvxRootFamletNode : public TvxRootDPNode {
     data = data_;
     return table_;
   }
+  // The table and the row of its member of that name; false, changing nothing, without one.
+  bool SetDeselMember(const ZmoRef<QoxDeselTable>& table, const std::wstring& name);
   // Both rows have cells, as many in one as in the other.
   bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
 
@@ -109,4 +110,5 @@ class TvxRootFamletNode : public TvxRootDPNode {
   ZmoRef<QoxDeselTable> table_;
   QoxDeselRow heading_;
   QoxDeselRow data_;
+  std::wstring member_;
 };

@@ -72,4 +72,16 @@ void QoxDeselRowDescriptor::Fields(ZmoFields& f) {
   f(heading_);
   f(data_);
   f(version_);
+  f(member_);
+}
+
+bool QoxDeselRowDescriptor::Refresh(const QoxDeselTable& table) {
+  const QoxDeselTable::Member* member = member_.empty() ? nullptr : table.FindMember(member_);
+  if (!member || (heading_ == table.GetHeadingRow() && data_ == member->row &&
+                  version_ == table.GetTableVersionType()))
+    return false;
+  heading_ = table.GetHeadingRow();
+  data_ = member->row;
+  version_ = table.GetTableVersionType();
+  return true;
 }

@@ -86,6 +86,12 @@ class QoxDeselRowDescriptor : public QoxObject {
 
   QoxDeselRow GetHeadingRow() const { return heading_; }
   QoxDeselRow GetDataRow() const { return data_; }
+  // The member's name in its table; empty when the record was made from rows alone.
+  const std::wstring& GetMemberName() const { return member_; }
+  void SetMemberName(std::wstring name) { member_ = std::move(name); }
+  // Takes the member's present row from the table; false, changing nothing, when the table has no
+  // member of that name or the rows are already those.
+  bool Refresh(const QoxDeselTable& table);
   QoxDeselTable::TableVersionType GetTableVersionType() const { return version_; }
   // Both rows have cells, as many in one as in the other.
   bool IsUsable() const { return !heading_.empty() && heading_.size() == data_.size(); }
@@ -97,4 +103,5 @@ class QoxDeselRowDescriptor : public QoxObject {
   QoxDeselRow heading_;
   QoxDeselRow data_;
   QoxDeselTable::TableVersionType version_ = QoxDeselTable::kKeptNodeIds;
+  std::wstring member_;
 };

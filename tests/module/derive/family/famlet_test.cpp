@@ -1,5 +1,7 @@
 #include "module/derive/family/famlet.h"
 
+#include "module/resources/message_ids.h"
+
 #include "platform/derive/collector.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/geometry/line3.h"
@@ -50,12 +52,12 @@ class Famlet : public testing::Test {
   }
 
   ZmoRef<QoxDerivedCollector> DeriveMember(const std::wstring& name) {
-    const auto* member = table_->FindMember(name);
-    EXPECT_TRUE(member);
     TvxRootFamletNode root;
-    root.SetDeselTable(table_);
-    root.SetDeselData(table_->GetHeadingRow(), member->row);
-    if (!root.InitializeFrom(source_.Part(), target_.Fragment())) return {};
+    EXPECT_TRUE(root.SetDeselMember(table_, name));
+    if (!root.InitializeFrom(source_.Part(), target_.Fragment())) {
+      problem_ = root.GetSourceProblem();
+      return {};
+    }
     QoxNodeSet nodes;
     const auto collector = root.Build(nodes);
     (void)target_.Recompute();
@@ -77,6 +79,7 @@ class Famlet : public testing::Test {
   ZmoRef<QoxPlane> plane_;
   QoxDeselRow heading_ = Row({L"L", L"Extra", L"Axis1", L"Plane1"});
   ZmoRef<QoxDeselTable> table_;
+  WyxResult problem_;
 };
 
 TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
@@ -105,7 +108,9 @@ TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
 TEST_F(Famlet, ARowOfAnotherLengthThanTheHeadingIsRefused) {
   table_->SetMember(L"Short", Row({L"5", L"Include"}));
   EXPECT_FALSE(DeriveMember(L"Short"));
+  EXPECT_EQ(problem_.Code(), TvxMessage::kMemberRowUnequal);
   EXPECT_TRUE(target_.Part()->GetSolidBodies().empty());
+  EXPECT_TRUE(target_.Fragment()->GetNodesOf<QoxFamletCopier>().empty());
 }
 
 TEST_F(Famlet, TheTableKeepsItsMembersAndVersionThroughAReload) {
@@ -117,6 +122,26 @@ TEST_F(Famlet, TheTableKeepsItsMembersAndVersionThroughAReload) {
   EXPECT_EQ(table->GetHeadingRow(), heading_);
   ASSERT_TRUE(table->FindMember(L"Long"));
   EXPECT_EQ(table->FindMember(L"Long")->row, Row({L"25", L"Exclude", L"Include", L"Exclude"}));
+}
+
+TEST_F(Famlet, AChangedRowReachesTheMemberOnUpdateAndAfterAReload) {
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  ASSERT_TRUE(table_->SetCell(L"Long", L"L", L"30"));
+  derive->SetOutOfDate();
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  const auto bodies = target_.Part()->GetSolidBodies();
+  ASSERT_FALSE(bodies.empty());
+  EXPECT_TRUE(IsStableSolid(target_, bodies.front(), {18000, 6}));
+  EXPECT_DOUBLE_EQ(TargetL()->GetValue(), 30);
+
+  source_.Save();
+  target_.Save();
+  target_.Close();
+  source_.Close();
+  EXPECT_TRUE(target_.RecomputeAll().Succeeded());
+  EXPECT_NEAR(VolumeOf(target_.Part()), 18000, 1e-6);
+  EXPECT_NEAR(VolumeOf(source_.Part()), 6001, 1e-6);
 }
 
 TEST_F(Famlet, BreakingTheLinkLeavesAnOrdinaryPartWithTheMembersGeometry) {
