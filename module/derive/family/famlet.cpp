@@ -5,6 +5,7 @@
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/base/paths.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/kernel/body.h"
@@ -166,6 +167,15 @@ bool TvxRootFamletNode::SetDeselMember(const ZmoRef<QoxDeselTable>& table,
   data_ = member->row;
   member_ = name;
   return true;
+}
+
+WyxResult TvxRootFamletNode::ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name) {
+  const std::wstring file = family ? Wyx::FileNameOf(family.GetTargetFile()) : std::wstring();
+  const auto table = QoxDeselTable::ActiveOf(family);
+  if (!table) return WyxResult::PostResultN(TvxMessage::kNotAFamily, kSource, {file});
+  if (!SetDeselMember(table, name))
+    return WyxResult::PostResultN(TvxMessage::kNoSuchMember, kSource, {file, name});
+  return {};
 }
 
 bool TvxRootFamletNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {

@@ -93,6 +93,8 @@ class TvxRootFamletNode : public TvxRootDPNode {
   }
   // The table and the row of its member of that name; false, changing nothing, without one.
   bool SetDeselMember(const ZmoRef<QoxDeselTable>& table, const std::wstring& name);
+  // The same with the part's own table; says why when the part has no table or no such member.
+  WyxResult ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name);
   // Both rows have cells, as many in one as in the other.
   bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
 
