@@ -1,6 +1,7 @@
 #include "module/derive/family/famlet.h"
 
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/resources/message_ids.h"
@@ -52,6 +53,7 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   std::vector<ZmoRef<QoxBody>> source_bodies;
   for (QoxBaseDerivedEntIterator it(GetParent(), true); !it.IsDone(); ++it) {
     const auto object = ZmoCast<QoxDerivedObjKeyBuilder>(it.GetKey());
+    if (ZmoIs<QoxKupletKeyBuilder>(object)) continue;
     const auto node = object ? object->GetSrcNode() : nullptr;
     if (!node) continue;
     if (const auto body = ZmoCast<QoxBody>(node); body && body->GetType() == Gyx::BodyType::kSolid)
@@ -232,10 +234,16 @@ bool TvxRootFamletNode::OnInitializeStates() {
     std::wstring text;
     if (QoxPartDeselUtil::IsParameter(heading, fragment, parameter)) {
       node = parameter;
-    } else if (QoxPartDeselUtil::IsWorkFeature(heading, fragment, node, text) &&
-               QoxPartDeselUtil::IsExclude(cell)) {
-      derive = false;
-      excluded_work_features.push_back(node);
+    } else if (QoxPartDeselUtil::IsWorkFeature(heading, fragment, node, text)) {
+      if (QoxPartDeselUtil::IsExclude(cell)) {
+        derive = false;
+        excluded_work_features.push_back(node);
+      }
+    } else if (QoxPartDeselUtil::KupletDataType type;
+               QoxPartDeselUtil::IsKuplet(heading, fragment, node, type)) {
+      if (type == QoxPartDeselUtil::kKupletInclusion) derive = !QoxPartDeselUtil::IsExclude(cell);
+      if (type == QoxPartDeselUtil::kKupletSuppression)
+        derive = !QoxPartDeselUtil::IsSuppress(cell);
     }
     if (!node) continue;
     if (const TvxDerivedObjSrcKey* key = FindSrcKeyOf(node))

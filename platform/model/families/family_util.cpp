@@ -10,6 +10,7 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/geometry3.h"
+#include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/parameters/real.h"
 
 namespace QoxPartDeselUtil {
@@ -93,6 +94,24 @@ bool IsFeature(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
                ZmoRef<QoxNode>& node) {
   node = Labelled<QoxFeature>(heading, fragment);
   return !node.IsNull();
+}
+
+bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+              ZmoRef<QoxNode>& node, KupletDataType& type) {
+  static constexpr std::wstring_view kSuppression = L":Suppress";
+  node = nullptr;
+  type = kNoKuplet;
+  if (!fragment) return false;
+  const bool is_suppression = heading.ends_with(kSuppression);
+  const std::wstring name =
+      is_suppression ? heading.substr(0, heading.size() - kSuppression.size()) : heading;
+  for (const auto& kuplet : fragment->GetNodesOf<QoxCompInterfaceConstraint>())
+    if (kuplet->GetInterfaceDef() && kuplet->GetInterfaceDef()->GetName() == name) {
+      node = kuplet;
+      type = is_suppression ? kKupletSuppression : kKupletInclusion;
+      return true;
+    }
+  return false;
 }
 
 bool IsExclude(const std::wstring& cell) { return SaysWord(cell, L"Exclude"); }

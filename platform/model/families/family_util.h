@@ -2,8 +2,9 @@
 //
 // A heading names a parameter by its name, and a feature or a work feature by its browser label. A
 // parameter's cell is an expression; any other cell says "Include", "Exclude" or "Suppress" (the
-// case does not matter). A member lacks the bodies of the features that its row excludes or
-// suppresses.
+// case does not matter). A Kuplet is named by its name, in a column that includes or excludes it,
+// or by its name and ":Suppress", in a column that suppresses it or not. A member lacks the bodies
+// of the features that its row excludes or suppresses.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ bool IsWorkFeature(const std::wstring& heading, const ZmoRef<QoxFragment>& fragm
                    ZmoRef<QoxNode>& node, std::wstring& text);
 bool IsFeature(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
                ZmoRef<QoxNode>& node);
+// The kind of column that names a Kuplet. The numbers are stored in no file.
+enum KupletDataType : int32_t { kNoKuplet = 0, kKupletSuppression = 1, kKupletInclusion = 8 };
+bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+              ZmoRef<QoxNode>& node, KupletDataType& type);
 bool IsExclude(const std::wstring& cell);
 bool IsInclude(const std::wstring& cell);
 bool IsSuppress(const std::wstring& cell);

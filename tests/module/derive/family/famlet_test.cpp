@@ -4,16 +4,21 @@
 
 #include "platform/derive/collector.h"
 #include "platform/model/families/family_util.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/point_placement.h"
 #include "platform/model/units/unit_util.h"
+#include "platform/services/comp_interface_service.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -142,6 +147,32 @@ TEST_F(Famlet, AChangedRowReachesTheMemberOnUpdateAndAfterAReload) {
   EXPECT_TRUE(target_.RecomputeAll().Succeeded());
   EXPECT_NEAR(VolumeOf(target_.Part()), 18000, 1e-6);
   EXPECT_NEAR(VolumeOf(source_.Part()), 6001, 1e-6);
+}
+
+// The cell "Exclude" drops a Kuplet from its include column, and not from a suppress column; the
+// cell "Suppress" drops none from an include column.
+TEST_F(Famlet, TheRowDecidesWhichKupletsTheMemberTakes) {
+  const auto box = source_.Part()->GetSolidBodies().front();
+  for (const wchar_t* name : {L"Pin", L"Slot", L"Hole"}) {
+    QoxInterfaceData data;
+    data.kind = QoxInterfaceKind::kInsert;
+    data.name = name;
+    data.geometry = QoxGeomUtil::MakePlane(source_.Fragment(),
+                                           solids::FaceAt(box->GetModelerBody(), {0, 10, 15}));
+    data.reference_point = {0, 10, 15};
+    ASSERT_TRUE(SvxManageCompInterface::Of(source_.Part())->CreateInterface(data));
+  }
+  table_ = source_.New<QoxDeselTable>(Row({L"L", L"Pin", L"Slot:Suppress", L"Hole"}));
+  table_->SetMember(L"Some", Row({L"25", L"Exclude", L"Exclude", L"Suppress"}));
+  ASSERT_TRUE(source_.Recompute().Succeeded());
+  ASSERT_TRUE(DeriveMember(L"Some"));
+
+  const SvxQueryCompInterface& query = *SvxQueryCompInterface::Of(target_.Part());
+  QoxInterfaceIds ids;
+  query.GetAllInterfaceIds(ids);
+  std::set<std::wstring> names;
+  for (const auto& id : ids) names.insert(query.GetInterfaceNode(id)->GetInterfaceDef()->GetName());
+  EXPECT_EQ(names, (std::set<std::wstring>{L"Hole", L"Slot"}));
 }
 
 TEST_F(Famlet, BreakingTheLinkLeavesAnOrdinaryPartWithTheMembersGeometry) {
