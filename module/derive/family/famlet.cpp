@@ -118,6 +118,46 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
   return false;
 }
 
+bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,
+                                                        QoxComputeContext* context) {
+  if (const auto target = ZmoCast<QoxGeometry3>(object->GetTrgNode())) {
+    const auto source = object->GetSrcNode();
+    bool visible = false;
+    if (!FindMemberWorkFeatureVisibility(source, visible))
+      visible =
+          QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(ZmoCast<QoxGeometry3>(source));
+    if (target->IsVisible() != visible) {
+      if (visible)
+        target->SetVisible();
+      else
+        target->SetInvisible();
+    }
+  }
+  return QoxDerivedCompKeyBuilder::OnNotifPostCompute(object, context);
+}
+
+bool QoxDerivedFamletCompKeyBuilder::FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source,
+                                                                     bool& visible) const {
+  const auto copier = ZmoCast<QoxFamletCopier>(GetCopier());
+  const auto& row = copier ? copier->GetRowDescriptor() : nullptr;
+  if (!ZmoIs<QoxGeometry3>(source) || !row || !row->IsUsable()) return false;
+  const QoxDeselRow heading = row->GetHeadingRow();
+  const QoxDeselRow data = row->GetDataRow();
+  for (size_t i = 0; i < heading.size(); ++i) {
+    ZmoRef<QoxNode> node;
+    std::wstring text;
+    if (!QoxPartDeselUtil::IsWorkFeature(heading[i].GetData(), source->GetFragment(), node, text) ||
+        node != source)
+      continue;
+    if (QoxPartDeselUtil::IsInclude(data[i].GetData())) return visible = true;
+    if (QoxPartDeselUtil::IsExclude(data[i].GetData())) {
+      visible = false;
+      return true;
+    }
+  }
+  return false;
+}
+
 void QoxDerivedFamletCompKeyBuilder::DetermineNodeId(uint32_t source_id,
                                                      const ZmoRef<QoxNode>& target,
                                                      const ObjKey& object) {

@@ -28,6 +28,9 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  // A derived work feature is shown when the member's row includes it, and hidden when the row
+  // excludes it or says nothing of it.
+  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
@@ -40,6 +43,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
  private:
   void Fields(ZmoFields&) {}
   void DropMemberObjects();
+  // Whether the row says of the work feature that it is included or excluded.
+  bool FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source, bool& visible) const;
 
   MemberMap member_objects_;        // transient
   MemberMap member_fp_work_geoms_;  // transient

@@ -107,7 +107,25 @@ TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
   const auto axis = TargetOf(derive, axis_);
   ASSERT_TRUE(axis);
   EXPECT_EQ(axis->GetNodeId(), 0x80000000u - axis_->GetNodeId());
+  EXPECT_TRUE(axis->IsVisible());
   EXPECT_FALSE(TargetOf(derive, plane_));
+}
+
+// A work feature that the row neither includes nor excludes is derived hidden. Before version 3
+// the table leaves the ids of derived objects to the target.
+TEST_F(Famlet, TheRowShowsAndHidesWorkFeaturesAndAnOlderTableKeepsNoIds) {
+  table_ =
+      source_.New<QoxDeselTable>(Row({L"L", L"Axis1", L"Plane1"}), QoxDeselTable::kWithKuplets);
+  table_->SetMember(L"Plain", Row({L"10", L"Include", L"Suppress"}));
+  const auto derive = DeriveMember(L"Plain");
+  ASSERT_TRUE(derive);
+  const auto axis = TargetOf(derive, axis_);
+  const auto plane = TargetOf(derive, plane_);
+  ASSERT_TRUE(axis && plane);
+  EXPECT_TRUE(axis->IsVisible());
+  EXPECT_FALSE(plane->IsVisible());
+  EXPECT_NE(axis->GetNodeId(), 0x80000000u - axis_->GetNodeId());
+  EXPECT_LT(axis->GetNodeId(), 0x1000u);
 }
 
 TEST_F(Famlet, ARowOfAnotherLengthThanTheHeadingIsRefused) {
