@@ -97,6 +97,8 @@ void DeclareDerive(CLI::App& command, DeriveOptions& options) {
   command.add_flag("--no-merge-faces", options.no_merge_faces, "Keep the seams where solids meet");
   command.add_flag("--work-surfaces", options.work_surfaces, "Derive solids as work surfaces");
   command.add_flag("--reduced-memory", options.reduced_memory, "Keep no copies of source bodies");
+  command.add_option("--member", options.member, "Derive this member of a part family")
+      ->type_name("NAME");
   command.add_flag("--add", options.add,
                    "Add this derive to a part that holds a derive of another source");
 

@@ -82,6 +82,17 @@ WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
   return ApplyChoices(options.occurrences, root);
 }
 
+// Nothing but a member derive needs anything before it reads its source.
+template <typename Root>
+WyxResult Prepare(Root&, const ZmoRef<QoxComponent>&, const DeriveOptions&) {
+  return {};
+}
+
+WyxResult Prepare(TvxRootFamletNode& root, const ZmoRef<QoxComponent>& source,
+                  const DeriveOptions& options) {
+  return root.ChooseMember(ZmoCast<QoxPart>(source), Wyx::FromUtf8(options.member));
+}
+
 bool Commit(TvxRootDPNode& root) {
   QoxNodeSet nodes;
   return root.GetDerivedCollector() ? root.Commit(nodes) : !root.Build(nodes).IsNull();
@@ -95,6 +106,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
   const std::wstring path = WyxPath::FromSystem(options.source).Text();
   const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
   Root root;
+  if (const WyxResult prepared = Prepare(root, source, options); !prepared.IsOk()) return prepared;
   const auto existing = DeriveOf(source, target);
   const auto initialize = [&] {
     return existing ? root.Initialize(existing) : root.Initialize(path, target->GetFragment());
@@ -125,8 +137,12 @@ WyxResult Derive(const DeriveOptions& options) {
                         L" into it as well, or choose another part with -o.");
 
   const OccurrenceRecords before = RecordOccurrences(target);
-  const auto define =
-      ZmoIs<QoxPart>(source->GetComponent()) ? Define<TvxRootDPNode> : Define<TvxRootDANode>;
+  const bool is_part = ZmoIs<QoxPart>(source->GetComponent());
+  if (!is_part && !options.member.empty())
+    return Wyx::Failure(file + L" is an assembly: only a part family has members.");
+  const auto define = !is_part                 ? Define<TvxRootDANode>
+                      : options.member.empty() ? Define<TvxRootDPNode>
+                                               : Define<TvxRootFamletNode>;
   const WyxResult derived =
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;

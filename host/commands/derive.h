@@ -18,6 +18,8 @@ struct DeriveOptions {
   bool work_surfaces = false;
   bool reduced_memory = false;
   bool add = false;  // to a part that holds a derive of another source
+  // For a part family: the member to derive, in place of the family's part itself.
+  std::string member;
   // For an assembly only.
   OccurrenceChoices occurrences;
   bool remove_voids = false;

@@ -22,6 +22,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/families/family_table.h"
 
 namespace {
 
@@ -78,6 +79,22 @@ void PrintBody(const QoxBody& body, int depth) {
 }
 
 void PrintComponent(const ZmoRef<QoxComponent>& component, int depth);
+
+// "Long: L = 25, Extra Exclude"
+void PrintMembers(const ZmoRef<QoxPart>& part, int depth) {
+  const auto table = QoxDeselTable::ActiveOf(part);
+  if (!table) return;
+  PrintLines(depth, fmt::format("Members ({}):", table->GetMembers().size()));
+  const QoxDeselRow& heading = table->GetHeadingRow();
+  for (const QoxDeselTable::Member& member : table->GetMembers()) {
+    std::string cells;
+    for (size_t i = 0; i < member.row.size(); ++i) {
+      const std::string column = i < heading.size() ? Wyx::ToUtf8(heading[i].GetData()) : "?";
+      cells += fmt::format("{}{} {}", i ? ", " : "", column, Wyx::ToUtf8(member.row[i].GetData()));
+    }
+    PrintLines(depth + 1, Wyx::ToUtf8(member.name) + (cells.empty() ? "" : ": " + cells));
+  }
+}
 
 bool HasTrouble(const ZmoRef<QoxNode>& node) {
   return !node->IsHealthy() ||
@@ -140,6 +157,7 @@ WyxResult Show(const ShowOptions& options) {
   shown.clear();
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
   WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
+  PrintMembers(part, 1);
   fmt::print("{}", std::exchange(shown, {}));
   return sources;
 }

@@ -4,5 +4,6 @@
 #pragma once
 
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/family/famlet.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/shrinkwrap/assembly_root_node.h"

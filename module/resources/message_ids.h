@@ -86,6 +86,9 @@ inline constexpr uint32_t kTrimBlankNotASurface = 0xE0390197;
 inline constexpr uint32_t kThreadFacesNotCoaxial = 0xE03901D0;
 inline constexpr uint32_t kThreadOfAnotherSize = 0xA03901D1;
 inline constexpr uint32_t kThreadHasNoLength = 0xE03901D2;
+inline constexpr uint32_t kMemberRowUnequal = 0xE0390248;
+inline constexpr uint32_t kNoSuchMember = 0xE0390249;
+inline constexpr uint32_t kNotAFamily = 0xE039024A;
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;

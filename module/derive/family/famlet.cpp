@@ -1,0 +1,323 @@
+#include "module/derive/family/famlet.h"
+
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "module/resources/message_ids.h"
+#include "module/storage/meta_type_library.h"
+#include "platform/base/paths.h"
+#include "platform/derive/entities/entity_iterator.h"
+#include "platform/derive/transform_constraint.h"
+#include "platform/kernel/body.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/families/family_util.h"
+#include "platform/model/geometry/geometry3.h"
+#include "platform/model/parameters/real.h"
+
+TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
+TVQO_DEFINE(QoxFamletCopier, "{338634AC-69B3-4F67-983C-8578F3A19A29}");
+
+namespace {
+
+using enum FolderType;
+
+// The ids of a member's objects count down from here, clear of the ids that the target gives.
+constexpr uint32_t kTopOfMemberIds = 0x80000000;
+constexpr char kSource[] = "Derived/Famlet";
+
+}  // namespace
+
+// The member's component key builder.
+
+void QoxDerivedFamletCompKeyBuilder::SetSpecialNodeId(const ZmoRef<QoxNode>& node) {
+  const uint32_t special = QoxDeselTable::GetSpecialFamletNodeId(nullptr);
+  if (!node || node->GetNodeId() == special || !node->GetFragment()) return;
+  const uint32_t old = node->GetNodeId();
+  const auto fragment = node->GetFragment();
+  fragment->ResetNodeId(node, special);
+  if (!fragment->GetNode(old)) fragment->SetNextNodeId(old);
+}
+
+WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
+  const auto copier = ZmoCast<QoxFamletCopier>(GetCopier());
+  const auto row = copier ? copier->GetRowDescriptor() : nullptr;
+  const auto source = ZmoCast<QoxPart>(GetSrcComp());
+
+  // The member follows its row as the family's table has it now.
+  if (const auto table = QoxDeselTable::ActiveOf(source); table && row) row->Refresh(*table);
+
+  DropMemberObjects();
+  std::vector<ZmoRef<QoxBody>> source_bodies;
+  for (QoxBaseDerivedEntIterator it(GetParent(), true); !it.IsDone(); ++it) {
+    const auto object = ZmoCast<QoxDerivedObjKeyBuilder>(it.GetKey());
+    if (ZmoIs<QoxKupletKeyBuilder>(object)) continue;
+    const auto node = object ? object->GetSrcNode() : nullptr;
+    if (!node) continue;
+    if (const auto body = ZmoCast<QoxBody>(node); body && body->GetType() == Gyx::BodyType::kSolid)
+      source_bodies.push_back(body);
+    else
+      member_objects_[node] = nullptr;
+  }
+
+  QoxPartDeselUtil::MemberBodies bodies, flat_pattern_bodies;
+  std::wstring text;
+  const bool ok = QoxPartDeselUtil::GetMemberBodiesAndGeoms(
+      source, row, &bodies, &flat_pattern_bodies, member_objects_, member_fp_work_geoms_, text);
+
+  for (const auto& [id, geometry] : bodies) {
+    const auto node = source ? source->GetFragment()->GetNode(id) : nullptr;
+    if (!node) {
+      obx::delete_entity(geometry);
+      continue;
+    }
+    const auto body = Zmo::New<QoxBody>(Zmo::TransientSegment(Zmo::kTransacted), nullptr);
+    body->SetModelerBody(geometry);
+    member_objects_[node] = body;
+  }
+  // A body that the member lacks is derived empty.
+  for (const auto& body : source_bodies)
+    if (!member_objects_[body]) {
+      const auto empty = Zmo::New<QoxBody>(Zmo::TransientSegment(Zmo::kTransacted), nullptr);
+      empty->SetModelerBody(obx::make_empty_body(ObxScratchPartition::GetScratchPartition()));
+      member_objects_[body] = empty;
+    }
+
+  if (!ok) {
+    if (copier) copier->SetSick();
+    if (const auto target = GetTrgComp()) target->SetSick();
+  }
+  return QoxDerivedCompKeyBuilder::OnCompute(context, nodes);
+}
+
+WyxResult QoxDerivedFamletCompKeyBuilder::OnFinalCompute(QoxComputeContext* context,
+                                                         QoxNodeSet& nodes) {
+  DropMemberObjects();
+  return QoxDerivedCompKeyBuilder::OnFinalCompute(context, nodes);
+}
+
+void QoxDerivedFamletCompKeyBuilder::DropMemberObjects() {
+  for (MemberMap* map : {&member_objects_, &member_fp_work_geoms_}) {
+    for (const auto& [source, member] : *map)
+      if (member) Zmo::Destroy(member);
+    map->clear();
+  }
+}
+
+bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
+                                               ZmoRef<QoxNode>& used) const {
+  for (const MemberMap* map : {&member_objects_, &member_fp_work_geoms_})
+    if (const auto found = object ? map->find(object) : map->end();
+        found != map->end() && found->second) {
+      used = found->second;
+      return true;
+    }
+  used = object;
+  return false;
+}
+
+bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,
+                                                        QoxComputeContext* context) {
+  if (const auto target = ZmoCast<QoxGeometry3>(object->GetTrgNode())) {
+    const auto source = object->GetSrcNode();
+    bool visible = false;
+    if (!FindMemberWorkFeatureVisibility(source, visible))
+      visible =
+          QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(ZmoCast<QoxGeometry3>(source));
+    if (target->IsVisible() != visible) {
+      if (visible)
+        target->SetVisible();
+      else
+        target->SetInvisible();
+    }
+  }
+  return QoxDerivedCompKeyBuilder::OnNotifPostCompute(object, context);
+}
+
+bool QoxDerivedFamletCompKeyBuilder::FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source,
+                                                                     bool& visible) const {
+  const auto copier = ZmoCast<QoxFamletCopier>(GetCopier());
+  const auto& row = copier ? copier->GetRowDescriptor() : nullptr;
+  if (!ZmoIs<QoxGeometry3>(source) || !row || !row->IsUsable()) return false;
+  const QoxDeselRow heading = row->GetHeadingRow();
+  const QoxDeselRow data = row->GetDataRow();
+  for (size_t i = 0; i < heading.size(); ++i) {
+    ZmoRef<QoxNode> node;
+    std::wstring text;
+    if (!QoxPartDeselUtil::IsWorkFeature(heading[i].GetData(), source->GetFragment(), node, text) ||
+        node != source)
+      continue;
+    if (QoxPartDeselUtil::IsInclude(data[i].GetData())) return visible = true;
+    if (QoxPartDeselUtil::IsExclude(data[i].GetData())) {
+      visible = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+void QoxDerivedFamletCompKeyBuilder::DetermineNodeId(uint32_t source_id,
+                                                     const ZmoRef<QoxNode>& target,
+                                                     const ObjKey& object) {
+  const auto copier = ZmoCast<QoxFamletCopier>(GetCopier());
+  const auto row = copier ? copier->GetRowDescriptor() : nullptr;
+  if (source_id != 0 && target && row &&
+      row->GetTableVersionType() >= QoxDeselTable::kKeptNodeIds) {
+    const uint32_t wanted = kTopOfMemberIds - source_id;
+    if (target->GetNodeId() != wanted && target->GetFragment())
+      target->GetFragment()->ResetNodeId(target, wanted);
+    return;
+  }
+  QoxDerivedCompKeyBuilder::DetermineNodeId(source_id, target, object);
+}
+
+// The copier.
+
+std::unique_ptr<HlxRootDerivedNode> QoxFamletCopier::OnGetRootNode() const {
+  return std::make_unique<TvxRootFamletNode>();
+}
+
+void QoxFamletCopier::Fields(ZmoFields& f) { f(row_descriptor_); }
+
+// The definition tree.
+
+bool TvxDerivedFamletCompSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                          const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+  if (!key_builder) key_builder = Zmo::New<QoxDerivedFamletCompKeyBuilder>(ent, ent);
+  return TvxDerivedCompSrcKey::OnCreate(key_builder, ent);
+}
+
+bool TvxDerFamletCompMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {
+  if (!key) key = std::make_unique<TvxDerivedFamletCompSrcKey>();
+  return TvxDerCompMultiNode::OnCreateSrcKey(key);
+}
+
+std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
+    std::unique_ptr<HlxDerivedSrcKey>& root_key) const {
+  TvxRootDPNode::OnCreatePrimaryNode(root_key);
+  return std::make_unique<TvxDerFamletCompMultiNode>();
+}
+
+bool TvxRootFamletNode::SetDeselMember(const ZmoRef<QoxDeselTable>& table,
+                                       const std::wstring& name) {
+  const QoxDeselTable::Member* member = table ? table->FindMember(name) : nullptr;
+  if (!member) return false;
+  table_ = table;
+  heading_ = table->GetHeadingRow();
+  data_ = member->row;
+  member_ = name;
+  return true;
+}
+
+WyxResult TvxRootFamletNode::ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name) {
+  const std::wstring file = family ? Wyx::FileNameOf(family.GetTargetFile()) : std::wstring();
+  const auto table = QoxDeselTable::ActiveOf(family);
+  if (!table) return WyxResult::PostResultN(TvxMessage::kNotAFamily, kSource, {file});
+  if (!SetDeselMember(table, name))
+    return WyxResult::PostResultN(TvxMessage::kNoSuchMember, kSource, {file, name});
+  return {};
+}
+
+bool TvxRootFamletNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {
+  if (!HasUsableRows())
+    return RefuseSource(WyxResult::PostResultN(
+        TvxMessage::kMemberRowUnequal, kSource,
+        {member_, std::to_wstring(data_.size()), std::to_wstring(heading_.size())}));
+  if (!TvxRootDPNode::OnInitialize(path, target)) return false;
+  if (!table_ && !IsMigrationMode())
+    table_ = QoxDeselTable::ActiveOf(ZmoCast<QoxPart>(GetSrcRoot()));
+  return true;
+}
+
+bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) {
+  const auto copier = collector ? ZmoCast<QoxFamletCopier>(collector->GetDerivedCopier()) : nullptr;
+  if (!copier) return false;
+  if (const auto& row = copier->GetRowDescriptor()) {
+    heading_ = row->GetHeadingRow();
+    data_ = row->GetDataRow();
+    member_ = row->GetMemberName();
+  }
+  if (!TvxRootDPNode::OnInitialize(collector)) return false;
+  if (!table_ && !IsMigrationMode())
+    table_ = QoxDeselTable::ActiveOf(ZmoCast<QoxPart>(GetSrcRoot()));
+  return true;
+}
+
+bool TvxRootFamletNode::OnInitializeStates() {
+  if (!HasUsableRows()) return false;
+  const TvxAllowNonShared allow(*this);
+  const bool is_new = !GetDerivedCollector();
+
+  std::vector<HlxBaseDerivedNode*> bodies;
+  if (auto* folder = GetFolderNode(kSolidBodies)) folder->GetAllLeafs(bodies);
+  if (!is_new)
+    std::erase_if(bodies,
+                  [](const auto* leaf) { return leaf->GetState() != DerivedState::kDerived; });
+
+  SetState(DerivedState::kExcluded);
+  for (auto* leaf : bodies) leaf->SetState(DerivedState::kDerived);
+  for (const FolderType type : {kParameters, kKuplets})
+    if (auto* folder = GetFolderNode(type)) folder->SetState(DerivedState::kDerived);
+
+  const auto* primary = GetPrimarySrcKey();
+  const auto source = primary ? primary->GetSrcComp() : nullptr;
+  const auto fragment = source ? source->GetFragment() : nullptr;
+  std::vector<ZmoRef<QoxNode>> excluded_work_features;
+  for (size_t i = 0; i < heading_.size(); ++i) {
+    const std::wstring& heading = heading_[i].GetData();
+    const std::wstring& cell = data_[i].GetData();
+    ZmoRef<QoxNode> node;
+    bool derive = true;
+    ZmoRef<QoxReal> parameter;
+    std::wstring text;
+    if (QoxPartDeselUtil::IsParameter(heading, fragment, parameter)) {
+      node = parameter;
+    } else if (QoxPartDeselUtil::IsWorkFeature(heading, fragment, node, text)) {
+      if (QoxPartDeselUtil::IsExclude(cell)) {
+        derive = false;
+        excluded_work_features.push_back(node);
+      }
+    } else if (QoxPartDeselUtil::KupletDataType type;
+               QoxPartDeselUtil::IsKuplet(heading, fragment, node, type)) {
+      if (type == QoxPartDeselUtil::kKupletInclusion) derive = !QoxPartDeselUtil::IsExclude(cell);
+      if (type == QoxPartDeselUtil::kKupletSuppression)
+        derive = !QoxPartDeselUtil::IsSuppress(cell);
+    }
+    if (!node) continue;
+    if (const TvxDerivedObjSrcKey* key = FindSrcKeyOf(node))
+      key->GetParent()->SetState(derive ? DerivedState::kDerived : DerivedState::kExcluded);
+  }
+  if (auto* punches = GetFolderNode(kPunches); punches && punches->GetChildCount() > 0)
+    punches->SetState(DerivedState::kDerived);
+  return true;
+}
+
+ZmoRef<QoxDerivedCopier> TvxRootFamletNode::OnBuildCopier(
+    const ZmoRef<QoxDerivedTransformConstraint>& constraint, const ZmoRef<QoxTransform>& transform,
+    QoxNodeSet& nodes) {
+  if (!HasUsableRows() || !table_) return {};
+  // A constraint is not made when the matrix alone places the member.
+  if (constraint)
+    if (const auto& scale = constraint->GetScale()) {
+      (void)scale->SetName(L"ScaleForDerivedMember");
+      scale->SetInternalParameter(true);
+    }
+  const ZmoRef<QoxFragment>& fragment = GetTrgFragment();
+  const auto target = GetTrgPart();
+  if (!target) return {};
+  const auto part = Zmo::New<QoxDerivedPart>(fragment, fragment, GetSourceDisplayName());
+  if (!part) return {};
+  target->Insert(part);
+  nodes.Add(part);
+  const auto row =
+      Zmo::New<QoxDeselRowDescriptor>(part, heading_, data_, table_->GetTableVersionType());
+  row->SetMemberName(member_);
+  const auto copier =
+      Zmo::New<QoxFamletCopier>(fragment, fragment, GetCompDef(), transform, part, constraint, row);
+  if (!copier) return {};
+  part->SetDerivedCopier(copier);
+  nodes.Add(copier);
+  return copier;
+}

@@ -1,0 +1,121 @@
+// Deriving one member of a part family. The member's row, not the user, decides what the derive
+// takes over, and the bodies and parameters that it takes over are the member's: before each
+// compute the member's component key builder asks for the member's objects, and each child derives
+// the member's object in place of the source's.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/component/comp_node.h"
+#include "module/derive/tree/component/comp_src_key.h"
+#include "platform/model/families/family_table.h"
+
+class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
+  ZMO_CLASS(QoxDerivedFamletCompKeyBuilder, QoxDerivedCompKeyBuilder);
+
+ public:
+  using MemberMap = std::map<ZmoRef<QoxNode>, ZmoRef<QoxNode>>;
+
+  explicit QoxDerivedFamletCompKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedCompKeyBuilder(ent) {}
+
+  // Gives a node of the target the id that a member keeps for its special feature.
+  static void SetSpecialNodeId(const ZmoRef<QoxNode>& node);
+
+  WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  // A derived work feature is shown when the member's row includes it, and hidden when the row
+  // excludes it or says nothing of it.
+  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
+  void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
+  void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
+                       const ObjKey& object) override;
+
+  const MemberMap& GetMemberObjects() const { return member_objects_; }
+
+ protected:
+  QoxDerivedFamletCompKeyBuilder() = default;
+
+ private:
+  void Fields(ZmoFields&) {}
+  void DropMemberObjects();
+  // Whether the row says of the work feature that it is included or excluded.
+  bool FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source, bool& visible) const;
+
+  MemberMap member_objects_;        // transient
+  MemberMap member_fp_work_geoms_;  // transient
+};
+
+class QoxFamletCopier : public QoxDerivedPartCopier {
+  ZMO_CLASS(QoxFamletCopier, QoxDerivedPartCopier);
+
+ public:
+  QoxFamletCopier(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxComponentDef>& definition,
+                  const ZmoRef<QoxTransform>& transform, const ZmoRef<QoxDerivedPart>& part,
+                  const ZmoRef<QoxDerivedTransformConstraint>& constraint,
+                  const ZmoRef<QoxDeselRowDescriptor>& row)
+      : QoxDerivedPartCopier(fragment, definition, transform, part, constraint),
+        row_descriptor_(row) {}
+
+  const ZmoRef<QoxDeselRowDescriptor>& GetRowDescriptor() const { return row_descriptor_; }
+
+ protected:
+  QoxFamletCopier() = default;
+  std::unique_ptr<HlxRootDerivedNode> OnGetRootNode() const override;
+
+ private:
+  void Fields(ZmoFields& f);
+
+  ZmoRef<QoxDeselRowDescriptor> row_descriptor_;
+};
+
+class TvxDerivedFamletCompSrcKey : public TvxDerivedCompSrcKey {
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+};
+
+class TvxDerFamletCompMultiNode : public TvxDerCompMultiNode {
+ protected:
+  bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
+};
+
+class TvxRootFamletNode : public TvxRootDPNode {
+ public:
+  void SetDeselTable(const ZmoRef<QoxDeselTable>& table) { table_ = table; }
+  void SetDeselData(const QoxDeselRow& heading, const QoxDeselRow& data) {
+    heading_ = heading;
+    data_ = data;
+  }
+  ZmoRef<QoxDeselTable> GetDeselData(QoxDeselRow& heading, QoxDeselRow& data) const {
+    heading = heading_;
+    data = data_;
+    return table_;
+  }
+  // The table and the row of its member of that name; false, changing nothing, without one.
+  bool SetDeselMember(const ZmoRef<QoxDeselTable>& table, const std::wstring& name);
+  // The same with the part's own table; says why when the part has no table or no such member.
+  WyxResult ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name);
+  // Both rows have cells, as many in one as in the other.
+  bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
+
+ protected:
+  bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
+  bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;
+  bool OnInitializeStates() override;
+  ZmoRef<QoxDerivedCopier> OnBuildCopier(const ZmoRef<QoxDerivedTransformConstraint>& constraint,
+                                         const ZmoRef<QoxTransform>& transform,
+                                         QoxNodeSet& nodes) override;
+  std::unique_ptr<TvxDerCompMultiNode> OnCreatePrimaryNode(
+      std::unique_ptr<HlxDerivedSrcKey>& root_key) const override;
+
+ private:
+  ZmoRef<QoxDeselTable> table_;
+  QoxDeselRow heading_;
+  QoxDeselRow data_;
+  std::wstring member_;
+};

@@ -1,0 +1,153 @@
+#include "platform/model/families/family_util.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/kernel/body.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/geometry/geometry3.h"
+#include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/parameters/real.h"
+
+namespace QoxPartDeselUtil {
+namespace {
+
+bool SaysWord(const std::wstring& cell, const std::wstring& word) {
+  return cell.size() == word.size() &&
+         std::equal(cell.begin(), cell.end(), word.begin(),
+                    [](auto a, auto b) { return std::towlower(a) == std::towlower(b); });
+}
+
+template <typename T>
+ZmoRef<T> Labelled(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment) {
+  if (!fragment || heading.empty()) return {};
+  for (const auto& node : fragment->GetNodesOf<T>())
+    if (node->GetBrowserLabel() == heading) return node;
+  return {};
+}
+
+// What a row changed in the part, to put back.
+class AppliedRow {
+ public:
+  explicit AppliedRow(const ZmoRef<QoxPart>& part) : fragment_(part->GetFragment()) {}
+  AppliedRow(const AppliedRow&) = delete;
+  ~AppliedRow() {
+    for (const auto& [parameter, expression] : expressions_)
+      if (parameter) (void)parameter->SetExpression(expression);
+    for (const auto& [feature, suppressed] : suppressions_)
+      if (feature && feature->IsDirectlySuppressed() != suppressed) {
+        if (suppressed)
+          feature->SetDirectlySuppressed();
+        else
+          feature->SetUnsuppressed();
+      }
+    (void)QoxComputeEngine::Recompute(fragment_);
+  }
+
+  bool Apply(const QoxDeselRow& heading, const QoxDeselRow& data) {
+    bool applied = true;
+    for (size_t i = 0; i < heading.size(); ++i) {
+      const std::wstring& cell = data[i].GetData();
+      ZmoRef<QoxReal> parameter;
+      ZmoRef<QoxNode> feature;
+      if (IsParameter(heading[i].GetData(), fragment_, parameter)) {
+        expressions_.emplace_back(parameter, parameter->GetExpression());
+        applied &= parameter->SetExpression(cell).IsOk();
+      } else if (IsFeature(heading[i].GetData(), fragment_, feature)) {
+        suppressions_.emplace_back(feature, feature->IsDirectlySuppressed());
+        if (IsExclude(cell) || IsSuppress(cell))
+          feature->SetDirectlySuppressed();
+        else if (IsInclude(cell))
+          feature->SetUnsuppressed();
+      }
+    }
+    return applied;
+  }
+
+ private:
+  ZmoRef<QoxFragment> fragment_;
+  std::vector<std::pair<ZmoRef<QoxReal>, std::wstring>> expressions_;
+  std::vector<std::pair<ZmoRef<QoxNode>, bool>> suppressions_;
+};
+
+}  // namespace
+
+bool IsParameter(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+                 ZmoRef<QoxReal>& parameter) {
+  parameter = fragment ? ZmoCast<QoxReal>(fragment->Variables().Find(heading)) : nullptr;
+  return parameter && !parameter->IsInternalParameter();
+}
+
+bool IsWorkFeature(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+                   ZmoRef<QoxNode>& node, std::wstring& text) {
+  const auto geometry = Labelled<QoxGeometry3>(heading, fragment);
+  node = geometry;
+  text = geometry ? heading : std::wstring();
+  return !node.IsNull();
+}
+
+bool IsFeature(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+               ZmoRef<QoxNode>& node) {
+  node = Labelled<QoxFeature>(heading, fragment);
+  return !node.IsNull();
+}
+
+bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
+              ZmoRef<QoxNode>& node, KupletDataType& type) {
+  static constexpr std::wstring_view kSuppression = L":Suppress";
+  node = nullptr;
+  type = kNoKuplet;
+  if (!fragment) return false;
+  const bool is_suppression = heading.ends_with(kSuppression);
+  const std::wstring name =
+      is_suppression ? heading.substr(0, heading.size() - kSuppression.size()) : heading;
+  for (const auto& kuplet : fragment->GetNodesOf<QoxCompInterfaceConstraint>())
+    if (kuplet->GetInterfaceDef() && kuplet->GetInterfaceDef()->GetName() == name) {
+      node = kuplet;
+      type = is_suppression ? kKupletSuppression : kKupletInclusion;
+      return true;
+    }
+  return false;
+}
+
+bool IsExclude(const std::wstring& cell) { return SaysWord(cell, L"Exclude"); }
+bool IsInclude(const std::wstring& cell) { return SaysWord(cell, L"Include"); }
+bool IsSuppress(const std::wstring& cell) { return SaysWord(cell, L"Suppress"); }
+
+bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselRowDescriptor>& row,
+                             MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
+                             MemberObjects& objects, MemberObjects& flat_pattern_objects,
+                             std::wstring& text) {
+  (void)flat_pattern_bodies;
+  (void)flat_pattern_objects;
+  text.clear();
+  if (!part || !row || !row->IsUsable()) return false;
+  AppliedRow applied(part);
+  bool ok = applied.Apply(row->GetHeadingRow(), row->GetDataRow());
+  ok &= QoxComputeEngine::Recompute(part->GetFragment()).Succeeded();
+
+  if (bodies)
+    for (const auto& body : part->GetSolidBodies()) {
+      ObxBODY copy;
+      if (obx::copy_body(body->GetModelerBody(), copy, ObxScratchPartition::GetScratchPartition())
+              .Succeeded())
+        bodies->emplace_back(body->GetNodeId(), copy);
+      else
+        ok = false;
+    }
+  for (auto& [source, member] : objects) {
+    const auto parameter = ZmoCast<QoxReal>(source);
+    if (!parameter) continue;
+    const auto copy = Zmo::New<QoxReal>(Zmo::TransientSegment(Zmo::kTransacted), nullptr,
+                                        parameter->GetValue(), parameter->GetUnitType());
+    copy->SetName(parameter->GetName());
+    member = copy;
+  }
+  return ok;
+}
+
+}  // namespace QoxPartDeselUtil
