@@ -735,3 +735,19 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
 }
 
 }  // namespace obx
+
+WyxResult ObxDraft::compute() const {
+  const bool both = sides_ != Sides::kAhead;
+  const auto hinges = [&](const std::vector<ObxEDGE>& line) {
+    std::vector<ObxEDGE> edges = fixed_;
+    edges.insert(edges.end(), line.begin(), line.end());
+    return edges;
+  };
+  const double behind = sides_ == Sides::kBothApart ? angle_behind_ : angle_;
+  const ObxTaperSide first{ahead_.faces, pull_, -angle_, relative_};
+  const ObxTaperSide second{both ? behind_.faces : std::vector<ObxFACE>(), -pull_, -behind,
+                            relative_};
+  return obx::taper_faces_about_edges_two_sided(
+      body_, first, hinges(ahead_.parting_edges), second, hinges(behind_.parting_edges), tags_,
+      reblend_ ? ObxTaperBlends::kRebuild : ObxTaperBlends::kKeep);
+}

@@ -1,5 +1,6 @@
 #include "platform/kernel/taper.h"
 
+#include "platform/kernel/errors.h"
 #include "platform/kernel/split_faces.h"
 
 #include <cmath>
@@ -121,3 +122,33 @@ TEST(Taper, CastsTheShadowOfABallByMarchingRoundIt) {
 }
 
 }  // namespace
+
+// The block's face at x = 10, divided at z = 2, leans out about the line: a wedge of 3 on each side
+// by a quarter, of 6 by a half.
+TEST(Draft, LeansTheFacesOfEachSideOutAboutTheLine) {
+  using enum ObxDraft::Sides;
+  for (const auto& [sides, volume] :
+       {std::pair{kAhead, 243.0}, {kBothAlike, 246.0}, {kBothApart, 249.0}}) {
+    SCOPED_TRACE(static_cast<int>(sides));
+    const ObxBODY block = Block();
+    ASSERT_TRUE(
+        Ok(obx::split_faces(Square({9, -1, 2}, 2, 8), block, {{FaceAt(block, {10, 3, 2})}})));
+    const std::vector<ObxEDGE> line{EdgeAt(block, {10, 3, 2})};
+    ObxDraft draft(block, kUp, kQuarter);
+    draft.set_draft_faces({FaceAt(block, {10, 3, 3})}, line);
+    draft.set_draft_faces_behind({FaceAt(block, {10, 3, 1})}, line, kHalf);
+    draft.set_min_angle_side(sides);
+    ASSERT_TRUE(Ok(draft.compute()));
+    EXPECT_TRUE(IsSolid(block, volume, 7));
+  }
+}
+
+TEST(Draft, RefusesAFaceWithoutAHingeAndLeavesTheBody) {
+  const ObxBODY block = Block();
+  ASSERT_TRUE(Ok(obx::split_faces(Square({9, -1, 2}, 2, 8), block, {{FaceAt(block, {10, 3, 2})}})));
+  ObxDraft along(block, kUp, kQuarter);
+  along.set_draft_faces({FaceAt(block, {10, 3, 3})}, {EdgeAt(block, {10, 0, 3})});
+  EXPECT_EQ(along.compute().Code(), obx::kFixedEdgeAlongPull);
+  EXPECT_EQ(ObxDraft(block, kUp, kQuarter).compute().Code(), obx::kNullEntity);
+  EXPECT_TRUE(IsSolid(block, 240, 7));
+}
