@@ -126,3 +126,16 @@ class ObxDraft {
   std::vector<ObxEDGE> fixed_;
   Sides sides_ = Sides::kAhead;
 };
+
+// Where a taper of a face is shown: at an edge of the face that it shares with one other face.
+class ObxTaper {
+ public:
+  // The way across the edge at the point, into the face, square to the edge and to the face's
+  // normal; zero unless the edge bounds two faces, one of them this.
+  static ZuGeVector3d get_direction_into_face(const ObxFACE& face, const ObxEDGE& edge,
+                                              const ZuGePoint3d& point);
+  // The edge of the face nearest to `near`, with its point nearest there and the way into the face
+  // from it (zero as above); a null edge for a face without edges.
+  static ObxEDGE get_closest_edge_on_face(const ObxFACE& face, const ZuGePoint3d& near,
+                                          ZuGePoint3d& point, ZuGeVector3d& into);
+};

@@ -152,3 +152,26 @@ TEST(Draft, RefusesAFaceWithoutAHingeAndLeavesTheBody) {
   EXPECT_EQ(ObxDraft(block, kUp, kQuarter).compute().Code(), obx::kNullEntity);
   EXPECT_TRUE(IsSolid(block, 240, 7));
 }
+
+TEST(Taper, FindsTheEdgeOfAFaceNearestToAPointAndTheWayIntoTheFace) {
+  const ObxBODY block = Block();
+  const ObxFACE face = FaceAt(block, {10, 3, 2});
+  for (const auto& [near, at, into] :
+       {std::tuple{ZuGePoint3d(10.5, 3, 4.2), ZuGePoint3d(10, 3, 4), ZuGeVector3d(0, 0, -1)},
+        {{11, 0.1, 2}, {10, 0, 2}, {0, 1, 0}},
+        {{10, 5, 0.5}, {10, 5, 0}, {0, 0, 1}}}) {
+    ZuGePoint3d point;
+    ZuGeVector3d direction;
+    const ObxEDGE edge = ObxTaper::get_closest_edge_on_face(face, near, point, direction);
+    EXPECT_EQ(obx::get_ordered_faces_on_edge(edge).size(), 2u);
+    EXPECT_NEAR(point.distanceTo(at), 0, 1e-9);
+    EXPECT_NEAR((direction - into).length(), 0, 1e-9);
+  }
+  // The edge of a sheet bounds one face only.
+  const ObxBODY sheet = Square({0, 0, 0}, 2, 2);
+  ZuGePoint3d point;
+  ZuGeVector3d direction(1, 1, 1);
+  EXPECT_TRUE(ObxTaper::get_closest_edge_on_face(obx::get_all_faces(sheet)[0], {1, -1, 0}, point,
+                                                 direction));
+  EXPECT_TRUE(direction.isZeroLength());
+}
