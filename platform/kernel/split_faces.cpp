@@ -120,3 +120,9 @@ WyxResult split_faces(const ObxBODY& tool, const ObxBODY& blank, const ObxFaceSp
 }
 
 }  // namespace obx
+
+WyxResult ObxSplitFace::compute() {
+  edges_.clear();
+  if (!tool_ || !blank_) return Wyx::kInputMissing;
+  return obx::split_faces(tool_, blank_, {faces_, wire_ ? kWireTolerance : 0, tags_}, &edges_);
+}

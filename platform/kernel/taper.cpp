@@ -41,12 +41,14 @@
 #include <optional>
 #include <set>
 
+#include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/reblending.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
+#include "platform/kernel/proximity.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
 
@@ -735,3 +737,48 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
 }
 
 }  // namespace obx
+
+WyxResult ObxDraft::compute() const {
+  const bool both = sides_ != Sides::kAhead;
+  const auto hinges = [&](const std::vector<ObxEDGE>& line) {
+    std::vector<ObxEDGE> edges = fixed_;
+    edges.insert(edges.end(), line.begin(), line.end());
+    return edges;
+  };
+  const double behind = sides_ == Sides::kBothApart ? angle_behind_ : angle_;
+  const ObxTaperSide first{ahead_.faces, pull_, -angle_, relative_};
+  const ObxTaperSide second{both ? behind_.faces : std::vector<ObxFACE>(), -pull_, -behind,
+                            relative_};
+  return obx::taper_faces_about_edges_two_sided(
+      body_, first, hinges(ahead_.parting_edges), second, hinges(behind_.parting_edges), tags_,
+      reblend_ ? ObxTaperBlends::kRebuild : ObxTaperBlends::kKeep);
+}
+
+ZuGeVector3d ObxTaper::get_direction_into_face(const ObxFACE& face, const ObxEDGE& edge,
+                                               const ZuGePoint3d& point) {
+  const std::vector<ObxFACE> faces = obx::get_ordered_faces_on_edge(edge);
+  if (faces.size() != 2) return {};
+  const ObxCOEDGE coedge = obx::find_coedge(edge, faces[0] == face ? faces[0] : faces[1]);
+  if (!coedge) return {};
+  const ZuGeVector3d normal = obx::face_normal(face, point);
+  ZuGeVector3d tangent = obx::edge_direction_at(edge, point);
+  if (normal.isZeroLength() || tangent.isZeroLength()) return {};
+  if (obx::is_coedge_reversed(coedge)) tangent = -tangent;
+  return normal.crossProduct(tangent.normal());
+}
+
+ObxEDGE ObxTaper::get_closest_edge_on_face(const ObxFACE& face, const ZuGePoint3d& near,
+                                           ZuGePoint3d& point, ZuGeVector3d& into) {
+  ObxEDGE nearest;
+  double distance = INFINITY;
+  for (const ObxEDGE& edge : obx::get_all_edges(face)) {
+    const auto at = obx::find_nearest_point_on_entity(edge, near);
+    if (at && at->distanceTo(near) < distance) {
+      distance = at->distanceTo(near);
+      nearest = edge;
+      point = *at;
+    }
+  }
+  into = nearest ? get_direction_into_face(face, nearest, point) : ZuGeVector3d();
+  return nearest;
+}

@@ -78,3 +78,64 @@ WyxResult taper_shadow_faces(const ObxBODY& body, const ObxTaperSide& side,
                              ObxTaperCutFaces cut_faces = ObxTaperCutFaces::kRejoin);
 
 }  // namespace obx
+
+// A draft that adds material at a parting line which already divides the faces: the faces lean
+// out of the body by the angle, those ahead of the line along the pull and those behind it against
+// the pull, each about the first fixed edge that bounds it, or else about its own edge of the line.
+// compute fails as the tapers above do, with kNullEntity when there is nothing to lean, and leaves
+// the body as it was.
+class ObxDraft {
+ public:
+  // Which sides of the line lean, and by which angle.
+  enum class Sides { kAhead, kBothAlike, kBothApart };
+
+  ObxDraft(const ObxBODY& body, const ZuGeVector3d& pull, double angle,
+           const ObxTagManager* tags = nullptr)
+      : body_(body), pull_(pull), angle_(angle), tags_(tags) {}
+
+  // The blends beside the faces are taken away first and made again afterwards.
+  void set_reblend(bool reblend) { reblend_ = reblend; }
+  // The angle adds to the lean that each face has already.
+  void set_relative(bool relative) { relative_ = relative; }
+  void set_draft_faces(std::vector<ObxFACE> faces, std::vector<ObxEDGE> parting_edges) {
+    ahead_ = {std::move(faces), std::move(parting_edges)};
+  }
+  // Behind the line; they lean by `angle` when the sides lean apart.
+  void set_draft_faces_behind(std::vector<ObxFACE> faces, std::vector<ObxEDGE> parting_edges,
+                              double angle) {
+    behind_ = {std::move(faces), std::move(parting_edges)};
+    angle_behind_ = angle;
+  }
+  void set_fixed_edges(std::vector<ObxEDGE> edges) { fixed_ = std::move(edges); }
+  void set_min_angle_side(Sides sides) { sides_ = sides; }
+
+  WyxResult compute() const;
+
+ private:
+  struct Side {
+    std::vector<ObxFACE> faces;
+    std::vector<ObxEDGE> parting_edges;
+  };
+
+  ObxBODY body_;
+  ZuGeVector3d pull_;
+  double angle_, angle_behind_ = 0;
+  const ObxTagManager* tags_;
+  bool reblend_ = false, relative_ = false;
+  Side ahead_, behind_;
+  std::vector<ObxEDGE> fixed_;
+  Sides sides_ = Sides::kAhead;
+};
+
+// Where a taper of a face is shown: at an edge of the face that it shares with one other face.
+class ObxTaper {
+ public:
+  // The way across the edge at the point, into the face, square to the edge and to the face's
+  // normal; zero unless the edge bounds two faces, one of them this.
+  static ZuGeVector3d get_direction_into_face(const ObxFACE& face, const ObxEDGE& edge,
+                                              const ZuGePoint3d& point);
+  // The edge of the face nearest to `near`, with its point nearest there and the way into the face
+  // from it (zero as above); a null edge for a face without edges.
+  static ObxEDGE get_closest_edge_on_face(const ObxFACE& face, const ZuGePoint3d& near,
+                                          ZuGePoint3d& point, ZuGeVector3d& into);
+};

@@ -24,3 +24,22 @@ WyxResult offset_sheet(const ObxBODY& sheet, double distance, const ObxTagManage
                        const ObxOffsetApproximation& approximation = {});
 
 }  // namespace obx
+
+// One offset of a sheet, by the distance along the faces' normals, or against them when not
+// `not_reverse`; see offset_sheet for the faces and the approximation.
+class ObxOffset {
+ public:
+  ObxOffset(double distance, bool not_reverse, const ObxOffsetApproximation& approximation = {},
+            const ObxTagManager* tags = nullptr)
+      : distance_(not_reverse ? distance : -distance), approximation_(approximation), tags_(tags) {}
+
+  // Moves the sheet in place; a failure leaves it as it was.
+  WyxResult compute(const ObxBODY& sheet) const {
+    return obx::offset_sheet(sheet, distance_, tags_, approximation_);
+  }
+
+ private:
+  double distance_;
+  ObxOffsetApproximation approximation_;
+  const ObxTagManager* tags_;
+};

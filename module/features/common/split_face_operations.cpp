@@ -10,18 +10,14 @@
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/split_faces.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/naming/split_name_util.h"
 #include "platform/naming/tag_managers.h"
 
 namespace SplitUtil {
 namespace {
 
-constexpr double kWireTolerance = 0.01;
 constexpr double kOnToolTolerance = 10 * obx::get_fit_tolerance();
-
-double ToleranceFor(QoxSplitToolKind kind) {
-  return kind == QoxSplitToolKind::kWire3d ? kWireTolerance : 0;
-}
 
 // How well `direction` agrees with the tool's normal at a point of the tool. On an edge, the face
 // that agrees or disagrees most decides.
@@ -46,7 +42,17 @@ WyxResult SplitBlankFaces(const FqxFeatureIdentifier& feature, const FqxTagOptio
     return WyxResult(TvxMessage::kSplitToolHasNoFaces, kSource);
   const size_t count = obx::get_all_faces(blank).size();
   const FqxTagMgrSplit tags(feature, options);
-  const WyxResult result = obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), &tags});
+  WyxResult result;
+  if (is_wire) {
+    ObxSplitFace split(&tags);
+    split.set_face_set(faces);
+    split.set_split_tool(*tool);
+    split.set_blank_body(blank);
+    split.set_wire_3d(true);
+    result = split.compute();
+  } else {
+    result = QoxKernelModeler::SplitFaces(*tool, blank, faces, &tags);
+  }
   if (result.Succeeded() && is_wire && obx::get_all_faces(blank).size() <= count)
     return WyxResult(TvxMessage::kCurveDividesNoFace, kSource);
   return result;
@@ -60,8 +66,15 @@ WyxResult SplitFaceSetByTool(const ObxTagManager* tags, ScopedBody tool, const O
   for (const ObxFACE& face : obx::get_all_faces(blank))
     if (std::ranges::count(faces, face) == 0) passed_over.insert(face);
 
-  const WyxResult result =
-      obx::split_faces(*tool, blank, {faces, ToleranceFor(kind), tags}, &edges);
+  ObxSplitFace split(tags);
+  split.set_face_set(faces);
+  split.set_split_tool(*tool);
+  split.set_blank_body(blank);
+  // A sketch's curves that stand for a surface divide where they cross exactly.
+  split.set_wire_3d(kind == QoxSplitToolKind::kWire3d);
+  const WyxResult result = split.compute();
+  const std::vector<ObxEDGE>& made = split.get_intersection_edges();
+  edges.insert(edges.end(), made.begin(), made.end());
   for (const ObxEDGE& edge : edges)
     for (const ObxFACE& face : obx::get_ordered_faces_on_edge(edge))
       if (passed_over.insert(face).second) affected.push_back(face);

@@ -7,6 +7,7 @@
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/proximity.h"
+#include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 
 namespace {
@@ -23,35 +24,20 @@ struct Place {
   ZuGeVector3d along;   // across the edge, into the face
 };
 
-// Of the face at the middle of the edge; none unless two faces meet there.
+// Of the face at the point of the edge; none unless two faces meet there.
 std::optional<Place> PlaceAt(const ObxFACE& face, const ObxEDGE& edge, const ZuGePoint3d& point) {
-  const std::vector<ObxFACE> faces = obx::get_ordered_faces_on_edge(edge);
-  if (faces.size() != 2) return std::nullopt;
-  const ObxCOEDGE coedge = obx::find_coedge(edge, faces[0] == face ? faces[0] : faces[1]);
-  if (!coedge) return std::nullopt;
-  const ZuGeVector3d normal = obx::face_normal(face, point);
-  if (normal.isZeroLength()) return std::nullopt;
-  ZuGeVector3d tangent = obx::edge_direction_at(edge, point);
-  if (obx::is_coedge_reversed(coedge)) tangent = -tangent;
-  if (tangent.isZeroLength()) return std::nullopt;
-  return Place{point, normal, normal.crossProduct(tangent.normal())};
+  const ZuGeVector3d along = ObxTaper::get_direction_into_face(face, edge, point);
+  if (along.isZeroLength()) return std::nullopt;
+  return Place{point, obx::face_normal(face, point), along};
 }
 
 // On the face's edge nearest to the point.
 std::optional<Place> PlaceNearest(const ObxFACE& face, const ZuGePoint3d& near) {
-  ObxEDGE nearest;
   ZuGePoint3d at;
-  double distance = INFINITY;
-  for (const ObxEDGE& edge : obx::get_all_edges(face)) {
-    const auto point = obx::find_nearest_point_on_entity(edge, near);
-    if (point && point->distanceTo(near) < distance) {
-      distance = point->distanceTo(near);
-      nearest = edge;
-      at = *point;
-    }
-  }
-  if (!nearest) return std::nullopt;
-  return PlaceAt(face, nearest, at);
+  ZuGeVector3d along;
+  if (!ObxTaper::get_closest_edge_on_face(face, near, at, along) || along.isZeroLength())
+    return std::nullopt;
+  return Place{at, obx::face_normal(face, at), along};
 }
 
 std::optional<Place> PlaceOf(const ObxFACE& face, const QoxTaperAngleAnchor& anchor) {

@@ -325,20 +325,24 @@ WyxResult BuildTool(const Taper& taper, const std::vector<ObxFACE>& faces, ObxBO
 // line. The draft is shown by no dimension.
 WyxResult DraftAddingMaterial(const Taper& taper, Sides sides) {
   const Request& request = taper.request;
-  const std::vector<ObxEDGE> fixed = AllEdges(request.edges);
-  const auto hinges = [&](const std::vector<ObxEDGE>& line) {
-    std::vector<ObxEDGE> edges = fixed;
-    edges.insert(edges.end(), line.begin(), line.end());
-    return edges;
-  };
-  if (request.direction == Direction::kOneSide) sides.faces2.clear();
-  const double angle2 =
-      request.direction == Direction::kBothSidesApart ? request.angle2 : request.angle;
-  const ObxTaperSide first{sides.faces1, request.pull, -request.angle, request.relative};
-  const ObxTaperSide second{sides.faces2, -request.pull, -angle2, request.relative};
-  return taper.Failed(QoxKernelModeler::TaperSplitDraftFaces(taper.Identifier(), taper.Geometry(),
-                                                             first, hinges(sides.edges1), second,
-                                                             hinges(sides.edges2), taper.naming));
+  const FqxTagManager tags(taper.Identifier(), taper.naming.tags);
+  ObxDraft draft(taper.Geometry(), request.pull, request.angle, &tags);
+  draft.set_reblend(taper.naming.reblend);
+  draft.set_relative(request.relative);
+  draft.set_draft_faces(std::move(sides.faces1), std::move(sides.edges1));
+  draft.set_draft_faces_behind(std::move(sides.faces2), std::move(sides.edges2), request.angle2);
+  draft.set_fixed_edges(AllEdges(request.edges));
+  switch (request.direction) {
+    case Direction::kOneSide:
+      draft.set_min_angle_side(ObxDraft::Sides::kAhead);
+      break;
+    case Direction::kBothSidesApart:
+      draft.set_min_angle_side(ObxDraft::Sides::kBothApart);
+      break;
+    default:
+      draft.set_min_angle_side(ObxDraft::Sides::kBothAlike);
+  }
+  return taper.Failed(draft.compute());
 }
 
 // Cuts the faces along the tool, then tapers each side by its own angle.

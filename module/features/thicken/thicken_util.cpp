@@ -75,8 +75,7 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
       return made;
     distance = request.list.back().offset;
   }
-  return obx::offset_sheet(*out, request.not_reverse ? distance : -distance, &tags,
-                           request.approximation);
+  return ObxOffset(distance, request.not_reverse, request.approximation, &tags).compute(*out);
 }
 
 }  // namespace ThickenUtil

@@ -10,6 +10,7 @@
 #include "platform/kernel/trim.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/profiles/wire_set.h"
 #include "platform/model/references/matched_entity.h"
@@ -146,10 +147,10 @@ WyxResult TrimComputer(QoxComputeContext* context, QoxStates& states) {
   if (!blank || IsSolidOfPart(run, blank) || !obx::has_sheet_lumps(blank))
     return run.Error(TvxMessage::kTrimBlankNotASurface);
 
-  const FqxTagMgrSplit tags(run.Identifier());
   std::vector<ObxBODY> cutters;
   for (const ScopedBody& tool : tools) cutters.push_back(*tool);
-  const WyxResult trimmed = obx::trim_sheet(blank, cutters, RegionsOf(trim, blank), &tags);
+  const WyxResult trimmed =
+      QoxKernelModeler::PerformTrim(run.Identifier(), cutters, blank, RegionsOf(trim, blank));
   if (!trimmed.Succeeded()) {
     // The engine puts the body back; a part that was rolled back still hears of it.
     run.NoteRollback();

@@ -8,9 +8,12 @@
 #include "platform/kernel/hollow.h"
 #include "platform/kernel/patch.h"
 #include "platform/kernel/replace_face.h"
+#include "platform/kernel/split_faces.h"
 #include "platform/kernel/stitch.h"
 #include "platform/kernel/taper.h"
+#include "platform/kernel/thicken.h"
 #include "platform/kernel/topology.h"
+#include "platform/kernel/trim.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
 
@@ -176,4 +179,32 @@ WyxResult QoxKernelModeler::TaperSplitDraftFaces(const FqxFeatureIdentifier& fea
   const FqxTagManager tags(feature, naming.tags);
   return obx::taper_faces_about_edges_two_sided(body, first, first_edges, second, second_edges,
                                                 &tags, BlendsOf(naming));
+}
+
+WyxResult QoxKernelModeler::SplitFaces(const ObxBODY& tool, const ObxBODY& blank,
+                                       const std::vector<ObxFACE>& faces,
+                                       const ObxTagManager* tags) {
+  ObxSplitFace split(tags);
+  split.set_face_set(faces);
+  split.set_split_tool(tool);
+  split.set_blank_body(blank);
+  return split.compute();
+}
+
+WyxResult QoxKernelModeler::ThickenBody(const FqxFeatureIdentifier& feature, const ObxBODY& sheet,
+                                        double thickness, bool two_way,
+                                        const ObxOffsetApproximation& approximation,
+                                        const FqxTagOptions& tags) {
+  const FqxTagMgrThicken manager(feature, tags);
+  if (!two_way) return obx::thicken_body(sheet, thickness, &manager, approximation);
+  const WyxResult moved = obx::offset_sheet(sheet, -thickness / 2, &manager, approximation);
+  return moved.Succeeded() ? obx::thicken_body(sheet, thickness, &manager, approximation) : moved;
+}
+
+WyxResult QoxKernelModeler::PerformTrim(const FqxFeatureIdentifier& feature,
+                                        const std::vector<ObxBODY>& tools, const ObxBODY& sheet,
+                                        const std::vector<ObxTrimRegion>& keep,
+                                        const FqxTagOptions& tags) {
+  const FqxTagMgrSplit manager(feature, tags);
+  return obx::trim_sheet(sheet, tools, keep, &manager);
 }

@@ -17,6 +17,9 @@ enum class ObxFaceDeletion;
 struct ObxOpenEdges;
 struct ObxSheetExtend;
 struct ObxFillDrain;
+struct ObxOffsetApproximation;
+struct ObxTrimRegion;
+class ObxTagManager;
 
 namespace QoxKernelModeler {
 
@@ -91,5 +94,24 @@ WyxResult TaperSplitDraftFaces(const FqxFeatureIdentifier& feature, const ObxBOD
                                const ObxTaperSide& first, const std::vector<ObxEDGE>& first_edges,
                                const ObxTaperSide& second, const std::vector<ObxEDGE>& second_edges,
                                const QoxTaperOptions& naming = {});
+
+// Divides faces of the blank where the tool crosses them (all of them when `faces` is empty), and
+// names the new edges with the manager. The tool stays as it is; see split_faces.h.
+WyxResult SplitFaces(const ObxBODY& tool, const ObxBODY& blank, const std::vector<ObxFACE>& faces,
+                     const ObxTagManager* tags = nullptr);
+
+// Makes the sheet a solid of the thickness, named after the feature as a thicken names what it
+// makes. Thickened both ways, the sheet first moves back by half, so that the solid lies across
+// its place. See thicken.h for the sides and the approximation.
+WyxResult ThickenBody(const FqxFeatureIdentifier& feature, const ObxBODY& sheet, double thickness,
+                      bool two_way, const ObxOffsetApproximation& approximation,
+                      const FqxTagOptions& tags = {});
+
+// Cuts the sheet where the tools cross it and keeps the regions asked for, naming the cuts after
+// the feature. The tools stay as they are; see trim.h.
+WyxResult PerformTrim(const FqxFeatureIdentifier& feature, const std::vector<ObxBODY>& tools,
+                      const ObxBODY& sheet, const std::vector<ObxTrimRegion>& keep,
+                      const FqxTagOptions& tags = {
+                          .tagging_version = FqxTagMgrSplit::kLatestScheme});
 
 }  // namespace QoxKernelModeler

@@ -1,5 +1,6 @@
 #include "platform/kernel/taper.h"
 
+#include "platform/kernel/errors.h"
 #include "platform/kernel/split_faces.h"
 
 #include <cmath>
@@ -121,3 +122,56 @@ TEST(Taper, CastsTheShadowOfABallByMarchingRoundIt) {
 }
 
 }  // namespace
+
+// The block's face at x = 10, divided at z = 2, leans out about the line: a wedge of 3 on each side
+// by a quarter, of 6 by a half.
+TEST(Draft, LeansTheFacesOfEachSideOutAboutTheLine) {
+  using enum ObxDraft::Sides;
+  for (const auto& [sides, volume] :
+       {std::pair{kAhead, 243.0}, {kBothAlike, 246.0}, {kBothApart, 249.0}}) {
+    SCOPED_TRACE(static_cast<int>(sides));
+    const ObxBODY block = Block();
+    ASSERT_TRUE(
+        Ok(obx::split_faces(Square({9, -1, 2}, 2, 8), block, {{FaceAt(block, {10, 3, 2})}})));
+    const std::vector<ObxEDGE> line{EdgeAt(block, {10, 3, 2})};
+    ObxDraft draft(block, kUp, kQuarter);
+    draft.set_draft_faces({FaceAt(block, {10, 3, 3})}, line);
+    draft.set_draft_faces_behind({FaceAt(block, {10, 3, 1})}, line, kHalf);
+    draft.set_min_angle_side(sides);
+    ASSERT_TRUE(Ok(draft.compute()));
+    EXPECT_TRUE(IsSolid(block, volume, 7));
+  }
+}
+
+TEST(Draft, RefusesAFaceWithoutAHingeAndLeavesTheBody) {
+  const ObxBODY block = Block();
+  ASSERT_TRUE(Ok(obx::split_faces(Square({9, -1, 2}, 2, 8), block, {{FaceAt(block, {10, 3, 2})}})));
+  ObxDraft along(block, kUp, kQuarter);
+  along.set_draft_faces({FaceAt(block, {10, 3, 3})}, {EdgeAt(block, {10, 0, 3})});
+  EXPECT_EQ(along.compute().Code(), obx::kFixedEdgeAlongPull);
+  EXPECT_EQ(ObxDraft(block, kUp, kQuarter).compute().Code(), obx::kNullEntity);
+  EXPECT_TRUE(IsSolid(block, 240, 7));
+}
+
+TEST(Taper, FindsTheEdgeOfAFaceNearestToAPointAndTheWayIntoTheFace) {
+  const ObxBODY block = Block();
+  const ObxFACE face = FaceAt(block, {10, 3, 2});
+  for (const auto& [near, at, into] :
+       {std::tuple{ZuGePoint3d(10.5, 3, 4.2), ZuGePoint3d(10, 3, 4), ZuGeVector3d(0, 0, -1)},
+        {{11, 0.1, 2}, {10, 0, 2}, {0, 1, 0}},
+        {{10, 5, 0.5}, {10, 5, 0}, {0, 0, 1}}}) {
+    ZuGePoint3d point;
+    ZuGeVector3d direction;
+    const ObxEDGE edge = ObxTaper::get_closest_edge_on_face(face, near, point, direction);
+    EXPECT_EQ(obx::get_ordered_faces_on_edge(edge).size(), 2u);
+    EXPECT_NEAR(point.distanceTo(at), 0, 1e-9);
+    EXPECT_NEAR((direction - into).length(), 0, 1e-9);
+  }
+  // The edge of a sheet bounds one face only.
+  const ObxBODY sheet = Square({0, 0, 0}, 2, 2);
+  ZuGePoint3d point;
+  ZuGeVector3d direction(1, 1, 1);
+  EXPECT_TRUE(ObxTaper::get_closest_edge_on_face(obx::get_all_faces(sheet)[0], {1, -1, 0}, point,
+                                                 direction));
+  EXPECT_TRUE(direction.isZeroLength());
+}

@@ -93,3 +93,30 @@ TEST(Thicken, ApproximatesFirstWhenAskedWithinTheBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side of a cylinder of radius 2 and height 5, moved out or in by a half.
+TEST(Offset, MovesASheetOutOrInAsItIsTold) {
+  for (const auto& [not_reverse, radius] : {std::pair{true, 2.5}, {false, 1.5}}) {
+    SCOPED_TRACE(not_reverse);
+    ObxBODY tube;
+    ASSERT_TRUE(Ok(obx::make_sheet_from_face(FaceAt(Cylinder({}, 2, 5), {0, 0, 2.5}), tube, {})));
+    ASSERT_TRUE(Ok(ObxOffset(0.5, not_reverse).compute(tube)));
+    EXPECT_TRUE(obx::is_valid_body(tube));
+    EXPECT_NEAR(Area(tube), 2 * pi * radius * 5, 1e-6);
+  }
+}
+
+TEST(Offset, RefusesNoDistanceOrAWideBandAndLeavesTheSheet) {
+  ObxBODY tube;
+  ASSERT_TRUE(Ok(obx::make_sheet_from_face(FaceAt(Cylinder({}, 2, 5), {0, 0, 2.5}), tube, {})));
+  EXPECT_FALSE(ObxOffset(0, true).compute(tube).Succeeded());
+  EXPECT_EQ(ObxOffset(0.5, true, {.kind = ObxApproximation::kMean, .tolerance = 1.5})
+                .compute(tube)
+                .Code(),
+            obx::kBadApproximation);
+  EXPECT_NEAR(Area(tube), 2 * pi * 2 * 5, 1e-6);
+}
+
+}  // namespace
