@@ -59,6 +59,37 @@ TEST(Host, APartGoesInAndComesOutWhole) {
   EXPECT_NEAR(VolumeOfStep(folder / "out.step"), 3.78827, 1e-4);
 }
 
+// Latin-1 names, as an older system may have left them: bytes that are not UTF-8.
+TEST(Host, FileNamesKeepTheirBytesAndShowAsReplacementCharacters) {
+  const TempFolder folder;
+  const fs::path model = folder / "scr\xFFw.step";
+  const fs::path source = folder /
+                          "pi\xE8"
+                          "ce.qzk";
+  const fs::path target = folder / "d\xE9riv\xE9.qzk";
+  fs::copy_file("/usr/share/opencascade/data/step/screw.step", model);
+
+  const ProgramRun imported = RunTvqo({"import", model, "-o", source});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_THAT(imported.out, HasSubstr("pi\uFFFDce.qzk"));
+  const ProgramRun derived = RunTvqo({"derive", source, "-o", target});
+  EXPECT_EQ(derived.status, 0) << derived.err;
+  const ProgramRun updated = RunTvqo({"update", target});
+  EXPECT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(updated.err, "");
+
+  const ProgramRun shown = RunTvqo({"show", target});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_THAT(shown.out, AllOf(HasSubstr("d\uFFFDriv\uFFFD.qzk"), HasSubstr("pi\uFFFDce.qzk"),
+                               HasSubstr("volume 3.7882")));
+  // Printed text is UTF-8 throughout, and every file has the name it was given.
+  for (const std::string& text : {imported.out, derived.out, shown.out, shown.err})
+    EXPECT_EQ(Wyx::ToUtf8(Wyx::FromUtf8(text)), text);
+  std::set<fs::path> files;
+  for (const auto& file : fs::directory_iterator(folder.Path())) files.insert(file.path());
+  EXPECT_EQ(files, (std::set<fs::path>{model, source, target}));
+}
+
 TEST(Host, ImportingAnAssemblyAgainEditsIt) {
   const TempFolder folder;
   fs::create_directory(folder / "in");
@@ -328,6 +359,49 @@ TEST_F(DemoFiles, ADeriveNamesEachPartThatItLeftOutAsSmall) {
   EXPECT_THAT(RunTvqo({"show", File("Small.qzk")}).out,
               HasSubstr("    Plate:1 [joined]\n    Boss:1 [excluded as small]\n    Bore:1 "
                         "[joined]\n    Boss:2 [excluded as small]\n"));
+}
+
+TEST_F(DemoFiles, ABodyThatARedefinitionBringsBackHasTheNameThatItHad) {
+  using Names = std::set<std::string>;
+  const auto names_shown = [&](const std::string& part) {
+    const std::string shown = RunTvqo({"show", part}).out;
+    Names names;
+    for (size_t at = shown.find("= "); at != std::string::npos; at = shown.find("= ", at + 1))
+      names.insert(shown.substr(at + 2, shown.find(':', at) - at - 2));
+    return names;
+  };
+  const auto derive = [&](const std::string& source, const std::string& part,
+                          const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"derive", source, "-o", part};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunTvqo(arguments).status;
+  };
+  const Names all{"Solid1", "Solid2", "Solid3", "Solid4", "Solid5"};
+  // The five occurrences of the assembly, and a part of five bodies made of them.
+  const std::string five_bodies = File("Five.qzk");
+  ASSERT_EQ(derive(File("Fixture.qzj"), five_bodies, {}), 0);
+  const struct {
+    std::string source;
+    std::vector<std::string> options;
+    Names names;
+  } redefinitions[] = {
+      {File("Fixture.qzj"), {}, all},
+      {File("Fixture.qzj"),
+       {"--exclude", "Boss:1", "--exclude", "Bore:1"},
+       {"Solid1", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--exclude", "Boss:1"}, {"Solid1", "Solid3", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--single-body"}, {"Solid1"}},
+      {File("Fixture.qzj"), {}, all},
+      {five_bodies, {}, all},
+      {five_bodies, {"--single-body"}, {"Solid1"}},
+      {five_bodies, {}, all},
+  };
+  for (const auto& [source, options, names] : redefinitions) {
+    SCOPED_TRACE(source + " " + testing::PrintToString(options));
+    const std::string part = source == five_bodies ? File("FromPart.qzk") : File("FromAssy.qzk");
+    ASSERT_EQ(derive(source, part, options), 0);
+    EXPECT_EQ(names_shown(part), names);
+  }
 }
 
 TEST_F(DemoFiles, APartTakesADeriveOfASecondSourceOnlyWhenAskedTo) {
