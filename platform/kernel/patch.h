@@ -34,6 +34,10 @@ struct ObxFilling {
   std::vector<Side> sides;
   std::vector<ObxEDGE> edges;  // free edges, met in position
   std::vector<ObxBODY> wires;  // wire bodies, whose every edge is met in position
+  // The bodies that the sides and edges were taken from, each with the node id of the reference
+  // that found it, in step. They say what the patch stands on; the filling itself reads the edges.
+  std::vector<ObxBODY> support_bodies;
+  std::vector<uint32_t> support_body_ids;
   // Inside the boundary, what the patch must pass through.
   std::vector<ObxEDGE> guide_edges;
   std::vector<ObxVERTEX> guide_vertices;

@@ -5,6 +5,7 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -116,10 +117,22 @@ WyxResult trim_sheet(const ObxBODY& sheet, const std::vector<ObxBODY>& tools,
         }
     }
     if (kept.empty()) Refuse(kTrimKeepsNothing);
+    // A new edge is named after the tool face that cut it, so that it reads as that tool's work.
+    TopTools_DataMapOfShapeInteger cut_by;
+    std::vector<ObxFACE> tool_faces;
+    for (const ObxBODY& tool : tools)
+      for (const ObxFACE& face : get_all_faces(tool)) {
+        for (const TopoDS_Shape& made : splitter.Generated(ShapeOf(face)))
+          if (made.ShapeType() == TopAbs_EDGE && !cut_by.IsBound(made))
+            cut_by.Bind(made, static_cast<int>(tool_faces.size()));
+        tool_faces.push_back(face);
+      }
     for (const TopoDS_Shape& face : kept)
       for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
-        if (!old_edges.Contains(edge.Current()))
-          change.Generate(ObxENTITY(), edge.Current(), ObxRole::kImprint);
+        if (!old_edges.Contains(edge.Current())) {
+          const int* by = cut_by.Seek(edge.Current());
+          change.Generate(by ? tool_faces[*by] : ObxENTITY(), edge.Current(), ObxRole::kImprint);
+        }
     change.Replace(sheet, CompoundOf(kept));
     return {};
   });

@@ -10,6 +10,8 @@ class QoxBody;
 class QoxFeature;
 class QoxWireSet;
 
+class QoxBrepId;
+
 namespace QoxBoundaryPatch {
 
 inline constexpr WyxGUID g_guid{"{BA8E739F-B935-4D29-988E-C93B98D9868B}"};
@@ -33,6 +35,10 @@ enum State {
   kBody,        // QoxBody: the patch
   kGuideRails,  // declared a QoxBody; read only when it is a QoxGuideRailSet
 };
+
+// The reference to a face or an edge that the node stands on: the first of its immediate
+// dependencies that is one. Null for a node without target, and for one that stands on none.
+ZmoRef<QoxBrepId> FindDependencyBrepId(const ZmoRef<QoxNode>& node);
 
 }  // namespace QoxBoundaryPatch3d
 

@@ -7,11 +7,13 @@
 #include "platform/kernel/body.h"
 #include "platform/kernel/patch.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/core/fragment.h"
 #include "platform/model/features/boundary_loops.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/geometry3.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/references/brep_id.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
 
@@ -83,6 +85,8 @@ class BoundaryGatherer {
     if (edges.empty()) return;
     for (const ObxFACE& candidate : face->GetFace()) {
       if (const ObxCOEDGE coedge = obx::find_coedge(edges.front(), candidate)) {
+        AddSupport(edge);
+        AddSupport(face);
         filling_.sides.push_back({coedge, ConditionOf(set), FactorOf(set)});
         return;
       }
@@ -93,7 +97,15 @@ class BoundaryGatherer {
     const auto edge = segment.GetEdge();
     const std::vector<ObxEDGE> edges = edge ? edge->GetEdge() : std::vector<ObxEDGE>();
     if (edges.empty()) return;
+    AddSupport(edge);
     filling_.edges.push_back(edges.front());
+  }
+
+  void AddSupport(const ZmoRef<QoxNode>& matched) {
+    if (const auto id = FindDependencyBrepId(matched)) {
+      filling_.support_bodies.push_back(id->GetModelerBody());
+      filling_.support_body_ids.push_back(id->GetNodeId());
+    }
   }
 
   void AddWire(const QoxBoundarySegmentWire& segment) {
@@ -131,6 +143,14 @@ struct WireCopies {
 };
 
 }  // namespace
+
+ZmoRef<QoxBrepId> QoxBoundaryPatch3d::FindDependencyBrepId(const ZmoRef<QoxNode>& node) {
+  if (!node || !node->GetFragment()) return {};
+  const QoxNodeSet before = node->GetFragment()->GetImmediateDependencies(node);
+  for (const auto& dependency : before.Elements())
+    if (auto id = ZmoCast<QoxBrepId>(dependency)) return id;
+  return {};
+}
 
 WyxResult BoundaryPatch3dComputer(QoxComputeContext* context, QoxStates& states) {
   FeatureRun run(*context, "Main/BoundaryPatch3d");

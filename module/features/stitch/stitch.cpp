@@ -13,6 +13,7 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/storage/define_class.h"
 
@@ -176,6 +177,11 @@ void QoxKnitInputMigrator::Migrate(ZmoSegmentMigrationContextZmoRef* context) {
     } else {
       feature->SetState(kNewBody, body);
       feature->SetNullState(kBody);
+      // The body is now the stitch's own result: gathered for its input as well, it would feed
+      // the feature that makes it.
+      if (const auto collector =
+              feature->GetFragment()->GetFirstTypePredecessor<QoxStateCollector>(feature))
+        collector->Remove(body);
     }
     const ZmoRef<QoxFragment>& fragment = feature->GetFragment();
     feature->SetState(kMakesNewBody, Zmo::New<QoxBool>(fragment, fragment, !solid));

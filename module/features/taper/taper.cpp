@@ -13,9 +13,11 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/vector3.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/profiles/wire_set.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/references/matched_entity.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/model/states/split_enums.h"
 #include "platform/model/templates/template_factory.h"
@@ -185,14 +187,19 @@ void AddSplitToolStates(QoxInstance* instance) {
   instance->SetState(kReverse, NewState<QoxBool>(instance, false));
 }
 
-// The face or edge that the pull direction is taken from, when it has exactly one input.
-std::vector<ZmoRef<QoxBrepId>> PullIds(const ZmoRef<QoxFeature>& feature) {
+// What keeps the pull direction on a face, an edge, a work line or a work plane, when the
+// direction has exactly one input. One that takes it from a plane at one remove is not followed.
+std::vector<ZmoRef<QoxNode>> PullIds(const ZmoRef<QoxFeature>& feature) {
   const auto pull = feature->GetState<QoxVector3>(kPull);
   if (!pull) return {};
   const std::vector<ZmoRef<QoxNode>> inputs =
       feature->GetFragment()->GetImmediateDependencies(pull).Elements();
   if (inputs.size() != 1) return {};
-  if (const auto id = ZmoCast<QoxBrepId>(inputs.front())) return {id};
+  const ZmoRef<QoxNode>& input = inputs.front();
+  if (ZmoIs<QoxFacePlaneId>(input) || ZmoIs<QoxFaceVectorId>(input) ||
+      ZmoIs<QoxEdgeVectorId>(input) || ZmoIs<QoxLineVectorId>(input) ||
+      ZmoIs<QoxPlaneVectorId>(input))
+    return {input};
   return {};
 }
 
@@ -299,9 +306,7 @@ bool QoxFeatureInterfaceTaperBase::MatchPredecessors(const Feature& feature,
                                                      const QoxNodeSet& candidates,
                                                      uint32_t /*version*/,
                                                      PredecessorMatch& match) const {
-  std::vector<ZmoRef<QoxBrepId>> ids = PullIds(feature);
-  for (const auto& id : GetPredecessorBrepIds(feature))
-    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+  std::vector<ZmoRef<QoxBrepId>> ids = GetPredecessorBrepIds(feature, PullIds(feature));
   // Faces come and go with the body; it is the other references that tie a taper to its place.
   std::erase_if(ids, ZmoIs<QoxFaceId>);
   return MatchFirstMadeOutside(feature, ids, candidates, match);

@@ -25,6 +25,16 @@
 
 namespace {
 
+// The faces of every pair in order, as they stand after the moves; those that a move swallowed are
+// gone.
+std::vector<ObxFACE> AllFaces(const QoxThickenFaceOffsetList& list) {
+  std::vector<ObxFACE> faces;
+  for (const QoxThickenFaceOffset& pair : list)
+    for (const ObxFACE& face : pair.faces)
+      if (obx::get_body(face).IsNotNULL()) faces.push_back(face);
+  return faces;
+}
+
 using namespace QoxThicken;
 
 // What the thicken is asked to do, from its states or from a preview packet.
@@ -424,6 +434,10 @@ class Thickening {
                                       .tags = std::move(tags)};
     const WyxResult blended = request_.reblend ? ReblendThickenFaces(run_.Identifier(), blending)
                                                : TweakThickenFaces(run_.Identifier(), blending);
+    // Holes whose walls moved keep their diameters true, whatever came of the blending.
+    if (const auto* type = run_.Context().GetAttribute<QoxComputeContextFeatureTypeAttribute>())
+      ThickenUtil::UpdateHoleDiameters(ObxBrepComponent(type->GetBrepComponent()),
+                                       AllFaces(request_.list));
     if (!blended.Succeeded()) return Fail(blended);
     outcome_.Changed(blank_);
     return Finish({});

@@ -78,4 +78,22 @@ WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdenti
   return ObxOffset(distance, request.not_reverse, request.approximation, &tags).compute(*out);
 }
 
+void UpdateHoleDiameters(const ObxBrepComponent& component, const std::vector<ObxFACE>& faces) {
+  if (component.IsNull()) return;
+  for (const ObxFACE& face : faces) {
+    const double radius = obx::get_cylinder_radius(face);
+    const std::optional<uint32_t> tag = QoxExtrusionUtil::ConvertObxFaceToBrepHoleTag(face);
+    if (radius <= 0 || !tag) continue;
+    const FqxFeatureTag owner = FqxNameUtil::GetOwnerFeature(face);
+    for (auto entry = owner.rbegin(); entry != owner.rend(); ++entry) {
+      const auto holes = ZmoCast<ObxBrepHoleLite>(component.Find(entry->first));
+      ObxHoleData data;
+      if (!holes || !holes->GetData(*tag, data)) continue;
+      data.diameter = 2 * radius;
+      holes->SetData(*tag, data);
+      break;
+    }
+  }
+}
+
 }  // namespace ThickenUtil

@@ -7,6 +7,7 @@
 #include "platform/kernel/offset_approximation.h"
 #include "platform/kernel/partition.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/documents/brep_features.h"
 #include "platform/naming/feature_identifier.h"
 #include "platform/naming/tag_managers.h"
 
@@ -41,5 +42,9 @@ struct OffsetRequest {
 // The offset surface of the faces of the list, by the offset of its last pair, or of the quilt.
 WyxResult CreateOffsetBody(const ObxPartition& partition, const FqxFeatureIdentifier& feature,
                            const OffsetRequest& request, ScopedBody& out);
+
+// Gives the hole data of each cylindrical face, held by the latest feature of its owner's tag that
+// holds any for it, the diameter that the face has now. Other faces are left alone.
+void UpdateHoleDiameters(const ObxBrepComponent& component, const std::vector<ObxFACE>& faces);
 
 }  // namespace ThickenUtil

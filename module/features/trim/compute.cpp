@@ -75,9 +75,17 @@ WyxResult AddTool(WyxResult made, ObxBODY& body, Tools& tools) {
   return made;
 }
 
+// The tools are named under the feature's identifier less its last entry: what they bring to the
+// trimmed sheet then reads as made where the trim stands, not by the trim itself.
+FqxFeatureIdentifier ToolIdentifier(const FqxFeatureIdentifier& feature) {
+  FqxFeatureTag tag = feature.GetFeatureTag();
+  if (!tag.empty()) tag.pop_back();
+  return FqxFeatureIdentifier(std::move(tag));
+}
+
 WyxResult BuildTools(FeatureRun& run, const TrimStates& trim, const std::vector<ObxFACE>& faces,
                      Tools& tools) {
-  const FqxFeatureIdentifier& feature = run.Identifier();
+  const FqxFeatureIdentifier feature = ToolIdentifier(run.Identifier());
   const BBox box = run.Part() ? run.Part()->GetPartBox() : BBox();
   ObxBODY tool;
   switch (trim.kind->Get()) {

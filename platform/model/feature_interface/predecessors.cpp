@@ -1,5 +1,6 @@
 #include "platform/model/feature_interface/predecessors.h"
 
+#include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/states/state_set.h"
 
@@ -26,6 +27,28 @@ void AddMakers(const ZmoRef<QoxFragment>& fragment, const FqxName& name,
 std::vector<ZmoRef<QoxBrepId>> QoxFeatExtLib::GetPredecessorBrepIds(
     const ZmoRef<QoxFeature>& feature) {
   WyxSequentialSet<ZmoRef<QoxBrepId>> ids;
+  AddBrepIds(feature.Peek()->GetStatesOfKind(MbKernel::EArgKind::kInput), ids);
+  return ids.Elements();
+}
+
+std::vector<ZmoRef<QoxBrepId>> QoxFeatExtLib::GetPredecessorBrepIds(
+    const ZmoRef<QoxFeature>& feature, const std::vector<ZmoRef<QoxNode>>& also) {
+  WyxSequentialSet<ZmoRef<QoxBrepId>> ids;
+  const ZmoRef<QoxFragment>& fragment = feature.Peek()->GetFragment();
+  WyxSequentialSet<ZmoRef<QoxNode>> seen;
+  std::vector<ZmoRef<QoxNode>> open(also.rbegin(), also.rend());
+  while (!open.empty()) {
+    const ZmoRef<QoxNode> node = std::move(open.back());
+    open.pop_back();
+    if (!node || !seen.Add(node)) continue;
+    if (const auto id = ZmoCast<QoxBrepId>(node)) {
+      ids.Add(id);
+      continue;
+    }
+    if (ZmoIs<QoxFeature>(node) || !fragment) continue;
+    const std::vector<ZmoRef<QoxNode>> before = fragment->GetImmediateDependencies(node).Elements();
+    open.insert(open.end(), before.rbegin(), before.rend());
+  }
   AddBrepIds(feature.Peek()->GetStatesOfKind(MbKernel::EArgKind::kInput), ids);
   return ids.Elements();
 }

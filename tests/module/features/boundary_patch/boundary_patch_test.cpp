@@ -11,6 +11,8 @@
 #include "platform/model/features/boundary_loops.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/parameters/real.h"
+#include "platform/model/references/matched_entity.h"
 #include "platform/naming/name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -262,6 +264,26 @@ TEST(BoundaryPatch3d, SpansALoopOfEdgesWithOrWithoutAGuide) {
     EXPECT_GT(solids::Area(raised.body->GetModelerBody()), 12 + 1e-3);
     EXPECT_TRUE(solids::IsValid(raised.body->GetModelerBody()));
   }
+}
+
+TEST(BoundaryPatch3d, FindsTheReferenceThatASegmentStandsOn) {
+  using QoxBoundaryPatch3d::FindDependencyBrepId;
+  TestPart part;
+  const auto frame = part.Import(solids::Square({0, 0, 0}, 4, 3));
+  const ObxEDGE edge = obx::get_all_edges(frame->GetModelerBody()).front();
+  const ObxFACE face = obx::get_all_faces(frame->GetModelerBody()).front();
+  const auto on_edge = part.New<QoxMatchedEdge>(edge);
+  const auto on_face = part.New<QoxMatchedFace>(face);
+  for (const ZmoRef<QoxMatchedEntity>& matched :
+       std::vector<ZmoRef<QoxMatchedEntity>>{on_edge, on_face}) {
+    const auto id = FindDependencyBrepId(matched);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id, matched->GetBrepId());
+    // What the patch is told it stands on.
+    EXPECT_EQ(id->GetModelerBody(), frame->GetModelerBody());
+  }
+  EXPECT_FALSE(FindDependencyBrepId(part.New<QoxReal>(1.0)));
+  EXPECT_FALSE(FindDependencyBrepId(nullptr));
 }
 
 TEST(BoundaryPatch3d, SpansTheWireOfASketchAndTheEdgesOfAFace) {

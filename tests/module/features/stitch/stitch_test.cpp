@@ -7,6 +7,7 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/model/states/state_collector.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -172,9 +173,19 @@ TEST(Stitch, UpgradesOldStitchesAndMovesTheOldestToTheNewLayout) {
     // The layout before many bodies: the body itself, and neither tolerance nor keep surface.
     const auto body = into_stored_solid ? part.Part()->GetStoredSolidBody()
                                         : part.New<QoxBody>(Gyx::BodyType::kSurface);
-    const auto feature = part.Add(g_guid, {part.New<QoxBodyStateSet>(sheets), body});
+    const auto sheet_set = part.New<QoxBodyStateSet>(sheets);
+    // What gathers the sheets gathered the stitched body too, as the old layout allowed.
+    const auto collector = Zmo::New<QoxStateCollector>(part.Part(), sheet_set, part.Fragment());
+    for (const auto& sheet : sheets) collector->Add(sheet);
+    collector->Add(body);
+    const auto feature = part.Add(g_guid, {sheet_set, body});
     feature->SetRevision(revision);
     part.SaveAndReload();
+
+    // Only a body that became the stitch's own result leaves the collector.
+    const bool moved = revision <= kLastRevisionWithOneBody && !into_stored_solid;
+    EXPECT_EQ(collector->GetStates().size(), sheets.size() + (moved ? 0 : 1));
+    EXPECT_EQ(std::ranges::count(collector->GetStates(), ZmoRef<QoxState>(body)), moved ? 0 : 1);
 
     EXPECT_EQ(QoxTaggingSchemeVersionAttribute::VersionOf(feature, kTaggingKey, 99),
               tagging_version);

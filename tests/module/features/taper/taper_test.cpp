@@ -8,6 +8,7 @@
 #include "module/features/taper/taper_checks.h"
 #include "module/features/taper/taper_states.h"
 #include "platform/kernel/boolean.h"
+#include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/taper.h"
 #include "platform/model/compute/context_attributes.h"
@@ -18,8 +19,10 @@
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/vector3.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/profiles/profile.h"
 #include "platform/model/references/matched_entity.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/model/states/split_enums.h"
@@ -727,6 +730,65 @@ TEST(TaperEdge, DependsOnTheFeaturesThatMadeItsEdges) {
   EXPECT_FALSE(front->GetInterface()->HasMergedFaceDependency(front, makers));
   makers.Add(maker);
   EXPECT_TRUE(front->GetInterface()->HasMergedFaceDependency(front, makers));
+}
+
+TEST(TaperEdge, TakesItsPullFromWhatKeepsItAndDependsOnWhatThatStandsOn) {
+  enum class From { kEdge, kLine, kFace, kWorkPlane, kPlaneOfAFace };
+  struct Case {
+    From from;
+    // Faces come and go with their body: only an edge, here or under a work line, ties the taper.
+    bool ties_to_the_post;
+  };
+  for (const auto& [from, ties] :
+       {Case{From::kEdge, true}, Case{From::kLine, true}, Case{From::kFace, false},
+        Case{From::kWorkPlane, false}, Case{From::kPlaneOfAFace, false}}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    Block block;
+    const auto post = block.part.Box({20, 0, 0}, {21, 1, 5});
+    const ObxEDGE upright = solids::EdgeAt(post->GetModelerBody(), {20, 0, 2.5});
+    const bool downward = obx::edge_start_position(upright).z > obx::edge_end_position(upright).z;
+    const ObxFACE top = solids::FaceAt(post->GetModelerBody(), {20.5, 0.5, 5});
+    const auto& fragment = block.part.Fragment();
+    const ZmoPlace place(block.part.Part());
+    // Wrong until the constraint that keeps it has computed.
+    const auto pull = block.part.New<QoxVector3>(ZuGeVector3d(1, 0, 0));
+    switch (from) {
+      case From::kEdge:
+        Zmo::New<QoxEdgeVectorId>(place, block.part.New<QoxEdgeId>(upright), pull, downward);
+        break;
+      case From::kLine:
+        Zmo::New<QoxLineVectorId>(place, QoxGeomUtil::MakeLine(fragment, upright), pull, downward);
+        break;
+      case From::kFace:
+        Zmo::New<QoxFaceVectorId>(place, block.part.New<QoxFaceId>(top), pull);
+        break;
+      case From::kWorkPlane:
+        Zmo::New<QoxPlaneVectorId>(place, block.Plane(7), pull);
+        break;
+      case From::kPlaneOfAFace:
+        Zmo::New<QoxPlaneToVectorAdapter>(place, QoxGeomUtil::MakePlane(fragment, top), pull);
+        break;
+    }
+    QoxStates states = block.StatesOf(
+        {.type = Type::kFixedPlane, .faces = block.Sides(), .fixed_plane = block.Plane(0)});
+    states[kPull] = pull;
+    const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
+    EXPECT_TRUE(pull->GetVector().isEqualTo(kUp));
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {544.0 / 3, 6}));
+
+    const auto* interface = feature->GetInterface();
+    QoxNodeSet candidates;
+    QoxFeatExtLib::PredecessorMatch match;
+    EXPECT_EQ(interface->MatchPredecessors(feature, candidates, 0, match), ties);
+    if (ties) {
+      ASSERT_EQ(match.nodes.size(), 1u);
+      EXPECT_TRUE(ZmoIs<QoxEdgeId>(match.nodes.front()));
+      // Patterned together with the post, the taper brings nothing along.
+      candidates.Add(block.part.MakerOf(post));
+      QoxFeatExtLib::PredecessorMatch none;
+      EXPECT_FALSE(interface->MatchPredecessors(feature, candidates, 0, none));
+    }
+  }
 }
 
 TEST(TaperAngleDimension, StandsOnTheFaceAtTheAngle) {

@@ -385,6 +385,38 @@ TEST(Thicken, SizesACylinderThatAComposerDrivesByItsDiameter) {
   EXPECT_NEAR(std::hypot(dimensions[0].points[1].x, dimensions[0].points[1].y), 5, 1e-9);
 }
 
+TEST(Thicken, KeepsTheDiameterOfAHoleWhoseWallItMoves) {
+  TestPart part;
+  ObxBODY ring = solids::Cylinder({0, 0, 0}, 4, 2);
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({0, 0, -1}, 2, 4), ring)));
+  const auto body = part.Import(ring);
+  ObxFACE wall;
+  for (const ObxFACE& face : obx::get_all_faces(body->GetModelerBody()))
+    if (std::abs(obx::get_cylinder_radius(face) - 2) < 1e-9) wall = face;
+  ASSERT_TRUE(wall);
+  const FqxFeatureTag owner = FqxNameUtil::GetOwnerFeature(wall);
+  const std::optional<uint32_t> tag = QoxExtrusionUtil::ConvertObxFaceToBrepHoleTag(wall);
+  ASSERT_FALSE(owner.empty());
+  ASSERT_TRUE(tag);
+  // The feature that made the hole recorded it, and another hole of its own beside it.
+  const ObxBrepComponent component(part.Part());
+  const auto holes = component.AddHoles(owner.back().first);
+  holes->SetData(*tag, {.diameter = 4});
+  holes->SetData(*tag + 1, {.diameter = 7});
+  EXPECT_EQ(component.AddHoles(owner.back().first), holes);
+  EXPECT_FALSE(component.Find(owner.back().first + 1000));
+
+  // The wall moves in by 0.5, into the hole.
+  Add(part, {.faces = {wall}, .thickness = 0.5, .auto_blend = true}, {body});
+  EXPECT_TRUE(IsStableSolid(part, body, {pi * (16 - 2.25) * 2, 4}));
+  ObxHoleData data;
+  ASSERT_TRUE(holes->GetData(*tag, data));
+  EXPECT_NEAR(data.diameter, 3, 1e-9);
+  ASSERT_TRUE(holes->GetData(*tag + 1, data));
+  EXPECT_EQ(data.diameter, 7);
+  EXPECT_FALSE(holes->GetData(*tag + 2, data));
+}
+
 TEST(Thicken, LeavesACylinderThatCarriesAThreadAtItsSize) {
   // A new diameter would leave the thread's size wrong, so the composer's thicken stays comatose.
   TestPart part;

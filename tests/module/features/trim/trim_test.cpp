@@ -1,5 +1,7 @@
 #include "module/features/trim/trim.h"
 
+#include <set>
+
 #include "module/features/trim/trim_states.h"
 #include "module/features/trim/trim_util.h"
 #include "platform/kernel/construct.h"
@@ -9,6 +11,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/naming/name_making.h"
+#include "platform/naming/name_util.h"
 #include "platform/naming/split_name_util.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -119,6 +122,37 @@ TEST(Trim, CutsWithTheFaceOfABodyOrAnotherSurface) {
     plate.Trim(Kind::kSurfaces, kSurfaces, plate.part.New<QoxBodyStateSet>(QoxBodies{wall}));
     EXPECT_TRUE(IsStableSheet(plate.part, plate.sheet, 24));
     EXPECT_TRUE(HasArea(wall, 16));
+  }
+}
+
+// The identifiers in the names that the cut edge at x=4 was made from.
+std::set<FqxFeatureIdentifier> SourcesOfCut(const ZmoRef<QoxBody>& sheet) {
+  const FqxName cut = FqxNameUtil::GetName(solids::EdgeAt(sheet->GetModelerBody(), {4, 3, 0}));
+  std::set<FqxFeatureIdentifier> found;
+  if (cut)
+    for (const FqxName& source : cut->sources)
+      if (source) found.insert(source.Base()->identifier);
+  return found;
+}
+
+TEST(Trim, NamesItsToolsWhereTheTrimStandsNotAsItsOwnWork) {
+  for (const Kind kind : {Kind::kWorkPlane, Kind::kSurfaces}) {
+    Plate plate;
+    const auto wall = plate.part.Import(
+        solids::Made(obx::make_polygon,
+                     std::vector<ZuGePoint3d>{{4, -1, -1}, {4, 7, -1}, {4, 7, 1}, {4, -1, 1}}));
+    const auto trim =
+        kind == Kind::kWorkPlane
+            ? plate.Trim(kind, kPlane, plate.WallAt(4))
+            : plate.Trim(kind, kSurfaces, plate.part.New<QoxBodyStateSet>(QoxBodies{wall}));
+    ASSERT_TRUE(trim->IsHealthy()) << Wyx::ToUtf8(plate.part.Result().Text());
+    // The cut edge comes from the tool alone. A trim of its own stands at the top of the history,
+    // so its tools are named under no feature.
+    const std::set<FqxFeatureIdentifier> expected{FqxFeatureIdentifier()};
+    EXPECT_EQ(SourcesOfCut(plate.sheet), expected) << static_cast<int>(kind);
+    plate.part.SaveAndReload();
+    ASSERT_TRUE(plate.part.RecomputeAll().Succeeded());
+    EXPECT_EQ(SourcesOfCut(plate.sheet), expected) << static_cast<int>(kind);
   }
 }
 
