@@ -8,6 +8,7 @@
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
+#include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
@@ -20,6 +21,7 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ const std::vector<FolderKind>& FolderKinds() {
       {kSolidBodies, kSolidBodies, Folder<TvxDerBodyFolderMultiNode, TvxDerivedBodyFolderSrcKey>},
       {kSurfaceBodies, kSurfaceBodies, Folder<TvxDerSurfaceBodyFolderMultiNode>},
       {kSketches, kSketches, Folder<TvxDerSketch2dFolderMultiNode>},
+      {kBlocks, kBlocks, Folder<TvxDerFolderMultiNode, TvxDerivedSketchBlockDefFolderSrcKey>},
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
       {kKuplets, kKuplets, Folder<TvxDerKupletFolderMultiNode, TvxDerivedKupletFolderSrcKey>},
@@ -88,6 +91,7 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxMultiBody, TvxCompositeSurfaceSrcKey>(IsSurface<QoxMultiBody>),
       Kind<QoxBody, TvxSurfaceBodySrcKey>(IsSurface<QoxBody>),
       Kind<QoxBody, TvxBodySrcKey>(),
+      Kind<QoxSketchRigidSetDef, TvxSketchBlockDefSrcKey>(),
       Kind<QoxPlanarSketch, TvxSketch2dSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxAssemblySketch, TvxAssySketchSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxSketch3d, TvxSketch3dSrcKey>(),

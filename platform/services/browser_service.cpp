@@ -10,6 +10,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct BrowserKind {
 
 // The first row that matches decides.
 constexpr BrowserKind kBrowserKinds[] = {
+    {ZmoIs<QoxSketchRigidSetDef>, &SvxDerivableNodes::block_definitions},
     {ZmoIs<QoxPlanarSketch>, &SvxDerivableNodes::sketches},
     {ZmoIs<QoxAssemblySketch>, &SvxDerivableNodes::sketches},
     {ZmoIs<QoxSketch3d>, &SvxDerivableNodes::sketches_3d},

@@ -13,6 +13,7 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ bool FollowsDesignView(FolderType type) {
 FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (const auto body = ZmoCast<QoxBody>(object)) return FolderOfBody(*body.Peek(), how);
   if (const auto feature = ZmoCast<QoxFeature>(object)) return FolderOfFeature(*feature.Peek());
+  if (ZmoIs<QoxSketchRigidSetDef>(object)) return kBlocks;
   if (ZmoIs<QoxPlanarSketch>(object) || ZmoIs<QoxAssemblySketch>(object)) return kSketches;
   if (ZmoIs<QoxSketch3d>(object)) return k3dSketches;
   if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
