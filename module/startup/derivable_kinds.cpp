@@ -7,6 +7,7 @@
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
+#include "module/derive/punches/punch_keys.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/sketch_keys.h"
@@ -19,6 +20,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
@@ -53,6 +55,7 @@ const std::vector<FolderKind>& FolderKinds() {
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
       {kKuplets, kKuplets, Folder<TvxDerKupletFolderMultiNode, TvxDerivedKupletFolderSrcKey>},
+      {kPunches, kPunches, Folder<TvxDerFolderMultiNode, TvxDerivedPunchFolderSrcKey>},
   };
   return kinds;
 }
@@ -100,6 +103,7 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxPoint3, TvxWorkPointSrcKey>(),
       Kind<QoxReal, TvxParameterSrcKey>(),
       Kind<QoxCompInterfaceConstraint, TvxKupletSrcKey>(),
+      Kind<QoxWire3d, TvxPunchSrcKey>(),
   };
   const auto kind =
       std::ranges::find_if(kinds, [&](const auto& row) { return row.matches(object); });

@@ -15,8 +15,8 @@ namespace {
 
 using enum FolderType;
 
-constexpr FolderType kFoldersOfAPart[] = {kSolidBodies, kSurfaceBodies, kBlocks, kWorkGeometry,
-                                          kSketches,    k3dSketches,    kKuplets};
+constexpr FolderType kFoldersOfAPart[] = {kSolidBodies, kSurfaceBodies, kBlocks,  kWorkGeometry,
+                                          kSketches,    k3dSketches,    kKuplets, kPunches};
 constexpr FolderType kStandingParameterFolders[] = {kModelParameters, kUserParameters,
                                                     kReferenceParameters, kExternalParameters};
 

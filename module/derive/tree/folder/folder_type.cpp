@@ -11,6 +11,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
@@ -101,5 +102,8 @@ FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
     return kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
   if (ZmoIs<QoxCompInterfaceConstraint>(object)) return kKuplets;
+  // A wire in space with a body of its own is a punch tool.
+  if (const auto wire = ZmoCast<QoxWire3d>(object); wire && wire.Peek()->GetModelerBody())
+    return kPunches;
   return kNone;
 }
