@@ -86,4 +86,7 @@ inline constexpr uint32_t kThreadFacesNotCoaxial = 0xE03901D0;
 inline constexpr uint32_t kThreadOfAnotherSize = 0xA03901D1;
 inline constexpr uint32_t kThreadHasNoLength = 0xE03901D2;
 
+// Names that other features recognise a feature type by.
+inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;
+
 }  // namespace TvxMessage

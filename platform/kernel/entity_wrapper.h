@@ -12,7 +12,11 @@
 
 namespace Gyx {
 enum class BodyType : uint32_t { kSolid = 0, kSurface = 1 };
-enum class BodyUse : uint32_t { kModel = 0 };
+// What a body is kept for. The numbers are stored.
+enum class BodyUse : uint32_t {
+  kModel = 0,      // the material of the model
+  kReference = 1,  // shown to refer to, and not to be built on
+};
 }  // namespace Gyx
 
 // Makes an ObxBODY a field. Loading and cloning give a new body in the scratch partition, without a

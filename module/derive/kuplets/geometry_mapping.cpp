@@ -4,14 +4,18 @@
 
 #include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/kuplets/kuplet_drivers.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/part.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/arc2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/naming/matching.h"
@@ -66,6 +70,14 @@ MappingRow WorkRow() {
           }};
 }
 
+Geometry MapSketchCircleAxis(const Context& context,
+                             const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto arc = ZmoCast<QoxSketchCircleAxis>(constraint).Peek()->GetCircle2();
+  const auto derived = ZmoCast<QoxArc2>(MapSketchGeometry(context, arc));
+  return derived ? QoxGeomUtil::MakeLineFromArc2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
 Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
   const auto point = ZmoCast<QoxSketchPoint>(constraint).Peek()->GetRefPoint2();
   const auto derived = ZmoCast<QoxPoint2>(MapSketchGeometry(context, point));
@@ -105,6 +117,7 @@ const std::vector<MappingRow>& MappingTable() {
       WorkRow<QoxLineCopyLine, QoxLine3, CopyOfLine>(),
       WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
       {MetaOf<QoxSketchPoint>, MapSketchPoint},
+      {MetaOf<QoxSketchCircleAxis>, MapSketchCircleAxis},
   };
   return rows;
 }
@@ -137,7 +150,14 @@ ObxEDGE FindDerivedEdge(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
 bool FindDerivedBodyAndFeature(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
                                const ZmoRef<QoxBody>& source, ZmoRef<QoxBody>& body,
                                ZmoRef<QoxFeature>& feature) {
-  const auto key = context && source ? context.Peek()->FindSrcKeyOf(source) : nullptr;
+  const auto key = context && source ? FindDerivingKeyBuilder(*context.Peek(), source) : nullptr;
+  if (const auto occurrence = ZmoCast<QoxBodyOccFeatKeyBuilder>(key)) {
+    // The occurrence's feature names what it brings, wherever that ends up in the part.
+    feature = occurrence.Peek()->GetFeature();
+    const auto part = ZmoCast<QoxPart>(context.Peek()->GetTrgFragment().Peek()->GetContainer());
+    body = part ? part.Peek()->GetStoredSolidBody() : nullptr;
+    return feature && body;
+  }
   if (const auto body_key = ZmoCast<QoxBodyKeyBuilder>(key)) {
     feature = body_key.Peek()->GetFeature();
     body = body_key.Peek()->GetTrgBody();

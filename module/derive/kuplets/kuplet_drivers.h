@@ -7,6 +7,7 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/model/interfaces/interface_id.h"
 
+class QoxDerivedCompKeyBuilder;
 class QoxDirectedConstraint;
 class QoxGeometry3;
 class SvxQueryCompInterface;
@@ -16,6 +17,11 @@ ZmoRef<QoxDirectedConstraint> DefiningConstraintOf(const ZmoRef<QoxGeometry3>& g
 // The source object that the geometry is built from; null when it is built from nothing of the
 // source that a derive holds.
 ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry);
+
+// The key builder that derives a source object of the component, or of the same occurrence in
+// the other branch of a derived assembly, which keeps bodies apart from other objects.
+ZmoRef<QoxDerivedObjKeyBuilder> FindDerivingKeyBuilder(const QoxDerivedCompKeyBuilder& component,
+                                                       const ZmoRef<QoxNode>& object);
 
 // The key builder that derives the driver of the Kuplet `id`, near `key`; null when none does.
 ZmoRef<QoxDerivedKeyBuilder> FindKupletDriverKeyBuilder(const QoxDerivedObjKeyBuilder& key,

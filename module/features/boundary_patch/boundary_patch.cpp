@@ -1,5 +1,6 @@
 #include "module/features/boundary_patch/boundary_patch.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/boundary_loops.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x600400CE;
-constexpr uint32_t kName3d = 0x600400A1;
+constexpr uint32_t kName3d = TvxMessage::kBoundaryPatch3dName;
 constexpr uint32_t kIcon = 2088;
 
 constexpr uint32_t kWiresName = 0x6039014D;

@@ -6,12 +6,16 @@
 #include "module/features/split/split_states.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
+#include "platform/base/resources.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/features/kernel_modeler.h"
+#include "platform/model/profiles/silhouette.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/split_name_util.h"
@@ -153,12 +157,29 @@ WyxResult HandOutPieces(const FeatureRun& run, const SplitStates& split, const O
   return {};
 }
 
+// A patch spanned over the silhouette of a body, found as an outline, meets it only within the
+// outline's tolerance.
+bool IsAlongSilhouette(const SplitStates& split) {
+  if (split.kind != ToolKind::kSurface || !split.surface || !split.surface->GetFragment())
+    return false;
+  const QoxFragment& fragment = *split.surface->GetFragment().Peek();
+  if (const auto maker = fragment.GetImmediateKindOfPredecessor<QoxFeature>(split.surface)) {
+    const auto* type = QoxFeatExtLib::QoxFeatureInterfaceMap::Find(maker->GetTemplateGUID());
+    if (!type || type->GetDisplayName() != Wyx::LoadWyxMessage(TvxMessage::kBoundaryPatch3dName))
+      return false;
+  }
+  for (const auto& node : fragment.GetAllDependencies(split.surface))
+    if (!ZmoIs<QoxFeature>(node) && ZmoIs<QoxSilhouette3DCurves>(node)) return true;
+  return false;
+}
+
 WyxResult SplitInTwo(const FeatureRun& run, const SplitStates& split, const ObxBODY& tool,
                      const ObxBODY& blank) {
   ScopedBody cutter;  // the split consumes it, and the tool is still needed to tell the sides
   std::vector<ObxBODY> pieces;
   WyxResult result = obx::copy_body(tool, *cutter, run.Partition());
-  if (result.Succeeded()) result = obx::split_body(blank, {*cutter}, pieces, run.Partition());
+  if (result.Succeeded())
+    result = obx::split_body(blank, {*cutter}, pieces, run.Partition(), IsAlongSilhouette(split));
   if (result.Succeeded()) result = HandOutPieces(run, split, tool, pieces);
   for (const ObxBODY& piece : pieces) obx::delete_entity(piece);
   return result;

@@ -85,6 +85,11 @@ WyxResult KnitComputer(QoxComputeContext* context, QoxStates& states) {
       return run.Fail<QoxDiagFeatureNoParticipatingBody>(TvxMessage::kNoParticipatingBody);
     if (bodies.size() > 1) return run.Fail(TvxMessage::kNotOneBody);
     target = bodies.front();
+    // A solid kept for something other than the model is not sewn into, unless it is the part's
+    // own solid.
+    if (run.Part() && target != run.Part()->GetStoredSolidBody() &&
+        target->GetUse() != Gyx::BodyUse::kModel && !IsSurface(*target))
+      return run.FailPlainly(TvxMessage::kOnlySurfacesStitch);
   }
 
   ObxBODY stitched = target->GetModelerBody();

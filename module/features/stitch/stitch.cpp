@@ -1,10 +1,12 @@
 #include "module/features/stitch/stitch.h"
+
 #include "module/storage/feature_revisions.h"
 
 #include "module/features/stitch/bad_edges_attrib.h"
 #include "platform/kernel/sheets.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
@@ -157,6 +159,8 @@ QoxKnitInputMigrator::QoxKnitInputMigrator()
                          {{ZmoMeta<QoxFeature>::Get(), kLastRevisionWithOneBody}}) {}
 
 void QoxKnitInputMigrator::Migrate(ZmoSegmentMigrationContextZmoRef* context) {
+  // Moving states into the newer layout is no edit that a document's users must hear of.
+  const NlxNotificationPreventer quiet(true);
   for (size_t i = 0; i < context->Objects(); ++i) {
     const auto feature = ZmoCast<QoxFeature>(context->Object(i));
     if (!feature || feature->GetTemplateGUID() != g_guid) continue;

@@ -4,7 +4,7 @@
 #include "platform/kernel/body.h"
 #include "platform/storage/define_class.h"
 
-ZMO_DEFINE(QoxBody, "{9CAA4D24-CE65-4ADB-AF94-0DD43BD15D36}");
+ZMO_DEFINE(QoxBody, "{9CAA4D24-CE65-4ADB-AF94-0DD43BD15D36}", .revision = 1, .reads_older = {0});
 ZMO_DEFINE(QoxMultiBody, "{7B712EDE-3DCF-4437-A586-A761FEF0D1F6}");
 
 namespace {
@@ -89,6 +89,7 @@ void QoxBody::Entry::Fields(ZmoFields& f) {
 
 void QoxBody::Fields(ZmoFields& f) {
   f(type_);
+  f(use_, Since{1});  // older bodies were all of the model
   f(is_result_, NotCloned{});
   std::vector<Entry> none;
   f(IsPersistent() ? entries_ : none);

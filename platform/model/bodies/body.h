@@ -18,6 +18,9 @@ class QoxBody : public QoxState {
 
   Gyx::BodyType GetType() const { return type_; }
   void SetType(Gyx::BodyType type) { type_ = type; }
+  // What the body is kept for; the model's material unless set otherwise.
+  Gyx::BodyUse GetUse() const { return use_; }
+  void SetUse(Gyx::BodyUse use) { use_ = use; }
 
   // Null while the body is empty, and once its kernel body has been consumed.
   ObxBODY GetModelerBody() const;
@@ -70,6 +73,7 @@ class QoxBody : public QoxState {
   WyxResult PostClone(const QoxBody& source, ZmoCloneCommander& commander);
 
   Gyx::BodyType type_ = Gyx::BodyType::kSolid;
+  Gyx::BodyUse use_ = Gyx::BodyUse::kModel;
   bool is_result_ = false;
 };
 

@@ -132,7 +132,7 @@ WyxResult QoxComponentDef::CheckSource() const {
 }
 
 void QoxComponentDef::Refresh() {
-  if (!instance_) return;
+  if (!instance_ || NlxNotificationPreventer::IsPreventing()) return;
   const auto post = [this](ENlxFieldID field, const std::wstring& text = {}) {
     ZmoNotifier::NotifyOf(NlxNotificationField(this, field, {.text = text}), kZmoNotifyAfter);
   };

@@ -1,5 +1,21 @@
 #include "platform/model/documents/notification.h"
 
+namespace {
+
+int g_preventers = 0;
+
+}  // namespace
+
+NlxNotificationPreventer::NlxNotificationPreventer(bool prevent) : prevent_(prevent) {
+  if (prevent_) ++g_preventers;
+}
+
+NlxNotificationPreventer::~NlxNotificationPreventer() {
+  if (prevent_) --g_preventers;
+}
+
+bool NlxNotificationPreventer::IsPreventing() { return g_preventers > 0; }
+
 bool NlxNotificationField::Equal(const ZmoEvent& other) const {
   const auto* field = dynamic_cast<const NlxNotificationField*>(&other);
   return field && ZmoEvent::Equal(other) && field->values_ == values_;

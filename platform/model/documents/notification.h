@@ -44,6 +44,21 @@ class NlxNotificationField : public ZmoEvent {
   Values values_;
 };
 
+// While one that prevents is alive, links post no NlxNotificationField and keep what they saw, so
+// that what a migration rearranges on load is not news; the next refresh after it tells.
+class NlxNotificationPreventer {
+ public:
+  explicit NlxNotificationPreventer(bool prevent);
+  ~NlxNotificationPreventer();
+  NlxNotificationPreventer(const NlxNotificationPreventer&) = delete;
+  NlxNotificationPreventer& operator=(const NlxNotificationPreventer&) = delete;
+
+  static bool IsPreventing();
+
+ private:
+  bool prevent_;
+};
+
 // Warns that a document is about to change although nobody edits it, as when a derive has it share
 // its objects. The sender is its component.
 class QoxUnpredictedModelChangeEvent : public ZmoEvent {

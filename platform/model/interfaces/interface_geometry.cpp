@@ -9,6 +9,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/arc2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/storage/define_class.h"
@@ -24,6 +25,7 @@ ZMO_DEFINE(QoxPlaneCopyPlane, "{5C1E8F2A-D4B7-4093-A6C1-7F0E9B2D4A8B}");
 ZMO_DEFINE(QoxLineCopyLine, "{91D7B4E6-2A8C-4F15-B3E0-6C4A1D8F9B2C}");
 ZMO_DEFINE(QoxPointCopyPoint, "{6A3F0D8B-E5C1-4B72-9D4E-0B8C5F1A3E6D}");
 ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}");
+ZMO_DEFINE(QoxSketchCircleAxis, "{8D2B6E40-3A9C-4F17-B5E8-1C7A0F4D9B63}");
 
 namespace {
 
@@ -230,6 +232,27 @@ bool QoxSketchPoint::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
   return source && PlacePoint(geometry, source->GetPosition3d());
 }
 
+QoxSketchCircleAxis::QoxSketchCircleAxis(const ZmoRef<QoxArc2>& arc, const ZmoRef<QoxLine3>& axis)
+    : QoxNodeRefOwnerInterface(arc, axis) {}
+
+ZmoRef<QoxArc2> QoxSketchCircleAxis::GetCircle2() const { return ZmoCast<QoxArc2>(TargetNode()); }
+
+void QoxSketchCircleAxis::GetDependencies(QoxDependencies& dependencies) const {
+  QoxNodeRefOwnerInterface::GetDependencies(dependencies);
+  if (const auto arc = GetCircle2(); arc && arc.Peek()->GetPlanarSketch())
+    dependencies.Add(arc.Peek()->GetPlanarSketch());
+  if (const auto arc = GetCircle2(); arc && arc.Peek()->GetCenter())
+    dependencies.Add(arc.Peek()->GetCenter());
+}
+
+bool QoxSketchCircleAxis::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
+  const auto* arc = dynamic_cast<const QoxArc2*>(&node);
+  const auto center = arc ? arc->GetCenter() : nullptr;
+  if (!center || !arc->GetPlanarSketch()) return false;
+  return PlaceLine(geometry, center.Peek()->GetPosition3d(),
+                   arc->GetPlanarSketch().Peek()->GetPlacement() * ZuGeVector3d::kZAxis);
+}
+
 namespace QoxGeomUtil {
 
 ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
@@ -258,6 +281,10 @@ ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qo
 }
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point) {
   return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point);
+}
+
+ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc) {
+  return MakeCopy<QoxSketchCircleAxis, QoxLine3>(fragment, arc);
 }
 
 }  // namespace QoxGeomUtil

@@ -10,6 +10,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/core/constraint.h"
 
+class QoxArc2;
 class QoxBrepId;
 class QoxGeometry2;
 class QoxGeometry3;
@@ -202,6 +203,23 @@ class QoxSketchPoint : public QoxNodeRefOwnerInterface {
   QoxSketchPoint() = default;
 };
 
+// The axis of a sketch's circle or arc: through its centre, normal to the sketch.
+class QoxSketchCircleAxis : public QoxNodeRefOwnerInterface {
+  ZMO_CLASS(QoxSketchCircleAxis, QoxNodeRefOwnerInterface);
+
+ public:
+  QoxSketchCircleAxis(const ZmoRef<QoxArc2>& arc, const ZmoRef<QoxLine3>& axis);
+  ZmoRef<QoxArc2> GetCircle2() const;
+
+  void GetDependencies(QoxDependencies& dependencies) const override;
+
+ protected:
+  bool Copy(const QoxNode& node, QoxGeometry3& geometry) const override;
+
+ private:
+  QoxSketchCircleAxis() = default;
+};
+
 // The geometry a Kuplet can stand on, each made in `fragment` together with the constraint that
 // keeps it there. Null when the entity is not of the kind that the geometry needs.
 namespace QoxGeomUtil {
@@ -215,5 +233,6 @@ ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qox
 ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point);
+ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc);
 
 }  // namespace QoxGeomUtil

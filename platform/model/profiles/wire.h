@@ -24,7 +24,8 @@ class QoxWire : public QoxState {
 
   // A new wire body, for the caller to consume or delete; null when the loop is broken. Each edge
   // is named for the feature by the tag of its curve.
-  ObxBODY CopyWireBody(const FqxFeatureIdentifier& feature, const ObxPartition& partition) const;
+  virtual ObxBODY CopyWireBody(const FqxFeatureIdentifier& feature,
+                               const ObxPartition& partition) const;
   // A curve or point is known by its node id, so its faces keep their names through any edit.
   static FqxGenTag GenTagOf(const ZmoRef<QoxGeometry>& geometry);
 

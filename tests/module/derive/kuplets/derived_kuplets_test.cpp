@@ -137,6 +137,9 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   const ObxBODY block = box->GetModelerBody(), round = drum->GetModelerBody();
   const ObxFACE side = solids::FaceAt(round, {30, 0, 5});
   const ObxEDGE rim = solids::EdgeAt(round, {30, 0, 10});
+  const auto sketch =
+      QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 40}, ZuGeVector3d::kZAxis});
+  const auto circle = QoxSketchUtil::AddCircle(sketch, {3, 4}, 1);
   struct Row {
     ZmoRef<QoxGeometry3> source;
     ZuGePoint3d on;          // a point that the derived geometry must pass through
@@ -154,6 +157,10 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       {QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(block, {5, 0, 15})),
        {-3, 0, 9},
        ZuGeVector3d::kYAxis},
+      {QoxGeomUtil::MakePoint(source.Fragment(), QoxSketchUtil::PointAt(sketch, {5, 6})),
+       {-10, 12, 80},
+       {}},
+      {QoxGeomUtil::MakeLineFromArc2(source.Fragment(), circle), {-6, 8, 80}, ZuGeVector3d::kZAxis},
   };
   QoxInterfaceIds ids;
   for (const Row& row : rows) {
@@ -164,9 +171,13 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   }
   Derive([&](auto& root) {
     Include(root, drum);
+    Exclude(root, sketch);
     root.SetScaleExpression(L"2");
     root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
   });
+  // The sketch was left out, and comes back for the Kuplets' sake.
+  ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
   for (size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(i);
     const auto kuplet = TargetOf(ids[i]);
@@ -187,6 +198,12 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       EXPECT_LT(plane->GetPlane().normal().crossProduct(rows[i].direction).length(), 1e-9);
     }
   }
+  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are.
+  const QoxInterfaceIds before = TargetIds();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(TargetIds(), before);
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_FALSE(TargetOf(ids.back())->IsLightweight());
 }
 
 TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
@@ -392,6 +409,86 @@ TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
                 ->GetReferencePoint()
                 .distanceTo({13, 1, 4}),
             1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DerivedAssemblyKuplets, FindTheFaceOfTheirOccurrenceInThePartsSolid) {
+  TestAssembly source;
+  TestPart& block = source.NewPart("Block");
+  const auto box = block.Box({0, 0, 0}, {10, 20, 30});
+  QoxInterfaceData data;
+  data.kind = QoxInterfaceKind::kInsert;
+  data.geometry =
+      QoxGeomUtil::MakePlane(block.Fragment(), solids::FaceAt(box->GetModelerBody(), {10, 10, 15}));
+  data.reference_point = {10, 5, 5};
+  const auto end = SvxManageCompInterface::Of(block.Part())->CreateInterface(data);
+  ASSERT_TRUE(end);
+  const QoxPassiveOccPath path = source.Place(block.Part(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(source.Recompute().IsOk());
+
+  TestPart target("Target.qzk", source.Folder());
+  TestAssemblyDerive derive(target, source.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(end->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  EXPECT_TRUE(HasFigures(target.Part()->GetStoredSolidBody(), {6000, 6}));
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  const auto kuplet =
+      ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(end->GetInterfaceId()));
+  ASSERT_TRUE(kuplet);
+  EXPECT_FALSE(kuplet->IsLightweight());
+  const auto plane = ZmoCast<QoxPlane>(kuplet->GetRDGeometry());
+  ASSERT_TRUE(plane);
+  EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 20, 1e-9);
+  EXPECT_NEAR(plane->GetPlane().normal().x, 1, 1e-9);
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({20, 5, 5}), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DerivedAssemblyKuplets, FollowOccurrencesNestedInSubassemblies) {
+  TestAssembly top;
+  TestAssembly sub("Sub.qzj", top.Folder());
+  TestPart& marked = sub.NewPart("Marked");
+  marked.Box({0, 0, 0}, {4, 4, 4});
+  const auto axis = QoxSketchUtil::NewWorkAxis(marked.Fragment(), {1, 2, 0}, ZuGeVector3d::kZAxis);
+  QoxInterfaceData data;
+  data.geometry = QoxGeomUtil::MakeLine(marked.Fragment(), axis);
+  data.reference_point = {1, 2, 0};
+  const auto shaft = SvxManageCompInterface::Of(marked.Part())->CreateInterface(data);
+  ASSERT_TRUE(shaft && marked.Recompute().IsOk());
+  const QoxPassiveOccPath inner = sub.Place(marked.Part(), ZuGeMatrix3d::translation({0, 5, 0}));
+  ASSERT_TRUE(sub.Recompute().IsOk());
+  const QoxPassiveOccPath outer = top.Place(sub.Assembly(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(top.Recompute().IsOk());
+
+  TestPart target("Target.qzk", top.Folder());
+  TestAssemblyDerive derive(target, top.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const QoxPassiveOccPath path = outer + inner;
+    const TvxDerivedCompSrcKey* occurrence = root.GetPrimaryOthersKey()->FindCompKeyOf(path);
+    ASSERT_TRUE(occurrence);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(shaft->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids);
+  ASSERT_EQ(ids.size(), 1u);
+  const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
+  ASSERT_TRUE(line);
+  EXPECT_LT(line->GetRootPosition().distanceTo({11, 7, 0}), 1e-9);
+  const auto kuplet = ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(ids[0]));
+  EXPECT_LT(kuplet->GetReferencePoint().distanceTo({11, 7, 0}), 1e-9);
 }
 
 }  // namespace

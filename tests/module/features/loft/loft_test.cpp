@@ -12,8 +12,10 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/profiles/profile.h"
 #include "platform/model/profiles/wire.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -397,6 +399,19 @@ TEST(Loft, JoinsItsCurvePointsByEdgesOfItsSkin) {
   (void)part.Recompute();
   EXPECT_TRUE(FailsWith(feature, 0xE0390A10));
   EXPECT_TRUE(body->IsNull());
+}
+
+TEST(Loft, TakesSectionsOfA3dSketch) {
+  // The 2 x 2 square at z = 3 drawn in a 3-D sketch: the frustum again, 28, with 6 faces.
+  TestPart part;
+  const auto body = part.New<QoxBody>();
+  const auto sketch = QoxSketchUtil::NewSketch3d(part.Fragment());
+  QoxSketchUtil::AddLines(sketch, {{-1, -1, 3}, {1, -1, 3}, {1, 1, 3}, {-1, 1, 3}, {-1, -1, 3}});
+  const auto top = part.New<QoxLoftWire>(
+      QoxProfileUtil::NewProfile(sketch)->GetWireSet()->GetMembersOf<QoxWire>().at(0));
+  AddLoft(part, {.sections = {Square(part, 2, 0), top}, .bodies = {body}});
+  ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+  EXPECT_TRUE(IsStableSolid(part, body, {28, 6}));
 }
 
 TEST(Loft, AnswersForItsOperation) {

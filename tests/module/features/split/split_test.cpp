@@ -2,6 +2,10 @@
 
 #include <numbers>
 
+#include "module/features/boundary_patch/boundary_patch.h"
+#include "platform/model/profiles/silhouette.h"
+#include "platform/model/profiles/wire_set.h"
+
 #include "module/features/common/split_face_operations.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_body.h"
@@ -373,6 +377,37 @@ TEST(Split, MakesTheSketchToolOfItsBirthday) {
     ASSERT_TRUE(block.part.RecomputeAll().Succeeded());
     EXPECT_TRUE(IsStableSolid(block.part, block.results[0], {48, faces}));
     EXPECT_TRUE(IsStableSolid(block.part, block.results[1], {192, faces}));
+  }
+}
+
+// A mould's parting surface: a patch spanned over the outline of a ball seen from above halves it,
+// and keeps halving it after the ball grows, though it meets the ball only as closely as an
+// outline is found.
+TEST(Split, HalvesABallByAPatchOverItsSilhouette) {
+  TestPart part;
+  const auto ball = part.Import(solids::Sphere({0, 0, 0}, 2));
+  const auto outline = part.New<QoxSilhouette3DCurves>(ball, ZuGeVector3d::kZAxis);
+  QoxStates patch(QoxBoundaryPatch3d::kGuideRails + 1);
+  patch[QoxBoundaryPatch3d::kWires] = part.New<QoxWireSet>(QoxStates{outline});
+  const auto parting = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  patch[QoxBoundaryPatch3d::kBody] = parting;
+  part.Add(QoxBoundaryPatch3d::g_guid, patch);
+
+  const QoxBodies halves{part.New<QoxBody>(), part.New<QoxBody>()};
+  const auto split =
+      part.Add(QoxSplit::g_guid, {part.New<QoxSplitMethodEnum>(kBody), part.New<QoxBool>(true),
+                                  part.New<QoxFaceSet>(std::vector<ObxFACE>{}),
+                                  part.New<QoxSplitToolEnum>(QoxSplitToolKind::kSurface), nullptr,
+                                  nullptr, part.New<QoxBool>(false), part.Matched({ball}), parting,
+                                  part.New<QoxBodyStateSet>(halves)});
+  ASSERT_TRUE(split->IsHealthy());
+  for (const double radius : {2.0, 3.0}) {
+    SCOPED_TRACE(radius);
+    if (radius != 2) part.Reimport(ball, solids::Sphere({0, 0, 0}, radius));
+    ASSERT_TRUE(part.Recompute().Succeeded());
+    const double half = 2 * pi * radius * radius * radius / 3;
+    for (const auto& body : halves)
+      EXPECT_TRUE(IsStableSolid(part, body, {half, 2, obx::kSilhouetteGap * radius}));
   }
 }
 

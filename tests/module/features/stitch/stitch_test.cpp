@@ -146,6 +146,17 @@ TEST(Stitch, SaysWhyItCannot) {
                         0xE0040437));
   EXPECT_TRUE(result->IsNull());
   EXPECT_TRUE(HasFigures(box, 1));
+
+  // A solid kept for reference is not sewn into, unless it is the part's own solid.
+  const auto kept = part.Box({8, 0, 0}, {9, 1, 1});
+  ASSERT_NE(kept, part.Part()->GetStoredSolidBody());
+  kept->SetUse(Gyx::BodyUse::kReference);
+  const auto into_kept = Add(part, sheets, nullptr, {.rewritten = QoxBodies{kept}});
+  EXPECT_TRUE(FailsWith(into_kept, 0xE0040439));
+  EXPECT_TRUE(into_kept->IsComatose());
+  EXPECT_TRUE(HasFigures(kept, 1));
+  part.SaveAndReload();
+  EXPECT_EQ(kept->GetUse(), Gyx::BodyUse::kReference);
 }
 
 TEST(Stitch, UpgradesOldStitchesAndMovesTheOldestToTheNewLayout) {

@@ -57,6 +57,17 @@ TEST_F(Links, PassOnAChangeOfAPlacedPartOnceWhetherOpenOrClosed) {
   EXPECT_THAT(Heard(), ElementsAre());
 }
 
+TEST_F(Links, SayNothingWhileNotificationsArePreventedAndTellTheNextTime) {
+  {
+    const NlxNotificationPreventer quiet(true);
+    const NlxNotificationPreventer nested(false);
+    part_.Box({0, 0, 0}, {1, 1, 1});
+    EXPECT_THAT(Heard(), ElementsAre());
+  }
+  part_.Box({2, 0, 0}, {3, 1, 1});
+  EXPECT_THAT(Heard(), ElementsAre(kAssemblyStructure, kSharedObjects));
+}
+
 TEST_F(Links, FollowARenameAndNameAMissingPart) {
   ASSERT_TRUE(solids::Ok(Nlx::DocumentOf(outer_)->Save((*part_.Folder() / "Pump.qzj").wstring())));
   EXPECT_THAT(Heard(), ElementsAre(kName));
