@@ -10,6 +10,7 @@
 #include "module/derive/punches/punch_keys.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/block_def_keys.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
@@ -95,6 +96,7 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxBody, TvxSurfaceBodySrcKey>(IsSurface<QoxBody>),
       Kind<QoxBody, TvxBodySrcKey>(),
       Kind<QoxSketchRigidSetDef, TvxSketchBlockDefSrcKey>(),
+      Kind<QoxRigidSetInstance2, TvxSBInstanceSrcKey>(),
       Kind<QoxPlanarSketch, TvxSketch2dSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxAssemblySketch, TvxAssySketchSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxSketch3d, TvxSketch3dSrcKey>(),

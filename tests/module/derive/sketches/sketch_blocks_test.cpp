@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "module/derive/sketches/block_def_keys.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/features/feature_util.h"
@@ -186,6 +187,41 @@ TEST_F(DerivedBlocks, FollowADeletedSourceAndStayWhenTheLinkIsBroken) {
   ASSERT_TRUE(block1);
   EXPECT_DOUBLE_EQ(DimensionOf(block1), 10);
   EXPECT_FALSE(QoxSketchBlockDefKeyBuilder::CanBreakLinkDerivedSBDef({block1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DerivedBlocks, AnInstanceStandsUnderItsDerivedSketchWithTheInstancesNestedInIt) {
+  const Sketch sketch = SketchAt(source_.Part());
+  const auto placed = PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({3, 0}));
+  Derive(L"2", {sketch});
+
+  const auto copy = CopyOf(sketch)->GetGeometriesOf<QoxRigidSetInstance2>();
+  ASSERT_EQ(copy.size(), 1u);
+  const auto key = derive_->Copier()->FindKeyOfTarget(copy[0]);
+  ASSERT_TRUE(ZmoIs<QoxSBInstanceKeyBuilder>(key));
+  EXPECT_EQ(ZmoCast<QoxSBInstanceKeyBuilder>(key)->GetSrcNode(), placed);
+  const auto expect_shown = [&] {
+    EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(copy[0]), CopyOf(sketch));
+    EXPECT_EQ(QoxBrowserUtil::GetBrowserChildren(copy[0]),
+              (QoxBrowserUtil::Nodes{CopyOf(block2_)->GetNestedInstances()[0]}));
+  };
+  expect_shown();
+  for (int compute = 0; compute < 2; ++compute) {
+    placed->MarkEdited();
+    Update();
+    expect_shown();
+  }
+
+  // Without its source the instance goes, and its entry with it; the definitions stay derived.
+  sketch->DeleteGeometry({placed});
+  Update();
+  EXPECT_FALSE(copy[0]);
+  EXPECT_TRUE(ZmoCast<QoxSketch2dKeyBuilder>(derive_->Copier()->FindKeyOfTarget(CopyOf(sketch)))
+                  ->GetSketchGeom()
+                  .empty());
 }
 
 }  // namespace
