@@ -10,8 +10,8 @@
 #include "platform/naming/name_util.h"
 #include "platform/services/punch_tool_util.h"
 
-TVQO_DEFINE(QoxDerivedPunchFolderKeyBuilder, "{2F8D4C61-9B3A-4E7D-A5C2-81E6F0D9B374}");
-TVQO_DEFINE(QoxPunchKeyBuilder, "{A7C35E19-04D2-4B8F-9E61-C3B2F7A0D856}");
+TVQO_DEFINE(QoxDerivedPunchFolderKeyBuilder, "{418AA3F2-BBAB-4BAF-A224-0988DB948570}");
+TVQO_DEFINE(QoxPunchKeyBuilder, "{B9539FE6-410F-4B61-9E0B-48437062B813}");
 
 void QoxDerivedPunchFolderKeyBuilder::Fields(ZmoFields& f) { f(wires_); }
 

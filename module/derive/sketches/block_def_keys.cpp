@@ -19,8 +19,10 @@
 #include "platform/model/states/transform.h"
 #include "platform/storage/clone_commander.h"
 
-TVQO_DEFINE(QoxDerivedSketchBlockDefFolderKeyBuilder, "{CDBCAD97-5BCE-49AA-A748-2D3FD046782C}");
-TVQO_DEFINE(QoxSketchBlockDefKeyBuilder, "{78DE350F-8743-438C-8416-FE3B4D853EA5}");
+TVQO_DEFINE(QoxDerivedSketchBlockDefFolderKeyBuilder, "{8EDEE6CB-ACAC-43FD-BA65-70D9295A5E30}");
+// Revision 0 had the same fields; its instances were shown without their nested ones.
+TVQO_DEFINE(QoxSketchBlockDefKeyBuilder, "{EE311CA5-843A-4F90-976A-F308D55FBEF9}", .revision = 1,
+            .reads_older = {0});
 
 namespace {
 

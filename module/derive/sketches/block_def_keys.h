@@ -85,6 +85,8 @@ class QoxSketchBlockDefKeyBuilder : public QoxSketch2dKeyBuilder {
  private:
   QoxSketchBlockDefKeyBuilder() = default;
   void Fields(ZmoFields& f);
+  // With the instance key builders: an older file's instances get their nested ones shown.
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 
   double DeriveScale() const;
   void CopyConstraints(const ZmoRef<QoxSketchRigidSetDef>& source,

@@ -4,10 +4,12 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/storage/meta_type_library.h"
+#include "module/storage/migration_plan.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/sketches/sketch_blocks.h"
 
-TVQO_DEFINE(QoxSBInstanceKeyBuilder, "{6D1E8B42-F3A7-4C95-B0D8-2E7A5C9F1B36}");
+TVQO_DEFINE(QoxSBInstanceKeyBuilder, "{1C0E2EA7-743C-4A14-B1AF-3C7919AC7CED}", .revision = 1,
+            .reads_older = {0});
 
 namespace {
 
@@ -23,7 +25,55 @@ void AppendNested(const ZmoRef<QoxRigidSetInstance2>& instance, int depth) {
   }
 }
 
+// Files of the first revision showed a derived instance without the instances nested in its
+// definition. An instance that shows as many children as its definition holds instances is left
+// as it is; otherwise its instance children are made those of the definition, in its order.
+void RepairNestedChildren(const ZmoRef<QoxRigidSetInstance2>& instance) {
+  const auto definition = instance ? instance.Peek()->GetDefinition() : nullptr;
+  if (!definition || !instance.Peek()->IsBrowserVisible()) return;
+  const auto wanted = definition.Peek()->GetNestedInstances();
+  const auto children = QoxBrowserUtil::GetBrowserChildren(instance);
+  if (children.size() == wanted.size()) return;
+  for (const auto& child : children)
+    if (ZmoIs<QoxRigidSetInstance2>(child)) QoxBrowserUtil::RemoveBrowserChild(instance, child);
+  for (const auto& nested : wanted) QoxBrowserUtil::AppendNestedBrowserChild(instance, nested);
+}
+
+class QoxOlkDerSBInstBrowserAttrMigrator : public ZmoSegmentMigrator {
+ public:
+  QoxOlkDerSBInstBrowserAttrMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxOlkDerSBInstBrowserAttrMigrator")) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    for (size_t i = 0; context && i < context->Objects(); ++i) {
+      const auto object = context->Object(i);
+      if (const auto instance = ZmoCast<QoxSBInstanceKeyBuilder>(object)) {
+        RepairNestedChildren(ZmoCast<QoxRigidSetInstance2>(instance.Peek()->GetTrgNode()));
+      } else if (const auto key = ZmoCast<QoxSketchBlockDefKeyBuilder>(object)) {
+        const auto definition = ZmoCast<QoxSketchRigidSetDef>(key.Peek()->GetTrgNode());
+        if (!definition) continue;
+        for (const auto& nested : definition.Peek()->GetNestedInstances())
+          RepairNestedChildren(nested);
+      }
+    }
+  }
+};
+
+QoxOlkDerSBInstBrowserAttrMigrator g_migrator;
+
 }  // namespace
+
+WyxResult QoxSBInstanceKeyBuilder::PostRestoreMigrate(ZmoMetaContext&) {
+  if (auto* context = Zmo::SegmentMigrationContextZmoRef(GetSegment(), &g_migrator))
+    context->Add(this);
+  return {};
+}
+
+WyxResult QoxSketchBlockDefKeyBuilder::PostRestoreMigrate(ZmoMetaContext&) {
+  if (auto* context = Zmo::SegmentMigrationContextZmoRef(GetSegment(), &g_migrator))
+    context->Add(this);
+  return {};
+}
 
 void QoxSBInstanceKeyBuilder::AppendNestedInstanceBrowserChildren(
     const ZmoRef<QoxRigidSetInstance2>& instance) {

@@ -33,6 +33,7 @@ class QoxSBInstanceKeyBuilder : public QoxDerivedObjKeyBuilder {
 
  private:
   QoxSBInstanceKeyBuilder() = default;
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
   ZmoRef<QoxSketch2dKeyBuilder> SketchKey() const {
     return FindParentKeyBuilder<QoxSketch2dKeyBuilder>();
   }

@@ -225,3 +225,25 @@ TEST_F(DerivedBlocks, AnInstanceStandsUnderItsDerivedSketchWithTheInstancesNeste
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DerivedBlocks, AnOlderFileHasTheNestedInstancesShownAgain) {
+  const Sketch sketch = SketchAt(source_.Part());
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({3, 0}));
+  Derive(L"2", {sketch});
+  const auto instance = CopyOf(sketch)->GetGeometriesOf<QoxRigidSetInstance2>().at(0);
+  const auto nested = CopyOf(block2_)->GetNestedInstances().at(0);
+  // The first revision stored no field of its own, and showed no nested instances.
+  QoxBrowserUtil::RemoveBrowserChild(instance, nested);
+  ASSERT_TRUE(QoxBrowserUtil::GetBrowserChildren(instance).empty());
+  target_.SaveAndReload(
+      ZmoSaveOptions().LayRecord<QoxSBInstanceKeyBuilder>(0, [](auto&, ZmoStream&) {}));
+  const auto derived_sketch = CopyOf(sketch);
+  ASSERT_TRUE(derived_sketch);
+  const auto outer = derived_sketch->GetGeometriesOf<QoxRigidSetInstance2>().at(0);
+  const auto inner = CopyOf(block2_)->GetNestedInstances().at(0);
+  EXPECT_EQ(QoxBrowserUtil::GetBrowserChildren(outer), (QoxBrowserUtil::Nodes{inner}));
+}
+
+}  // namespace
