@@ -86,4 +86,21 @@ TEST_F(DerivedPunches, GatherOneScaledMirroredWireInTheWireSetOfTheDerive) {
   expect_one_wire();
 }
 
+TEST_F(DerivedPunches, AWireOfAnOlderFileHasNoBodyUntilItsFeatureComputes) {
+  const auto punch = QoxPunchFeature::Add(source_.Part(), Square(1, 0, 1));
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+  // The first revision of a wire in space stored nothing of its own.
+  source_.SaveAndReload(ZmoSaveOptions().LayRecord<QoxWire3d>(0, [](auto&, ZmoStream&) {}));
+  const auto features = source_.Part()->GetAllFeatures();
+  ASSERT_EQ(features.size(), 1u);
+  const auto wire = QoxPunchFeature::WireOf(features[0]);
+  ASSERT_TRUE(wire);
+  EXPECT_FALSE(wire->GetModelerBody());
+  features[0]->MarkEdited();
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+  ASSERT_TRUE(wire->GetModelerBody());
+  EXPECT_NEAR(obx::get_entity_box(wire->GetModelerBody()).Diagonal().length(), std::sqrt(2.0),
+              1e-9);
+}
+
 }  // namespace
