@@ -14,14 +14,13 @@ bool IsAssemblyFile(const std::filesystem::path& file) {
   return Wyx::FromFilePath(file.extension()) == NlxDocument::kAssemblyExtension;
 }
 
-WyxResult OpenDocument(const std::wstring& path, NlxDocument*& document) {
-  return WithProgress("Opening", [&] { return NlxDocument::Open(path, document); });
+WyxResult OpenDocument(const WyxPath& path, NlxDocument*& document) {
+  return WithProgress("Opening", [&] { return NlxDocument::Open(path.File(), document); });
 }
 
-WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component) {
+WyxResult OpenComponent(const WyxPath& file, ZmoRef<QoxComponent>& component) {
   NlxDocument* document = nullptr;
-  if (const WyxResult opened = OpenDocument(Wyx::FromUtf8(file), document); !opened.IsOk())
-    return opened;
+  if (const WyxResult opened = OpenDocument(file, document); !opened.IsOk()) return opened;
   component = document->GetComponent();
   if (!ZmoIs<QoxAssembly>(component)) return {};
   const ProgressLine progress("Opening components");

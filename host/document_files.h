@@ -4,13 +4,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/paths.h"
 #include "platform/model/documents/document.h"
 
 bool IsPartFile(const std::filesystem::path& file);
 bool IsAssemblyFile(const std::filesystem::path& file);
 
-WyxResult OpenDocument(const std::wstring& path, NlxDocument*& document);
+// The document of the path's file.
+WyxResult OpenDocument(const WyxPath& path, NlxDocument*& document);
 // An error also when the document places one that cannot be opened.
-WyxResult OpenComponent(const std::string& file, ZmoRef<QoxComponent>& component);
+WyxResult OpenComponent(const WyxPath& file, ZmoRef<QoxComponent>& component);
 // All or none: a failure leaves every file as it was.
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components);

@@ -59,7 +59,8 @@ class Demonstration {
 
   template <typename Component>
   ZmoRef<Component> NewDocument(const char* name) {
-    components_.push_back(NlxDocument::New<Component>(Wyx::FromUtf8(File(name))).GetComponent());
+    components_.push_back(
+        NlxDocument::New<Component>(Wyx::FromFilePath(File(name))).GetComponent());
     return ZmoCast<Component>(components_.back());
   }
 
@@ -159,16 +160,16 @@ std::filesystem::path SomeDocumentIn(const std::filesystem::path& folder) {
 }  // namespace
 
 WyxResult Demo(const DemoOptions& options) {
-  const auto folder = Wyx::ToFilePath(Wyx::FromUtf8(options.folder));
+  const auto folder = Wyx::ToFilePath(WyxPath::FromSystem(options.folder).File());
   if (const auto document = SomeDocumentIn(folder); !options.replace && !document.empty())
-    return Wyx::Failure(L"The folder " + Wyx::FromUtf8(options.folder) + L" already holds " +
+    return Wyx::Failure(L"The folder " + Wyx::FromFilePath(folder) + L" already holds " +
                         Wyx::FromFilePath(document.filename()) +
                         L". Give the demo an empty folder, or --replace to write over the "
                         L"documents of an earlier demo there.");
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
-    return Wyx::Failure(
-        Wyx::FromUtf8("Cannot make the folder " + options.folder + ": " + error.message() + "."));
+    return Wyx::Failure(L"Cannot make the folder " + Wyx::FromFilePath(folder) + L": " +
+                        Wyx::FromUtf8(error.message()) + L".");
   return Demonstration(folder).Run();
 }

@@ -20,13 +20,14 @@
 
 namespace {
 
-WyxResult OpenOrMakePart(const std::wstring& path, ZmoRef<QoxPart>& part) {
-  if (!path.ends_with(NlxDocument::kPartExtension))
-    return Wyx::Failure(L"A derive goes into a part: the name of " + path + L" must end in " +
-                        std::wstring(NlxDocument::kPartExtension) + L".");
+WyxResult OpenOrMakePart(const WyxPath& path, ZmoRef<QoxPart>& part) {
+  if (!path.File().ends_with(NlxDocument::kPartExtension))
+    return Wyx::Failure(L"A derive goes into a part: the name of " + path.File() +
+                        L" must end in " + std::wstring(NlxDocument::kPartExtension) + L".");
   std::error_code unreadable;
-  if (std::filesystem::exists(Wyx::ToFilePath(path), unreadable)) return OpenPart(path, part);
-  part = ZmoCast<QoxPart>(NlxDocument::New<QoxPart>(path).GetComponent());
+  if (std::filesystem::exists(WyxPathLocation(path).SystemPath(), unreadable))
+    return OpenPart(path, part);
+  part = ZmoCast<QoxPart>(NlxDocument::New<QoxPart>(path.File()).GetComponent());
   return {};
 }
 
@@ -59,7 +60,7 @@ void SetCommonOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
 }
 
 WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
-  const WyxPath source(Wyx::FromUtf8(options.source));
+  const WyxPath source = WyxPath::FromSystem(options.source);
   if (!options.occurrences.IsEmpty() || options.remove_voids || !options.shrinkwrap.IsEmpty() ||
       !source.LevelOfDetail().empty())
     return Wyx::Failure(source.File() + L" is a part, but some of the options are for assemblies.");
@@ -70,7 +71,7 @@ WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
 WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
   if (options.work_surfaces && options.occurrences.NeedsOneBody())
     return Wyx::Failure(L"Work surfaces cannot be cut or intersected.");
-  const WyxPath source(Wyx::FromUtf8(options.source));
+  const WyxPath source = WyxPath::FromSystem(options.source);
   if (source.LevelOfDetail() != root.GetLOD() && !root.SetLOD(source.LevelOfDetail()))
     return Wyx::Failure(source.File() + L" has no level of detail " + source.LevelOfDetail() +
                         L".");
@@ -91,7 +92,7 @@ bool Commit(TvxRootDANode& root) { return CommitShrinkwrap(root); }
 template <typename Root>
 WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& target,
                  const DeriveOptions& options) {
-  const std::wstring path = Wyx::FromUtf8(options.source);
+  const std::wstring path = WyxPath::FromSystem(options.source).Text();
   const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
   Root root;
   const auto existing = DeriveOf(source, target);
@@ -108,18 +109,18 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
 
 WyxResult Derive(const DeriveOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  const std::wstring file = WyxPath(Wyx::FromUtf8(options.source)).File();
+  const WyxPath source_path = WyxPath::FromSystem(options.source);
+  const WyxPath target_path = WyxPath::FromSystem(options.target);
+  const std::wstring& file = source_path.File();
   NlxDocument* source = nullptr;
-  if (const WyxResult opened = OpenDocument(file, source); !opened.IsOk()) return opened;
+  if (const WyxResult opened = OpenDocument(source_path, source); !opened.IsOk()) return opened;
   ZmoRef<QoxPart> target;
-  if (const WyxResult opened = OpenOrMakePart(Wyx::FromUtf8(options.target), target);
-      !opened.IsOk())
-    return opened;
+  if (const WyxResult opened = OpenOrMakePart(target_path, target); !opened.IsOk()) return opened;
   if (const WyxResult problem = CheckSources(target); !problem.IsOk()) return problem;
   if (const WyxResult scale = CheckScale(options.scale, target); !scale.IsOk()) return scale;
   if (const auto derives = LiveDerivesOf(target);
       !options.add && !derives.empty() && !DeriveOf(source->GetComponent(), target))
-    return Wyx::Failure(Wyx::FromUtf8(options.target) + L" already holds a derive of " +
+    return Wyx::Failure(target_path.File() + L" already holds a derive of " +
                         derives.front()->GetLabel() + L". Give --add to derive " + file +
                         L" into it as well, or choose another part with -o.");
 
@@ -130,7 +131,8 @@ WyxResult Derive(const DeriveOptions& options) {
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
-  PrintSummary(fmt::format("Derived {} into {}", options.source, options.target), target, start,
-               before);
+  PrintSummary(fmt::format("Derived {} into {}", Wyx::ShownPath(options.source),
+                           Wyx::ShownPath(options.target)),
+               target, start, before);
   return {};
 }

@@ -16,11 +16,12 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 
-WyxResult OpenPart(const std::wstring& path, ZmoRef<QoxPart>& part) {
+WyxResult OpenPart(const WyxPath& path, ZmoRef<QoxPart>& part) {
   NlxDocument* document = nullptr;
   if (const WyxResult opened = OpenDocument(path, document); !opened.IsOk()) return opened;
   part = ZmoCast<QoxPart>(document->GetComponent());
-  return part ? WyxResult() : Wyx::Failure(path + L" is not a part, and only parts hold derives.");
+  return part ? WyxResult()
+              : Wyx::Failure(path.File() + L" is not a part, and only parts hold derives.");
 }
 
 std::vector<ZmoRef<QoxDerivedCollector>> LiveDerivesOf(const ZmoRef<QoxPart>& part) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/paths.h"
 #include "platform/base/result.h"
 #include "platform/storage/ref.h"
 
@@ -13,7 +14,7 @@ class QoxDerivedCollector;
 class QoxPart;
 
 // Fails for a document that is not a part.
-WyxResult OpenPart(const std::wstring& path, ZmoRef<QoxPart>& part);
+WyxResult OpenPart(const WyxPath& path, ZmoRef<QoxPart>& part);
 
 // Those whose link is neither broken nor suppressed.
 std::vector<ZmoRef<QoxDerivedCollector>> LiveDerivesOf(const ZmoRef<QoxPart>& part);

@@ -78,18 +78,17 @@ class ProductLister {
 }  // namespace
 
 WyxResult Export(const ExportOptions& options) {
-  const auto output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
+  const WyxPath document = WyxPath::FromSystem(options.document);
+  const auto output = Wyx::ToFilePath(WyxPath::FromSystem(options.output).File());
   if (IsPartFile(output) || IsAssemblyFile(output))
     return Wyx::Failure(L"The output must be a STEP file, and not a document.");
   ZmoRef<QoxComponent> component;
-  if (const WyxResult opened = OpenComponent(options.document, component); !opened.IsOk())
-    return opened;
+  if (const WyxResult opened = OpenComponent(document, component); !opened.IsOk()) return opened;
 
   ProductLister lister;
-  if (!lister.List(component))
-    return Wyx::Failure(Wyx::FromUtf8(options.document) + L" has no bodies to export.");
+  if (!lister.List(component)) return Wyx::Failure(document.File() + L" has no bodies to export.");
   const WyxResult written =
       WithProgress("Writing", [&] { return obx::write_step_products(output, lister.Products()); });
-  if (written.Succeeded()) fmt::print("Wrote {}\n", output.string());
+  if (written.Succeeded()) fmt::print("Wrote {}\n", Wyx::ShownPath(output));
   return written;
 }

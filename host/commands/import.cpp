@@ -62,12 +62,12 @@ class Importer {
     }
     const size_t parts = components_.size() - assemblies, solids = SolidsIn(products);
     fmt::print("Wrote {} document{} for {}: {} part{} of {} solid{}, and {} assembl{}.\n",
-               components_.size(), components_.size() == 1 ? "" : "s", given_.string(), parts,
-               parts == 1 ? "" : "s", solids, solids == 1 ? "" : "s", assemblies,
+               components_.size(), components_.size() == 1 ? "" : "s", Wyx::ShownPath(given_),
+               parts, parts == 1 ? "" : "s", solids, solids == 1 ? "" : "s", assemblies,
                assemblies == 1 ? "y" : "ies");
     for (const auto& [wanted, chosen] : renamed_)
-      fmt::print("{} belongs to another model, so this one's is {}.\n", wanted.filename().string(),
-                 chosen.filename().string());
+      fmt::print("{} belongs to another model, so this one's is {}.\n",
+                 Wyx::ShownPath(wanted.filename()), Wyx::ShownPath(chosen.filename()));
     return {};
   }
 
@@ -77,7 +77,8 @@ class Importer {
   WyxResult NoteOwnDocuments() {
     if (!fs::exists(output_) || !IsAssemblyFile(output_)) return {};
     NlxDocument* document = nullptr;
-    if (const WyxResult opened = OpenDocument(Wyx::FromFilePath(output_), document); !opened.IsOk())
+    if (const WyxResult opened = OpenDocument(WyxPath(Wyx::FromFilePath(output_)), document);
+        !opened.IsOk())
       return opened;
     std::vector<ZmoRef<QoxComponent>> pending{document->GetComponent()};
     while (!pending.empty()) {
@@ -120,7 +121,7 @@ class Importer {
     NlxDocument* document = nullptr;
     if (!fs::exists(file))
       document = &NlxDocument::New<Component>(path);
-    else if (const WyxResult opened = OpenDocument(path, document); !opened.IsOk())
+    else if (const WyxResult opened = OpenDocument(WyxPath(path), document); !opened.IsOk())
       return opened;
     component = ZmoCast<Component>(document->GetComponent());
     if (!component)
@@ -192,14 +193,14 @@ class Importer {
 }  // namespace
 
 WyxResult Import(const ImportOptions& options) {
-  const fs::path model = Wyx::ToFilePath(Wyx::FromUtf8(options.model));
-  const fs::path output = Wyx::ToFilePath(Wyx::FromUtf8(options.output));
+  const fs::path model = Wyx::ToFilePath(WyxPath::FromSystem(options.model).File());
+  const fs::path output = Wyx::ToFilePath(WyxPath::FromSystem(options.output).File());
   constexpr double kBytesPerMebibyte = 1 << 20;
   const ObxStepLimits limits{.time = ObxStepLimits::Seconds(options.step_time_limit),
                              .memory_bytes = static_cast<uint64_t>(
                                  options.step_memory_limit.value_or(0) * kBytesPerMebibyte)};
   if (!IsPartFile(output) && !IsAssemblyFile(output))
-    return Wyx::Failure(Wyx::FromUtf8(options.output) +
+    return Wyx::Failure(Wyx::FromFilePath(output) +
                         L" is neither a part nor an assembly. Give -o a name that ends in .qzk "
                         L"for a part, or in .qzj for an assembly and its parts.");
   std::error_code unreadable;

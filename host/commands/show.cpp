@@ -131,7 +131,8 @@ void PrintComponent(const ZmoRef<QoxComponent>& component, int depth) {
 
 WyxResult Show(const ShowOptions& options) {
   ZmoRef<QoxComponent> component;
-  if (const WyxResult opened = OpenComponent(options.document, component); !opened.IsOk())
+  if (const WyxResult opened = OpenComponent(WyxPath::FromSystem(options.document), component);
+      !opened.IsOk())
     return opened;
   // Opening the sources is what tells a derive that they have changed.
   const auto part = ZmoCast<QoxPart>(component);

@@ -48,7 +48,7 @@ WyxResult BreakLinks(const ZmoRef<QoxPart>& part) {
 WyxResult Update(const UpdateOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   ZmoRef<QoxPart> part;
-  if (const WyxResult opened = OpenPart(Wyx::FromUtf8(options.target), part); !opened.IsOk())
+  if (const WyxResult opened = OpenPart(WyxPath::FromSystem(options.target), part); !opened.IsOk())
     return opened;
   const WyxResult sources = CheckSources(part);
   if (!sources.IsOk() && !options.break_link) return sources;
@@ -64,8 +64,8 @@ WyxResult Update(const UpdateOptions& options) {
   if (const WyxResult saved = SaveDocuments({part}); !saved.IsOk()) return saved;
   if (!computed.IsOk()) return computed;
   if (was_behind || options.break_link)
-    PrintSummary("Updated " + options.target, part, start, before);
+    PrintSummary("Updated " + Wyx::ShownPath(options.target), part, start, before);
   else
-    fmt::print("{} is up to date.\n", options.target);
+    fmt::print("{} is up to date.\n", Wyx::ShownPath(options.target));
   return computed;
 }

@@ -3,6 +3,6 @@
 // folders behind it.
 #pragma once
 
-#include "module/derive/documents/dp_root_node.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/shrinkwrap/assembly_root_node.h"

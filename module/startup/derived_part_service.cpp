@@ -4,12 +4,9 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_collector.h"
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/bodies/tagging_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/source_change.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"

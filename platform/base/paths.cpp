@@ -16,6 +16,8 @@ std::wstring WyxPath::JoinInputPath(const Parts& parts) {
   return parts.file + L'<' + parts.level_of_detail + L'>';
 }
 
+WyxPath WyxPath::FromSystem(std::string_view bytes) { return WyxPath(Wyx::FromSystemBytes(bytes)); }
+
 std::wstring WyxPath::DocName() const {
   return JoinInputPath({Wyx::FileNameOf(parts_.file), parts_.level_of_detail});
 }
@@ -23,8 +25,9 @@ std::wstring WyxPath::DocName() const {
 WyxPathLocation::WyxPathLocation(const WyxPath& path) {
   if (path.File().empty()) return;
   std::error_code ignored;
-  const auto absolute = std::filesystem::absolute(Wyx::ToFilePath(path.File()), ignored);
-  parts_ = {Wyx::FromFilePath(absolute.lexically_normal()), path.LevelOfDetail()};
+  system_path_ =
+      std::filesystem::absolute(Wyx::ToFilePath(path.File()), ignored).lexically_normal();
+  parts_ = {Wyx::FromFilePath(system_path_), path.LevelOfDetail()};
 }
 
 std::wstring WyxPathLocation::DisplayName() const {
@@ -35,12 +38,16 @@ std::wstring WyxPathLocation::DisplayName() const {
 namespace Wyx {
 
 std::filesystem::path ToFilePath(std::wstring_view path) {
-  std::string bytes = ToUtf8(path);
+  std::string bytes = ToSystemBytes(path);
   std::ranges::replace(bytes, '\\', '/');
   return bytes;
 }
 
-std::wstring FromFilePath(const std::filesystem::path& path) { return FromUtf8(path.native()); }
+std::wstring FromFilePath(const std::filesystem::path& path) {
+  return FromSystemBytes(path.native());
+}
+
+std::string ShownPath(const std::filesystem::path& path) { return ToUtf8(FromFilePath(path)); }
 
 std::wstring FolderOf(std::wstring_view path) {
   return std::wstring(path.substr(0, path.find_last_of(L"/\\") + 1));

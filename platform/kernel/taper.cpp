@@ -39,9 +39,12 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
+#include "platform/kernel/face_geometry.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/convert.h"
+#include "platform/kernel/internal/reblending.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/tolerances.h"
@@ -137,10 +140,10 @@ TopoDS_Shape Draft(Change& change, const TopoDS_Shape& shape, const std::vector<
     return known.Contains(part) ? draft.Modified(part) : TopTools_ListOfShape();
   };
   change.Follow(images_of);
+  // The draft does not list the faces that it leaned among those that it modified.
   if (carried)
     for (TopoDS_Face& face : *carried)
-      if (known.Contains(face) && !draft.Modified(face).IsEmpty())
-        face = TopoDS::Face(draft.Modified(face).First());
+      if (known.Contains(face)) face = TopoDS::Face(draft.ModifiedShape(face));
   const TopoDS_Shape drafted = OutwardSolids(draft.Shape());
   RequireValid(drafted);
   return drafted;
@@ -154,6 +157,43 @@ std::vector<TopoDS_Face> FacesOf(const ObxBODY& body, const std::vector<ObxFACE>
     if (seen.Add(ShapeOf(face))) shapes.push_back(ShapeOf(face));
   }
   return shapes;
+}
+
+bool LiesOn(const TopoDS_Face& face, const TopoDS_Face& other);
+
+// A face cannot lean away from a neighbour that it runs smoothly into, unless that leans too, or is
+// another piece of the same surface, which stays with it along the line that they share.
+void RefuseSmoothNeighboursLeftBehind(const std::vector<ObxFACE>& faces) {
+  const std::set<ObxFACE> leaning(faces.begin(), faces.end());
+  for (const ObxFACE& face : faces)
+    for (const ObxFACE& neighbour : find_tangent_faces(face))
+      if (!leaning.contains(neighbour) && !LiesOn(ShapeOf(neighbour), ShapeOf(face)))
+        Refuse(kSmoothNeighbourStays);
+}
+
+// The draft of the leaning faces, with the round blends beside them taken away first and made again
+// after when asked.
+TopoDS_Shape DraftRebuildingBlends(Change& change, const ObxBODY& body, const TopoDS_Shape& shape,
+                                   std::vector<Lean> leans, const std::vector<ObxFACE>& faces,
+                                   ObxTaperBlends blends) {
+  Reblending reblending(
+      blends == ObxTaperBlends::kRebuild ? Reblending::Find(faces) : std::vector<BlendBeside>(),
+      kCannotTaper);
+  if (reblending.IsEmpty()) {
+    RefuseSmoothNeighboursLeftBehind(faces);
+    return Draft(change, shape, leans);
+  }
+  std::vector<TopoDS_Shape> carried;
+  for (const Lean& lean : leans) carried.push_back(lean.face);
+  const TopoDS_Shape bare = reblending.Remove(change, shape, carried);
+  for (size_t i = 0; i < leans.size(); ++i) leans[i].face = TopoDS::Face(carried[i]);
+  std::vector<TopoDS_Face> supports;
+  for (const TopoDS_Shape& face : reblending.Supports()) supports.push_back(TopoDS::Face(face));
+  const TopoDS_Shape drafted = Draft(change, bare, leans, &supports);
+  for (size_t i = 0; i < supports.size(); ++i) reblending.Supports()[i] = supports[i];
+  const TopoDS_Shape rounded = OutwardSolids(reblending.Restore(change, body, drafted));
+  RequireValid(rounded);
+  return rounded;
 }
 
 gp_Dir PullOf(const ZuGeVector3d& pull) {
@@ -533,15 +573,18 @@ std::vector<TopoDS_Face> LitPieces(const TopoDS_Face& face,
 }  // namespace
 
 WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
-                                  const ZuGePoint3d& point, const ObxTagManager* tags) {
+                                  const ZuGePoint3d& point, const ObxTagManager* tags,
+                                  ObxTaperBlends blends) {
   return Commit([&](Change& change) -> WyxResult {
     const TopoDS_Shape shape = change.Use(body);
     change.SetTagManager(tags);
     const gp_Dir pull = PullOf(side.pull);
     const std::vector<TopoDS_Face> faces = FacesOf(body, side.faces);
     if (faces.empty()) return WyxResult(kNullEntity, kKernelSource);
-    change.Replace(
-        body, Draft(change, shape, LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), side)));
+    change.Replace(body,
+                   DraftRebuildingBlends(change, body, shape,
+                                         LeansAboutPlane(faces, gp_Pln(PointOf(point), pull), side),
+                                         side.faces, blends));
     return {};
   });
 }
@@ -557,6 +600,9 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
     std::vector<TopoDS_Face> faces1 = FacesOf(body, ahead.faces);
     std::vector<TopoDS_Face> faces2 = FacesOf(body, behind.faces);
     if (faces1.empty() && faces2.empty()) return WyxResult(kNullEntity, kKernelSource);
+    std::vector<ObxFACE> leaning = ahead.faces;
+    leaning.insert(leaning.end(), behind.faces.begin(), behind.faces.end());
+    RefuseSmoothNeighboursLeftBehind(leaning);
     BRepAlgoAPI_Splitter splitter;
     TopTools_ListOfShape objects, tools;
     objects.Append(shape);
@@ -607,15 +653,16 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
 }
 
 WyxResult taper_faces_about_edges(const ObxBODY& body, const ObxTaperSide& side,
-                                  const std::vector<ObxEDGE>& edges, const ObxTagManager* tags) {
-  return taper_faces_about_edges_two_sided(body, side, edges, {}, {}, tags);
+                                  const std::vector<ObxEDGE>& edges, const ObxTagManager* tags,
+                                  ObxTaperBlends blends) {
+  return taper_faces_about_edges_two_sided(body, side, edges, {}, {}, tags, blends);
 }
 
 WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperSide& first,
                                             const std::vector<ObxEDGE>& first_edges,
                                             const ObxTaperSide& second,
                                             const std::vector<ObxEDGE>& second_edges,
-                                            const ObxTagManager* tags) {
+                                            const ObxTagManager* tags, ObxTaperBlends blends) {
   return Commit([&](Change& change) -> WyxResult {
     const TopoDS_Shape shape = change.Use(body);
     change.SetTagManager(tags);
@@ -627,7 +674,9 @@ WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperS
       for (Lean& lean : LeansAboutEdges(body, second, second_edges, PullOf(second.pull)))
         leans.push_back(lean);
     if (leans.empty()) return WyxResult(kNullEntity, kKernelSource);
-    change.Replace(body, Draft(change, shape, leans));
+    std::vector<ObxFACE> faces = first.faces;
+    faces.insert(faces.end(), second.faces.begin(), second.faces.end());
+    change.Replace(body, DraftRebuildingBlends(change, body, shape, leans, faces, blends));
     return {};
   });
 }

@@ -26,6 +26,11 @@ struct ObxTaperSide {
 // alone. Documents of older releases keep them divided, as those releases left them.
 enum class ObxTaperCutFaces { kRejoin, kKeepDivided };
 
+// What a taper about edges or one plane does with the round blends beside its faces: a face that
+// runs smoothly into a blend cannot lean while the blend is there, so the blend is taken away first
+// and made again between the same faces with the same radius afterwards.
+enum class ObxTaperBlends { kKeep, kRebuild };
+
 namespace obx {
 
 inline constexpr uint32_t kCannotTaper = 0xE0120250;
@@ -33,10 +38,12 @@ inline constexpr uint32_t kCannotTaperSurface = 0xE0120251;
 inline constexpr uint32_t kNoFixedEdgeOfFace = 0xE0120252;
 inline constexpr uint32_t kFixedEdgeAlongPull = 0xE0120253;
 inline constexpr uint32_t kNoShadow = 0xE0120254;
+inline constexpr uint32_t kSmoothNeighbourStays = 0xE0120255;
 
 // Each face turns about the line where it crosses the plane through `point` across the pull.
 WyxResult taper_faces_about_plane(const ObxBODY& body, const ObxTaperSide& side,
-                                  const ZuGePoint3d& point, const ObxTagManager* tags = nullptr);
+                                  const ZuGePoint3d& point, const ObxTagManager* tags = nullptr,
+                                  ObxTaperBlends blends = ObxTaperBlends::kKeep);
 
 // The body is divided at that plane. What lies of the faces on the side the pull points to leans as
 // `ahead` says, and what lies on the other as `behind` says, by its own angle about its own pull
@@ -51,13 +58,15 @@ WyxResult taper_faces_about_plane_two_sided(const ObxBODY& body, const ObxTaperS
 // be straight, or lie in a plane that the pull crosses.
 WyxResult taper_faces_about_edges(const ObxBODY& body, const ObxTaperSide& side,
                                   const std::vector<ObxEDGE>& edges,
-                                  const ObxTagManager* tags = nullptr);
+                                  const ObxTagManager* tags = nullptr,
+                                  ObxTaperBlends blends = ObxTaperBlends::kKeep);
 // Both sides of a parting line at once, each face about its own edge of the line.
 WyxResult taper_faces_about_edges_two_sided(const ObxBODY& body, const ObxTaperSide& first,
                                             const std::vector<ObxEDGE>& first_edges,
                                             const ObxTaperSide& second,
                                             const std::vector<ObxEDGE>& second_edges,
-                                            const ObxTagManager* tags = nullptr);
+                                            const ObxTagManager* tags = nullptr,
+                                            ObxTaperBlends blends = ObxTaperBlends::kKeep);
 
 // Where a face turns away from the pull by less than the angle it casts a shadow: walls stand on
 // its outline as seen along the pull, leaning out by the angle, down to the next face of the body,

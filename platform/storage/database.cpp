@@ -37,7 +37,7 @@ WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoa
                    ZmoLoadScope::Awaited& awaited) {
   try {
     std::string contents;
-    const auto file = Wyx::ToFilePath(database.Location().FilePath());
+    const auto& file = database.Location().SystemPath();
     if (const auto reason = Zmo::ReadDocumentFile(file, contents); !reason.empty())
       return CannotOpen(path, reason);
     ZmoDocumentReader reader(database, std::move(contents));
@@ -82,7 +82,7 @@ WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& opti
   if (!unloaded_class_.empty())
     return CannotSave(path, L"The module of its " + unloaded_class_ + L" objects was unloaded.");
 
-  const auto file = Wyx::ToFilePath(location.FilePath());
+  const auto& file = location.SystemPath();
   ZmoDocumentWriter writer(*this, file.parent_path(), options);
   const std::string contents = writer.Contents();
   const std::wstring reason =
@@ -101,7 +101,7 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     if (!database->unloaded_class_.empty())
       return CannotSave(
           path, L"The module of its " + database->unloaded_class_ + L" objects was unloaded.");
-    const auto file = Wyx::ToFilePath(path);
+    const auto& file = database->Location().SystemPath();
     const ZmoSaveOptions options;  // the writer keeps a reference to it
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();

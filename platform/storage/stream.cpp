@@ -95,7 +95,7 @@ void ZmoStream::Write(const std::string& bytes) {
   bytes_ += bytes;
 }
 
-void ZmoStream::Write(const std::wstring& text) { Write(Wyx::ToUtf8(text)); }
+void ZmoStream::Write(const std::wstring& text) { Write(Wyx::ToSystemBytes(text)); }
 
 void ZmoStream::Write(const WyxGUID& guid) { WriteBytes(&guid, sizeof guid); }
 
@@ -143,7 +143,7 @@ void ZmoStream::Read(std::string& bytes) {
 void ZmoStream::Read(std::wstring& text) {
   std::string bytes;
   Read(bytes);
-  text = Wyx::FromUtf8(bytes);
+  text = Wyx::FromSystemBytes(bytes);
 }
 
 void ZmoStream::Read(WyxGUID& guid) { ReadBytes(&guid, sizeof guid); }

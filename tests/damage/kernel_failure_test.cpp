@@ -33,7 +33,7 @@ class FailingDemo {
   // Null when the demo did not get as far as making it.
   ZmoRef<QoxPart> Part(const char* name) const {
     ZmoRef<QoxPart> part;
-    (void)OpenPart((folder_ / name).wstring(), part);
+    (void)OpenPart(WyxPath((folder_ / name).wstring()), part);
     return part;
   }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "module/derive/documents/dp_root_node.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"

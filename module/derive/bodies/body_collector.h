@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "platform/base/sequential_set.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_collector.h"

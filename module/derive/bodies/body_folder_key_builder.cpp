@@ -1,12 +1,11 @@
-#include "module/derive/bodies/body_folder_key_builder.h"
+
+#include "module/derive/bodies/body_key_builder.h"
 
 #include <algorithm>
 
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/bodies/reduced_memory_key_builder.h"
-#include "module/derive/bodies/tagging_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/messages.h"

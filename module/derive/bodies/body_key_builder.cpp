@@ -1,11 +1,11 @@
 // Building and updating the feature of a derived body, and the end of its link. What became of
 // consumed bodies is in body_key_builder_outputs.cpp, health in body_key_builder_health.cpp,
 // colours and labels in body_key_builder_appearance.cpp.
+
 #include "module/derive/bodies/body_key_builder.h"
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"

@@ -1,7 +1,6 @@
-// The stored link from one solid body of the source to the feature that brings it into the target.
-//
-// The feature has two bodies: the cached one, which this class keeps filled with the transformed
-// copy of the source, and the target, which the feature's compute makes of it.
+// The solid bodies of a derived part, as they are stored in the target: the key builder of each
+// body, that of their folder, and those of the two features that the folder keeps beside them.
+// They hold each other, and are one unit.
 #pragma once
 
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "module/derive/tree/body_feature_types.h"
+#include "module/derive/tree/folder/solid_body_folder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/partition.h"
@@ -18,7 +18,13 @@ class QoxBody;
 class QoxDerivedBodyFolderKeyBuilder;
 class QoxFeature;
 class QoxPart;
+class QoxStateCollector;
+class QoxTaggingFeatKeyBuilder;
 
+// The stored link from one solid body of the source to the feature that brings it into the target.
+//
+// The feature has two bodies: the cached one, which this class keeps filled with the transformed
+// copy of the source, and the target, which the feature's compute makes of it.
 class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   ZMO_CLASS(QoxBodyKeyBuilder, QoxDerivedObjKeyBuilder);
 
@@ -143,4 +149,121 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   bool consumed_ = false;
   bool broken_link_ = false;
   bool copy_failed_ = false;  // within one update
+};
+
+// The key builder of a derived part's solid bodies. Beside one child for each body it has the
+// tagging feature and, in reduced-memory mode, the feature that stands for all the bodies.
+class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder,
+                                       public TvxSolidBodyFolder {
+  ZMO_CLASS(QoxDerivedBodyFolderKeyBuilder, QoxDerivedFolderKeyBuilder);
+
+ public:
+  using BodyKeys = std::vector<ZmoRef<QoxBodyKeyBuilder>>;
+  // By the feature that a body has, or is going to get.
+  enum class Kind { kAny, kSolids, kWorkSurfaces };
+
+  struct BreakLinkOptions {
+    bool delete_body = false;
+    bool recompute = false;
+  };
+
+  explicit QoxDerivedBodyFolderKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedFolderKeyBuilder(ent, FolderType::kSolidBodies) {}
+
+  BodyKeys GetBodyKeys(Kind kind = Kind::kAny) const;
+  // The first whose cached or target body that is.
+  ZmoRef<QoxBodyKeyBuilder> GetBodyKeyOfBody(const ZmoRef<QoxBody>& body,
+                                             QoxDerivedBodyCopier::EBodyType which) const;
+  // The one that has the object as its source, or as its target.
+  ZmoRef<QoxBodyKeyBuilder> FindBodyKey(const ZmoRef<>& object) const;
+  // The target body of the first that has one.
+  ZmoRef<QoxBody> GetFirstTrgBody(Kind kind) const;
+  ZmoRef<QoxTaggingFeatKeyBuilder> GetTaggingKey() const;
+  ZmoRef<QoxFeature> GetTaggingFeature() const;
+  ZmoRef<QoxFeature> GetRMMFeature() const override;
+
+  // The feature stops following its source. `delete_body` drops its key builder, and with the
+  // recompute the feature too.
+  WyxResult BreakLinkOnBody(const ZmoRef<QoxFeature>& feature, BreakLinkOptions options);
+  // Drops the bodies that the source has consumed; those that are in use fall sick.
+  void DeleteConsumedBodies() override;
+  void DestroyBodies() override;
+
+  // True while the bodies are being updated, when their source says what became of them.
+  bool IsBodyCompute() const { return body_compute_; }
+  void SetBodyCompute(bool on) { body_compute_ = on; }
+
+  // The bodies, then the reduced-memory feature, then the tagging feature.
+  bool OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) override;
+  WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  void OnAddChild(const ZmoRef<QoxDerivedKeyBuilder>& child) override;
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+
+ private:
+  QoxDerivedBodyFolderKeyBuilder() = default;
+
+  void MoveUnlinkedFeature(const ZmoRef<QoxFeature>& feature) const;
+
+  bool body_compute_ = false;  // not stored
+};
+
+// Keeps the hidden feature that gives the names in a derive's solids the tag of the derive. It is
+// the last of the derive's features, and lists the targets of all its bodies.
+class QoxTaggingFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
+  ZMO_CLASS(QoxTaggingFeatKeyBuilder, QoxDerivedCoreOnlyObjKeyBuilder);
+
+ public:
+  explicit QoxTaggingFeatKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedCoreOnlyObjKeyBuilder(ent) {}
+
+  // Puts a tagging feature last under its derive, hidden.
+  static void PlaceInBrowser(const ZmoRef<QoxFeature>& feature,
+                             const ZmoRef<QoxDerivedCollector>& derive);
+
+  // Null until the first build.
+  ZmoRef<QoxFeature> GetFeature() const;
+  // What feeds the feature its list of bodies to tag: the bodies of the folder's key builders, in
+  // their order. Null until the first compute.
+  ZmoRef<QoxStateCollector> GetTaggingStateCollector() const;
+
+  bool IsBrowserVisible() const override { return false; }
+  // Before every body.
+  bool CompareKey(const ZmoRef<QoxDerivedKeyBuilder>& other) const override;
+  DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+
+ protected:
+  bool OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) override;
+  bool OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) override;
+  bool OnUpdateBrowser(bool built) override;
+
+ private:
+  QoxTaggingFeatKeyBuilder() = default;
+  ZmoRef<QoxStateCollector> NewTaggingStateCollector(const ZmoRef<QoxFeature>& feature) const;
+};
+
+// Keeps the one feature that the browser shows for the bodies of a derived part in reduced-memory
+// mode. It brings no geometry: it only claims the faces of the derive's first body.
+class QoxRMMFeatKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
+  ZMO_CLASS(QoxRMMFeatKeyBuilder, QoxDerivedCoreOnlyObjKeyBuilder);
+
+ public:
+  explicit QoxRMMFeatKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
+      : QoxDerivedCoreOnlyObjKeyBuilder(ent) {}
+
+  ZmoRef<QoxFeature> GetFeature() const;
+  // The first target body of the derive, or else the part's stored solid body.
+  ZmoRef<QoxBody> GetRMMBody() const;
+
+  // Before every body.
+  bool CompareKey(const ZmoRef<QoxDerivedKeyBuilder>& other) const override;
+  DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+
+ protected:
+  bool OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) override;
+  bool OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) override;
+  bool OnUpdateBrowser(bool built) override;
+
+ private:
+  QoxRMMFeatKeyBuilder() = default;
 };

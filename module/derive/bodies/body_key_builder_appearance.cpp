@@ -1,6 +1,7 @@
 // The colours of a derived body, and its feature's label and visibility in the browser.
-#include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/body_key_builder.h"
+
+#include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part.h"

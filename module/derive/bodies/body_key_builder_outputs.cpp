@@ -1,11 +1,11 @@
 // Which target bodies the feature of a derived body outputs and consumes, once the source has
 // combined its bodies. The source is asked while the bodies are updated; at other times the answer
 // comes from what that recorded on the target bodies.
+#include "module/derive/bodies/body_key_builder.h"
+
 #include <algorithm>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_successors.h"
-#include "module/derive/bodies/tagging_key_builder.h"
 #include "platform/derive/copier.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/documents/part.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/root/root_node.h"

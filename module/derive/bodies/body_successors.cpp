@@ -1,8 +1,8 @@
 #include "module/derive/bodies/body_successors.h"
 
-#include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_part_util.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
@@ -53,8 +53,9 @@ void QoxDerivedPartUtil::AttachBodySuccessorAttributes(const ZmoRef<QoxDerivedPa
   if (!copier || !manager) return;
   const auto part = ZmoCast<QoxPart>(copier->GetFragment()->GetContainer());
   for (const auto& feature : GetDerivedSolidFeatures(copier->GetDerivedPart())) {
-    const auto body = QoxBodyKeyBuilder::GetBodyFromFeature(ZmoCast<QoxFeature>(feature),
-                                                            QoxDerivedBodyCopier::kTargetBody);
+    const auto derived = ZmoCast<QoxFeature>(feature);
+    const auto body =
+        derived ? derived.Peek()->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody) : nullptr;
     if (!body) continue;
     const QoxBodies successors = manager->GetSuccessorBodies(part, body->GetNodeId());
     Record::AttachIfNecessary(body, Record::kFirst, {feature->GetNodeId(), !successors.empty()});

@@ -1,7 +1,6 @@
 #include "module/derive/bodies/copier_state.h"
 
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/storage/meta_type_library.h"
 
 TVQO_DEFINE(QoxDPCState, "{2148C03C-0B42-4200-B203-21A691487F0B}", .flags = kZmoWithDefaultNew);

@@ -1,6 +1,6 @@
-#include "module/derive/bodies/reduced_memory_key_builder.h"
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
+
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"

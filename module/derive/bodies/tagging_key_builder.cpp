@@ -1,8 +1,8 @@
-#include "module/derive/bodies/tagging_key_builder.h"
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
+
 #include "module/derive/bodies/body_placement.h"
-#include "module/derive/documents/dp_root_node.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/bodies/matched_body.h"

@@ -1,7 +1,6 @@
 #include "module/derive/documents/derived_part.h"
 
 #include "module/derive/documents/derive_health.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/resources/message_ids.h"

@@ -1,14 +1,25 @@
-// The browser node of a derived part: what the derive made stands under it.
+// A derived part: its browser node, the copier that keeps it in line with its source, and the root
+// of its definition tree. They hold each other, and are one unit.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "module/derive/documents/derived_part_holder.h"
+#include "module/derive/tree/component/comp_node.h"
+#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/root/root_node.h"
 #include "platform/derive/collector.h"
+#include "platform/derive/copier.h"
 #include "platform/model/parameters/real.h"
 
 class QoxDerivedCompKeyBuilder;
+class QoxDerivedFolderKeyBuilder;
+class QoxDerivedObjKeyBuilder;
 class QoxDerivedPartCopier;
+class TvxRootDPNode;
 
+// The browser node of a derived part: what the derive made stands under it.
 class QoxDerivedPart : public QoxDerivedCollector {
   ZMO_CLASS(QoxDerivedPart, QoxDerivedCollector);
 
@@ -42,4 +53,100 @@ class QoxDerivedPart : public QoxDerivedCollector {
   WyxResult PostRestore(ZmoMetaContext& context);
 
   WyxResult ReportFailedFeatures();
+};
+
+// The browser folder that documents of some releases have around the features of a derived body.
+// The bodies implement it; the copier marks it sick when one of those features is diagnosed.
+class TvxDiagnosedBodyFolder {
+ protected:
+  ~TvxDiagnosedBodyFolder() = default;
+};
+
+// Keeps a derived part in line with its source: it holds the tree of key builders, and knows which
+// object was derived from which.
+class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolder {
+  ZMO_CLASS(QoxDerivedPartCopier, QoxDerivedCopier);
+
+ public:
+  QoxDerivedPartCopier(const ZmoRef<QoxFragment>& fragment,
+                       const ZmoRef<QoxComponentDef>& definition,
+                       const ZmoRef<QoxTransform>& transform, const ZmoRef<QoxDerivedPart>& part,
+                       const ZmoRef<QoxDerivedTransformConstraint>& constraint);
+
+  ZmoRef<QoxDerivedPart> GetDerivedPart() const override;
+  // The key builder of the source part, through which the two lookups below go.
+  ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
+  ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const;
+  // The key builder that has the object as its source or as its target.
+  ZmoRef<QoxDerivedObjKeyBuilder> FindSrcKeyOf(const ZmoRef<>& object) const;
+
+  bool GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const override;
+  // Finds nothing while the link is broken or suppressed.
+  bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
+
+  // Marks it as one to compute again, and has the next recompute do so.
+  void SetComputeAgainFlag();
+
+  bool Synchronize(HlxRootDerivedNode& root, QoxNodeSet& nodes) override;
+  WyxResult Compute(QoxComputeContext* context) override;
+  bool OnProcessDiagnoses(const QoxDerivedObjDiagnosisVec& diagnoses) override;
+
+ protected:
+  QoxDerivedPartCopier() = default;
+
+  std::unique_ptr<HlxRootDerivedNode> OnGetRootNode() const override;
+
+ private:
+  static constexpr uint32_t kComputeAgainFlag = 0x8000000;
+
+  void TakeOptions(const TvxRootDPNode& root);
+  void DropDerivedBodies();
+};
+
+// The root of a derived part's definition tree. Its one child is the node of the source part.
+class TvxDPRootSrcKey : public TvxDerCompRootSrcKey {
+ protected:
+  bool OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
+};
+
+class TvxRootDPNode : public TvxRootDerCompNode {
+ public:
+  bool IsSyncSheetMetalStyles() const { return sync_sheet_metal_styles_; }
+  void SetSyncSheetMetalStyles(bool on) { sync_sheet_metal_styles_ = on; }
+  // These two are only kept for the host.
+  bool IsSyncMaterial() const { return sync_material_; }
+  void SetSyncMaterial(bool on) { sync_material_ = on; }
+  bool IsSyncViewData() const { return sync_view_data_; }
+  void SetSyncViewData(bool on) { sync_view_data_ = on; }
+
+  // Null while a new derive is being defined.
+  ZmoRef<QoxDerivedPart> GetDP() const;
+  TvxDerCompMultiNode* GetPrimaryNode() const;
+  TvxDerivedCompSrcKey* GetPrimarySrcKey() const;
+  TvxDerivedFolderSrcKey* GetFolder(FolderType type) const;
+  TvxDerFolderMultiNode* GetFolderNode(FolderType type) const;
+  TvxDerivedObjSrcKey* FindSrcKeyOf(const ZmoRef<>& object,
+                                    FolderType type = FolderType::kNone) const;
+
+  bool ApplyDV(const std::wstring& name, bool all_objects) override;
+  // Excludes what a distorting transform cannot carry.
+  bool PreSynchronize() override;
+
+ protected:
+  bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
+  bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;
+  bool OnInitializeStates() override;
+  ZmoRef<QoxDerivedCopier> OnBuildCopier(const ZmoRef<QoxDerivedTransformConstraint>& constraint,
+                                         const ZmoRef<QoxTransform>& transform,
+                                         QoxNodeSet& nodes) override;
+
+  // Makes the node of the source part, and this root's source key.
+  virtual std::unique_ptr<TvxDerCompMultiNode> OnCreatePrimaryNode(
+      std::unique_ptr<HlxDerivedSrcKey>& root_key) const;
+
+ private:
+  bool sync_sheet_metal_styles_ = false;
+  bool sync_material_ = false;
+  bool sync_view_data_ = false;
 };

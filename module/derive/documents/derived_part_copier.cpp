@@ -1,8 +1,6 @@
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 
 #include "module/derive/documents/derive_health.h"
-#include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/dp_root_node.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/derived_sketch_util.h"
 #include "module/derive/tree/folder/solid_body_folder.h"

@@ -4,7 +4,6 @@
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/model/browser/browser_folders.h"
 #include "platform/model/browser/browser_util.h"

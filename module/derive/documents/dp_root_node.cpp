@@ -1,7 +1,4 @@
-#include "module/derive/documents/dp_root_node.h"
-
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/dp_root_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/object/obj_src_key.h"

@@ -4,7 +4,6 @@
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/tree/folder/solid_body_folder.h"
 #include "module/resources/message_ids.h"

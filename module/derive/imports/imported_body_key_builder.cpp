@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "module/derive/bodies/body_colors.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/body_successors.h"
-#include "module/derive/bodies/tagging_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/kernel/body.h"

@@ -1,8 +1,8 @@
 #include "module/derive/imports/imported_surface_key_builder.h"
 
 #include "module/derive/bodies/body_colors.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
-#include "module/derive/bodies/tagging_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/import_context.h"

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/kuplets/kuplet_drivers.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"

@@ -1,7 +1,7 @@
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 
 #include "module/derive/bodies/body_colors.h"
-#include "module/derive/bodies/reduced_memory_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"

@@ -12,7 +12,7 @@
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
-#include "module/features/taper/taper_naming.h"
+#include "module/features/taper/taper_options.h"
 #include "module/features/taper/taper_states.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
@@ -266,7 +266,7 @@ struct Taper {
   Target target;
   ObxFACE fixed_face;
   bool adds_material = false;  // the faces lean out of the body
-  QoxKernelModeler::QoxTaperNaming naming;
+  QoxKernelModeler::QoxTaperOptions naming;
 
   ObxBODY Geometry() const { return target.body->GetModelerBody(); }
   const FqxFeatureIdentifier& Identifier() const { return run.Identifier(); }
@@ -503,7 +503,7 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
 
   Taper taper{run, *request, states, packet, *target, {}};
   const MatchedHandedNames matched(run, target->body->GetModelerBody(), AllFaces(request->faces));
-  taper.naming = QoxTaper::NamingOf(run, target->body, request->reblend);
+  taper.naming = QoxTaper::OptionsOf(run, target->body, request->reblend);
   // A preview names nothing, and so keeps no older release's ways.
   if (packet) taper.naming.legacy = false;
   if (request->type == Type::kFixedPlane &&

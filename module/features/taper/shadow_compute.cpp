@@ -3,7 +3,7 @@
 #include "module/features/taper/angle_dimension.h"
 #include "module/features/taper/taper.h"
 #include "module/features/taper/taper_checks.h"
-#include "module/features/taper/taper_naming.h"
+#include "module/features/taper/taper_options.h"
 #include "platform/kernel/taper.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/features/kernel_modeler.h"
@@ -45,7 +45,7 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
   const MatchedHandedNames matched(run, body->GetModelerBody(), chosen);
   const WyxResult result = QoxKernelModeler::TaperShadowFaces(
       run.Identifier(), body->GetModelerBody(), {chosen, pull->GetVector(), angle->GetValue()},
-      QoxTaper::NamingOf(run, body, false));
+      QoxTaper::OptionsOf(run, body, false));
   if (!result.Succeeded()) {
     run.Feature()->SetComatose();
     return result;

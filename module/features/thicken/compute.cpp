@@ -267,6 +267,8 @@ WyxResult Combine(FeatureRun& run, QoxOperation operation, const ObxBODY& tool,
     changed = changed || was_empty;
     run.NoteRollback();
   }
+  // A body that the boolean emptied is no result: the engine puts it back.
+  if (const WyxResult emptied = run.FailIfEmptied(blank); !emptied.Succeeded()) return emptied;
   outcome.Combined(changed);
   if (changed) outcome.Changed(body);
   return result;

@@ -35,3 +35,11 @@ using QoxDiagShellComputeFailures =
 // The kernel's result, once attached, tells the kinds of failure apart.
 using QoxDiagReplaceFaceFailure =
     QoxFeatureDiagnosis<WyxDiagnosisKind::kReplaceFaceFailure, 0xE0040506>;
+
+// Messages that the features of the platform and those of the module give alike, without a
+// diagnosis of their own.
+namespace QoxFeatureMessage {
+
+inline constexpr uint32_t kNotOneBody = 0xE0040437;
+
+}  // namespace QoxFeatureMessage

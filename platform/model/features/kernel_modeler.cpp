@@ -132,8 +132,12 @@ WyxResult QoxKernelModeler::FillDrain(const FqxFeatureIdentifier& feature,
 
 namespace {
 
-ObxTaperCutFaces CutFacesOf(const QoxKernelModeler::QoxTaperNaming& naming) {
+ObxTaperCutFaces CutFacesOf(const QoxKernelModeler::QoxTaperOptions& naming) {
   return naming.legacy ? ObxTaperCutFaces::kKeepDivided : ObxTaperCutFaces::kRejoin;
+}
+
+ObxTaperBlends BlendsOf(const QoxKernelModeler::QoxTaperOptions& naming) {
+  return naming.reblend ? ObxTaperBlends::kRebuild : ObxTaperBlends::kKeep;
 }
 
 }  // namespace
@@ -141,24 +145,24 @@ ObxTaperCutFaces CutFacesOf(const QoxKernelModeler::QoxTaperNaming& naming) {
 WyxResult QoxKernelModeler::TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                            const ObxTaperSide& side,
                                            const std::vector<ObxEDGE>& edges,
-                                           const QoxTaperNaming& naming) {
+                                           const QoxTaperOptions& naming) {
   const FqxTagManager tags(feature, naming.tags);
-  return obx::taper_faces_about_edges(body, side, edges, &tags);
+  return obx::taper_faces_about_edges(body, side, edges, &tags, BlendsOf(naming));
 }
 
 WyxResult QoxKernelModeler::TaperPlaneFaces(const FqxFeatureIdentifier& feature,
                                             const ObxBODY& body, const ObxTaperSide& ahead,
                                             const ObxTaperSide& behind, const ZuGePoint3d& point,
-                                            bool two_sided, const QoxTaperNaming& naming) {
+                                            bool two_sided, const QoxTaperOptions& naming) {
   const FqxTagManager tags(feature, naming.tags);
-  if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags);
+  if (!two_sided) return obx::taper_faces_about_plane(body, ahead, point, &tags, BlendsOf(naming));
   return obx::taper_faces_about_plane_two_sided(body, ahead, behind, point, &tags,
                                                 CutFacesOf(naming));
 }
 
 WyxResult QoxKernelModeler::TaperShadowFaces(const FqxFeatureIdentifier& feature,
                                              const ObxBODY& body, const ObxTaperSide& side,
-                                             const QoxTaperNaming& naming) {
+                                             const QoxTaperOptions& naming) {
   const FqxTagManager tags(feature, naming.tags);
   return obx::taper_shadow_faces(body, side, &tags, CutFacesOf(naming));
 }
@@ -168,8 +172,8 @@ WyxResult QoxKernelModeler::TaperSplitDraftFaces(const FqxFeatureIdentifier& fea
                                                  const std::vector<ObxEDGE>& first_edges,
                                                  const ObxTaperSide& second,
                                                  const std::vector<ObxEDGE>& second_edges,
-                                                 const QoxTaperNaming& naming) {
+                                                 const QoxTaperOptions& naming) {
   const FqxTagManager tags(feature, naming.tags);
   return obx::taper_faces_about_edges_two_sided(body, first, first_edges, second, second_edges,
-                                                &tags);
+                                                &tags, BlendsOf(naming));
 }

@@ -66,28 +66,30 @@ WyxResult BoundaryPatch(const FqxFeatureIdentifier& feature, const ObxFilling& f
                         const ObxPartition& partition, ObxBODY& patch);
 
 // How a taper names what it makes: the schemes that the feature stored, the names of its
-// container; and whether the document keeps the faces that a cut divided, as older releases did.
-struct QoxTaperNaming {
+// container; whether the document keeps the faces that a cut divided, as older releases did; and
+// whether the round blends beside the faces are made again about them (about edges or one plane).
+struct QoxTaperOptions {
   FqxTagOptions tags;
   bool legacy = false;
+  bool reblend = false;
 };
 
 // The tapers change the body in place, and name what they make after the feature. See taper.h.
 WyxResult TaperEdgeFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                          const ObxTaperSide& side, const std::vector<ObxEDGE>& edges,
-                         const QoxTaperNaming& naming = {});
+                         const QoxTaperOptions& naming = {});
 // One-sided, every face leans as `ahead` says, across the plane too; two-sided, each part of a face
 // leans as the side of the plane where it lies.
 WyxResult TaperPlaneFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                           const ObxTaperSide& ahead, const ObxTaperSide& behind,
                           const ZuGePoint3d& point, bool two_sided,
-                          const QoxTaperNaming& naming = {});
+                          const QoxTaperOptions& naming = {});
 WyxResult TaperShadowFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
-                           const ObxTaperSide& side, const QoxTaperNaming& naming = {});
+                           const ObxTaperSide& side, const QoxTaperOptions& naming = {});
 // The two sides of a parting line, each face about its own edge of the line.
 WyxResult TaperSplitDraftFaces(const FqxFeatureIdentifier& feature, const ObxBODY& body,
                                const ObxTaperSide& first, const std::vector<ObxEDGE>& first_edges,
                                const ObxTaperSide& second, const std::vector<ObxEDGE>& second_edges,
-                               const QoxTaperNaming& naming = {});
+                               const QoxTaperOptions& naming = {});
 
 }  // namespace QoxKernelModeler

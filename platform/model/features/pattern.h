@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "platform/geometry/matrix3d.h"
+#include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/states/state.h"
 
@@ -47,8 +48,8 @@ enum State : size_t {
 };
 
 inline constexpr const char* kSource = "Main/Pattern";
-inline constexpr uint32_t kNotOneBody = 0xE0040437;
-inline constexpr uint32_t kNoParticipatingBody = 0xE00403E1;
+inline constexpr uint32_t kNotOneBody = QoxFeatureMessage::kNotOneBody;
+inline constexpr uint32_t kNoParticipatingBody = QoxDiagFeatureNoParticipatingBody::kCode;
 
 // At the end of the part's history. Gives each feature a tool-body cache, and has it computed
 // again to fill it.

@@ -104,7 +104,7 @@ ZmoDocumentReader::Link ZmoDocumentReader::ReadLink() {
   const auto relative = Next<std::wstring>();
   ZmoDocumentLink link{.id = Next<WyxGUID>()};
   if (!relative.empty()) {
-    const auto folder = Wyx::ToFilePath(database_.Location().FilePath()).parent_path();
+    const auto folder = database_.Location().SystemPath().parent_path();
     link = {.path = Wyx::FromFilePath((folder / Wyx::ToFilePath(relative)).lexically_normal())};
     database_.linked_files_.push_back(link.path);
   }

@@ -59,6 +59,37 @@ TEST(Host, APartGoesInAndComesOutWhole) {
   EXPECT_NEAR(VolumeOfStep(folder / "out.step"), 3.78827, 1e-4);
 }
 
+// Latin-1 names, as an older system may have left them: bytes that are not UTF-8.
+TEST(Host, FileNamesKeepTheirBytesAndShowAsReplacementCharacters) {
+  const TempFolder folder;
+  const fs::path model = folder / "scr\xFFw.step";
+  const fs::path source = folder /
+                          "pi\xE8"
+                          "ce.qzk";
+  const fs::path target = folder / "d\xE9riv\xE9.qzk";
+  fs::copy_file("/usr/share/opencascade/data/step/screw.step", model);
+
+  const ProgramRun imported = RunTvqo({"import", model, "-o", source});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_THAT(imported.out, HasSubstr("pi\uFFFDce.qzk"));
+  const ProgramRun derived = RunTvqo({"derive", source, "-o", target});
+  EXPECT_EQ(derived.status, 0) << derived.err;
+  const ProgramRun updated = RunTvqo({"update", target});
+  EXPECT_EQ(updated.status, 0) << updated.err;
+  EXPECT_EQ(updated.err, "");
+
+  const ProgramRun shown = RunTvqo({"show", target});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_THAT(shown.out, AllOf(HasSubstr("d\uFFFDriv\uFFFD.qzk"), HasSubstr("pi\uFFFDce.qzk"),
+                               HasSubstr("volume 3.7882")));
+  // Printed text is UTF-8 throughout, and every file has the name it was given.
+  for (const std::string& text : {imported.out, derived.out, shown.out, shown.err})
+    EXPECT_EQ(Wyx::ToUtf8(Wyx::FromUtf8(text)), text);
+  std::set<fs::path> files;
+  for (const auto& file : fs::directory_iterator(folder.Path())) files.insert(file.path());
+  EXPECT_EQ(files, (std::set<fs::path>{model, source, target}));
+}
+
 TEST(Host, ImportingAnAssemblyAgainEditsIt) {
   const TempFolder folder;
   fs::create_directory(folder / "in");

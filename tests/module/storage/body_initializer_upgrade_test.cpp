@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/copier_state.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/derive/copier.h"

@@ -1,7 +1,7 @@
 // What the stored forms of derives leave out of a clone, and what damage they load over.
 #include <gmock/gmock.h>
 
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/base/text.h"

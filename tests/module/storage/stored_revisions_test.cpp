@@ -13,7 +13,6 @@
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/imports/imported_body_key_builder.h"
 #include "module/derive/imports/imported_occ_key_builder.h"
 #include "module/derive/imports/imported_surface_key_builder.h"

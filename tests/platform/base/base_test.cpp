@@ -61,6 +61,32 @@ TEST(Text, SurvivesUtf8AndReplacesWhatIsMalformed) {
     EXPECT_EQ(Wyx::FromUtf8(malformed), L"\uFFFD");
 }
 
+// Valid text reads as UTF-8 reads; any other byte stands for itself, and shows as U+FFFD.
+TEST(Text, KeepsTheBytesThatTheSystemGives) {
+  const struct {
+    std::string bytes;
+    std::wstring shown;
+  } cases[] = {
+      {"a\xC3\xA9\xEF\xBF\xBD", L"a\u00E9\uFFFD"},  // valid, with a real U+FFFD
+      {"pi\xE8"
+       "ce",
+       L"pi\uFFFDce"},                          // Latin-1
+      {"\xC0\x80", L"\uFFFD\uFFFD"},            // overlong
+      {"\xE2\x82", L"\uFFFD\uFFFD"},            // cut short
+      {"\xED\xB2\x80", L"\uFFFD\uFFFD\uFFFD"},  // a surrogate, as the escapes are
+      {"\xF4\x90\x80\x80\xFF", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond Unicode
+  };
+  for (const auto& [bytes, shown] : cases) {
+    const std::wstring text = Wyx::FromSystemBytes(bytes);
+    EXPECT_EQ(Wyx::ToSystemBytes(text), bytes);
+    EXPECT_EQ(Wyx::FromUtf8(Wyx::ToUtf8(text)), shown);
+  }
+  const std::string name = "/tmp/d\xE9riv\xE9.qzk";
+  EXPECT_EQ(Wyx::ToFilePath(Wyx::FromFilePath(name)).native(), name);
+  EXPECT_EQ(WyxPathLocation(WyxPath::FromSystem(name)).SystemPath().native(), name);
+  EXPECT_EQ(Wyx::ShownPath(name), "/tmp/d\uFFFDriv\uFFFD.qzk");
+}
+
 TEST(Guid, ReadsAndPrintsItsTextForm) {
   constexpr WyxGUID kGuid{"{b41914da-D0DA-11D2-A912-0060B0EFCC9D}"};
   EXPECT_EQ(kGuid,

@@ -5,7 +5,6 @@
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "platform/kernel/marks.h"
 #include "platform/model/compute/reduced_memory.h"
 #include "platform/model/core/fragment.h"

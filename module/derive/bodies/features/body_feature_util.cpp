@@ -5,7 +5,6 @@
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/kernel/marks.h"
 #include "platform/model/core/fragment.h"

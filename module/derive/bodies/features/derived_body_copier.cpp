@@ -5,7 +5,7 @@
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/browser/browser_util.h"

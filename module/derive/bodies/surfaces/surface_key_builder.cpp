@@ -4,7 +4,7 @@
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/features/body_feature_util.h"
 #include "module/derive/bodies/surfaces/surface_features.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_util.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"

@@ -6,7 +6,7 @@
 
 #include "module/derive/documents/assembly/derived_assembly_util.h"
 #include "module/derive/documents/derive_health.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"

@@ -1,8 +1,8 @@
 // Reaching the bodies of a derive from a test.
 #pragma once
 
-#include "module/derive/bodies/body_folder_key_builder.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/derived_part.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
 

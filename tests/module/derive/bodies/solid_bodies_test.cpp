@@ -1,9 +1,9 @@
 #include <numeric>
 
 #include "module/derive/bodies/body_collector.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/bodies/body_successors.h"
-#include "module/derive/bodies/tagging_key_builder.h"
 #include "module/resources/message_ids.h"
 #include "platform/base/message.h"
 #include "platform/kernel/operation_count.h"

@@ -1,7 +1,6 @@
 #include "module/derive/composite/composite_entities.h"
 #include "module/derive/composite/composite_keys.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "platform/kernel/operation_count.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"

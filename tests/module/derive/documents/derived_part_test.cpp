@@ -1,9 +1,8 @@
 #include "module/derive/documents/derived_part.h"
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_status.h"
 #include "module/derive/documents/derived_labels.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "platform/model/browser/browser_folders.h"
 #include "platform/model/compute/engine.h"

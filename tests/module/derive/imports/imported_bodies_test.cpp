@@ -1,6 +1,5 @@
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derived_part.h"
-#include "module/derive/documents/derived_part_copier.h"
 #include "module/derive/documents/dp_root_key_builder.h"
 #include "module/derive/imports/imported_body_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"

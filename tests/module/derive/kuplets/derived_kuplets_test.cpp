@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/model/features/feature_util.h"

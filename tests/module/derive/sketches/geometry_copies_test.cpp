@@ -1,6 +1,6 @@
 #include "module/derive/sketches/geometry_copies.h"
 
-#include "module/derive/documents/derived_part_copier.h"
+#include "module/derive/documents/derived_part.h"
 #include "module/derive/sketches/curve_links.h"
 #include "module/derive/sketches/geometry_visitor.h"
 #include "module/derive/sketches/value_updater.h"

@@ -7,6 +7,7 @@
 #include "module/features/taper/preview_packet.h"
 #include "module/features/taper/taper_checks.h"
 #include "module/features/taper/taper_states.h"
+#include "platform/kernel/boolean.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/taper.h"
 #include "platform/model/compute/context_attributes.h"
@@ -138,6 +139,43 @@ TEST(TaperEdge, LeansAFaceAboutItsFixedEdge) {
       feature->GetState<QoxFeatureDimInfoState>(kDimensions)->GetFeatureDimInfo().front();
   EXPECT_EQ(dimension.type, QoxDimType::kAngular);
   EXPECT_EQ(dimension.points.size(), 5u);
+}
+
+// The block with its edge at x = 10, y = 6 rounded by 1. The face at x = 10 runs smoothly into the
+// round, so it leans about its floor edge only when the round is made again, and is refused
+// otherwise: between the leaning
+// face and the face at y = 6, still square to each other, the round takes 1 - pi/4 of the section
+// along an edge of length sqrt(17).
+TEST(TaperEdge, RebuildsTheRoundBesideALeaningFace) {
+  for (const bool reblend : {false, true}) {
+    SCOPED_TRACE(reblend);
+    TestPart part;
+    ObxBODY rounded = solids::Box({0, 0, 0}, {10, 6, 4});
+    ASSERT_TRUE(solids::Ok(obx::subtract(solids::Box({9, 5, -1}, {11, 7, 5}), rounded)));
+    ASSERT_TRUE(solids::Ok(obx::unite(solids::Cylinder({9, 5, 0}, 1, 4), rounded)));
+    const auto body = part.Import(rounded);
+    const ZuGePoint3d round_middle(9.5, 5.5, 2);
+    const FqxName round =
+        FqxNameUtil::GetName(solids::FaceAt(body->GetModelerBody(), round_middle));
+    QoxStates states = StatesFor(part, body,
+                                 {.faces = {solids::FaceAt(body->GetModelerBody(), {10, 2.5, 2})},
+                                  .edges = {solids::EdgeAt(body->GetModelerBody(), {10, 2.5, 0})}});
+    states[kReblend] = part.New<QoxBool>(reblend);
+    const auto feature = part.Add(QoxTaperEdge::g_guid, states);
+    const double before = 240 - 4 * (1 - pi / 4);
+    if (!reblend) {
+      EXPECT_TRUE(FailsWith(feature, obx::kSmoothNeighbourStays));
+      EXPECT_TRUE(IsStableSolid(part, body, {before, 7}));
+      continue;
+    }
+    EXPECT_TRUE(feature->IsHealthy());
+    EXPECT_TRUE(IsStableSolid(part, body, {228 - (1 - pi / 4) * std::sqrt(17.0), 7}));
+    // The round is the one it was, under its name.
+    const auto faces = obx::get_all_faces(body->GetModelerBody());
+    EXPECT_EQ(std::ranges::count_if(
+                  faces, [&](const ObxFACE& face) { return FqxNameUtil::GetName(face) == round; }),
+              1);
+  }
 }
 
 TEST(TaperEdge, DraftsACylinderAboutItsBaseIntoAFrustum) {

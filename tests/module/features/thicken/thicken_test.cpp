@@ -163,6 +163,17 @@ TEST(Thicken, SaysSoWhenTheSlabMissesTheBodyOrLiesInIt) {
   }
 }
 
+TEST(Thicken, FailsWhenItsIntersectionLeavesNothing) {
+  // The slab of the top of a box that lies apart from the block.
+  Block block;
+  const auto apart = block.part.Box({20, 0, 0}, {21, 1, 1});
+  const auto thicken =
+      Add(block.part, {.faces = {FaceAt(apart, {20.5, 0.5, 1})}, .operation = kIntersect},
+          {block.body});
+  EXPECT_TRUE(FailsWith(thicken, TvxMessage::kNothingLeft));
+  EXPECT_TRUE(IsStableSolid(block.part, block.body, {240, 6}));
+}
+
 TEST(Thicken, MakesAnOffsetSurfaceOfFacesThatHangTogether) {
   Block block;
   const auto surface = block.part.New<QoxBody>(Gyx::BodyType::kSurface);

@@ -1,5 +1,6 @@
-// How a taper names what it makes: by the schemes that its feature stored, in the names of the
-// body's container, and finishing as the document's release did.
+// How a taper does its work: it names what it makes by the schemes that its feature stored, in the
+// names of the body's container, finishes as the document's release did, and rebuilds the blends
+// beside its faces when asked.
 #pragma once
 
 #include "module/features/common/feature_run.h"
@@ -13,7 +14,7 @@ namespace QoxTaper {
 inline constexpr uint32_t kReblendTaggingScheme = 0;
 inline constexpr uint32_t kTaggingScheme = 3;
 
-QoxKernelModeler::QoxTaperNaming NamingOf(const FeatureRun& run, const ZmoRef<QoxBody>& body,
-                                          bool reblend);
+QoxKernelModeler::QoxTaperOptions OptionsOf(const FeatureRun& run, const ZmoRef<QoxBody>& body,
+                                            bool reblend);
 
 }  // namespace QoxTaper

@@ -1,4 +1,4 @@
-#include "module/features/taper/taper_naming.h"
+#include "module/features/taper/taper_options.h"
 
 #include "module/features/taper/taper.h"
 #include "platform/model/core/fragment.h"
@@ -6,9 +6,9 @@
 
 namespace QoxTaper {
 
-QoxKernelModeler::QoxTaperNaming NamingOf(const FeatureRun& run, const ZmoRef<QoxBody>& body,
-                                          bool reblend) {
-  QoxKernelModeler::QoxTaperNaming naming;
+QoxKernelModeler::QoxTaperOptions OptionsOf(const FeatureRun& run, const ZmoRef<QoxBody>& body,
+                                            bool reblend) {
+  QoxKernelModeler::QoxTaperOptions naming;
   // With the names that the feature was handed, when it was.
   naming.tags = reblend ? run.TagOptions(QoxTaperEdge::kReblendTaggingKey, kReblendTaggingScheme)
                         : run.TagOptions(QoxTaperEdge::kTaggingKey, kTaggingScheme);
@@ -18,6 +18,7 @@ QoxKernelModeler::QoxTaperNaming NamingOf(const FeatureRun& run, const ZmoRef<Qo
   if (const auto& fragment = body->GetFragment()) component = fragment->GetContainer();
   if (!component) component = run.Part();
   naming.legacy = SvxDocumentData::IsLegacyOffsetDocument(component);
+  naming.reblend = reblend;
   return naming;
 }
 
