@@ -1,6 +1,6 @@
 #include "module/derive/punches/punch_keys.h"
 
-#include "module/derive/bodies/body_folder_key_builder.h"
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
