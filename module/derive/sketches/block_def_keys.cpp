@@ -6,6 +6,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/base/check_sum.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/transform_constraint.h"
@@ -55,6 +56,22 @@ std::optional<std::wstring> ScaleSuffix(double scale) {
 bool ShowsAScale(const std::wstring& label) {
   const size_t x = label.rfind(L'X');
   return x != std::wstring::npos && x >= 3 && label[x - 2] == L'.';
+}
+
+// The sketch's own checksum leaves the constraints out; a definition copies them, so they count.
+uint32_t BlockCheckSumOf(const QoxSketchRigidSetDef& source, double scale) {
+  CheckSum_CRC32 sum;
+  sum.Add(QoxSketch2dKeyBuilder::MakeSrcCheckSum(source.GetCheckSumValue(),
+                                                 ZuGeMatrix3d::scaling(scale)));
+  for (const auto& constraint : source.GetConstraints()) {
+    sum.Add(constraint.Peek()->GetNodeId());
+    for (const auto& node : constraint.Peek()->GetNodes())
+      sum.Add(node ? node.Peek()->GetNodeId() : 0);
+    const auto dimension = ZmoCast<QoxConstraint2>(constraint);
+    if (const auto parameter = dimension ? dimension.Peek()->GetParameter() : nullptr)
+      sum.Add(parameter.Peek()->GetValue());
+  }
+  return sum.GetValue() == QoxSketch::kNoCheckSum ? QoxSketch::kNoCheckSum + 1 : sum.GetValue();
 }
 
 }  // namespace
@@ -196,8 +213,7 @@ bool QoxSketchBlockDefKeyBuilder::OnUpdateNode(QoxComputeContext* context,
   const auto collector = GetDerCollector();
   // The scale counts too: a new scale is no reason to leave the definition as it was.
   const double scale = DeriveScale();
-  const uint32_t check_sum =
-      MakeSrcCheckSum(source.Peek()->GetCheckSumValue(), ZuGeMatrix3d::scaling(scale));
+  const uint32_t check_sum = BlockCheckSumOf(*source.Peek(), scale);
   if (!built && check_sum == GetSrcCheckSum() && collector &&
       collector.Peek()->Has(CollectorFlag::kSourceDriven))
     return true;

@@ -247,3 +247,27 @@ TEST_F(DerivedBlocks, AnOlderFileHasTheNestedInstancesShownAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DerivedBlocks, DropTheCopyOfAConstraintWhoseSourceIsGoneAndKeepItsParameter) {
+  Derive(L"3", {block1_});
+  const Definition block1 = CopyOf(block1_);
+  ASSERT_TRUE(block1);
+  ASSERT_EQ(block1->GetConstraints().size(), 1u);
+  const auto copy = ZmoCast<QoxConstraint2>(block1->GetConstraints()[0]);
+  const auto parameter = copy->GetParameter();
+  EXPECT_DOUBLE_EQ(parameter->GetValue(), 30);
+  EXPECT_TRUE(copy->IsFlagOn(QoxBlockDefFlag::kDerivedConstraint));
+
+  Zmo::Destroy(block1_->GetConstraints()[0]);
+  block1_->MarkEdited();
+  Update();
+  EXPECT_FALSE(copy);
+  EXPECT_TRUE(block1->GetConstraints().empty());
+  EXPECT_TRUE(KeyOf(block1)->GetConstraints().empty());
+  EXPECT_TRUE(parameter);
+  EXPECT_EQ(CopyOf(line_)->GetSegment().endPoint(), ZuGePoint2d(30, 0));
+}
+
+}  // namespace
