@@ -145,8 +145,8 @@ bool QoxDerivedKupletFolderKeyBuilder::OnNotifPostCompute(const ObjKey& object,
     return QoxDerivedFolderKeyBuilder::OnNotifPostCompute(object, context);
 
   QoxInterfaceIds source_ids, target_ids;
-  source->GetAllInterfaceIds(source_ids);
-  target->GetAllInterfaceIds(target_ids);
+  source->GetAllInterfaceIds(source_ids, false);
+  target->GetAllInterfaceIds(target_ids, false);
   const auto derived_target = [&](const QoxInterfaceId& id) {
     const auto key = ZmoCast<QoxKupletKeyBuilder>(
         component.Peek()->FindSrcKeyOf(source->GetInterfaceNode(id), FolderType::kKuplets));
