@@ -195,7 +195,7 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   // The sketch was left out, and comes back for the Kuplets' sake.
   ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
   EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
-  for (size_t i = 0; i < ids.size(); ++i) {
+  const auto check = [&](size_t i) {
     SCOPED_TRACE(i);
     const auto kuplet = TargetOf(ids[i]);
     ASSERT_TRUE(kuplet);
@@ -224,7 +224,12 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       }
       EXPECT_LT((vector->GetDirection() - expected).length(), 1e-9);
     }
-  }
+  };
+  for (size_t i = 0; i < ids.size(); ++i) check(i);
+  // What the derive made is stored as made, and computes to the same again.
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  for (size_t i = 0; i < ids.size(); ++i) check(i);
   const auto derived_plate = derive_->TargetOf<QoxPlane>(plate);
   ASSERT_TRUE(derived_plate);
   EXPECT_LT((derived_plate->GetPlane().normal() - ZuGeVector3d::kXAxis).length(), 1e-9);
