@@ -74,7 +74,8 @@ class BrowserService : public SvxBrowserUtil {
     const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(component_);
     if (!query) return;
     QoxInterfaceIds ids;
-    query->GetAllInterfaceIds(ids);
+    // Members too: a Kuplet derived on its own is what a derived composite of it reuses.
+    query->GetAllInterfaceIds(ids, true);
     for (const auto& id : ids)
       if (const auto node = query->GetInterfaceNode(id);
           node && !query->GetKeptFlag(id) && node.Peek()->IsUnsuppressed())
