@@ -5,7 +5,6 @@
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/model/core/fragment.h"
-#include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
@@ -27,11 +26,6 @@ ZMO_DEFINE(QoxLineCopyLine, "{91D7B4E6-2A8C-4F15-B3E0-6C4A1D8F9B2C}");
 ZMO_DEFINE(QoxPointCopyPoint, "{6A3F0D8B-E5C1-4B72-9D4E-0B8C5F1A3E6D}");
 ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}");
 ZMO_DEFINE(QoxSketchCircleAxis, "{8D2B6E40-3A9C-4F17-B5E8-1C7A0F4D9B63}");
-ZMO_DEFINE(QoxEdgePointId, "{1F7C3A92-5D0E-4B68-8A41-C9E26B7D3F05}");
-ZMO_DEFINE(QoxEdgeVectorId, "{A4D80E3B-7261-4C9F-B5A7-2E9F0C1D6B48}");
-ZMO_DEFINE(QoxFaceVectorId, "{5E2B9C70-8F14-4A3D-9E06-B7C1A3D5F829}");
-ZMO_DEFINE(QoxPlaneVectorId, "{C81A6F24-3B9E-4D07-A2C5-6F0E8B4D1A73}");
-ZMO_DEFINE(QoxLineVectorId, "{2D95E1B8-A6C3-4F70-8B1E-5C4A9D0F7E62}");
 
 namespace {
 
@@ -54,13 +48,6 @@ bool PlaceLine(QoxGeometry3& geometry, const ZuGePoint3d& root, const ZuGeVector
   return true;
 }
 
-bool PlaceDirection(QoxGeometry3& geometry, const ZuGeVector3d& direction) {
-  auto* vector = dynamic_cast<QoxDirection3*>(&geometry);
-  if (!vector || direction.length() == 0) return false;
-  vector->SetDirection(direction);
-  return true;
-}
-
 bool PlacePoint(QoxGeometry3& geometry, const ZuGePoint3d& point) {
   auto* placed = dynamic_cast<QoxPoint3*>(&geometry);
   if (!placed) return false;
@@ -69,14 +56,12 @@ bool PlacePoint(QoxGeometry3& geometry, const ZuGePoint3d& point) {
 }
 
 // The geometry and the constraint that keeps it on the entity; null when the entity does not fit.
-template <typename Constraint, typename Geometry, typename BrepId, typename Entity,
-          typename... Extra>
-ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity,
-                              const Extra&... extra) {
+template <typename Constraint, typename Geometry, typename BrepId, typename Entity>
+ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity) {
   if (!fragment || !entity || !obx::find_node_id(entity)) return {};
   const auto geometry = Zmo::New<Geometry>(fragment, fragment);
   const auto brep_id = Zmo::New<BrepId>(fragment, fragment, entity);
-  const auto constraint = Zmo::New<Constraint>(fragment, brep_id, geometry, extra...);
+  const auto constraint = Zmo::New<Constraint>(fragment, brep_id, geometry);
   if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
   Zmo::Destroy(constraint);
   Zmo::Destroy(brep_id);
@@ -84,12 +69,11 @@ ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity&
   return {};
 }
 
-template <typename Constraint, typename Geometry, typename Source, typename... Extra>
-ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source,
-                          const Extra&... extra) {
+template <typename Constraint, typename Geometry, typename Source>
+ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source) {
   if (!fragment || !source) return {};
   const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry, extra...);
+  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry);
   if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
   Zmo::Destroy(constraint);
   Zmo::Destroy(geometry);
@@ -167,30 +151,6 @@ bool QoxEdgeCircleAxisId::Place(const ObxENTITY& entity, QoxGeometry3& geometry)
       (normal.crossProduct(ab) * ac.dotProduct(ac) + ac.crossProduct(normal) * ab.dotProduct(ab)) /
       (2 * twice_area_squared);
   return PlaceLine(geometry, a + to_centre, normal);
-}
-
-ZmoRef<QoxPoint3> QoxEdgePointId::GetPoint3() const { return ZmoCast<QoxPoint3>(GetGeometry()); }
-
-void QoxEdgePointId::Fields(ZmoFields& f) { f(fraction_); }
-
-bool QoxEdgePointId::Place(const ObxENTITY& entity, QoxGeometry3& geometry) const {
-  return obx::is_EDGE(entity) && PlacePoint(geometry, obx::edge_position(entity, fraction_));
-}
-
-void QoxEdgeVectorId::Fields(ZmoFields& f) { f(reversed_); }
-
-bool QoxEdgeVectorId::Place(const ObxENTITY& entity, QoxGeometry3& geometry) const {
-  if (!obx::is_EDGE(entity)) return false;
-  const ZuGeVector3d along = obx::edge_mid_direction(entity);
-  return PlaceDirection(geometry, reversed_ ? -along : along);
-}
-
-bool QoxFaceVectorId::Place(const ObxENTITY& entity, QoxGeometry3& geometry) const {
-  if (!obx::is_FACE(entity)) return false;
-  const ObxFACE face(entity);
-  if (const auto plane = obx::get_plane(face)) return PlaceDirection(geometry, plane->normal());
-  const auto inside = obx::get_point_in_face(face);
-  return inside && PlaceDirection(geometry, obx::face_normal(face, *inside));
 }
 
 QoxNodeRefOwnerInterface::QoxNodeRefOwnerInterface(const ZmoRef<QoxNode>& node,
@@ -293,31 +253,6 @@ bool QoxSketchCircleAxis::Copy(const QoxNode& node, QoxGeometry3& geometry) cons
                    arc->GetPlanarSketch().Peek()->GetPlacement() * ZuGeVector3d::kZAxis);
 }
 
-QoxPlaneVectorId::QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane,
-                                   const ZmoRef<QoxDirection3>& vector)
-    : QoxNodeRefOwnerInterface(plane, vector) {}
-
-ZmoRef<QoxPlane> QoxPlaneVectorId::GetRefPlane() const { return ZmoCast<QoxPlane>(TargetNode()); }
-
-bool QoxPlaneVectorId::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
-  const auto* plane = dynamic_cast<const QoxPlane*>(&node);
-  return plane && !plane->IsNull() && PlaceDirection(geometry, plane->GetPlane().normal());
-}
-
-QoxLineVectorId::QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxDirection3>& vector,
-                                 bool reversed)
-    : QoxNodeRefOwnerInterface(line, vector), reversed_(reversed) {}
-
-ZmoRef<QoxLine3> QoxLineVectorId::GetRefLine() const { return ZmoCast<QoxLine3>(TargetNode()); }
-
-void QoxLineVectorId::Fields(ZmoFields& f) { f(reversed_); }
-
-bool QoxLineVectorId::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
-  const auto* line = dynamic_cast<const QoxLine3*>(&node);
-  if (!line) return false;
-  return PlaceDirection(geometry, reversed_ ? -line->GetDirection() : line->GetDirection());
-}
-
 namespace QoxGeomUtil {
 
 ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
@@ -346,27 +281,6 @@ ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qo
 }
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point) {
   return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point);
-}
-
-ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
-                            const ObxEDGE& edge) {
-  return MakeOnEntity<QoxEdgePointId, QoxPoint3, QoxEdgeId>(fragment, edge,
-                                                            obx::edge_fraction_at(edge, near));
-}
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxEDGE& edge,
-                                 bool reversed) {
-  return MakeOnEntity<QoxEdgeVectorId, QoxDirection3, QoxEdgeId>(fragment, edge, reversed);
-}
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
-  return MakeOnEntity<QoxFaceVectorId, QoxDirection3, QoxFaceId>(fragment, face);
-}
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
-                                 const ZmoRef<QoxPlane>& plane) {
-  return MakeCopy<QoxPlaneVectorId, QoxDirection3>(fragment, plane);
-}
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
-                                 bool reversed) {
-  return MakeCopy<QoxLineVectorId, QoxDirection3>(fragment, line, reversed);
 }
 
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc) {

@@ -7,13 +7,11 @@
 // makes the same geometry again in its target.
 #pragma once
 
-#include "platform/geometry/point3d.h"
 #include "platform/kernel/entity.h"
 #include "platform/model/core/constraint.h"
 
 class QoxArc2;
 class QoxBrepId;
-class QoxDirection3;
 class QoxGeometry2;
 class QoxGeometry3;
 class QoxLine3;
@@ -121,65 +119,6 @@ class QoxEdgeCircleAxisId : public QoxBrepIdConstraint {
   QoxEdgeCircleAxisId() = default;
 };
 
-// A point on an edge, kept at the same fraction of the edge as it goes.
-class QoxEdgePointId : public QoxBrepIdConstraint {
-  ZMO_CLASS(QoxEdgePointId, QoxBrepIdConstraint);
-
- public:
-  QoxEdgePointId(const ZmoRef<QoxBrepId>& brep_id, const ZmoRef<QoxGeometry3>& geometry,
-                 double fraction)
-      : QoxBrepIdConstraint(brep_id, geometry), fraction_(fraction) {}
-
-  ZmoRef<QoxPoint3> GetPoint3() const;
-  double GetFraction() const { return fraction_; }
-
- protected:
-  bool Place(const ObxENTITY& entity, QoxGeometry3& geometry) const override;
-
- private:
-  QoxEdgePointId() = default;
-  void Fields(ZmoFields& f);
-
-  double fraction_ = 0;
-};
-
-// The direction of an edge at its middle, the way the edge runs or against it.
-class QoxEdgeVectorId : public QoxBrepIdConstraint {
-  ZMO_CLASS(QoxEdgeVectorId, QoxBrepIdConstraint);
-
- public:
-  QoxEdgeVectorId(const ZmoRef<QoxBrepId>& brep_id, const ZmoRef<QoxGeometry3>& geometry,
-                  bool reversed)
-      : QoxBrepIdConstraint(brep_id, geometry), reversed_(reversed) {}
-
-  // 1 when the vector runs against the edge.
-  int GetBool() const { return reversed_ ? 1 : 0; }
-
- protected:
-  bool Place(const ObxENTITY& entity, QoxGeometry3& geometry) const override;
-
- private:
-  QoxEdgeVectorId() = default;
-  void Fields(ZmoFields& f);
-
-  bool reversed_ = false;
-};
-
-// The normal of a face, out of the material.
-class QoxFaceVectorId : public QoxBrepIdConstraint {
-  ZMO_CLASS(QoxFaceVectorId, QoxBrepIdConstraint);
-
- public:
-  QoxFaceVectorId(const ZmoRef<QoxBrepId>& brep_id, const ZmoRef<QoxGeometry3>& geometry)
-      : QoxBrepIdConstraint(brep_id, geometry) {}
-
- protected:
-  bool Place(const ObxENTITY& entity, QoxGeometry3& geometry) const override;
-
- private:
-  QoxFaceVectorId() = default;
-};
-
 // Keeps a copy of another node's geometry: a work feature, or a sketch entity in model space.
 class QoxNodeRefOwnerInterface : public QoxDirectedConstraint {
   ZMO_CLASS(QoxNodeRefOwnerInterface, QoxDirectedConstraint);
@@ -281,43 +220,6 @@ class QoxSketchCircleAxis : public QoxNodeRefOwnerInterface {
   QoxSketchCircleAxis() = default;
 };
 
-// The normal of a work plane.
-class QoxPlaneVectorId : public QoxNodeRefOwnerInterface {
-  ZMO_CLASS(QoxPlaneVectorId, QoxNodeRefOwnerInterface);
-
- public:
-  QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane, const ZmoRef<QoxDirection3>& vector);
-
-  ZmoRef<QoxPlane> GetRefPlane() const;
-
- protected:
-  bool Copy(const QoxNode& node, QoxGeometry3& geometry) const override;
-
- private:
-  QoxPlaneVectorId() = default;
-};
-
-// The direction of a work axis, or against it.
-class QoxLineVectorId : public QoxNodeRefOwnerInterface {
-  ZMO_CLASS(QoxLineVectorId, QoxNodeRefOwnerInterface);
-
- public:
-  QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxDirection3>& vector, bool reversed);
-
-  ZmoRef<QoxLine3> GetRefLine() const;
-  // 1 when the vector runs against the axis.
-  int GetReversed() const { return reversed_ ? 1 : 0; }
-
- protected:
-  bool Copy(const QoxNode& node, QoxGeometry3& geometry) const override;
-
- private:
-  QoxLineVectorId() = default;
-  void Fields(ZmoFields& f);
-
-  bool reversed_ = false;
-};
-
 // The geometry a Kuplet can stand on, each made in `fragment` together with the constraint that
 // keeps it there. Null when the entity is not of the kind that the geometry needs.
 namespace QoxGeomUtil {
@@ -331,16 +233,6 @@ ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qox
 ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point);
-// On the edge where it comes nearest to `near`.
-ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
-                            const ObxEDGE& edge);
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxEDGE& edge,
-                                 bool reversed);
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face);
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
-                                 const ZmoRef<QoxPlane>& plane);
-ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
-                                 bool reversed);
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc);
 
 }  // namespace QoxGeomUtil
