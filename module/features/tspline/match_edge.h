@@ -120,6 +120,9 @@ class QoxTSplineMatchEdgeConstraint final : public QoxDirectedConstraint {
 
   // Its health is the host's to set: its compute leaves it as it is.
   void MakeHealthy() { QoxObject::SetHealthy(); }
+  void SetHealthy() override {}
+  // It goes when its feature goes.
+  bool IsPurgeable(const QoxNodeSet& purged, QoxNodeSet& also_purged) const override;
   void MakeDefaultBrowserLabel() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;

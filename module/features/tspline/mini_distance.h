@@ -63,6 +63,9 @@ class QoxTSplineMiniDistanceConstraint final : public QoxDirectedConstraint {
   bool GetTSBody(ObxBODY& body) const;
 
   void MakeDefaultBrowserLabel() override;
+  // Show or hide it in the scene, and tell the listeners ahead of the change when it is one.
+  void SetVisible() override;
+  void SetInvisible() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
   WyxResult Compute(QoxComputeContext* context) override;

@@ -66,6 +66,11 @@ class QoxNode : public QoxObject {
   // Called by QoxFeatureUtil::DeleteNodes while the graph is still whole. A node adds those that
   // must go with it.
   virtual void PreDeleteNotify(QoxNodeSet& /*doomed*/) {}
+  // Whether the node may go when the nodes of `purged` are purged as unused; it may name in
+  // `also_purged` further nodes that must go with it. QoxFeatureUtil::CollectPurgeable asks.
+  virtual bool IsPurgeable(const QoxNodeSet& /*purged*/, QoxNodeSet& /*also_purged*/) const {
+    return false;
+  }
 
   void Dump_Attributes(ZmoDumpAttrs& attributes) const override;
 
