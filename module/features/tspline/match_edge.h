@@ -146,6 +146,9 @@ class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
 
   ZmoRef<QoxFeature> GetFeature() const { return feature_; }
   void MakeDefaultBrowserLabel() override;
+  // Its constraints' health is theirs: the folder reports none, and is not suppressed by itself.
+  uint32_t GetInputHealthStatus() const override { return 0; }
+  bool CanBeSuppressed() const override { return false; }
   void GetDependents(QoxDependencies& dependents) const override;
 
  private:

@@ -45,6 +45,9 @@ class QoxNode : public QoxObject {
   bool IsUnsuppressed() const { return !directly_suppressed_ && !indirectly_suppressed_; }
   virtual void SetDirectlySuppressed();
   virtual void SetUnsuppressed();
+  // False for a node that the user does not suppress by itself: a folder that suppresses its
+  // children leaves it as it is.
+  virtual bool CanBeSuppressed() const { return true; }
 
   // The user's choice, and whether the scene shows the node at all.
   bool IsVisible() const { return visible_; }

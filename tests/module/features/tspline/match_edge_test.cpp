@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/browser/browser_collector.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
@@ -194,6 +195,37 @@ TEST(TSplineMatchEdge, KeepsTheHealthItWasGivenAndIsPurgedWithItsFeature) {
   const QoxNodeSet going = QoxFeatureUtil::CollectPurgeable(part.Fragment(), purged);
   EXPECT_TRUE(going.Contains(constraint));
   EXPECT_FALSE(going.Contains(orphan));
+}
+
+TEST(TSplineFolders, ReportNoHealthOfTheirOwnAndStayWhenTheirFolderIsSuppressed) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto sick = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier);
+  sick->SetSick();
+  const auto outer = part.New<QoxBrowserCollector>();
+  const auto match_edges = part.New<QoxTSplineMatchEdgeFolder>(feature);
+  const auto distances = part.New<QoxTSplineMiniDistanceFolder>(feature);
+  const auto plain = part.New<QoxBrowserCollector>();
+  match_edges->AddChild(sick);
+  plain->AddChild(part.New<QoxTSplineMiniDistanceConstraint>(feature));
+  plain->GetChildren().front()->SetComatose();
+  distances->AddChild(part.New<QoxTSplineMiniDistanceConstraint>(feature));
+  distances->GetChildren().front()->SetComatose();
+
+  EXPECT_EQ(match_edges->GetInputHealthStatus(), 0u);
+  EXPECT_EQ(distances->GetInputHealthStatus(), 0u);
+  EXPECT_EQ(plain->GetInputHealthStatus(), QoxStateCollector::kInputComatose);
+
+  for (const ZmoRef<QoxNode>& child : std::vector<ZmoRef<QoxNode>>{match_edges, distances, plain})
+    outer->AddChild(child);
+  outer->SetDirectlySuppressed();
+  EXPECT_FALSE(match_edges->CanBeSuppressed());
+  EXPECT_TRUE(match_edges->IsUnsuppressed());
+  EXPECT_TRUE(distances->IsUnsuppressed());
+  EXPECT_TRUE(sick->IsUnsuppressed());
+  EXPECT_TRUE(plain->IsDirectlySuppressed());
+  EXPECT_TRUE(plain->GetChildren().front()->IsDirectlySuppressed());
 }
 
 TEST(TSplineStoredClasses, OnlyThePlainSegmentIsNeverReadAsItself) {
