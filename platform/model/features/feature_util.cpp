@@ -74,6 +74,24 @@ ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeat
   return ZmoCast<QoxFeature>(fragment.Peek()->GetNode(tag.front().first));
 }
 
+QoxNodeSet CollectPurgeable(const ZmoRef<QoxFragment>& fragment, const QoxNodeSet& purged) {
+  QoxNodeSet going;
+  going.AddAll(purged);
+  if (!fragment) return going;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& node : fragment.Peek()->GetNodes()) {
+      if (!node || going.Contains(node)) continue;
+      QoxNodeSet also;
+      if (!node.Peek()->IsPurgeable(going, also)) continue;
+      going.Add(node);
+      going.AddAll(also);
+      grew = true;
+    }
+  }
+  return going;
+}
+
 void DeleteNodes(const QoxNodeSet& nodes) {
   QoxNodeSet doomed;
   doomed.AddAll(nodes);

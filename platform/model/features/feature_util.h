@@ -27,6 +27,9 @@ FqxTagOptions TagOptionsOf(const ZmoRef<QoxFeature>& feature, uint32_t key, uint
 // Destroys the nodes, those that their PreDeleteNotify adds, and the unnamed states that only they
 // used or made. The part's stored solid body stays.
 void DeleteNodes(const QoxNodeSet& nodes);
+// The nodes of the fragment that go when those of `purged` are purged: they themselves, and each
+// node that answers IsPurgeable, with what it names, until no further node answers.
+QoxNodeSet CollectPurgeable(const ZmoRef<QoxFragment>& fragment, const QoxNodeSet& purged);
 
 }  // namespace QoxFeatureUtil
 
