@@ -32,6 +32,8 @@ OccurrenceRecords RecordOccurrences(const ZmoRef<QoxPart>& part) {
     const auto copier = derive->GetDerivedCopier();
     if (!copier || !copier->GetRootEnt()) continue;
     OccurrenceRecord& record = records[derive];
+    if (const auto seen = TvxSeenOccurrences::Of(derive))
+      record.seen.insert(seen->Paths().begin(), seen->Paths().end());
     for (QoxBaseDerivedEntIterator it(copier->GetRootEnt()); !it.IsDone(); ++it) {
       const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(it.GetKey());
       if (!occurrence) continue;

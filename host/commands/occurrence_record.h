@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/model/assembly/passive_occ_path.h"
@@ -12,6 +13,9 @@ class QoxDerivedCollector;
 class QoxPart;
 
 struct OccurrenceRecord {
+  // Every occurrence of the source that the derive saw when it last synchronized; none before a
+  // synchronize of this release.
+  std::set<QoxPassiveOccPath> seen;
   // Those that cut the part, with their names as show prints them.
   std::map<QoxPassiveOccPath, std::string> cut;
 };

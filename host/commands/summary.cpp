@@ -86,12 +86,28 @@ void PrintRemovedFeatures(const TvxRootDANode& root, const std::vector<Occurrenc
   if (!removed.empty()) fmt::print("  Filled or sharpened: {}\n", Joined(removed, "; "));
 }
 
+std::string ParentOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == name.npos ? std::string() : name.substr(0, slash);
+}
+
 // What the compute left out that nobody chose to leave out.
 void WarnOfWhatWentUnasked(const ZmoRef<QoxDerivedCollector>& derive, const ZmoRef<QoxPart>& part,
                            const std::vector<OccurrenceLine>& lines,
                            const OccurrenceRecord& before) {
   const std::string source = Wyx::ToUtf8(derive->GetLabel());
   const std::string target = Wyx::ToUtf8(Wyx::FileNameOf(part.GetTargetFile()));
+  std::map<std::string, std::string> states;
+  for (const OccurrenceLine& line : lines) states[line.name] = line.state;
+  // New in the source, and out only because the assembly around it is partly out.
+  for (const OccurrenceLine& line : lines)
+    if (const std::string parent = ParentOf(line.name);
+        line.state == "excluded" && line.left_out_as.empty() && !before.seen.empty() &&
+        !before.seen.contains(line.path) && states[parent] == "mixed")
+      fmt::print(stderr,
+                 "tvqo: warning: {} is new in {}, and is left out as {} is partly excluded. Derive "
+                 "{} into {} again to take it.\n",
+                 line.name, source, parent, source, target);
   for (const auto& [path, name] : before.cut)
     if (std::ranges::none_of(lines, [&](const auto& line) { return line.path == path; }))
       fmt::print(stderr,

@@ -13,7 +13,8 @@ class QoxPart;
 // and their volume or area, each assembly's occurrences by what is done with them, the names of
 // those that a shrinkwrap option left out, and the time since `start`. Warnings on standard error
 // name what was left out unasked: a part that holds no body, and, against what the derives held
-// `before`, an occurrence that cut the part and is gone from the source.
+// `before`, an occurrence that came in excluded as the assembly around it is partly excluded, and
+// one that cut the part and is gone from the source.
 void PrintSummary(const std::string& what, const ZmoRef<QoxPart>& part,
                   std::chrono::steady_clock::time_point start,
                   const OccurrenceRecords& before = {});

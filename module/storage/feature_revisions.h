@@ -128,6 +128,9 @@ inline constexpr uint32_t kBornRibExtendsProfiles = 8;
 // A coil names the faces that a profile curve sweeps out in each turn by the turn's number; before,
 // they were told apart by their position alone.
 inline constexpr uint32_t kBornCoilNumbersTurns = 70;
+// A coil leaves out an end whose transition and flat angles both lie within the kernel's
+// resolution; before, it built every end that was asked for.
+inline constexpr uint32_t kBornCoilDropsTinyEnds = 12;
 // An emboss follows the faces that it lies on round their holes; before, it passed whole over them.
 inline constexpr uint32_t kBornEmbossFollowsHoles = 18;
 inline constexpr uint32_t kBornFreeformTellsDuplicateFaces = 66;

@@ -2,11 +2,14 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -17,12 +20,14 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Poly_Triangulation.hxx>
 #include <Precision.hxx>
 #include <TColGeom_Array2OfBezierSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
 #include <algorithm>
@@ -606,6 +611,108 @@ WyxResult make_tspline_face_patches(const ObxTSpline& net, uint32_t face_id, Obx
         builder.Add(shell, patch);
       }
     change.Create(partition, shell, body);
+    return {};
+  });
+}
+
+}  // namespace obx
+
+namespace {
+
+// A spline surface cut down to its face. Segment keeps the parameters, so the edges' curves on the
+// face carry over as they are.
+class TrimToFaces final : public BRepTools_Modification {
+ public:
+  Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface,
+                              TopLoc_Location& location, Standard_Real& tolerance,
+                              Standard_Boolean& reversed_wires,
+                              Standard_Boolean& reversed_face) override {
+    const Handle(Geom_BSplineSurface) spline =
+        Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(face, location));
+    if (spline.IsNull() || spline->IsUPeriodic() || spline->IsVPeriodic()) return false;
+    for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next())
+      if (BRep_Tool::IsClosed(TopoDS::Edge(edge.Current()), face)) return false;
+    double u0, u1, v0, v1, su0, su1, sv0, sv1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    spline->Bounds(su0, su1, sv0, sv1);
+    const double gap = Precision::PConfusion();
+    if (u0 <= su0 + gap && u1 >= su1 - gap && v0 <= sv0 + gap && v1 >= sv1 - gap) return false;
+    const Handle(Geom_BSplineSurface) cut = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+    cut->Segment(std::max(u0, su0), std::min(u1, su1), std::max(v0, sv0), std::min(v1, sv1));
+    surface = cut;
+    tolerance = BRep_Tool::Tolerance(face);
+    reversed_wires = reversed_face = false;
+    trimmed_.Add(face);
+    return true;
+  }
+  Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve) &, TopLoc_Location&,
+                            Standard_Real&) override {
+    return false;
+  }
+  Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override {
+    return false;
+  }
+  Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
+                              const TopoDS_Face&, Handle(Geom2d_Curve) & curve,
+                              Standard_Real& tolerance) override {
+    if (!trimmed_.Contains(face)) return false;
+    double first = 0, last = 0;
+    curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    tolerance = BRep_Tool::Tolerance(edge);
+    return !curve.IsNull();
+  }
+  Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&,
+                                Standard_Real&) override {
+    return false;
+  }
+  GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& first,
+                           const TopoDS_Face& second, const TopoDS_Edge&, const TopoDS_Face&,
+                           const TopoDS_Face&) override {
+    return BRep_Tool::Continuity(edge, first, second);
+  }
+
+  bool TrimsAny() const { return !trimmed_.IsEmpty(); }
+
+ private:
+  TopTools_IndexedMapOfShape trimmed_;
+};
+
+bool HasTessellation(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+    TopLoc_Location location;
+    if (!BRep_Tool::Triangulation(TopoDS::Face(face.Current()), location).IsNull()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace obx {
+
+WyxResult trim_body(const ObxBODY& body) {
+  return Commit([&](Change& change) -> WyxResult {
+    const TopoDS_Shape shape = change.Use(body);
+    const Handle(TrimToFaces) trim = new TrimToFaces;
+    BRepTools_Modifier modifier(shape, trim);
+    if (!modifier.IsDone()) return KernelError(kInvalidResult);
+    if (!trim->TrimsAny()) return {};  // nothing to cut: every handle stays as it was
+    change.Follow([&](const TopoDS_Shape& part) {
+      TopTools_ListOfShape images;
+      images.Append(modifier.ModifiedShape(part));
+      return images;
+    });
+    change.Replace(body, modifier.ModifiedShape(shape));
+    return {};
+  });
+}
+
+WyxResult clean_facet_attrib(const ObxBODY& body) {
+  return Commit([&](Change& change) -> WyxResult {
+    const TopoDS_Shape shape = change.Use(body);
+    if (!HasTessellation(shape)) return {};
+    BRepBuilderAPI_Copy copy(shape, /*copyGeom=*/true, /*copyMesh=*/false);
+    change.Follow(copy);
+    change.Replace(body, copy.Shape());
     return {};
   });
 }

@@ -125,6 +125,13 @@ ZuGePoint3d tspline_point(const ObxTSpline& net, double u, double v);
 // A body of one B-spline face: a solid when the net is closed, a sheet otherwise. The body keeps
 // the net through copies, moves and files.
 WyxResult make_tspline_body(const ObxTSpline& net, ObxBODY& body, const ObxPartition& partition);
+// Cuts the spline surface of each face down to the parameters that the face spans, as older
+// releases did not; a face whose surface it already fills, or that is closed on itself, stays.
+WyxResult trim_body(const ObxBODY& body);
+// Drops the tessellation that faces of the body may carry from a file, so that whoever shows the
+// body makes it again from the surfaces.
+WyxResult clean_facet_attrib(const ObxBODY& body);
+
 // The net that the body was made from, moved with it; none for a body made otherwise.
 std::optional<ObxTSpline> tspline_net_of(const ObxBODY& body);
 

@@ -1,5 +1,6 @@
 #include "platform/services/document_services.h"
 
+#include "platform/model/assembly/assembly.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
 #include "platform/storage/database.h"
@@ -22,6 +23,15 @@ class PartService : public SvxPart {
 
  private:
   ZmoRef<QoxPart> part_;
+};
+
+class AssemblyService : public SvxAssembly {
+ public:
+  explicit AssemblyService(const ZmoRef<QoxAssembly>& assembly) : assembly_(assembly) {}
+  ZmoRef<QoxAssembly> GetAssembly() const override { return assembly_; }
+
+ private:
+  ZmoRef<QoxAssembly> assembly_;
 };
 
 class BodyService : public SvxBody {
@@ -59,10 +69,16 @@ std::shared_ptr<SvxInterface> MakeForPart(const ZmoRef<QoxComponent>& component)
   return part ? std::make_shared<Service>(part) : nullptr;
 }
 
+std::shared_ptr<SvxInterface> MakeForAssembly(const ZmoRef<QoxComponent>& component) {
+  const auto assembly = ZmoCast<QoxAssembly>(component);
+  return assembly ? std::make_shared<AssemblyService>(assembly) : nullptr;
+}
+
 const SvxDocumentOffer kOffers[] = {
     {SvxComponent::kId, [](const auto& of) { return std::make_shared<ComponentService>(of); }},
     {SvxPart::kId, MakeForPart<PartService>},
     {SvxBody::kId, MakeForPart<BodyService>},
+    {SvxAssembly::kId, MakeForAssembly},
     {SvxHospital::kId, [](const auto&) { return std::make_shared<HospitalService>(); }},
     {SvxDocumentData::kId,
      [](const auto& of) { return std::make_shared<DocumentDataService>(of); }},

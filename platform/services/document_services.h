@@ -6,7 +6,10 @@
 #include "platform/kernel/entity.h"
 #include "platform/services/service.h"
 
+class QoxAssembly;
+class QoxBody;
 class QoxComponent;
+class QoxFragment;
 class QoxNode;
 class QoxPart;
 
@@ -24,6 +27,25 @@ class SvxPart : public SvxDocumentService<SvxPart> {
   static constexpr WyxGUID kId{"{DB402F12-E22A-4297-9B6A-4A5543BD80F8}"};
 
   virtual ZmoRef<QoxPart> GetPart() const = 0;
+};
+
+// Offered by assemblies only.
+class SvxAssembly : public SvxDocumentService<SvxAssembly> {
+ public:
+  static constexpr WyxGUID kId{"{5D0C8E47-31B9-4E6A-B2F7-9C4A1E08D3B5}"};
+
+  virtual ZmoRef<QoxAssembly> GetAssembly() const = 0;
+};
+
+// Offered by a private document: one that holds bodies on behalf of another document, whose
+// nodes the marks on those bodies name.
+class SvxGetPrivateFragment : public SvxInterface {
+ public:
+  static constexpr WyxGUID kId{"{A83F5B21-7E0D-4C96-8D14-F26B9E3C57A0}"};
+
+  // Where the nodes live that the body's marks name; null for a body that the document does not
+  // hold.
+  virtual ZmoRef<QoxFragment> GetPrivateFragment(const ZmoRef<QoxBody>& body) const = 0;
 };
 
 // Offered by parts only.

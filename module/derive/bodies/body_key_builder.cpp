@@ -142,7 +142,8 @@ bool QoxBodyKeyBuilder::BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFra
   const auto type = as_surface ? Gyx::BodyType::kSurface : Gyx::BodyType::kSolid;
   const auto cached = GetCachedBody() ? GetCachedBody() : NewBody(*copier, type);
   if (!target) target = NewBody(*copier, type);
-  if (target->GetBrowserLabel().empty()) target->MakeDefaultBrowserLabel();
+  if (target->GetBrowserLabel().empty() && !target->TakeNumberedLabel(NumberInSource()))
+    target->MakeDefaultBrowserLabel();
   feature->SetState(QoxDerivedBodyCopier::kCachedBody, cached);
   feature->SetState(QoxDerivedBodyCopier::kTargetBody, target);
   if (as_surface) {
@@ -156,6 +157,17 @@ bool QoxBodyKeyBuilder::BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFra
   SetTrgNode(feature);
   RecordFeature(feature);
   return true;
+}
+
+// Named after the source body's place among the bodies of its part, a body that an edit took away
+// and another brings back has the name that it had.
+uint32_t QoxBodyKeyBuilder::NumberInSource() const {
+  const auto source = GetSrcBodyNode();
+  const auto part = GetSrcPart();
+  if (!source || !part) return 0;
+  const auto bodies = part.Peek()->GetBodies();
+  const auto found = std::ranges::find(bodies, source);
+  return found == bodies.end() ? 0 : static_cast<uint32_t>(found - bodies.begin() + 1);
 }
 
 bool QoxBodyKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,

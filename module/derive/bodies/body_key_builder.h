@@ -112,6 +112,8 @@ class QoxBodyKeyBuilder : public QoxDerivedObjKeyBuilder {
   // The existing body that a new feature is to write into; null when it needs one of its own.
   ZmoRef<QoxBody> GetTrgBodyForBuild(const ZmoRef<QoxFeature>& feature) const;
   bool BuildFeature(ZmoRef<QoxBody> target, const ZmoRef<QoxFragment>& fragment);
+  // 1 for the first body of the source part, 2 for the next; 0 without a source.
+  uint32_t NumberInSource() const;
   // The scratch partition, where the derive keeps no copies.
   ObxPartition GetCopyPartition() const;
   // Null for a null body, and after a failure, which then fails the update.

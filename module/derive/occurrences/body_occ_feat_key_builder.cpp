@@ -138,6 +138,13 @@ void QoxBodyOccFeatKeyBuilder::UpdtTrgBodyOf(const ZmoRef<QoxDerivedOccFeature>&
       body = Zmo::New<QoxBody>(feature, feature->GetFragment());
     GetCopier()->AddToNewNodes(body);
   }
+  // Named after the occurrence's place in the source, a body that an edit took away and another
+  // brings back has the name that it had.
+  if (const auto copier = GetCopier(); body->GetBrowserLabel().empty() &&
+                                       !HasFlag(CollectorFlag::kWorkSurface) &&
+                                       TvxWorkingSetHolder::Holds(copier))
+    (void)body->TakeNumberedLabel(
+        TvxWorkingSetHolder::Of(copier).NumberOf(GetSrcPath(), copier->GetSrcRootComp()));
   if (const auto* scene = SvxSceneAccessUtil::Of(body); scene && !scene->IsInScene(body))
     QoxNodeEvent::Post(body, QoxNodeEvent::kEdited);
   feature->SetState(QoxDerivedOccBoolean::kBody, body);

@@ -9,6 +9,7 @@
 #include "module/storage/feature_revisions.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/debug_dump.h"
+#include "platform/kernel/tolerances.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/geometry/line3.h"
@@ -52,10 +53,13 @@ class CoilStates {
     return bodies.size() == 1 ? bodies.front() : nullptr;
   }
 
-  // Nothing when the sizes make no coil.
-  std::optional<obx::SpringPath> Path() const {
-    const FlatEnd start = EndOf(kStartIsFlat, kStartTransition, kStartFlat);
-    const FlatEnd end = EndOf(kEndIsFlat, kEndTransition, kEndFlat);
+  // Nothing when the sizes make no coil. A coil born since `kBornCoilDropsTinyEnds` has no end
+  // whose angles both lie within the kernel's resolution, which would else leave faces narrower
+  // than it; an older one keeps every end that its flag asks for.
+  std::optional<obx::SpringPath> Path(uint32_t birthday) const {
+    const bool drops_tiny_ends = birthday >= TvxFeatureRevision::kBornCoilDropsTinyEnds;
+    const FlatEnd start = EndOf(kStartIsFlat, kStartTransition, kStartFlat, drops_tiny_ends);
+    const FlatEnd end = EndOf(kEndIsFlat, kEndTransition, kEndFlat, drops_tiny_ends);
     const auto sizes = obx::get_spring_values(
         type,
         {.pitch = Value(kPitch), .height = Value(kHeight), .revolutions = Value(kRevolutions)},
@@ -102,9 +106,12 @@ class CoilStates {
     const auto state = states_.At<QoxReal>(index);
     return state ? state->GetValue() : 0;
   }
-  FlatEnd EndOf(State is_flat, State transition, State flat) const {
+  FlatEnd EndOf(State is_flat, State transition, State flat, bool drops_tiny) const {
     if (!Flag(is_flat) || type == Spring_Type::kSpiral) return {};
-    return {Value(transition), Value(flat)};
+    const FlatEnd end{Value(transition), Value(flat)};
+    const double resolution = obx::get_distance_tolerance();
+    if (drops_tiny && end.transition <= resolution && end.flat <= resolution) return {};
+    return end;
   }
 
   const QoxStates& states_;
@@ -174,7 +181,7 @@ WyxResult QoxCoilComputer(QoxComputeContext* context, QoxStates& states) {
         !checked.Succeeded())
       return checked;
   if (!coil.AreComplete()) return run.FailOnInputs();
-  auto path = coil.Path();
+  auto path = coil.Path(run.Feature()->GetBirthday());
   if (!path) return run.Error(TvxMessage::kSizesMakeNoCoil);
 
   ScopedBody tool;

@@ -1,8 +1,10 @@
 #include "module/features/decal/decal_feature.h"
 
 #include "module/storage/meta_type_library.h"
+#include "platform/model/assembly/participant.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -68,8 +70,29 @@ WyxResult QoxDecalFeature::PostRestoreMigrate(ZmoMetaContext& context) {
   return {};
 }
 
+namespace {
+
+// Where the nodes live that the marks on the body name: in the part behind an assembly's copy of
+// its solid, in the document for which a private document holds the body, or in the body's own.
+// Null for an assembly's body that is no copy of a part's.
+ZmoRef<QoxFragment> FragmentOfMarks(const ZmoRef<QoxBody>& body) {
+  if (const SvxAssembly* assembly = SvxAssembly::Of(body); assembly && assembly->GetAssembly()) {
+    size_t index = 0;
+    const auto participant = AssemblyFeatureUtils::GetParticipantForResultBody(body, index);
+    const auto source = participant ? participant->GetSourceBody(index) : nullptr;
+    return source ? source->GetFragment() : nullptr;
+  }
+  if (const auto* owner =
+          Zmo::FindInterface<SvxGetPrivateFragment>(body, SvxGetPrivateFragment::kId))
+    return owner->GetPrivateFragment(body);
+  return body->GetFragment();
+}
+
+}  // namespace
+
 ZmoRef<QoxDecalFeature> QoxDecalUtil::GetDecalFeatureFromId(uint32_t node_id,
                                                             const ZmoRef<QoxBody>& body) {
-  if (!body || !body->GetFragment()) return {};
-  return ZmoCast<QoxDecalFeature>(body->GetFragment()->GetNode(node_id));
+  if (!body) return {};
+  const ZmoRef<QoxFragment> fragment = FragmentOfMarks(body);
+  return fragment ? ZmoCast<QoxDecalFeature>(fragment->GetNode(node_id)) : nullptr;
 }

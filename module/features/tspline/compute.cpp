@@ -3,8 +3,10 @@
 #include "platform/kernel/body.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/sheets.h"
+#include "platform/kernel/tspline.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/naming/tag_managers.h"
@@ -35,12 +37,41 @@ void NameCopies(const FeatureRun& run, const std::vector<ObxBODY>& copies) {
   naming->SetNeedsTagging(false);
 }
 
+// Before this birthday, T-spline bodies came with spline surfaces larger than their faces.
+constexpr uint32_t kTrimmedBirthday = 13;
+
+// A surface feature takes the health of its link to another part: sick while the link is, or
+// comatose when it has no body to carry. True when it can go on.
+bool LinkAllowsCompute(const ZmoRef<QoxFeature>& feature, bool has_body) {
+  if (!feature->IsSurfaceFeature()) return true;
+  const auto link = feature->FindAttribute<QoxAssociativeFeatureAttr>();
+  if (!link || !link->IsSick() || link->IsFlagOn(QoxAssociativeFeatureAttr::kSetAsideFlag))
+    return true;
+  has_body ? feature->SetSick() : feature->SetComatose();
+  QoxDiagBaseCrossPartSickReferences diagnosis(feature);
+  WyxHospital::AdmitPatient(feature, diagnosis);
+  return has_body;
+}
+
 }  // namespace
 
 WyxResult QoxTSplineComputer(QoxComputeContext* context, QoxStates& states) {
   FeatureRun run(*context, kSource);
   if (!run.Feature()) return Wyx::kInputMissing;
-  const auto input = states.At<QoxTSplineInputBody>(kInput);
+  const auto given = states.At<QoxBody>(kInput);
+  const ObxBODY kernel = given ? given->GetModelerBody() : ObxBODY();
+  // A tessellation that came with the body would show the old shape.
+  if (kernel)
+    if (const WyxResult cleaned = obx::clean_facet_attrib(kernel); !cleaned.Succeeded())
+      return run.Fail(cleaned);
+  if (!LinkAllowsCompute(run.Feature(), static_cast<bool>(kernel))) return Wyx::kComatose;
+  if (kernel && run.Feature()->GetBirthday() < kTrimmedBirthday) {
+    if (const WyxResult trimmed = obx::trim_body(kernel); !trimmed.Succeeded())
+      return run.Fail(trimmed);
+    run.Feature()->SetBirthday(kTrimmedBirthday);
+  }
+
+  const auto input = ZmoCast<QoxTSplineInputBody>(given);
   if (!input) return run.FailOnInputs();
   const std::vector<ObxBODY> bodies = input->GetModelerBodies();
   if (bodies.empty()) return {};

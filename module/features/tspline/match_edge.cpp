@@ -53,6 +53,18 @@ void QoxTSplineMatchSegmentCoedge::Clear() {
   MarkEdited();
 }
 
+void QoxTSplineMatchSegmentCoedge::PassValue(const ZmoRef<QoxState>& target,
+                                             QoxPassValueDirection direction) const {
+  QoxTSplineMatchSegment::PassValue(target, direction);
+  const auto coedge = ZmoCast<QoxTSplineMatchSegmentCoedge>(target);
+  if (!coedge) return;
+  coedge->edge_ = edge_;
+  coedge->face_ = face_;
+  coedge->value_ = value_;
+  coedge->condition_ = condition_;
+  coedge->MarkEdited();
+}
+
 void QoxTSplineMatchSegmentCoedge::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.Add(edge_);
   dependencies.Add(face_);
@@ -77,6 +89,15 @@ void QoxTSplineMatchSegmentCurve::Add(const ZmoRef<QoxState>& state) {
 void QoxTSplineMatchSegmentCurve::Clear() {
   curve_ = nullptr;
   MarkEdited();
+}
+
+void QoxTSplineMatchSegmentCurve::PassValue(const ZmoRef<QoxState>& target,
+                                            QoxPassValueDirection direction) const {
+  QoxTSplineMatchSegment::PassValue(target, direction);
+  const auto curve = ZmoCast<QoxTSplineMatchSegmentCurve>(target);
+  if (!curve) return;
+  curve->curve_ = curve_;
+  curve->MarkEdited();
 }
 
 void QoxTSplineMatchSegmentCurve::GetDependencies(QoxDependencies& dependencies) const {

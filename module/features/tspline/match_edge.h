@@ -60,6 +60,8 @@ class QoxTSplineMatchSegmentCoedge final : public QoxTSplineMatchSegment {
   void Add(const ZmoRef<QoxState>& state) override;
   // Empties the four fields.
   void Clear() override;
+  // A coedge segment gets the four references; a state of any other class only the base part.
+  void PassValue(const ZmoRef<QoxState>& target, QoxPassValueDirection direction) const override;
   ZmoRef<QoxMatchedEdge> GetEdge() const { return edge_; }
   ZmoRef<QoxMatchedFace> GetFace() const { return face_; }
   ZmoRef<QoxReal> GetValue() const { return value_; }
@@ -86,6 +88,8 @@ class QoxTSplineMatchSegmentCurve final : public QoxTSplineMatchSegment {
   // Takes a curve; any other state is ignored.
   void Add(const ZmoRef<QoxState>& state) override;
   void Clear() override;
+  // A curve segment gets the curve; a state of any other class only the base part.
+  void PassValue(const ZmoRef<QoxState>& target, QoxPassValueDirection direction) const override;
   ZmoRef<QoxGeometry> GetCurve() const { return curve_; }
   void GetDependencies(QoxDependencies& dependencies) const override;
 

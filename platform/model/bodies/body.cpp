@@ -2,6 +2,7 @@
 
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
+#include "platform/model/core/fragment.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxBody, "{9CAA4D24-CE65-4ADB-AF94-0DD43BD15D36}", .revision = 1, .reads_older = {0});
@@ -75,6 +76,18 @@ void QoxBody::SetPersistent(bool persistent) {
 
 void QoxBody::MakeDefaultBrowserLabel() {
   MakeNumberedLabel(IsFlagOn(kQoxWorkSurfaceFlag) ? kSurfaceStem : kSolidStem);
+}
+
+bool QoxBody::TakeNumberedLabel(uint32_t number) {
+  const auto fragment = GetFragment();
+  if (!fragment || number == 0) return false;
+  const std::wstring stem = IsFlagOn(kQoxWorkSurfaceFlag) ? kSurfaceStem : kSolidStem;
+  const std::wstring label = stem + std::to_wstring(number);
+  for (const auto& other : fragment->GetNodesOf<QoxBody>())
+    if (other != this && other.Peek()->GetBrowserLabel() == label) return false;
+  SetBrowserLabel(label);
+  fragment->ReserveCounter(stem, number);
+  return true;
 }
 
 void QoxBody::BeforeDestroy() {

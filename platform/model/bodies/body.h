@@ -43,6 +43,9 @@ class QoxBody : public QoxState {
   void SetPersistent(bool persistent);
 
   void MakeDefaultBrowserLabel() override;
+  // The default label with that number, as "Solid3", unless another body of the fragment has it:
+  // false then, and the label stays as it was. Later default labels number on past it.
+  bool TakeNumberedLabel(uint32_t number);
   // Its kernel bodies are T-spline bodies, made by a T-spline environment.
   virtual bool IsTSpline() const { return false; }
 

@@ -1,6 +1,7 @@
 // The nodes of one component, with their dependency graph, browser and parameters.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -44,6 +45,10 @@ class QoxFragment : public QoxObject {
   void SetNextNodeId(uint32_t id);
   // 1, 2, 3... for each stem.
   uint32_t NextCounter(const std::wstring& stem) { return ++counters_[stem]; }
+  // After a label that carries `number` was given by other means, the counter goes on past it.
+  void ReserveCounter(const std::wstring& stem, uint32_t number) {
+    counters_[stem] = std::max(counters_[stem], number);
+  }
 
   // The node's dependencies or dependents have changed.
   void DependencyChange(const ZmoRef<QoxNode>& node);

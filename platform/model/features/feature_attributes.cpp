@@ -6,6 +6,7 @@
 
 ZMO_DEFINE(QoxSurfaceFeatureAttr, "{AFB6DC78-D804-41F2-93CE-9219A03DF606}");
 ZMO_DEFINE(QoxRMMFeatureAttribute, "{9F3B6D82-47C5-4A1E-B0D9-6E85A2C41F73}");
+ZMO_DEFINE(QoxAssociativeFeatureAttr, "{6B46BC71-A1DD-46DB-8C8F-C5E35B69FCB8}");
 ZMO_DEFINE(QoxDirectFeatureChildAttr, "{E56EFC94-E178-46AE-89DD-53EEC3864825}");
 // Revision 0 had no naming and matching versions.
 ZMO_DEFINE(QoxTaggingSchemeVersionAttribute, "{4219CD8D-2A66-4CD6-93C9-0AEDED6A070E}",
@@ -15,6 +16,11 @@ ZMO_DEFINE(QoxToolBodyCacheAttribute, "{C8738197-BEA5-4F3D-B0C7-7A5745333FB2}", 
            .reads_older = {0});
 ZMO_DEFINE(QoxBaseFeatureNamingAttribute, "{1F8E4A6B-7C2D-4E95-B3A1-6D9C2F5E8B47}");
 ZMO_DEFINE(QoxGeneratedNameAttribute, "{6C0E93D7-4B1A-4F2E-9A58-2D7E1B3C8F64}");
+
+void QoxAssociativeFeatureAttr::Fields(ZmoFields& f) {
+  f(health_);
+  f(flags_);
+}
 
 void QoxSurfaceFeatureAttr::Fields(ZmoFields& f) { f(kind_); }
 

@@ -28,6 +28,32 @@ class QoxSurfaceFeatureAttr : public QoxAttribute {
   uint32_t kind_ = 1;
 };
 
+// A surface feature that stays associative to geometry of another part. The host keeps the health
+// of that link here; a feature that it makes sick is sick or comatose too.
+class QoxAssociativeFeatureAttr : public QoxAttribute {
+  ZMO_CLASS(QoxAssociativeFeatureAttr, QoxAttribute);
+
+ public:
+  // The host has set the link aside while it repairs it: its health does not count.
+  static constexpr uint32_t kSetAsideFlag = 0x40;
+
+  explicit QoxAssociativeFeatureAttr(const ZmoRef<QoxObject>& owner) : QoxAttribute(owner) {}
+
+  QoxHealth GetHealth() const { return health_; }
+  void SetHealth(QoxHealth health) { health_ = health; }
+  bool IsSick() const { return health_ == QoxHealth::kSick; }
+  // Stored whole, bits unknown here included.
+  bool IsFlagOn(uint32_t flags) const { return (flags_ & flags) != 0; }
+  void SetFlag(uint32_t flags) { flags_ |= flags; }
+
+ private:
+  QoxAssociativeFeatureAttr() = default;
+  void Fields(ZmoFields& f);
+
+  QoxHealth health_ = QoxHealth::kHealthy;
+  uint32_t flags_ = 0;
+};
+
 // The feature stands for all the bodies of a derive in reduced-memory mode, and brings none itself.
 class QoxRMMFeatureAttribute : public QoxAttribute {
   ZMO_CLASS(QoxRMMFeatureAttribute, QoxAttribute);

@@ -11,6 +11,7 @@ class QoxEnum : public QoxState {
   int32_t GetValue() const { return value_; }
   // Like every setter of a state, this marks it edited when the value is new.
   void SetValue(int32_t value);
+  void PassValue(const ZmoRef<QoxState>& target, QoxPassValueDirection direction) const override;
 
  protected:
   QoxEnum() = default;

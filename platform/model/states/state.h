@@ -5,10 +5,18 @@
 
 #include "platform/model/core/node.h"
 
+// Which way a value passes between the argument of a placed template and the state that stands
+// for it in the part.
+enum class QoxPassValueDirection : uint8_t { kToPlacement = 0, kFromPlacement = 1 };
+
 class QoxState : public QoxNode {
   ZMO_CLASS(QoxState, QoxNode);
 
  public:
+  // Gives `target` this state's value, when it is a state of the same kind; a state that has no
+  // value of its own passes nothing.
+  virtual void PassValue(const ZmoRef<QoxState>& /*target*/,
+                         QoxPassValueDirection /*direction*/) const {}
   // A null state exists but holds nothing, which is not the same as a null reference.
   virtual bool IsNull() const { return false; }
   // Empties a state that can be empty. Before a feature computes, the engine does so to those of

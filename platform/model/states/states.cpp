@@ -18,6 +18,10 @@ ZMO_DEFINE(QoxTransformSet, "{19600A96-B61A-44BB-BF27-C4800074705D}");
 ZMO_DEFINE(QoxStateSet, "{3B58DC6C-9694-41B4-BF2F-6EACB3F60DD6}");
 
 void QoxEnum::SetValue(int32_t value) { Edit(value_, value); }
+void QoxEnum::PassValue(const ZmoRef<QoxState>& target, QoxPassValueDirection direction) const {
+  QoxState::PassValue(target, direction);
+  if (const auto other = ZmoCast<QoxEnum>(target)) other->SetValue(value_);
+}
 void QoxEnum::Fields(ZmoFields& f) { f(value_); }
 
 void QoxBool::SetValue(bool value) { Edit(value_, value); }

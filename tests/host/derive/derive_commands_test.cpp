@@ -284,8 +284,7 @@ TEST_F(DeriveCommands, AnUpdateWarnsOfWhatItLeavesOutUnasked) {
   ASSERT_EQ(derived.status, 0) << derived.err;
   EXPECT_EQ(derived.err, "");
 
-  // The bolt that cut the plate goes. A third pin comes into the partly excluded assembly, and
-  // stays out as the second one does.
+  // A third pin comes into the partly excluded assembly, and the bolt that cut the plate goes.
   pins.Place("Pin", {10, 0, 0});
   top.Assembly()->Remove(top.Instance(bolt));
   ASSERT_TRUE(solids::Ok(pins.Recompute()) && solids::Ok(top.Recompute()));
@@ -294,6 +293,8 @@ TEST_F(DeriveCommands, AnUpdateWarnsOfWhatItLeavesOutUnasked) {
   const ProgramRun updated = RunTvqo({"update", target_file_});
   ASSERT_EQ(updated.status, 0) << updated.err;
   EXPECT_EQ(updated.err,
+            "tvqo: warning: Pins:1/Pin:3 is new in Top.qzj, and is left out as Pins:1 is partly "
+            "excluded. Derive Top.qzj into Target.qzk again to take it.\n"
             "tvqo: warning: Bolt:1 cut Target.qzk, and is gone from Top.qzj: the part is no longer "
             "cut by it.\n");
   EXPECT_THAT(RunTvqo({"show", target_file_}).out,

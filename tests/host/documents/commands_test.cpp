@@ -361,6 +361,49 @@ TEST_F(DemoFiles, ADeriveNamesEachPartThatItLeftOutAsSmall) {
                         "[joined]\n    Boss:2 [excluded as small]\n"));
 }
 
+TEST_F(DemoFiles, ABodyThatARedefinitionBringsBackHasTheNameThatItHad) {
+  using Names = std::set<std::string>;
+  const auto names_shown = [&](const std::string& part) {
+    const std::string shown = RunTvqo({"show", part}).out;
+    Names names;
+    for (size_t at = shown.find("= "); at != std::string::npos; at = shown.find("= ", at + 1))
+      names.insert(shown.substr(at + 2, shown.find(':', at) - at - 2));
+    return names;
+  };
+  const auto derive = [&](const std::string& source, const std::string& part,
+                          const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"derive", source, "-o", part};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunTvqo(arguments).status;
+  };
+  const Names all{"Solid1", "Solid2", "Solid3", "Solid4", "Solid5"};
+  // The five occurrences of the assembly, and a part of five bodies made of them.
+  const std::string five_bodies = File("Five.qzk");
+  ASSERT_EQ(derive(File("Fixture.qzj"), five_bodies, {}), 0);
+  const struct {
+    std::string source;
+    std::vector<std::string> options;
+    Names names;
+  } redefinitions[] = {
+      {File("Fixture.qzj"), {}, all},
+      {File("Fixture.qzj"),
+       {"--exclude", "Boss:1", "--exclude", "Bore:1"},
+       {"Solid1", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--exclude", "Boss:1"}, {"Solid1", "Solid3", "Solid4", "Solid5"}},
+      {File("Fixture.qzj"), {"--single-body"}, {"Solid1"}},
+      {File("Fixture.qzj"), {}, all},
+      {five_bodies, {}, all},
+      {five_bodies, {"--single-body"}, {"Solid1"}},
+      {five_bodies, {}, all},
+  };
+  for (const auto& [source, options, names] : redefinitions) {
+    SCOPED_TRACE(source + " " + testing::PrintToString(options));
+    const std::string part = source == five_bodies ? File("FromPart.qzk") : File("FromAssy.qzk");
+    ASSERT_EQ(derive(source, part, options), 0);
+    EXPECT_EQ(names_shown(part), names);
+  }
+}
+
 TEST_F(DemoFiles, APartTakesADeriveOfASecondSourceOnlyWhenAskedTo) {
   const auto before = ReadWholeFile(File("Bracket.qzk"));
   const ProgramRun refused = RunTvqo({"derive", File("Boss.qzk"), "-o", File("Bracket.qzk")});

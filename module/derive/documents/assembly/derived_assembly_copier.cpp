@@ -5,6 +5,7 @@
 
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/occurrence_kinds.h"
+#include "module/derive/documents/assembly/seen_occurrences.h"
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
@@ -155,7 +156,10 @@ bool QoxDerivedAssemblyCopier::Synchronize(HlxRootDerivedNode& root, QoxNodeSet&
   if (bodies_change_kind) DropDerivedBodies();
   if (options->IsShrinkwrap()) options->ApplyExportOptions();
   if (tree->IsMigrationMode()) return SynchronizeEntities(root, nodes, kSkipPostSynchronize);
-  return options->ApplyShrinkwrap(TvxDATreeChoices::kCheckOnce) && SynchronizeEntities(root, nodes);
+  if (!options->ApplyShrinkwrap(TvxDATreeChoices::kCheckOnce) || !SynchronizeEntities(root, nodes))
+    return false;
+  TvxSeenOccurrences::Record(assembly, GetSrcRootComp());
+  return true;
 }
 
 void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDerCompNode& tree,

@@ -10,6 +10,7 @@
 #include "platform/derive/copier.h"
 #include "platform/derive/derived_state.h"
 #include "platform/kernel/entity.h"
+#include "platform/model/assembly/passive_occ_path.h"
 #include "platform/storage/ref.h"
 
 class QoxBody;
@@ -34,6 +35,10 @@ class QoxDAWorkingSet {
   // At the end of every update.
   void ClearCachedBodies();
 
+  // 1 for the first occurrence of a part in the source, in browser order, 2 for the next; an
+  // assembly counts as the first part in it. 0 for a path that leads to none.
+  size_t NumberOf(const QoxPassiveOccPath& path, const ZmoRef<QoxComponent>& source);
+
   // The body that this update's features write into, once one of them has found it.
   ZmoRef<QoxBody> shared_target;
   bool has_offered_stored_body = false;
@@ -43,6 +48,7 @@ class QoxDAWorkingSet {
 
  private:
   std::map<QoxDACachedBodyKey, ZmoRef<QoxBody>> by_key_;
+  std::vector<QoxPassiveOccPath> numbered_;  // the source's part occurrences, once asked for
   std::set<ZmoRef<QoxBody>> cached_;
 };
 

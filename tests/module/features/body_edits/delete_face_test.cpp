@@ -21,6 +21,7 @@ TEST(DeleteFace, HealsABore) {
   const ObxFACE bore = plate.Drill();
   Delete(plate.part, {plate.body}, {bore, bore}, kHeal);
   EXPECT_TRUE(IsStableSolid(plate.part, plate.body, {200, 6}));
+  EXPECT_TRUE(CombinesWithABox(plate.part, plate.body, 200, {{5, -1, -1}, {12, 11, 5}, 100}));
 }
 
 TEST(DeleteFace, LeavesAnOpenBodyThatNoShellTakes) {

@@ -5,6 +5,7 @@
 
 #include "module/features/coil/tool_body_builder.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/tolerances.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
@@ -149,6 +150,21 @@ TEST(Coil, NumbersTheFacesOfEachTurnFromTheBirthdayThatBroughtIt) {
     for (const ObxFACE& face : faces) protos.insert(FqxNameUtil::GetName(face).Base());
     EXPECT_EQ(protos.size(), names) << birthday;
     EXPECT_TRUE(IsStableSolid(part, spring, {7.4022, 5, 1e-5}));
+  }
+}
+
+TEST(Coil, FromTheBirthdayThatBroughtItLeavesOutAnEndTooSmallForTheKernel) {
+  // Flat ends of half the kernel's resolution: a coil born since leaves them out and has the three
+  // turns and the two ends of a coil without them; one born before builds a face for each.
+  for (const auto& [birthday, faces] : {std::pair{12u, 5u}, {11u, 7u}}) {
+    SCOPED_TRACE(birthday);
+    TestPart part;
+    const auto spring = part.New<QoxBody>();
+    const auto coil =
+        AddCoil(part, RoundWire(part), spring, {.flat = obx::get_distance_tolerance() / 2});
+    coil->SetBirthday(birthday);
+    ASSERT_TRUE(solids::Ok(part.RecomputeAll()));
+    EXPECT_TRUE(IsStableSolid(part, spring, {7.4022, faces, 1e-5}));
   }
 }
 

@@ -8,13 +8,16 @@
 #include "platform/kernel/decal_attribute.h"
 #include "platform/kernel/extrude.h"
 #include "platform/kernel/wire.h"
+#include "platform/model/assembly/participant.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/templates/template_factory.h"
+#include "platform/services/private_document.h"
 #include "platform/storage/clone_commander.h"
 #include "tests/support/old_records.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
+#include "tests/support/test_assembly.h"
 #include "tests/support/test_part.h"
 
 namespace {
@@ -108,6 +111,51 @@ TEST(Decal, ProjectsOntoItsFaceAndOnRequestOverSmoothEdges) {
   decal->SetDirectlySuppressed();
   EXPECT_TRUE(solids::Ok(part.Recompute()));
   EXPECT_THAT(Marked(block), testing::IsEmpty());
+}
+
+// The marks on a copy of a part's solid name the part's decal, whichever document holds the copy.
+TEST(Decal, IsFoundFromTheMarksOfACopyInAnAssemblyOrAPrivateDocument) {
+  TestAssembly assembly;
+  TestPart& part = assembly.NewPart("Block");
+  const auto block = RoundedBlock(part);
+  const auto decal = Decal(part, block, kTop, Level(3), {{8, 4}, {9.5, 6}});
+  const ZuGeVector3d offset(0, 0, 30);
+  const auto instance = assembly.Instance(assembly.Place("Block", offset));
+  const auto participant = QoxAssemblyParticipant::Create(instance);
+  ASSERT_TRUE(participant);
+  ASSERT_EQ(participant->GetResultBodies().size(), 1u);
+  const auto placed = participant->GetResultBodies()[0];
+  EXPECT_TRUE(solids::IsSolid(placed->GetModelerBody(), kRoundedVolume, 7));
+  const uint32_t id = MarksOn(placed, kTop + offset).at(0).decal;
+  // The assembly's own fragment does not hold the decal.
+  EXPECT_FALSE(ZmoIs<QoxDecalFeature>(placed->GetFragment()->GetNode(id)));
+  EXPECT_EQ(QoxDecalUtil::GetDecalFeatureFromId(id, placed), decal);
+  EXPECT_FALSE(QoxDecalUtil::GetDecalFeatureFromId(block->GetNodeId(), placed));
+
+  // A body of the assembly that copies no part's solid leads nowhere.
+  const auto loose = Zmo::New<QoxBody>(assembly.Assembly(), assembly.Assembly()->GetFragment());
+  loose->SetModelerBody(solids::Copy(placed->GetModelerBody()));
+  EXPECT_FALSE(QoxDecalUtil::GetDecalFeatureFromId(id, loose));
+
+  // The participant is stored, and finds the part again after both were closed.
+  instance->SetPosition(ZuGeMatrix3d::translation(offset * 2));
+  assembly.Save();
+  assembly.Close();
+  const auto reopened = ZmoCast<QoxAssemblyParticipant>(
+      assembly.Assembly()->GetFragment()->GetNode(participant->GetNodeId()));
+  ASSERT_TRUE(reopened);
+  ASSERT_TRUE(solids::Ok(reopened->Update()));
+  const auto moved = reopened->GetResultBodies().at(0);
+  EXPECT_EQ(
+      QoxDecalUtil::GetDecalFeatureFromId(MarksOn(moved, kTop + offset * 2).at(0).decal, moved),
+      decal);
+
+  const SvxPrivateDocument trial(part.Part());
+  ASSERT_TRUE(solids::Ok(trial.Result()));
+  ASSERT_EQ(trial.GetBodies().size(), 1u);
+  const auto copy = trial.GetBodies()[0];
+  EXPECT_FALSE(ZmoIs<QoxDecalFeature>(copy->GetFragment()->GetNode(id)));
+  EXPECT_EQ(QoxDecalUtil::GetDecalFeatureFromId(MarksOn(copy, kTop).at(0).decal, copy), decal);
 }
 
 TEST(Decal, ExtendsOverAnEdgeThatLiesInsideTheFrameOfSeveralPictures) {

@@ -3,16 +3,20 @@
 #include <cstring>
 
 #include "module/features/tspline/tspline.h"
+#include "platform/base/text.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/storage/database.h"
 #include "platform/storage/fields.h"
 #include "platform/storage/meta_type.h"
 #include "platform/storage/stream.h"
+#include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_part.h"
 
@@ -107,6 +111,33 @@ TEST(TSplineMatchEdge, SegmentsTakeTheStatesOfTheirFieldsAndNothingElse) {
   EXPECT_TRUE(plain->GetMembers().empty());
 }
 
+TEST(TSplineMatchEdge, PassesItsTargetsOnlyToASegmentOfItsOwnKind) {
+  TestPart part;
+  const auto source = part.New<QoxTSplineMatchSegmentCoedge>();
+  const auto edge = part.New<QoxMatchedEdge>();
+  const auto condition = part.New<QoxTSplineMatchConditionEnum>(int16_t(7));
+  source->Add(edge);
+  source->Add(condition);
+  const auto placed = part.New<QoxTSplineMatchSegmentCoedge>();
+  placed->Add(part.New<QoxReal>(3.0));
+  source->PassValue(placed, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(placed->GetEdge(), edge);
+  EXPECT_EQ(placed->GetCondition(), condition);
+  EXPECT_FALSE(placed->GetValue());  // the source has none
+
+  // A curve segment, or any other state, is not written as a coedge segment.
+  const auto curve = part.New<QoxTSplineMatchSegmentCurve>();
+  const auto geometry = part.New<QoxLine3>();
+  curve->Add(geometry);
+  source->PassValue(curve, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(curve->GetCurve(), geometry);
+  curve->PassValue(source, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(source->GetEdge(), edge);
+  const auto other = part.New<QoxTSplineMatchConditionEnum>(int16_t(0));
+  condition->PassValue(other, QoxPassValueDirection::kToPlacement);
+  EXPECT_EQ(other->GetValue(), 7);
+}
+
 TEST(TSplineMatchEdge, DependsOnItsSegmentsAndValueAndIsNumberedInTheBrowser) {
   TestPart part;
   const auto feature = EmptyTSplineFeature(part);
@@ -159,6 +190,24 @@ TEST(TSplineMatchEdge, CollectorReportsTheWorstHealthOfWhatItGathered) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->GetStates().size(), 2u);
   EXPECT_EQ(loaded->GetHealthFlags(), QoxStateCollector::kInputComatose);
+}
+
+// A forged count of segments is refused by the bytes that it would need, and is never reserved.
+TEST(TSplineMatchEdge, RefusesAStoredSegmentCountThatTheFileCannotHold) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  part.New<QoxTSplineMatchEdgeConstraint>(feature, QoxTSplineMatchEdgeConstraint::Segments{},
+                                          nullptr, kIdentifier);
+  const auto forged = [&](QoxTSplineMatchEdgeConstraint&, ZmoStream& out) {
+    OldRecord(out).Ref(feature).VectorHead(0x7FFFFFFF).Ref(nullptr).Guid(kIdentifier);
+  };
+  part.Save(ZmoSaveOptions().LayRecord<QoxTSplineMatchEdgeConstraint>(0, forged));
+  part.Close();
+  const WyxResult loaded = ZmoDatabase().Load(part.Path());
+  EXPECT_FALSE(loaded.Succeeded());
+  EXPECT_NE(loaded.Text().find(L"QoxTSplineMatchEdgeConstraint"), std::wstring::npos);
+  EXPECT_NE(loaded.Text().find(L"count is larger"), std::wstring::npos)
+      << Wyx::ToUtf8(loaded.Text());
 }
 
 }  // namespace

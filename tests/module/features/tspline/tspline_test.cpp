@@ -11,6 +11,8 @@
 #include "platform/kernel/tspline.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/diagnoses/feature_diagnoses.h"
+#include "platform/model/diagnoses/hospital.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/geometry/plane.h"
@@ -139,6 +141,49 @@ TEST(TSplineFeature, LeavesItsResultsAloneWithoutTSplineBodies) {
   const auto feature = tspline.Add({tspline.closed});
   EXPECT_TRUE(feature->IsHealthy());
   EXPECT_TRUE(tspline.closed->IsNull());
+}
+
+TEST(TSplineFeature, TakesTheHealthOfASurfacesLinkToAnotherPart) {
+  struct Case {
+    bool has_bodies, set_aside;
+    QoxHealth health;
+  };
+  for (const auto& [has_bodies, set_aside, health] : {Case{true, false, QoxHealth::kSick},
+                                                      {false, false, QoxHealth::kComatose},
+                                                      {true, true, QoxHealth::kHealthy}}) {
+    SCOPED_TRACE(testing::Message() << has_bodies << set_aside);
+    TSplineFeature tspline;
+    if (!has_bodies) tspline.input = tspline.part.New<QoxTSplineInputBody>();
+    const auto feature = tspline.Add(has_bodies ? QoxBodies{tspline.closed, tspline.open}
+                                                : QoxBodies{tspline.closed});
+    ASSERT_TRUE(feature->IsHealthy());
+    Zmo::New<QoxSurfaceFeatureAttr>(feature, feature);
+    const auto link = Zmo::New<QoxAssociativeFeatureAttr>(feature, feature);
+    link->SetHealth(QoxHealth::kSick);
+    if (set_aside) link->SetFlag(QoxAssociativeFeatureAttr::kSetAsideFlag);
+    (void)tspline.part.RecomputeAll();
+    EXPECT_EQ(feature->GetHealth(), health);
+    EXPECT_EQ(WyxHospital::HasDiagnosis<QoxDiagBaseCrossPartSickReferences>(feature), !set_aside);
+    // A sick link costs no geometry.
+    if (has_bodies) {
+      EXPECT_TRUE(HasFigures(tspline.closed, {kRingVolume, 1}));
+    }
+  }
+}
+
+TEST(TSplineFeature, TrimsTheBodyOfAnOldFeatureOnceAndKeepsItsShape) {
+  for (const bool has_bodies : {true, false}) {
+    TSplineFeature tspline;
+    if (!has_bodies) tspline.input = tspline.part.New<QoxTSplineInputBody>();
+    const auto feature = tspline.Add(has_bodies ? QoxBodies{tspline.closed, tspline.open}
+                                                : QoxBodies{tspline.closed});
+    feature->SetBirthday(12);
+    ASSERT_TRUE(solids::Ok(tspline.part.RecomputeAll()));
+    EXPECT_EQ(feature->GetBirthday(), has_bodies ? 13u : 12u);
+    if (has_bodies) {
+      EXPECT_TRUE(IsStableSolid(tspline.part, tspline.closed, {kRingVolume, 1}));
+    }
+  }
 }
 
 TEST(TSplineFeature, AnswersAsItsTypeAndIsMadeFromItsStates) {

@@ -7,6 +7,7 @@
 #include "platform/geometry/matrix3d.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/sheets.h"
+#include "platform/kernel/split_faces.h"
 #include "platform/kernel/topology.h"
 #include "tests/support/solids.h"
 
@@ -313,6 +314,44 @@ TEST(TSpline, MakesTheCurveOfANetEdgeAndThePatchesOfANetFace) {
     EXPECT_EQ(obx::make_tspline_edge_body(net, not_there, refused, {}).Code(),
               obx::kTSplineNoSuchEntity);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The dish cut in two across x = 1.5: each half lies on the whole patch until it is trimmed.
+TEST(TSpline, TrimsTheSurfacesOfItsFacesToTheFacesAndKeepsTheShape) {
+  ObxBODY dish;
+  ASSERT_TRUE(Ok(obx::make_tspline_body(NetOf(Dish()), dish, {})));
+  const double area = Area(dish);
+  ObxBODY cut;
+  ASSERT_TRUE(Ok(obx::make_bounding_face({1.5, -1, -1}, {1.5, 4, -1}, {1.5, -1, 7}, cut, {})));
+  ASSERT_TRUE(Ok(obx::split_faces(cut, dish, {})));
+  const std::vector<ObxFACE> halves = obx::get_all_faces(dish);
+  ASSERT_EQ(halves.size(), 2u);
+  // The kernel integrates the area of this steep patch to a few parts in 100,000.
+  const double split_area = Area(dish);
+  EXPECT_NEAR(split_area, area, 1e-4 * area);
+
+  ASSERT_TRUE(Ok(obx::trim_body(dish)));
+  EXPECT_EQ(obx::get_all_faces(dish), halves);  // the same faces, on smaller surfaces
+  EXPECT_TRUE(IsValid(dish));
+  EXPECT_NEAR(Area(dish), split_area, 1e-9 * area);
+  for (const ObxFACE& half : halves) {
+    const auto lowest = obx::GetFarmostPoint(half, {0, 0, -1});
+    ASSERT_TRUE(lowest);
+    EXPECT_NEAR(lowest->z, 2.75, 1e-7);  // on the cut, where the dish is lowest
+  }
+
+  // A body whose faces fill their surfaces, and one without tessellation, stay as they are.
+  ObxBODY whole;
+  ASSERT_TRUE(Ok(obx::make_tspline_body(NetOf(Dish()), whole, {})));
+  const std::vector<ObxFACE> faces = obx::get_all_faces(whole);
+  ASSERT_TRUE(Ok(obx::trim_body(whole)));
+  ASSERT_TRUE(Ok(obx::clean_facet_attrib(whole)));
+  EXPECT_EQ(obx::get_all_faces(whole), faces);
+  EXPECT_NEAR(Area(whole), area, 1e-9 * area);
 }
 
 }  // namespace
