@@ -74,6 +74,7 @@ class CheckLayers(unittest.TestCase):
             ("module/derive/tree/object/obj_src_key.cpp", "module/derive/bodies/body_key_builder.h"),
             ("module/derive/documents/derived_part.cpp", "module/derive/occurrences/occ_feature.h"),
             ("module/derive/bodies/body_nodes.cpp", "module/derive/occurrences/occ_feature.h"),
+            ("module/derive/shrinkwrap/apply.cpp", "module/derive/kuplets/kuplet_key_builder.h"),
             ("module/features/coil/compute.cpp", "module/startup/feature_types.h"),
             ("module/features/thicken/compute.cpp", "module/features/coil/coil.h"),
             ("module/derive/bodies/body_nodes.cpp", "module/features/coil/coil.h"),
