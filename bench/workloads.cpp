@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/bare_kernel.h"
@@ -50,6 +51,14 @@ ObxBODY Pin(const PinBoard& board, const ZuGeVector3d& place = {}) {
   return pin;
 }
 
+// The most that the process has held, over its whole life: run such a workload alone.
+double PeakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  constexpr double kBytesPerKilobyte = 1024;
+  return usage.ru_maxrss * kBytesPerKilobyte / kBytesPerMegabyte;
+}
+
 double HeapMegabytes() {
   const auto heap = mallinfo2();
   return (heap.uordblks + heap.hblkhd) / kBytesPerMegabyte;
@@ -89,14 +98,16 @@ class Workshop {
   }
 
   enum Bodies { kSingleBody, kSeparateSolids };
-  double Derive(DerivedState pins, Bodies bodies = kSingleBody) {
-    return DeriveTiming(pins, bodies).wall;
+  enum Memory { kFullMemory, kReducedMemory };
+  double Derive(DerivedState pins, Bodies bodies = kSingleBody, Memory memory = kFullMemory) {
+    return DeriveTiming(pins, bodies, memory).wall;
   }
-  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody) {
+  Timing DeriveTiming(DerivedState pins, Bodies bodies = kSingleBody, Memory memory = kFullMemory) {
     return TimingOf([&] {
       TvxRootDANode root;
       root.InitializeFrom(assembly_, target_->GetFragment());
       root.SetMSB(bodies == kSeparateSolids);
+      root.SetRMM(memory == kReducedMemory);
       for (const QoxPassiveOccPath& pin : pins_) root.FindBodyNode(pin)->SetState(pins);
       QoxNodeSet nodes;
       root.Build(nodes);
@@ -233,6 +244,25 @@ void UpdateWithNothingChanged(benchmark::State& state) {
     const uint64_t operations = obx::operation_count();
     Report(state, SecondsOf([&] { shop.Recompute(shop.Target()); }), "derive", first);
     state.counters["kernel_operations"] = obx::operation_count() - operations;
+    shop.CheckVolume(board.Volume(kJoin));
+  }
+}
+
+// The peak of the process's memory, in reduced-memory mode; then an update after the pins grew
+// thinner, which has to give what a fresh derive gives.
+void DerivePinsInReducedMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    PinBoard board = BoardOf(state);
+    Workshop shop(state);
+    shop.Assemble(board, Workshop::kPlateAndPins);
+    const double seconds =
+        shop.Derive(kJoin, Workshop::kSingleBody, Workshop::Memory::kReducedMemory);
+    shop.CheckVolume(board.Volume(kJoin));
+    state.SetIterationTime(seconds);
+    state.counters["peak_resident_MB"] = PeakResidentMegabytes();
+    board.pin_radius *= 0.75;
+    shop.ChangePin(board);
+    shop.Recompute(shop.Target());
     shop.CheckVolume(board.Volume(kJoin));
   }
 }
@@ -399,6 +429,7 @@ void Once(benchmark::internal::Benchmark* workload) {
 BENCHMARK_CAPTURE(DerivePins, joined, kJoin)->Arg(400)->Arg(1600)->Apply(Once);
 BENCHMARK_CAPTURE(DerivePins, cut, kCut)->Arg(400)->Arg(1600)->Apply(Once);
 BENCHMARK(UpdateAfterANewRadius)->Arg(1600)->Apply(Once);
+BENCHMARK(DerivePinsInReducedMemory)->Arg(1600)->Apply(Once);
 BENCHMARK(UpdateWithNothingChanged)->Arg(1600)->Apply(Once);
 BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)
     ->Arg(10000)

@@ -73,6 +73,7 @@ inline constexpr uint32_t kNothingLeft = 0xE03901B8;  // a boolean would take al
 inline constexpr uint32_t kDerivesFromItself = 0xE0390210;
 inline constexpr uint32_t kNoSuchLevelOfDetail = 0xE0390211;
 inline constexpr uint32_t kBodyLinkNotBroken = 0xE0390212;
+inline constexpr uint32_t kNoAssemblyLabelLeft = 0xE039021A;  // its argument is the last label
 inline constexpr uint32_t kHostCannotSimplify = 0xE0390230;
 inline constexpr uint32_t kNoEdgesToExtend = 0xE0390198;
 inline constexpr uint32_t kLoftCurvePointsNotPoints = 0xE0390A10;

@@ -109,6 +109,7 @@ bool QoxBodyOccFeatKeyBuilder::Set(const HlxDerivedSrcKey* key) {
   SetCol(bodies->GetCol(), bodies->IsAssyColOverride());
   failed_boolean_ = bodies->IsFailedBooleanOperation();
   pending_ = bodies->GetPendingBodies();
+  if (bodies->GetGeneratedNames()) generated_names_ = bodies->GetGeneratedNames();
   return QoxDerivedObjKeyBuilder::Set(key);
 }
 
@@ -193,8 +194,20 @@ bool QoxBodyOccFeatKeyBuilder::OnUpdateNode(QoxComputeContext* context, const Zm
   else if (!UpdtCachedBody().Succeeded())
     return false;
   UpdateSurfaceMark();
+  HandOnGeneratedNames();
   ApplyColor(cached_body_ ? cached_body_->GetModelerBody() : ObxBODY());
   return QoxDerivedObjKeyBuilder::OnUpdateNode(context, node, built);
+}
+
+// A feature that was handed names keeps them, for the computes that follow, until an edit hands it
+// others.
+void QoxBodyOccFeatKeyBuilder::HandOnGeneratedNames() const {
+  if (!generated_names_) return;
+  const auto feature = GetFeature();
+  if (const auto handed = feature->FindAttribute<QoxGeneratedNameAttribute>())
+    handed->SetGeneratedNames(*generated_names_);
+  else if (!generated_names_->empty())
+    Zmo::New<QoxGeneratedNameAttribute>(feature, feature, *generated_names_);
 }
 
 bool QoxBodyOccFeatKeyBuilder::OnUpdateBrowser(bool) {

@@ -21,6 +21,7 @@
 #include "platform/model/assembly/occurrence.h"
 #include "platform/model/feature_interface/feature_interface.h"
 #include "platform/model/features/feature.h"
+#include "platform/naming/generated_names.h"
 
 class QoxBody;
 class QoxBodyOccFeatKeyBuilder;
@@ -51,6 +52,10 @@ class TvxBodyOccFeatSrcKey : public TvxDerivedObjSrcKey {
   void SetPendingBodies(QoxPendingBodies pending) { pending_ = std::move(pending); }
   bool IsFailedBooleanOperation() const { return failed_boolean_; }
   void SetFailedBooleanOperation(bool failed) { failed_boolean_ = failed; }
+  // The names that the entities of the occurrence's feature are to answer to, handed over by
+  // whoever chose the bodies. Nothing when none were handed: the feature then keeps what it has.
+  const std::optional<FqxGeneratedNames>& GetGeneratedNames() const { return generated_names_; }
+  void SetGeneratedNames(FqxGeneratedNames names) { generated_names_ = std::move(names); }
 
   bool CompareKey(const HlxDerivedSrcKey* other) const override { return other != this; }
   // An occurrence's bodies need not be shared, and may be changed whatever is built on them.
@@ -66,6 +71,7 @@ class TvxBodyOccFeatSrcKey : public TvxDerivedObjSrcKey {
   bool color_is_override_ = false;
   QoxPendingBodies pending_;
   bool failed_boolean_ = false;
+  std::optional<FqxGeneratedNames> generated_names_;
 };
 
 // The source key of an occurrence.
@@ -198,6 +204,9 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   WyxResult GetSrcBody(ScopedBody& body);
 
   void SetPendingBodies(QoxPendingBodies pending) { pending_ = std::move(pending); }
+  // Handed on to the feature at each update, which stores them. Not stored here: after a load, and
+  // until a source key hands others, the feature keeps those it has.
+  const std::optional<FqxGeneratedNames>& GetGeneratedNames() const { return generated_names_; }
 
   // Replaces the occurrence's position.
   void SetCustomTransform(const ZuGeMatrix3d& transform) { custom_transform_ = transform; }
@@ -275,6 +284,7 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   WyxResult UniteBodies(const QoxPendingBodies& bodies, ScopedBody& united);
   void RetryFailedBoolean();
   void UpdateSurfaceMark();
+  void HandOnGeneratedNames() const;
 
   bool failed_boolean_ = false;
   ZmoRef<QoxBody> cached_body_;
@@ -283,7 +293,8 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   std::optional<ZuGeMatrix3d> custom_transform_;
 
   std::wstring body_color_;
-  std::optional<QoxPendingBodies> pending_;  // nothing after a load
+  std::optional<QoxPendingBodies> pending_;           // nothing after a load
+  std::optional<FqxGeneratedNames> generated_names_;  // nothing after a load
 };
 
 // The feature that brings one occurrence of a derived assembly into the part. In browser order,
@@ -315,10 +326,13 @@ class QoxDerivedOccFeature : public QoxFeature, public TvxOccurrenceFeature {
 
   // Adds the nodes that are computed and edited together with this feature.
   void GetAssociativeNodeSet(QoxNodeSet& nodes) const;
+  void GetAssociativeNodes(QoxNodeSet& nodes) const override;
   bool HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment, bool& is_nested,
                                   bool wanted) const;
   // No occurrence after this one adds to the shared body.
   bool IsLastActiveOccFeature() const;
+  // No occurrence feature that adds to the shared body comes before it in the browser.
+  bool IsFirstActiveOccFeature() const;
   WyxResult ComputeOccBody(QoxComputeContext& context, const ZmoRef<QoxBody>& body);
 
   void MakeDefaultBrowserLabel() override { SetBrowserLabel(default_label_); }

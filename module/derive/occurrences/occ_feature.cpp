@@ -88,6 +88,16 @@ void QoxDerivedOccFeature::GetAssociativeNodeSet(QoxNodeSet& nodes) const {
   nodes.Add(GetOccCollector());
 }
 
+// The features of one derive have one set between them: the first that is asked adds it, and the
+// derive with it, which follows them all anyway. So a thousand features cost one walk, not a
+// thousand.
+void QoxDerivedOccFeature::GetAssociativeNodes(QoxNodeSet& nodes) const {
+  const auto assembly = GetDA();
+  if (!assembly || nodes.Contains(assembly)) return;
+  GetAssociativeNodeSet(nodes);
+  nodes.Add(assembly);
+}
+
 bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragment,
                                                       bool& is_nested, bool wanted) const {
   is_nested = true;
@@ -105,6 +115,19 @@ bool QoxDerivedOccFeature::IsLastActiveOccFeature() const {
   const QoxBrowserInfoAttribute* entry = QoxBrowserInfoAttribute::Of(GetDA());
   if (!entry) return false;
   for (const auto& child : std::views::reverse(entry->GetChildren())) {
+    const auto collector = ZmoCast<QoxDerivedOccDataCollector>(child);
+    const auto* feature = dynamic_cast<const QoxDerivedOccFeature*>(
+        collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr);
+    if (feature == this) return true;
+    if (feature && AddsToSharedBody(*feature)) return false;
+  }
+  return false;
+}
+
+bool QoxDerivedOccFeature::IsFirstActiveOccFeature() const {
+  const QoxBrowserInfoAttribute* entry = QoxBrowserInfoAttribute::Of(GetDA());
+  if (!entry) return false;
+  for (const auto& child : entry->GetChildren()) {
     const auto collector = ZmoCast<QoxDerivedOccDataCollector>(child);
     const auto* feature = dynamic_cast<const QoxDerivedOccFeature*>(
         collector ? collector.Peek()->GetDerivedOccFeature().Peek() : nullptr);

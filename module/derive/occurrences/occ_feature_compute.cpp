@@ -1,20 +1,26 @@
 // The compute of a derived occurrence feature.
 //
-// The engine's body history keeps the states between features for the price of a pointer, so the
-// occurrences accumulate in their shared body in reduced-memory mode too.
+// The occurrences accumulate in their shared body. In reduced-memory mode they accumulate instead
+// in a body that the copier holds, in the scratch partition, so that the part's history keeps none
+// of the states in between; the feature of the reduced-memory body node finishes it and moves it
+// into the shared body. All the occurrence features then compute together (their associative node
+// set), since each builds on what those before it left.
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/compute/progress.h"
 #include "platform/model/core/node_event.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/kernel_modeler.h"
 #include "platform/model/styles/ff_color.h"
 #include "platform/naming/face_color.h"
 #include "platform/naming/name_util.h"
 #include "platform/services/body_manager_util.h"
+#include "platform/storage/transaction.h"
 
 namespace {
 
@@ -31,10 +37,15 @@ class OccurrenceCompute {
         assembly_(*feature.GetDA().Peek()),
         copier_(*feature.GetDAC()),
         target_(target),
-        state_(key_.GetParent().Peek()->GetState()) {}
+        state_(key_.GetParent().Peek()->GetState()),
+        in_copier_(assembly_.IsLiveReducedMemory() && !copier_.IsMSB() &&
+                   !ZmoIs<QoxMultiBody>(target)) {}
 
   // `work_surface_id` is what the body goes by in a composite.
   WyxResult Run(uint32_t work_surface_id) {
+    // A stale body of an update that did not finish must not be built on.
+    if (in_copier_ && feature_.IsFirstActiveOccFeature())
+      obx::delete_entity(std::exchange(copier_.WorkingSet().reduced_memory_body, {}));
     ScopedBody source;
     if (const WyxResult fetched = FetchBody(source); !fetched.Succeeded())
       return run_.Fail(fetched);
@@ -42,6 +53,7 @@ class OccurrenceCompute {
     if (const auto composite = ZmoCast<QoxMultiBody>(target_)) {
       composite->AddModelerBody(source.Release(), work_surface_id);
     } else if (copier_.IsMSB() || key_.IsFailedBooleanOperation()) {
+      obx::set_partition(*source, run_.Partition());
       target_->SetModelerBody(source.Release());
     } else if (const WyxResult merged = MergeOrKeepApart(source); !merged.Succeeded()) {
       return run_.Fail(merged);
@@ -52,13 +64,35 @@ class OccurrenceCompute {
 
  private:
   bool Joins() const { return state_ == kJoin || state_ == kBoundingBox; }
+
+  // Where the pieces are made and merged: the part, or the scratch partition while the copier
+  // holds what they accumulate.
+  ObxPartition Partition() const {
+    return in_copier_ ? ObxScratchPartition::GetScratchPartition() : run_.Partition();
+  }
+  ObxBODY Accumulated() const {
+    return in_copier_ ? copier_.WorkingSet().reduced_memory_body : target_->GetModelerBody();
+  }
+  bool HasAccumulated() const { return in_copier_ ? !!Accumulated() : !target_->IsNull(); }
+  void Accumulate(const ObxBODY& body) {
+    if (in_copier_)
+      copier_.WorkingSet().reduced_memory_body = body;
+    else
+      target_->SetModelerBody(body);
+  }
+  void ClearAccumulated() {
+    if (in_copier_)
+      obx::delete_entity(std::exchange(copier_.WorkingSet().reduced_memory_body, {}));
+    else
+      target_->Clear();
+  }
   bool MayKeepApart() const { return Joins() && assembly_.IsCopyBodyOnJoinFail(); }
 
   // Named, coloured and placed in the part.
   WyxResult FetchBody(ScopedBody& source) {
     if (const WyxResult result = key_.GetSrcBody(source); !result.Succeeded() || !*source)
       return result;
-    obx::set_partition(*source, run_.Partition());
+    obx::set_partition(*source, Partition());
     if (state_ == kBoundingBox)
       FqxNameUtil::SetFeatureTag(run_.Identifier(), *source);
     else
@@ -92,8 +126,8 @@ class OccurrenceCompute {
 
   WyxResult MergeOrKeepApart(ScopedBody& source) {
     WyxResultMessageParent messages;
-    ObxBodyRecorder before = run_.Partition().MarkState();
-    const bool has_shared_body = !target_->IsNull();
+    ObxBodyRecorder before = Partition().MarkState();
+    const bool has_shared_body = HasAccumulated();
     WyxResult result = Merge(source);
     if (result.Succeeded() && feature_.IsLastActiveOccFeature()) {
       const QoxComputeStepScope uniting(QoxComputeStep::kUnitingBodies);
@@ -102,8 +136,9 @@ class OccurrenceCompute {
     if (result.Succeeded() || !MayKeepApart() || !has_shared_body || *source == ObxBODY())
       return result;
 
-    run_.Partition().AbortTo(before);
+    Partition().AbortTo(before);
     messages.AbortMessages();
+    if (in_copier_) obx::set_partition(*source, run_.Partition());
     KeepApart(source.Release());
     return {};
   }
@@ -112,14 +147,14 @@ class OccurrenceCompute {
     if (!*source) return {};
     if (Joins()) return JoinTo(source);
     if (state_ == kIntersect) return Intersect(source);
-    const ObxBODY accumulated = target_->GetModelerBody();
+    const ObxBODY accumulated = Accumulated();
     const bool cuts = state_ == kCut && obx::boxes_may_overlap(*source, accumulated);
     return cuts ? Boolean(QoxOperation::kCut, *source, accumulated) : WyxResult();
   }
 
   WyxResult JoinTo(ScopedBody& piece) {
-    if (!target_->IsNull()) return Boolean(QoxOperation::kJoin, *piece, target_->GetModelerBody());
-    target_->SetModelerBody(piece.Release());
+    if (HasAccumulated()) return Boolean(QoxOperation::kJoin, *piece, Accumulated());
+    Accumulate(piece.Release());
     return {};
   }
 
@@ -128,15 +163,15 @@ class OccurrenceCompute {
   WyxResult Intersect(ScopedBody& source) {
     ObxBODY& base = copier_.WorkingSet().intersection_base;
     if (!base) {
-      if (target_->IsNull()) return {};
-      const WyxResult result = obx::copy_body(target_->GetModelerBody(), base, run_.Partition());
+      if (!HasAccumulated()) return {};
+      const WyxResult result = obx::copy_body(Accumulated(), base, Partition());
       if (!result.Succeeded()) return result;
-      target_->Clear();
+      ClearAccumulated();
     }
     if (!obx::boxes_may_overlap(*source, base)) return {};
 
     ScopedBody piece;
-    WyxResult result = obx::copy_body(base, *piece, run_.Partition());
+    WyxResult result = obx::copy_body(base, *piece, Partition());
     if (result.Succeeded()) result = Boolean(QoxOperation::kIntersect, *source, *piece);
     return result.Succeeded() && !obx::get_all_faces(*piece).empty() ? JoinTo(piece) : result;
   }
@@ -152,7 +187,7 @@ class OccurrenceCompute {
 
   WyxResult Finish() {
     obx::delete_entity(copier_.WorkingSet().intersection_base);
-    const ObxBODY body = target_->GetModelerBody();
+    const ObxBODY body = Accumulated();
     if (!body) return {};
     const WyxResult result =
         assembly_.IsRemoveInternalVoids() ? obx::remove_internal_voids(body) : WyxResult();
@@ -179,7 +214,44 @@ class OccurrenceCompute {
   QoxDerivedAssemblyCopier& copier_;
   ZmoRef<QoxBody> target_;
   DerivedState state_;
+  bool in_copier_;
 };
+
+// Whatever ends the transaction of a finishing compute, the copier holds no body past it.
+class QoxDARMMFeatTransObserver final : public ZmoTxnObserver {
+ public:
+  explicit QoxDARMMFeatTransObserver(const ZmoRef<QoxDerivedAssemblyCopier>& copier)
+      : copier_(copier) {}
+
+  void OnCommit() override { Release(); }
+  void OnAbort() override { Release(); }
+
+ private:
+  void Release() const {
+    if (copier_) obx::delete_entity(std::exchange(copier_->WorkingSet().reduced_memory_body, {}));
+  }
+
+  ZmoRef<QoxDerivedAssemblyCopier> copier_;
+};
+
+// Moves what the occurrences accumulated into the shared body, named after the finishing feature.
+// A copy that fails leaves the body empty, so it fails the feature: an empty body is no result.
+WyxResult FinishReducedMemoryBody(FeatureRun& run, QoxDerivedAssemblyCopier& copier,
+                                  const ZmoRef<QoxBody>& body) {
+  Zmo::ObserveTransaction(std::make_unique<QoxDARMMFeatTransObserver>(&copier));
+  ObxBODY& accumulated = copier.WorkingSet().reduced_memory_body;
+  if (!accumulated) {
+    body->Clear();
+    return {};
+  }
+  ObxBODY copy;
+  const WyxResult copied = obx::copy_body(accumulated, copy, run.Partition());
+  obx::delete_entity(std::exchange(accumulated, {}));
+  if (!copied.Succeeded()) return copied;
+  FqxNameUtil::SetFeatureTagFaces(run.Identifier(), copy);
+  body->SetModelerBody(copy);
+  return {};
+}
 
 }  // namespace
 
@@ -188,11 +260,23 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
   FeatureRun run(context, "Derived/DerivedAssembly");
   if (!body) return run.FailOnInputs();
   if (!GetDA()) return {};
+  // The bodies of a work surface keep the names that they were handed, whatever the source did.
+  const auto handed = FindAttribute<QoxGeneratedNameAttribute>();
+  auto* names = context.GetAttribute<QoxComputeStateGeneratedNameAttribute>();
+  if (GetDA().Peek()->Has(CollectorFlag::kWorkSurface) && handed && names)
+    names->SetGeneratedNames(handed.Peek()->GetGeneratedNames());
 
   if (ZmoIs<QoxDARMMFeatKeyBuilder>(key_builder_)) {
-    if (GetDA().Peek()->IsLiveReducedMemory())
-      for (const ObxBODY& shared : body->GetModelerBodies())
-        FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
+    if (!GetDA().Peek()->IsLiveReducedMemory()) return {};
+    if (!GetDAC()->IsMSB() && !ZmoIs<QoxMultiBody>(body)) {
+      if (const WyxResult finished = FinishReducedMemoryBody(run, *GetDAC(), body);
+          !finished.Succeeded())
+        return run.Fail(finished);
+      run.NoteModified(body);
+      return {};
+    }
+    for (const ObxBODY& shared : body->GetModelerBodies())
+      FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
     return {};
   }
   if (work_surface_id_ == 0 && ZmoIs<QoxMultiBody>(body)) work_surface_id_ = GetNodeId();

@@ -109,6 +109,8 @@ void QoxRecompute::TakeEdits() {
 void QoxRecompute::MarkPending(QoxNodeSet changed) {
   for (size_t next = 0; next < changed.size(); ++next) {  // grows by what follows
     const ZmoRef<QoxNode> node = changed[next];
+    if (!node) continue;
+    node.Peek()->GetAssociativeNodes(changed);
     if (ZmoIs<QoxDirectedConstraint>(node)) pending_.insert(node);
     // What follows a pending constraint is pending already.
     for (const auto& dependent : fragment_->GetImmediateDependents(node))

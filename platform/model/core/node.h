@@ -32,6 +32,9 @@ class QoxNode : public QoxObject {
   // The nodes that this one is computed from, and those that it computes.
   virtual void GetDependencies(QoxDependencies& /*dependencies*/) const {}
   virtual void GetDependents(QoxDependencies& /*dependents*/) const {}
+  // Those that compute again whenever this one does, such as features that build one body
+  // together and none of which could be computed alone. Adds to `nodes`.
+  virtual void GetAssociativeNodes(QoxNodeSet& /*nodes*/) const {}
 
   // A new node is edited too. The next recompute brings all that follows up to date.
   void MarkEdited();

@@ -1,12 +1,15 @@
 #include "module/derive/documents/assembly/da_root_key_builder.h"
 
+#include "module/derive/documents/assembly/assembly_label.h"
 #include "module/derive/documents/assembly/da_browser_order.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/occurrence_kinds.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/derive/tree/root/root_node.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
+#include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
@@ -15,11 +18,9 @@ TVQO_DEFINE(QoxDARootKeyBuilder, "{5BE20B76-2763-4488-8116-70EEEB9ADF2E}");
 
 namespace {
 
-constexpr WyxStringResource kNamelessAssembly(0x604BA8FE);
 constexpr WyxStringResource kNamelessSurface(0x6004006F);
 constexpr WyxStringResource kNamelessSketch(0x6004003A);
 constexpr size_t kLongestLabel = 63;
-constexpr uint32_t kLastLabelNumber = 0x7FFFFFFF;
 
 // The numbers tell labels apart, so it is the stem that gives way.
 std::wstring Numbered(const std::wstring& stem, const std::wstring& numbers) {
@@ -57,23 +58,20 @@ void ArrangeBrowser(const ZmoRef<QoxDerivedAssembly>& assembly) {
   }
 }
 
-void LabelAssembly(const ZmoRef<QoxDerivedAssembly>& assembly) {
+WyxResult LabelAssembly(const ZmoRef<QoxDerivedAssembly>& assembly) {
   QoxNodeSet nodes = {assembly};
   if (const auto body = assembly->GetReducedMemoryBodyNode())
     nodes.AddAll(QoxNodes{body, body->GetDerivedOccFeature()});
   if (assembly->GetRenamePrefix().empty()) {
     for (const auto& node : nodes) node->MakeDefaultBrowserLabel();
-    return;
+    return {};
   }
   std::wstring label;
-  // The search ends at the last number that a label may carry, rather than wrapping round.
-  for (uint32_t number = 1; number <= kLastLabelNumber; ++number) {
-    label = kNamelessAssembly.Text() + std::to_wstring(number);
-    if (label == assembly->GetBrowserLabel() ||
-        !QoxBrowserUtil::DoesBrowserLabelExist(assembly->GetFragment(), label))
-      break;
-  }
+  const WyxResult found =
+      TvxAssemblyLabel::Find(assembly->GetFragment(), assembly->GetBrowserLabel(), label);
+  if (!found.Succeeded()) return found;
   for (const auto& node : nodes) node->SetBrowserLabel(label);
+  return {};
 }
 
 }  // namespace
@@ -112,13 +110,27 @@ bool QoxDARootKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node, QoxN
   return QoxDerivedKeyBuilder::OnPostSynchronize(node, nodes);
 }
 
+// While the derive is edited, its link follows the source that the editor chose. The positional
+// representation that it chose is recorded on the link before the tree synchronizes.
+WyxResult QoxDARootKeyBuilder::OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
+  const auto* root = dynamic_cast<const TvxRootDerCompNode*>(GetCopier()->GetRootNode());
+  const auto assembly = GetDA();
+  const auto definition = assembly ? assembly->GetCompDef() : ZmoRef<QoxComponentDef>();
+  const auto link = definition ? definition->GetNlxInstance() : ZmoRef<NlxInstance>();
+  if (root && link && root->GetSrcRoot() && GetSrcRootComp() != root->GetSrcRoot())
+    link->Retarget(root->GetSrcRoot());
+  return QoxDerCompRootKeyBuilder::OnCompute(context, nodes);
+}
+
 WyxResult QoxDARootKeyBuilder::OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
+  WyxResult labelled;
   if (const auto assembly = GetDA()) {
     ArrangeBrowser(assembly);
-    LabelAssembly(assembly);
+    labelled = LabelAssembly(assembly);
   }
   numbering_ = {};
-  return QoxDerCompRootKeyBuilder::OnFinalCompute(context, nodes);
+  const WyxResult result = QoxDerCompRootKeyBuilder::OnFinalCompute(context, nodes);
+  return labelled.Succeeded() ? result : labelled;
 }
 
 bool QoxDARootKeyBuilder::OnNotifUpdateBrowser(const ObjKey& object, bool) {

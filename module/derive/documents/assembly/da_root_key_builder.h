@@ -19,6 +19,7 @@ class QoxDARootKeyBuilder : public QoxDerCompRootKeyBuilder {
       : QoxDerCompRootKeyBuilder(ent) {}
 
   bool OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) override;
+  WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
   bool OnNotifUpdateBrowser(const ObjKey& object, bool built) override;

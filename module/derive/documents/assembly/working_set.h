@@ -45,6 +45,9 @@ class QoxDAWorkingSet {
   // What was accumulated before the first intersect occurrence. That feature makes it and the last
   // one deletes it, so body history keeps it live for just the features between them.
   ObxBODY intersection_base;
+  // In reduced-memory mode, what the occurrences have accumulated so far in this update, in the
+  // scratch partition; the feature of the reduced-memory body node moves it into the part.
+  ObxBODY reduced_memory_body;
 
  private:
   std::map<QoxDACachedBodyKey, ZmoRef<QoxBody>> by_key_;

@@ -6,7 +6,10 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/features/feature_attributes.h"
+#include "platform/naming/name_util.h"
 #include "tests/support/test_assembly.h"
 
 namespace {
@@ -87,6 +90,82 @@ TEST(DerivedAssembly, JoinsBeforeItCutsAndFollowsItsSource) {
   }
 }
 
+// In reduced-memory mode the occurrences accumulate outside the part, so every one of them computes
+// again whenever one does, and the copier holds nothing once an update is over.
+TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
+  Rig rig;
+  rig.source.PlaceNew("Plate", Box({0, 0, 0}, {10, 10, 1}));
+  rig.source.PlaceNew("Pin", solids::Cylinder({2, 2, 0.5}, 0.5, 2));
+  rig.source.Place("Pin", {5, 0, 0});
+  const auto hole = rig.source.PlaceNew("Hole", solids::Cylinder({5, 7, -1}, 1, 3));
+  rig.Derive({{hole, kCut}}, [](auto& root) { root.SetRMM(true); });
+  const auto Volume = [](double pin_radius) {
+    return 100 - pi + 2 * pi * pin_radius * pin_radius * 1.5;
+  };
+  const auto Holds = [&] {
+    return !!ZmoCast<QoxDerivedAssemblyCopier>(rig.derive->Copier())
+                 ->WorkingSet()
+                 .reduced_memory_body;
+  };
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.5)));
+  EXPECT_FALSE(Holds());
+
+  rig.Feature(2)->MarkEdited();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(HasFigures(rig.Body(), Volume(0.5)));
+
+  rig.source.Part("Pin").Reimport(rig.source.Part("Pin").Part()->GetBodies().front(),
+                                  solids::Cylinder({2, 2, 0.5}, 0.25, 2));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), Volume(0.25)));
+  EXPECT_FALSE(Holds());
+
+  TestPart fresh("Fresh.qzk", rig.source.Folder());
+  const TestAssemblyDerive again(fresh, rig.source.Assembly(), [&](auto& root) {
+    root.SetMSB(false);
+    root.SetRMM(true);
+    Take(root, {{hole, kCut}});
+  });
+  EXPECT_NEAR(solids::Volume(fresh.Part()->GetStoredSolidBody()->GetModelerBody()),
+              solids::Volume(rig.Body()->GetModelerBody()), 1e-9);
+}
+
+// An update that the kernel fails at any of its operations leaves the part as it was, whole, in
+// either mode, and the next one brings the change.
+TEST(DerivedAssembly, KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
+  for (const bool reduced_memory : {false, true}) {
+    Rig rig;
+    const auto plate = rig.source.NewPart("Plate").Box({0, 0, 0}, {10, 10, 1});
+    rig.source.Place("Plate");
+    for (const double x : {1, 4, 7}) rig.source.PlaceNew("Pin", Box({x, 1, 1}, {x + 1, 2, 3}));
+    rig.Derive({}, [&](auto& root) { root.SetRMM(reduced_memory); });
+    ASSERT_TRUE(Ok(rig.target.Result()));
+    double thickness = 1;
+    for (uint64_t n = 1;; ++n) {
+      SCOPED_TRACE(testing::Message()
+                   << "operation " << n << ", reduced memory " << reduced_memory);
+      const double before = solids::Volume(rig.Body()->GetModelerBody());
+      const double next = thickness + 1;
+      rig.source.Part("Plate").Reimport(plate, Box({0, 0, 1 - next}, {10, 10, 1}));
+      const double expected = 100 * next + 6;
+      {
+        const ObxInjectedFault fault(n);
+        const WyxResult result = rig.target.Recompute();
+        if (!fault.Fired()) {
+          EXPECT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), expected, 1e-6);
+          break;
+        }
+        EXPECT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), result.IsOk() ? expected : before,
+                    1e-6);
+      }
+      rig.Collector()->SetOutOfDate();
+      EXPECT_TRUE(Ok(rig.target.Recompute()));
+      ASSERT_NEAR(solids::Volume(rig.Body()->GetModelerBody()), expected, 1e-6);
+      thickness = next;
+    }
+  }
+}
+
 TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
   Rig rig;
   rig.source.PlaceNew("Base", Box({0, 0, 0}, {30, 10, 10}));
@@ -108,6 +187,42 @@ TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {
   EXPECT_TRUE(Ok(rig.source.Recompute()));
   EXPECT_TRUE(Ok(rig.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 1000));
+}
+
+// Whoever chose an occurrence's bodies may hand over the names that its entities are to answer to.
+// The feature keeps them through an update after the source moved, and a reload, until an edit
+// hands it others.
+TEST(DerivedAssembly, HandsTheFeatureOfAnOccurrenceTheNamesThatItWasGiven) {
+  Rig rig;
+  const auto cube = rig.source.PlaceNew("Cube", Box({0, 0, 0}, {1, 1, 1}));
+  const ObxBODY original = rig.source.Part("Cube").Part()->GetSolidModelerBodies().front();
+  FqxGeneratedNames names;
+  names.Add(FqxNameUtil::GetName(obx::get_face(original)));
+  const auto Hand = [&](const FqxGeneratedNames& handed) {
+    return [&, handed](TvxRootDANode& root) {
+      root.FindBodyNode(cube)->GetKeyAs<TvxBodyOccSrcKey>()->GetBodyOccFeatKey()->SetGeneratedNames(
+          handed);
+    };
+  };
+  const auto Kept = [&] {
+    const auto kept = rig.Feature(0)->FindAttribute<QoxGeneratedNameAttribute>();
+    return kept ? std::vector(kept->GetGeneratedNames().begin(), kept->GetGeneratedNames().end())
+                : std::vector<FqxName>();
+  };
+  const std::vector<FqxName> expected(names.begin(), names.end());
+  rig.Derive({}, Hand(names));
+  EXPECT_EQ(Kept(), expected);
+
+  rig.source.Instance(cube)->SetPosition(ZuGeMatrix3d::translation({5, 0, 0}));
+  EXPECT_TRUE(Ok(rig.source.Recompute()));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_EQ(Kept(), expected);
+  rig.target.SaveAndReload();
+  EXPECT_EQ(Kept(), expected);
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 1));
+
+  rig.derive->Edit(Hand({}));
+  EXPECT_TRUE(Kept().empty());
 }
 
 TEST(DerivedAssembly, BoxesStandWhereTheirOccurrencesDo) {

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "module/derive/documents/assembly/assembly_label.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/resources/message_ids.h"
+#include "platform/base/message.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/model/representations/design_view.h"
 #include "platform/model/representations/level_of_detail.h"
@@ -214,6 +217,30 @@ TEST_F(DerivedAssemblyTree, HidesTheNamesOfItsSourceBehindAPrefixUntilThatIsClea
   derive.Edit([](auto& root) { root.Shrinkwrap().rename_prefix.clear(); });
   EXPECT_THAT(FolderLabels(derive), ElementsAre(L"Cube.qzk:1", L"Cube.qzk:2", L"Bar.qzk:1"));
   EXPECT_EQ(derive.Collector()->GetBrowserLabel(), L"Assembly.qzj");
+}
+
+// The search for a label is begun at the last numbers here: a fragment cannot hold 2^31 labels.
+TEST_F(DerivedAssemblyTree, NumbersItsLabelNoFurtherThanALabelMayCarry) {
+  using namespace TvxAssemblyLabel;
+  const auto fragment = target_.Fragment();
+  std::wstring label;
+  ASSERT_TRUE(Ok(Find(fragment, L"", label, kLastNumber)));
+  EXPECT_EQ(label, WithNumber(kLastNumber));
+
+  const auto holder = target_.Box({0, 0, 0}, {1, 1, 1});
+  fragment->GetImmediateKindOfPredecessor<QoxFeature>(holder)->SetBrowserLabel(
+      WithNumber(kLastNumber));
+  ASSERT_TRUE(Ok(Find(fragment, L"", label, kLastNumber - 1)));
+  EXPECT_EQ(label, WithNumber(kLastNumber - 1));
+  ASSERT_TRUE(Ok(Find(fragment, WithNumber(kLastNumber), label, kLastNumber)));
+  EXPECT_EQ(label, WithNumber(kLastNumber)) << "its own label stays";
+
+  WyxResultMessageParent messages;
+  const WyxResult refused = Find(fragment, L"", label, kLastNumber);
+  EXPECT_FALSE(refused.Succeeded());
+  EXPECT_EQ(refused.Code(), TvxMessage::kNoAssemblyLabelLeft);
+  EXPECT_THAT(refused.Text(), testing::HasSubstr(WithNumber(kLastNumber)));
+  EXPECT_TRUE(label.empty());
 }
 
 TEST_F(DerivedAssemblyTree, KeepsItsGeometryWhileAPlacedPartIsMissing) {
