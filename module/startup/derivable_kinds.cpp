@@ -7,7 +7,10 @@
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
+#include "module/derive/punches/punch_keys.h"
 #include "module/derive/sketches/assembly_sketch_key_builder.h"
+#include "module/derive/sketches/block_def_keys.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
@@ -18,8 +21,10 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 
 namespace {
 
@@ -47,9 +52,11 @@ const std::vector<FolderKind>& FolderKinds() {
       {kSolidBodies, kSolidBodies, Folder<TvxDerBodyFolderMultiNode, TvxDerivedBodyFolderSrcKey>},
       {kSurfaceBodies, kSurfaceBodies, Folder<TvxDerSurfaceBodyFolderMultiNode>},
       {kSketches, kSketches, Folder<TvxDerSketch2dFolderMultiNode>},
+      {kBlocks, kBlocks, Folder<TvxDerFolderMultiNode, TvxDerivedSketchBlockDefFolderSrcKey>},
       {kWorkGeometry, kWorkGeometry, Folder<TvxDerFolderMultiNode, TvxDerivedWorkGeomFolderSrcKey>},
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
       {kKuplets, kKuplets, Folder<TvxDerKupletFolderMultiNode, TvxDerivedKupletFolderSrcKey>},
+      {kPunches, kPunches, Folder<TvxDerFolderMultiNode, TvxDerivedPunchFolderSrcKey>},
   };
   return kinds;
 }
@@ -88,6 +95,8 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxMultiBody, TvxCompositeSurfaceSrcKey>(IsSurface<QoxMultiBody>),
       Kind<QoxBody, TvxSurfaceBodySrcKey>(IsSurface<QoxBody>),
       Kind<QoxBody, TvxBodySrcKey>(),
+      Kind<QoxSketchRigidSetDef, TvxSketchBlockDefSrcKey>(),
+      Kind<QoxRigidSetInstance2, TvxSBInstanceSrcKey>(),
       Kind<QoxPlanarSketch, TvxSketch2dSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxAssemblySketch, TvxAssySketchSrcKey, TvxLeafDerivedMultiNode>(),
       Kind<QoxSketch3d, TvxSketch3dSrcKey>(),
@@ -96,6 +105,7 @@ const ObjectKind* KindOf(const Object& object) {
       Kind<QoxPoint3, TvxWorkPointSrcKey>(),
       Kind<QoxReal, TvxParameterSrcKey>(),
       Kind<QoxCompInterfaceConstraint, TvxKupletSrcKey>(),
+      Kind<QoxWire3d, TvxPunchSrcKey>(),
   };
   const auto kind =
       std::ranges::find_if(kinds, [&](const auto& row) { return row.matches(object); });

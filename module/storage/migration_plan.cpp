@@ -25,7 +25,7 @@ std::vector<QoxMigratorRow> MakeRows() {
   return {
       // Key builders and features of the current derives.
       {.name = L"QoxLeakingBodyOccFeatKeyBuilderMigrator"},
-      {.name = L"QoxOlkDerSBInstBrowserAttrMigrator", .to_come = true},
+      {.name = L"QoxOlkDerSBInstBrowserAttrMigrator"},
       {.name = L"QoxDerCompSurfStateMigrator"},
       {.name = L"QoxChangeBodyInitiallizerStatesForMultiBody",
        .steps = {step(L"QoxFeature", TvxFeatureRevision::kBodySets)}},

@@ -8,9 +8,12 @@
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/services/punch_tool_util.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct BrowserKind {
 
 // The first row that matches decides.
 constexpr BrowserKind kBrowserKinds[] = {
+    {ZmoIs<QoxSketchRigidSetDef>, &SvxDerivableNodes::block_definitions},
     {ZmoIs<QoxPlanarSketch>, &SvxDerivableNodes::sketches},
     {ZmoIs<QoxAssemblySketch>, &SvxDerivableNodes::sketches},
     {ZmoIs<QoxSketch3d>, &SvxDerivableNodes::sketches_3d},
@@ -59,6 +63,9 @@ class BrowserService : public SvxBrowserUtil {
       }
     }
     AddKuplets(found.kuplets);
+    if (part)
+      for (const auto& wire : SvxPunchTools::GetVisiblePunchWires(part))
+        found.punch_wires.push_back(wire);
     return found;
   }
 
@@ -67,7 +74,8 @@ class BrowserService : public SvxBrowserUtil {
     const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(component_);
     if (!query) return;
     QoxInterfaceIds ids;
-    query->GetAllInterfaceIds(ids);
+    // Members too: a Kuplet derived on its own is what a derived composite of it reuses.
+    query->GetAllInterfaceIds(ids, true);
     for (const auto& id : ids)
       if (const auto node = query->GetInterfaceNode(id);
           node && !query->GetKeptFlag(id) && node.Peek()->IsUnsuppressed())
@@ -87,7 +95,7 @@ SvxDerivableNodes::Nodes SvxDerivableNodes::All() const {
   Nodes all;
   for (const Nodes* list :
        {&solid_bodies, &sketches, &sketches_3d, &block_definitions, &work_planes, &work_axes,
-        &work_points, &surface_bodies, &composites, &kuplets})
+        &work_points, &surface_bodies, &composites, &kuplets, &punch_wires})
     all.insert(all.end(), list->begin(), list->end());
   return all;
 }

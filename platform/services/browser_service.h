@@ -26,6 +26,8 @@ struct SvxDerivableNodes {
   Nodes composites;
   // In the order of the component's Kuplets, without those it keeps to itself.
   Nodes kuplets;
+  // Derived ones first, then those of the part's punch features.
+  Nodes punch_wires;
 };
 
 class SvxBrowserUtil : public SvxDocumentService<SvxBrowserUtil> {

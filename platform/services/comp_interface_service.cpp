@@ -93,11 +93,17 @@ class QueryService : public SvxQueryCompInterface, KupletStore {
   Definition FindInterfaceDefinition(const QoxInterfaceId& id) const override {
     return DefinitionOf(id);
   }
-  void GetAllInterfaceIds(QoxInterfaceIds& ids) const override {
+  void GetAllInterfaceIds(QoxInterfaceIds& ids, bool with_members) const override {
     const auto registry = Registry();
     if (!registry) return;
-    for (const auto& node : registry.Peek()->GetInterfaces())
-      ids.push_back(node.Peek()->GetInterfaceId());
+    for (const auto& node : registry.Peek()->GetInterfaces()) {
+      const QoxInterfaceId id = node.Peek()->GetInterfaceId();
+      ZmoRef<QoxCompositeInterfaceDef> parent;
+      if (const auto definition = DefinitionOf(id);
+          !with_members && definition && definition.Peek()->GetParentDefinition(parent))
+        continue;
+      ids.push_back(id);
+    }
   }
   bool CheckInterface(const Definition& definition, QoxInterfaceId& id) const override {
     if (!definition || !IsOurs(definition.Peek()->GetNode())) return false;

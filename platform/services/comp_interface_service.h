@@ -16,8 +16,9 @@ class SvxQueryCompInterface : public SvxDocumentService<SvxQueryCompInterface> {
   using Definition = ZmoRef<QoxCompInterfaceDefinition>;
 
   virtual Definition FindInterfaceDefinition(const QoxInterfaceId& id) const = 0;
-  // Every Kuplet of the document, members of composites too, in the document's order.
-  virtual void GetAllInterfaceIds(QoxInterfaceIds& ids) const = 0;
+  // Every Kuplet of the document, in the document's order. Members of composites are listed only
+  // with `with_members`; without it a composite stands for its members.
+  virtual void GetAllInterfaceIds(QoxInterfaceIds& ids, bool with_members) const = 0;
   // True, with its id, when the definition is one of this document's and stands on something:
   // its geometry is healthy, or it needs none.
   virtual bool CheckInterface(const Definition& definition, QoxInterfaceId& id) const = 0;

@@ -144,9 +144,10 @@ bool QoxDerivedKupletFolderKeyBuilder::OnNotifPostCompute(const ObjKey& object,
   if (!source || !target || !manage || moved.IsNil())
     return QoxDerivedFolderKeyBuilder::OnNotifPostCompute(object, context);
 
+  // Members too: a Kuplet derived on its own keeps its place once the source groups it.
   QoxInterfaceIds source_ids, target_ids;
-  source->GetAllInterfaceIds(source_ids);
-  target->GetAllInterfaceIds(target_ids);
+  source->GetAllInterfaceIds(source_ids, true);
+  target->GetAllInterfaceIds(target_ids, true);
   const auto derived_target = [&](const QoxInterfaceId& id) {
     const auto key = ZmoCast<QoxKupletKeyBuilder>(
         component.Peek()->FindSrcKeyOf(source->GetInterfaceNode(id), FolderType::kKuplets));

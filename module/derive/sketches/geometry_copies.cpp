@@ -4,6 +4,7 @@
 #include "platform/model/geometry/conic3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/spline3.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/spline2.h"
 #include "platform/services/scene_access_util.h"
 
@@ -78,6 +79,17 @@ ZuGeMatrix2d Get2dSketchTransform(const ZuGeMatrix3d& source_placement, const Zu
 void ProcessPoint2d(const ZmoRef<QoxPoint2>& target, const ZmoRef<QoxPoint2>& source,
                     const ZuGeMatrix2d& transform) {
   if (source) target->SetPosition(transform * source.Peek()->GetPosition());
+}
+
+void ProcessRigidSetInstance2d(const ZmoRef<QoxRigidSetInstance2>& target,
+                               const ZmoRef<QoxRigidSetInstance2>& source,
+                               const ZuGeMatrix2d& transform) {
+  if (!source) return;
+  const QoxRigidSetInstance2& original = *source.Peek();
+  const double size = transform.scale();
+  if (size <= 0) return;
+  const ZuGeMatrix2d placed = transform * original.GetTransform() * ZuGeMatrix2d::scaling(1 / size);
+  if (placed != target.Peek()->GetTransform()) target->SetTransform(placed);
 }
 
 void ProcessLine2d(const ZmoRef<QoxLine2>& target, const ZmoRef<QoxLine2>& source,

@@ -12,6 +12,7 @@ class QoxFreeformCurve2;
 class QoxGeometry3;
 class QoxLine2;
 class QoxPoint2;
+class QoxRigidSetInstance2;
 class QoxSpline2;
 
 namespace QoxDerivedUtil {
@@ -23,6 +24,10 @@ ZuGeMatrix2d Get2dSketchTransform(const ZuGeMatrix3d& source_placement, const Zu
 
 void ProcessPoint2d(const ZmoRef<QoxPoint2>& target, const ZmoRef<QoxPoint2>& source,
                     const ZuGeMatrix2d& transform);
+// The placement of the source under the transform; the definition stays the clone's.
+void ProcessRigidSetInstance2d(const ZmoRef<QoxRigidSetInstance2>& target,
+                               const ZmoRef<QoxRigidSetInstance2>& source,
+                               const ZuGeMatrix2d& transform);
 void ProcessLine2d(const ZmoRef<QoxLine2>& target, const ZmoRef<QoxLine2>& source,
                    const ZuGeMatrix2d& transform);
 // These two leave the target centred on the source's own point, for UpdateCurveKeyPoints to put

@@ -72,6 +72,11 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   ZmoRef<QoxNode> SourceFor(const ZmoRef<>& derived) const override;
   bool OnDestroy() override;
   bool OnMakeIndependent(bool force) override;
+  // Derives the block definitions that the source sketch places, where the derive lacks them.
+  // This and the next are defined with the block definitions' key builders.
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  // Has cloned block instances place the derived definitions, and not copies of the source's.
+  void MapBlockDefinitions(ZmoCloneCommander& commander) const;
   void Dump_Attributes(ZmoDumpAttrs& attributes) const override;
 
  protected:
@@ -95,6 +100,7 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   // In an update that the source drives, a sketch that is as it was needs no work.
   bool IsUpToDate(const QoxSketch& source) const;
   void NoteUpToDate(const QoxSketch& source) { source_check_sum_ = CheckSumOf(source); }
+  void SetSrcCheckSum(uint32_t value) { source_check_sum_ = value; }
   // Turns the target into an ordinary sketch, ends the link and tells the host.
   bool ReleaseSketch(const ZmoRef<QoxSketch>& target, bool force);
 

@@ -41,6 +41,7 @@ QoxGeometries QoxSketchCopy::CopyGeometry() {
 }
 
 void QoxSketchCopy::Clone(const std::vector<Source>& sources) {
+  key_.MapBlockDefinitions(commander_);
   commander_.Map(source_, target_);
   for (const Source& source : sources) {
     commander_.Map(source.seen.Peek()->GetFragment(), target_.Peek()->GetFragment());

@@ -5,6 +5,7 @@
 #include "platform/derive/copier.h"
 #include "platform/derive/entities/key_builder.h"
 #include "platform/model/geometry/geometry3.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/spline2.h"
 
 using namespace QoxDerivedUtil;
@@ -32,7 +33,7 @@ bool DerivedGeomValueUpdater::Update2d(const ZmoRef<QoxGeometry>& source,
     if (arcs_ == ArcDirection::kReverse) ReverseArcDirection(ZmoCast<QoxArc2>(target));
     return true;
   }
-  return copy_by(ProcessPoint2d) || copy_by(ProcessLine2d) ||
+  return copy_by(ProcessPoint2d) || copy_by(ProcessLine2d) || copy_by(ProcessRigidSetInstance2d) ||
          copy_by.operator()<QoxEllipticArc2, QoxEllipticArc2>(CopyShape) ||
          copy_by(ProcessSpline2d);
 }

@@ -1,5 +1,7 @@
 #include "platform/model/profiles/wire.h"
 
+#include "platform/kernel/body.h"
+#include "platform/kernel/entity_wrapper.h"
 #include "platform/kernel/topology.h"
 #include "platform/kernel/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
@@ -8,7 +10,7 @@
 
 ZMO_DEFINE(QoxWire, "{3EC844F1-B770-4584-9C54-FF3241F4437C}");
 ZMO_DEFINE(QoxWire2d, "{9410B05D-0432-438B-9466-A2A41DAAB890}");
-ZMO_DEFINE(QoxWire3d, "{A400F9D9-8162-4D80-8A28-D8E6EFED0B31}");
+ZMO_DEFINE(QoxWire3d, "{A400F9D9-8162-4D80-8A28-D8E6EFED0B31}", .revision = 1, .reads_older = {0});
 
 namespace {
 
@@ -56,4 +58,33 @@ ZmoRef<QoxPlanarSketch> QoxWire2d::GetPlanarSketch() const {
   for (const auto& curve : GetLoop().GetCurves())
     if (const auto flat = ZmoCast<QoxGeometry2>(curve)) return flat.Peek()->GetPlanarSketch();
   return {};
+}
+
+QoxWire3d::QoxWire3d(const ZmoRef<QoxFragment>& fragment, const ObxBODY& body)
+    : QoxWire(fragment, {}, 0), body_(body) {
+  ClaimBody();
+}
+
+// Revision 0 held no body.
+void QoxWire3d::Fields(ZmoFields& f) { f(body_, Since{1}, NotCloned{}); }
+
+void QoxWire3d::FixPtrs(ZmoMetaContext&) { ClaimBody(); }
+
+void QoxWire3d::ClaimBody() const {
+  if (!body_) return;
+  obx::set_partition(body_, obx::PartitionOfZmoSegmented(this));
+  obx::set_node_id(body_, GetNodeId());
+}
+
+void QoxWire3d::SetModelerBody(const ObxBODY& body) {
+  if (body == body_) return;
+  if (body_ && obx::find_node_id(body_) == GetNodeId()) obx::delete_entity(body_);
+  body_ = body;
+  ClaimBody();
+  MarkEdited();
+}
+
+void QoxWire3d::BeforeDestroy() {
+  SetModelerBody({});
+  QoxWire::BeforeDestroy();
 }

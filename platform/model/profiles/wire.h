@@ -58,13 +58,30 @@ class QoxWire2d : public QoxWire {
   QoxWire2d() = default;
 };
 
+// A wire in space: a loop of 3-D curves, or a kernel wire body of its own, as a punch tool has.
 class QoxWire3d : public QoxWire {
   ZMO_CLASS(QoxWire3d, QoxWire);
 
  public:
   QoxWire3d(const ZmoRef<QoxFragment>& fragment, QoxLoop loop, uint32_t loop_id)
       : QoxWire(fragment, std::move(loop), loop_id) {}
+  // Takes the body over; it may be empty.
+  QoxWire3d(const ZmoRef<QoxFragment>& fragment, const ObxBODY& body);
+
+  const ObxBODY& GetModelerBody() const { return body_; }
+  // Takes the body over, and deletes the one it had.
+  void SetModelerBody(const ObxBODY& body);
+
+  bool IsNull() const override { return !body_ && QoxWire::IsNull(); }
+
+ protected:
+  void BeforeDestroy() override;
 
  private:
   QoxWire3d() = default;
+  void Fields(ZmoFields& f);
+  void FixPtrs(ZmoMetaContext& context);
+  void ClaimBody() const;
+
+  ObxBODY body_;
 };

@@ -20,6 +20,10 @@ class QoxSketchConstraint : public QoxConstraint {
   QoxSketchConstraint() = default;
   QoxSketchConstraint(const ZmoRef<QoxFragment>& fragment, QoxGeometries geometries)
       : QoxConstraint(fragment), geometries_(std::move(geometries)) {}
+  void AddRelated(const ZmoRef<QoxGeometry>& geometry) {
+    geometries_.push_back(geometry);
+    MarkEdited();
+  }
 
  private:
   void Fields(ZmoFields& f);
@@ -47,6 +51,7 @@ class QoxConstraint2 : public QoxSketchConstraint {
     kRadius,
     kDiameter,
     kAngle,
+    kRigidSet,
   };
 
   // A dimension has a parameter.
@@ -55,6 +60,11 @@ class QoxConstraint2 : public QoxSketchConstraint {
 
   Kind GetKind() const { return kind_; }
   const ZmoRef<QoxReal>& GetParameter() const { return parameter_; }
+  // A dimension of a length, which a change of size scales; angles and counts it leaves.
+  bool IsLengthDimension() const {
+    return parameter_ &&
+           (kind_ == Kind::kDistance || kind_ == Kind::kRadius || kind_ == Kind::kDiameter);
+  }
 
   void GetDependencies(QoxDependencies& dependencies) const override;
 

@@ -3,6 +3,7 @@
 #include "platform/base/check_sum.h"
 #include "platform/geometry/curve_util.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/spline2.h"
 #include "platform/model/states/transform.h"
 #include "platform/storage/define_class.h"
@@ -48,6 +49,26 @@ void QoxPlanarSketch::ConnectReferenceGeometry(const ZmoRef<QoxCurve2>& curve) {
     if (point == curve->GetStartPoint() || point == curve->GetEndPoint()) continue;
     if (QoxGeomUtil::IsOn(curve, point->GetPosition())) QoxUses::Connect(curve, point);
   }
+}
+
+namespace {
+
+void CollectBlockDefs(const QoxPlanarSketch& sketch, bool nested,
+                      std::vector<ZmoRef<QoxSketchRigidSetDef>>& found) {
+  for (const auto& instance : sketch.GetGeometriesOf<QoxRigidSetInstance2>()) {
+    const auto definition = instance.Peek()->GetDefinition();
+    if (!definition || std::ranges::find(found, definition) != found.end()) continue;
+    found.push_back(definition);
+    if (nested) CollectBlockDefs(*definition.Peek(), nested, found);
+  }
+}
+
+}  // namespace
+
+std::vector<ZmoRef<QoxSketchRigidSetDef>> QoxPlanarSketch::GetSketchBlockDefs(bool nested) const {
+  std::vector<ZmoRef<QoxSketchRigidSetDef>> found;
+  CollectBlockDefs(*this, nested, found);
+  return found;
 }
 
 BBox QoxPlanarSketch::BoundingBox2D() const {

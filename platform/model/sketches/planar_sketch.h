@@ -7,6 +7,7 @@
 #include "platform/model/sketches/sketch.h"
 
 class QoxCurve2;
+class QoxSketchRigidSetDef;
 class QoxTransform;
 
 class QoxPlanarSketch : public QoxSketch {
@@ -35,6 +36,10 @@ class QoxPlanarSketch : public QoxSketch {
   }
   // Links the curve to every point of the sketch that lies on it.
   void ConnectReferenceGeometry(const ZmoRef<QoxCurve2>& curve);
+
+  // The definitions that the sketch's block instances place, each once, in the order of the
+  // instances; with `nested`, those that they place in turn follow each, depth first.
+  std::vector<ZmoRef<QoxSketchRigidSetDef>> GetSketchBlockDefs(bool nested) const;
 
   // Of all geometry, in sketch coordinates, with z = 0.
   BBox BoundingBox2D() const;

@@ -9,14 +9,15 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/browser_service.h"
 
 namespace {
 
 using enum FolderType;
 
-constexpr FolderType kFoldersOfAPart[] = {kSolidBodies, kSurfaceBodies, kBlocks, kWorkGeometry,
-                                          kSketches,    k3dSketches,    kKuplets};
+constexpr FolderType kFoldersOfAPart[] = {kSolidBodies, kSurfaceBodies, kBlocks,  kWorkGeometry,
+                                          kSketches,    k3dSketches,    kKuplets, kPunches};
 constexpr FolderType kStandingParameterFolders[] = {kModelParameters, kUserParameters,
                                                     kReferenceParameters, kExternalParameters};
 
@@ -69,7 +70,19 @@ TvxDerivedObjSrcKey* TvxDerCompMultiNode::AddSrcKey(const ZmoRef<QoxNode>& objec
   std::unique_ptr<HlxBaseDerivedNode> node;
   std::unique_ptr<HlxDerivedSrcKey> key;
   if (!folder || !OnCreateSubNode(object, node) || !OnCreateSubSrcKey(object, key)) return nullptr;
-  const HlxBaseDerivedNode* added = folder->Add(std::move(node), std::move(key));
+  HlxBaseDerivedNode* added = folder->Add(std::move(node), std::move(key));
+  // The block instances of a sketch stand under its node.
+  const auto sketch = ZmoCast<QoxPlanarSketch>(object);
+  auto* holder = dynamic_cast<HlxMultiDerivedNode*>(added);
+  if (holder && sketch && !ZmoIs<QoxSketchRigidSetDef>(sketch)) {
+    for (const auto& instance : sketch.Peek()->GetGeometriesOf<QoxRigidSetInstance2>()) {
+      auto instance_key = TvxDerivableKinds::NewObjectKey(instance);
+      if (!instance_key) continue;
+      auto instance_node = TvxDerivableKinds::NewObjectNode(instance);
+      instance_node->SetName(NameOf(instance));
+      holder->Add(std::move(instance_node), std::move(instance_key));
+    }
+  }
   return added ? added->GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
 }
 

@@ -11,8 +11,10 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 
 namespace {
 
@@ -93,11 +95,15 @@ bool FollowsDesignView(FolderType type) {
 FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (const auto body = ZmoCast<QoxBody>(object)) return FolderOfBody(*body.Peek(), how);
   if (const auto feature = ZmoCast<QoxFeature>(object)) return FolderOfFeature(*feature.Peek());
+  if (ZmoIs<QoxSketchRigidSetDef>(object)) return kBlocks;
   if (ZmoIs<QoxPlanarSketch>(object) || ZmoIs<QoxAssemblySketch>(object)) return kSketches;
   if (ZmoIs<QoxSketch3d>(object)) return k3dSketches;
   if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
     return kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
   if (ZmoIs<QoxCompInterfaceConstraint>(object)) return kKuplets;
+  // A wire in space with a body of its own is a punch tool.
+  if (const auto wire = ZmoCast<QoxWire3d>(object); wire && wire.Peek()->GetModelerBody())
+    return kPunches;
   return kNone;
 }

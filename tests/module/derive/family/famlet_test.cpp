@@ -187,7 +187,7 @@ TEST_F(Famlet, TheRowDecidesWhichKupletsTheMemberTakes) {
 
   const SvxQueryCompInterface& query = *SvxQueryCompInterface::Of(target_.Part());
   QoxInterfaceIds ids;
-  query.GetAllInterfaceIds(ids);
+  query.GetAllInterfaceIds(ids, true);
   std::set<std::wstring> names;
   for (const auto& id : ids) names.insert(query.GetInterfaceNode(id)->GetInterfaceDef()->GetName());
   EXPECT_EQ(names, (std::set<std::wstring>{L"Hole", L"Slot"}));

@@ -49,7 +49,7 @@ class DerivedKuplets : public testing::Test {
     return derive_.emplace(target, source, [&](TvxRootDPNode& root) {
       Include(root, box);
       QoxInterfaceIds ids;
-      Query(source).GetAllInterfaceIds(ids);
+      Query(source).GetAllInterfaceIds(ids, true);
       for (const auto& id : ids) Include(root, Query(source).GetInterfaceNode(id));
       if (choose) choose(root);
     });
@@ -69,7 +69,7 @@ class DerivedKuplets : public testing::Test {
   }
   QoxInterfaceIds TargetIds() const {
     QoxInterfaceIds ids;
-    Query(target).GetAllInterfaceIds(ids);
+    Query(target).GetAllInterfaceIds(ids, true);
     return ids;
   }
   std::vector<std::wstring> TargetNames() const {
@@ -396,7 +396,7 @@ TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
   ASSERT_TRUE(target.Result().IsOk());
   SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
   QoxInterfaceIds ids;
-  query->GetAllInterfaceIds(ids);
+  query->GetAllInterfaceIds(ids, true);
   ASSERT_EQ(ids.size(), 2u);
   const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
   ASSERT_TRUE(line);
@@ -482,7 +482,7 @@ TEST(DerivedAssemblyKuplets, FollowOccurrencesNestedInSubassemblies) {
   ASSERT_TRUE(target.Result().IsOk());
   SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
   QoxInterfaceIds ids;
-  query->GetAllInterfaceIds(ids);
+  query->GetAllInterfaceIds(ids, true);
   ASSERT_EQ(ids.size(), 1u);
   const auto line = ZmoCast<QoxLine3>(query->GetInterfaceGeometry(ids[0]));
   ASSERT_TRUE(line);

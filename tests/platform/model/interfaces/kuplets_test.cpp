@@ -35,9 +35,9 @@ class Kuplets : public testing::Test {
     const auto made = Manage().CreateInterface(data);
     return made ? made->GetInterfaceId() : QoxInterfaceId();
   }
-  QoxInterfaceIds AllIds() const {
+  QoxInterfaceIds AllIds(bool with_members = true) const {
     QoxInterfaceIds ids;
-    Query().GetAllInterfaceIds(ids);
+    Query().GetAllInterfaceIds(ids, with_members);
     return ids;
   }
   std::vector<std::wstring> Names() const {
@@ -62,6 +62,8 @@ TEST_F(Kuplets, KeepTheirDataOrderAndCompositesAcrossAReload) {
   part.SaveAndReload();
   EXPECT_THAT(AllIds(), ElementsAre(top, end, side, both->GetInterfaceId()));
   EXPECT_THAT(Names(), ElementsAre(L"Top", L"End", L"Side", L"Both"));
+  // Unless asked for, a composite's members are not listed apart from it.
+  EXPECT_THAT(AllIds(false), ElementsAre(side, both->GetInterfaceId()));
   EXPECT_EQ(Query().GetInterfaceType(side), QoxInterfaceKind::kAngle);
   EXPECT_TRUE(Query().GetOption(end, 0));
   EXPECT_FALSE(Query().GetOption(end, 1));
