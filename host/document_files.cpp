@@ -15,7 +15,7 @@ bool IsAssemblyFile(const std::filesystem::path& file) {
 }
 
 WyxResult OpenDocument(const WyxPath& path, NlxDocument*& document) {
-  return WithProgress("Opening", [&] { return NlxDocument::Open(path.File(), document); });
+  return WithProgress("Opening", [&] { return NlxDocument::Open(path, document); });
 }
 
 WyxResult OpenComponent(const WyxPath& file, ZmoRef<QoxComponent>& component) {

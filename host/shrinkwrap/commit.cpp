@@ -23,7 +23,7 @@ bool CommitShrinkwrap(TvxRootDANode& root) {
   QoxNodeSet nodes;
   if (!(root.GetDA() ? root.Commit(nodes) : !root.Build(nodes).IsNull())) return false;
   root.GetDA()->SetIsShrinkwrap(root.IsShrinkwrap());
-  root.GetDA()->GetDerivedAssemblyCopier()->SetPreserveFaces(&root);
+  root.StorePreservedFaces();
   root.ClearHighLightFeature(false, true);
   return !root.Options().link_broken || root.GetDA()->GetDerivedCopier()->BreakLink().IsOk();
 }

@@ -47,6 +47,12 @@ class WyxPathLocation {
   const std::wstring& LevelOfDetail() const { return parts_.level_of_detail; }
   // The file path with the level of detail.
   std::wstring DocPath() const { return WyxPath::JoinInputPath(parts_); }
+  // The same location without its level of detail: where the file lies.
+  WyxPathLocation FileLocation() const {
+    WyxPathLocation file = *this;
+    file.parts_.level_of_detail.clear();
+    return file;
+  }
   // The name that the user knows the document by: "pump.qzj", or "pump.qzj (Outline)".
   std::wstring DisplayName() const;
 

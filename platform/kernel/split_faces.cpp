@@ -1,5 +1,7 @@
 #include "platform/kernel/split_faces.h"
 
+#include <algorithm>
+
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <TopExp.hxx>
@@ -88,8 +90,24 @@ WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank,
     if (get_body(face) != blank) return WyxResult(kNullEntity, kKernelSource);
 
   change.SetTagManager(split.tags);
+  // Where the tool lies on a face it divides it exactly: a tolerance there would only draw the
+  // tool onto edges of the face that it passes near. Only the faces it divides nowhere are tried
+  // again with the tolerance.
+  std::vector<Cut> cuts = FindCuts(tool, faces, 0);
+  double tolerance = 0;
+  if (split.tolerance > 0) {
+    std::vector<ObxFACE> uncut;
+    for (const ObxFACE& face : faces)
+      if (std::ranges::none_of(cuts, [&](const Cut& cut) { return cut.face == face; }))
+        uncut.push_back(face);
+    if (!uncut.empty()) {
+      std::vector<Cut> loose = FindCuts(tool, uncut, split.tolerance);
+      if (!loose.empty()) tolerance = split.tolerance;
+      cuts.insert(cuts.end(), loose.begin(), loose.end());
+    }
+  }
   std::vector<TopoDS_Shape> edges;
-  for (const Cut& cut : FindCuts(tool, faces, split.tolerance)) {
+  for (const Cut& cut : cuts) {
     edges.push_back(cut.edge);
     change.Generate(cut.face, cut.edge, ObxRole::kImprint, cut.index);
     change.Attach(cut.edge, make_mark(kNoMergeMark));
@@ -98,7 +116,7 @@ WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank,
   if (edges.empty()) return {};
 
   BRepAlgoAPI_Splitter splitter;
-  RunSplitter(splitter, whole, CompoundOf(edges), split.tolerance);
+  RunSplitter(splitter, whole, CompoundOf(edges), tolerance);
   change.Follow(splitter);
   const TopoDS_Shape divided = CloseSeams(change, splitter, faces);
   if (!BRepCheck_Analyzer(divided).IsValid()) return WyxResult(kInvalidResult, kKernelSource);

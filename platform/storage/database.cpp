@@ -77,7 +77,15 @@ ZmoDatabase::~ZmoDatabase() {
 }
 
 WyxResult ZmoDatabase::Save(const std::wstring& path, const ZmoSaveOptions& options) {
-  const WyxPathLocation location(path);
+  return SaveTo(WyxPathLocation(path), path, options);
+}
+
+WyxResult ZmoDatabase::Save(const WyxPathLocation& location, const ZmoSaveOptions& options) {
+  return SaveTo(location, location.FilePath(), options);
+}
+
+WyxResult ZmoDatabase::SaveTo(const WyxPathLocation& location, const std::wstring& path,
+                              const ZmoSaveOptions& options) {
   if (location.IsEmpty()) return Wyx::Failure(L"A document cannot be saved without a file name.");
   if (!unloaded_class_.empty())
     return CannotSave(path, L"The module of its " + unloaded_class_ + L" objects was unloaded.");
@@ -116,11 +124,20 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
 }
 
 WyxResult ZmoDatabase::Load(const std::wstring& path, const ZmoLoadOptions& options) {
+  return LoadFrom(WyxPathLocation(path), path, options);
+}
+
+WyxResult ZmoDatabase::Load(const WyxPathLocation& location, const ZmoLoadOptions& options) {
+  return LoadFrom(location, location.FilePath(), options);
+}
+
+WyxResult ZmoDatabase::LoadFrom(const WyxPathLocation& location, const std::wstring& path,
+                                const ZmoLoadOptions& options) {
   const auto has_objects = [](const auto& segment) { return segment->ObjectCount() > 0; };
   if (std::ranges::any_of(segments_, has_objects))
     return CannotOpen(path, L"The document to load it into is not empty.");
 
-  location_ = WyxPathLocation(path);
+  location_ = location;
   std::erase(OpenDatabases(), this);
   OpenDatabases().push_back(this);
   ZmoLoadScope::Awaited awaited;
@@ -161,8 +178,12 @@ void ZmoDatabase::Close() {
 }
 
 ZmoDatabase* ZmoDatabase::FindOpen(const std::wstring& path) {
-  if (path.empty()) return nullptr;
-  const std::wstring file = WyxPathLocation(path).FilePath();
+  return path.empty() ? nullptr : FindOpen(WyxPathLocation(path));
+}
+
+ZmoDatabase* ZmoDatabase::FindOpen(const WyxPathLocation& location) {
+  if (location.IsEmpty()) return nullptr;
+  const std::wstring& file = location.FilePath();
   for (auto database = OpenDatabases().rbegin(); database != OpenDatabases().rend(); ++database)
     if ((*database)->location_.FilePath() == file) return *database;
   return nullptr;

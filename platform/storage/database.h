@@ -65,17 +65,22 @@ class ZmoDatabase {
 
   // Replaces the file atomically: after a failure the old one is whole.
   WyxResult Save(const std::wstring& path, const ZmoSaveOptions& options = {});
+  // The same, to a location that is already in normal form; errors name its file path.
+  WyxResult Save(const WyxPathLocation& location, const ZmoSaveOptions& options = {});
   // Each to its own location, as one: every document is written to its draft first, and only when
   // all are whole are they renamed over their files, so that a failure before then, such as a full
   // disk, leaves every file as it was.
   static WyxResult SaveAll(const std::vector<ZmoDatabase*>& databases);
   // Fills a database that has no objects yet. After a failure it is empty again.
   WyxResult Load(const std::wstring& path, const ZmoLoadOptions& options = {});
+  // The same, from a location that is already in normal form; errors name its file path.
+  WyxResult Load(const WyxPathLocation& location, const ZmoLoadOptions& options = {});
   // Removes every object, without BeforeDestroy. References from outside fall dormant.
   void Close();
 
   // The most recent of the open documents that lie at `path`; null when there is none.
   static ZmoDatabase* FindOpen(const std::wstring& path);
+  static ZmoDatabase* FindOpen(const WyxPathLocation& location);
   static std::vector<ZmoDatabase*> AllOpen();
 
   const WyxGUID& GetID() const { return id_; }
@@ -102,6 +107,12 @@ class ZmoDatabase {
  private:
   friend struct ZmoRuntime;
   friend class ZmoDocumentReader;
+
+  // `shown` is the path as errors name it.
+  WyxResult SaveTo(const WyxPathLocation& location, const std::wstring& shown,
+                   const ZmoSaveOptions& options);
+  WyxResult LoadFrom(const WyxPathLocation& location, const std::wstring& shown,
+                     const ZmoLoadOptions& options);
 
   WyxGUID id_ = WyxGUID::Create();
   WyxPathLocation location_;

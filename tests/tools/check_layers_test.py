@@ -16,14 +16,16 @@ def check(root):
 
 
 def tree(files):
-    """A checkout of the given files, each mapped to the headers it includes."""
+    """A checkout of the given files, each mapped to the headers it includes, or to its text."""
     folder = tempfile.TemporaryDirectory()
     for path, headers in files.items():
         full = os.path.join(folder.name, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as text:
             text.write(
-                "".join(
+                headers
+                if isinstance(headers, str)
+                else "".join(
                     f"#include {header}\n" if header.startswith("<") else f'#include "{header}"\n'
                     for header in headers
                 )
@@ -72,6 +74,7 @@ class CheckLayers(unittest.TestCase):
             ("module/derive/tree/object/obj_src_key.cpp", "module/derive/bodies/body_key_builder.h"),
             ("module/derive/documents/derived_part.cpp", "module/derive/occurrences/occ_feature.h"),
             ("module/derive/bodies/body_nodes.cpp", "module/derive/occurrences/occ_feature.h"),
+            ("module/derive/shrinkwrap/apply.cpp", "module/derive/kuplets/kuplet_key_builder.h"),
             ("module/features/coil/compute.cpp", "module/startup/feature_types.h"),
             ("module/features/thicken/compute.cpp", "module/features/coil/coil.h"),
             ("module/derive/bodies/body_nodes.cpp", "module/features/coil/coil.h"),
@@ -120,6 +123,38 @@ class CheckLayers(unittest.TestCase):
             code, message = check(root)
             self.assertEqual(code, 1)
             self.assertIn("a circle of 3", message)
+
+    def test_a_method_defined_in_another_unit_than_its_class_fails(self):
+        copier = "module/derive/documents/assembly_copier"
+        files = dict(SOUND)
+        files[f"{copier}.h"] = (
+            "class QoxAssemblyCopier : public QoxDerivedCopier {\n public:\n"
+            "  void StoreFaces();\n};\nstruct QoxFaceRecord {\n  int id;\n};\n"
+        )
+        at_home = (
+            f'#include "{copier}.h"\n\nvoid QoxAssemblyCopier::StoreFaces() {{\n'
+            "  QoxOther::Call();\n}\n"
+        )
+        away = (
+            f'#include "{copier}.h"\n\n// QoxAssemblyCopier::StoreFaces() in a comment.\n'
+            "void Trim() { QoxAssemblyCopier::Helper(); }\n"
+            "QoxFaceRecord QoxFaceRecord::Make(int id) {\n  return {id};\n}\n"
+        )
+        for path, text, fault in (
+            (f"{copier}.cpp", at_home, None),
+            ("module/derive/shrinkwrap/apply.cpp", at_home, "QoxAssemblyCopier::StoreFaces"),
+            ("module/startup/faces.cpp", away, "QoxFaceRecord::Make"),
+        ):
+            with self.subTest(path=path):
+                with tree({**files, path: text}) as root:
+                    code, message = check(root)
+                    if fault is None:
+                        self.assertEqual((code, message), (0, ""))
+                        continue
+                    self.assertEqual(code, 1)
+                    self.assertIn(f"{path} defines {fault}", message)
+                    self.assertIn(f"{copier}.h", message)
+                    self.assertNotIn("Helper", message)
 
     def test_open_cascade_is_seen_by_the_kernel_alone(self):
         for path, code in (

@@ -32,7 +32,7 @@ class QoxDerivedPart : public QoxDerivedCollector {
   ZmoRef<QoxDerivedCompKeyBuilder> GetPrimaryKey() const;
 
   // The user suppresses its features or its link, and it follows them.
-  bool CanBeSuppressed() const { return false; }
+  bool CanBeSuppressed() const override { return false; }
 
   // What the derive has made of each kind.
   QoxReals GetParameters() const;

@@ -1,13 +1,13 @@
-// What the root node and the copier of a derived assembly do for a shrinkwrap.
+// What the root node of a derived assembly does for a shrinkwrap.
+#include "module/derive/shrinkwrap/assembly_root_node.h"
+
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
-#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/shrinkwrap/shrinkwrap_util.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/resources/message_ids.h"
-#include "platform/derive/messages.h"
 #include "platform/model/assembly/occurrence_face_id.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/references/matched_entity.h"
@@ -65,18 +65,22 @@ void TvxRootDANode::ApplyExportOptions() {
   }
 }
 
-void QoxDerivedAssemblyCopier::SetPreserveFaces(TvxRootDANode* root) {
-  ClearPreservedFaces();
-  if (!root || !root->GetSrcRoot()) return;
-  root->SyncPreserveFacesPassiveEnts();
-  const ZmoRef<QoxFragment> fragment = GetFragment();
+void TvxRootDANode::StorePreservedFaces() {
+  const ZmoRef<QoxDerivedAssembly> assembly = GetDA();
+  const ZmoRef<QoxDerivedAssemblyCopier> copier =
+      assembly ? assembly->GetDerivedAssemblyCopier() : nullptr;
+  if (!copier) return;
+  copier->ClearPreservedFaces();
+  if (!GetSrcRoot()) return;
+  SyncPreserveFacesPassiveEnts();
+  const ZmoRef<QoxFragment> fragment = copier->GetFragment();
   std::vector<ZmoRef<QoxMatchedFace>> faces;
-  for (const auto& record : root->GetPreservedFeatures()) {
+  for (const auto& record : GetPreservedFeatures()) {
     for (const uint32_t id : record->GetFeatureFaceIDs()) {
       const ObxFACE face(TvxShrinkwrapUtil::Activate(record->GetModelerBody(), id));
       for (const QoxPassiveOccPath& path : record->GetPassiveOccPaths()) {
         if (!face || !record->GetLeafBody() ||
-            !QoxOccurrenceUtil::GetOccurrence(root->GetSrcRoot(), path))
+            !QoxOccurrenceUtil::GetOccurrence(GetSrcRoot(), path))
           continue;
         faces.push_back(Zmo::New<QoxMatchedFace>(fragment, fragment));
         faces.back()->Add(
@@ -84,21 +88,15 @@ void QoxDerivedAssemblyCopier::SetPreserveFaces(TvxRootDANode* root) {
       }
     }
   }
-  SetPreservedFaces(std::move(faces));
+  copier->SetPreservedFaces(std::move(faces));
 }
 
-WyxResult QoxDerivedAssemblyCopier::RestorePendingBodies() {
-  const std::unique_ptr<HlxRootDerivedNode> reopened = Edit();
-  auto* root = dynamic_cast<TvxRootDANode*>(reopened.get());
-  if (!root || !root->ApplyShrinkwrap(TvxRootDANode::kCheckAgain))
-    return WyxResult::PostResultN(Hlx::kCannotSynchronize, Hlx::kSource,
-                                  {GetDerivedAssembly()->GetLabel()});
-  for (QoxBaseDerivedEntIterator it(GetRootEnt()); !it.IsDone(); ++it) {
+void TvxRootDANode::PassPendingBodies(const ZmoRef<QoxMultiDerivedEnt>& root_ent) const {
+  for (QoxBaseDerivedEntIterator it(root_ent); !it.IsDone(); ++it) {
     const auto key_builder = ZmoCast<QoxBodyOccFeatKeyBuilder>(it.GetKey());
     if (!key_builder) continue;
-    const TvxBodyOccMultiNode* node = root->FindBodyNode(key_builder->GetSrcPath());
+    const TvxBodyOccMultiNode* node = FindBodyNode(key_builder->GetSrcPath());
     const TvxBodyOccFeatSrcKey* bodies = node ? node->GetOccKey()->GetBodyOccFeatKey() : nullptr;
     key_builder->SetPendingBodies(bodies ? bodies->GetPendingBodies() : QoxPendingBodies());
   }
-  return {};
 }

@@ -97,6 +97,9 @@ class TvxRootDANode : public TvxRootDABaseNode,
   void SetPreserveFaces(const std::vector<ZmoRef<QoxMatchedFace>>& faces) override {
     TvxShrinkwrapFeatures::SetPreserveFaces(faces);
   }
+  // Stores in the copier the faces that the tree preserves, one for each occurrence.
+  void StorePreservedFaces();
+  void PassPendingBodies(const ZmoRef<QoxMultiDerivedEnt>& root_ent) const override;
 
   // One that the source does not have is refused.
   bool SetPR(const std::wstring& name, Apply apply = kApply);

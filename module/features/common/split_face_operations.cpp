@@ -70,8 +70,8 @@ WyxResult SplitFaceSetByTool(const ObxTagManager* tags, ScopedBody tool, const O
   split.set_face_set(faces);
   split.set_split_tool(*tool);
   split.set_blank_body(blank);
-  // A sketch's curves that stand for a surface divide where they cross exactly.
-  split.set_wire_3d(kind == QoxSplitToolKind::kWire3d);
+  // A sketch's profile and a 3-D wire are curves drawn on the faces, which may lie a little off.
+  split.set_wire_3d(kind == QoxSplitToolKind::kSketch || kind == QoxSplitToolKind::kWire3d);
   const WyxResult result = split.compute();
   const std::vector<ObxEDGE>& made = split.get_intersection_edges();
   edges.insert(edges.end(), made.begin(), made.end());

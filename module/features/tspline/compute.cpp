@@ -6,6 +6,7 @@
 #include "platform/kernel/tspline.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
@@ -69,6 +70,9 @@ WyxResult QoxTSplineComputer(QoxComputeContext* context, QoxStates& states) {
     if (const WyxResult trimmed = obx::trim_body(kernel); !trimmed.Succeeded())
       return run.Fail(trimmed);
     run.Feature()->SetBirthday(kTrimmedBirthday);
+    // Trimming leaves the faces as they were: only the surfaces under them shrink.
+    if (auto* told = context->GetAttribute<QoxComputeStateFeatureAttribute>())
+      told->NoChangeToGeometry(run.Feature());
   }
 
   const auto input = ZmoCast<QoxTSplineInputBody>(given);

@@ -10,7 +10,8 @@
 #include "platform/storage/fields.h"
 
 ZMO_DEFINE(QoxTSplineMatchConditionEnum, "{E8313971-211F-411B-83E2-82998F924799}");
-ZMO_DEFINE(QoxTSplineMatchSegment, "{A5F167C0-583D-4C2E-BFDC-EE178C1AD46C}");
+// Only its two kinds are stored: a plain segment is not read from a file.
+ZMO_DEFINE(QoxTSplineMatchSegment, "{A5F167C0-583D-4C2E-BFDC-EE178C1AD46C}", .flags = kZmoBaseOnly);
 ZMO_DEFINE(QoxTSplineMatchSegmentCoedge, "{71C0D0C6-0465-46D2-86FD-6644D24B8D58}");
 ZMO_DEFINE(QoxTSplineMatchSegmentCurve, "{71E3BA1F-5137-4032-B152-12EA291DA141}");
 ZMO_DEFINE(QoxTSplineMatchEdgeConstraint, "{440C98C9-DBFA-44AA-8624-C43985F54A41}");
@@ -124,6 +125,11 @@ void QoxTSplineMatchEdgeConstraint::SetSegments(const Segments& segments) {
 
 void QoxTSplineMatchEdgeConstraint::MakeDefaultBrowserLabel() {
   MakeNumberedLabel(Wyx::LoadWyxMessage(kConstraintStem));
+}
+
+bool QoxTSplineMatchEdgeConstraint::IsPurgeable(const QoxNodeSet& purged,
+                                                QoxNodeSet& /*also_purged*/) const {
+  return feature_ && purged.Contains(feature_);
 }
 
 void QoxTSplineMatchEdgeConstraint::GetDependencies(QoxDependencies& dependencies) const {

@@ -120,6 +120,9 @@ class QoxTSplineMatchEdgeConstraint final : public QoxDirectedConstraint {
 
   // Its health is the host's to set: its compute leaves it as it is.
   void MakeHealthy() { QoxObject::SetHealthy(); }
+  void SetHealthy() override {}
+  // It goes when its feature goes.
+  bool IsPurgeable(const QoxNodeSet& purged, QoxNodeSet& also_purged) const override;
   void MakeDefaultBrowserLabel() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
@@ -143,6 +146,9 @@ class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
 
   ZmoRef<QoxFeature> GetFeature() const { return feature_; }
   void MakeDefaultBrowserLabel() override;
+  // Its constraints' health is theirs: the folder reports none, and is not suppressed by itself.
+  uint32_t GetInputHealthStatus() const override { return 0; }
+  bool CanBeSuppressed() const override { return false; }
   void GetDependents(QoxDependencies& dependents) const override;
 
  private:

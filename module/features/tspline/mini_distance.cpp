@@ -11,6 +11,7 @@
 #include "platform/kernel/topology.h"
 #include "platform/kernel/tspline.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/core/node_event.h"
 #include "platform/model/core/node_set.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/plane.h"
@@ -185,6 +186,18 @@ bool QoxTSplineMiniDistanceConstraint::GetTSBody(ObxBODY& body) const {
 
 void QoxTSplineMiniDistanceConstraint::MakeDefaultBrowserLabel() {
   MakeNumberedLabel(Wyx::LoadWyxMessage(kConstraintStem));
+}
+
+void QoxTSplineMiniDistanceConstraint::SetVisible() {
+  if (IsSceneVisible()) return;
+  MakeSceneVisible();
+  QoxNodeEvent::Post(this, QoxNodeEvent::kVisibilityChanged, kZmoNotifyBefore);
+}
+
+void QoxTSplineMiniDistanceConstraint::SetInvisible() {
+  if (!IsSceneVisible()) return;
+  MakeSceneInvisible();
+  QoxNodeEvent::Post(this, QoxNodeEvent::kVisibilityChanged, kZmoNotifyBefore);
 }
 
 void QoxTSplineMiniDistanceConstraint::GetDependencies(QoxDependencies& dependencies) const {

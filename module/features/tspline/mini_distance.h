@@ -63,6 +63,9 @@ class QoxTSplineMiniDistanceConstraint final : public QoxDirectedConstraint {
   bool GetTSBody(ObxBODY& body) const;
 
   void MakeDefaultBrowserLabel() override;
+  // Show or hide it in the scene, and tell the listeners ahead of the change when it is one.
+  void SetVisible() override;
+  void SetInvisible() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
   WyxResult Compute(QoxComputeContext* context) override;
@@ -88,6 +91,9 @@ class QoxTSplineMiniDistanceFolder final : public QoxBrowserCollector {
 
   ZmoRef<QoxFeature> GetFeature() const { return feature_; }
   void MakeDefaultBrowserLabel() override;
+  // Its constraints' health is theirs: the folder reports none, and is not suppressed by itself.
+  uint32_t GetInputHealthStatus() const override { return 0; }
+  bool CanBeSuppressed() const override { return false; }
   void GetDependents(QoxDependencies& dependents) const override;
 
  private:

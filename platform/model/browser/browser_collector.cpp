@@ -4,6 +4,7 @@
 
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxBrowserCollector, "{A9F6416F-303B-4C91-8FB2-F8ACD96F7CE3}");
@@ -54,9 +55,20 @@ void QoxBrowserCollector::GetDependencies(QoxDependencies& dependencies) const {
   for (const auto& child : children_) dependencies.Add(child);
 }
 
+uint32_t QoxBrowserCollector::GetInputHealthStatus() const {
+  bool sick = false;
+  for (const auto& child : children_) {
+    if (!child) continue;
+    if (child.Peek()->IsComatose()) return QoxStateCollector::kInputComatose;
+    sick |= child.Peek()->IsSick();
+  }
+  return sick ? QoxStateCollector::kInputSick : QoxStateCollector::kInputsHealthy;
+}
+
 void QoxBrowserCollector::SetDirectlySuppressed() {
   QoxDirectedConstraint::SetDirectlySuppressed();
-  for (const auto& child : GetChildrenOf<QoxConstraint>()) child->SetDirectlySuppressed();
+  for (const auto& child : GetChildrenOf<QoxConstraint>())
+    if (child->CanBeSuppressed()) child->SetDirectlySuppressed();
 }
 
 void QoxBrowserCollector::SetUnsuppressed() {

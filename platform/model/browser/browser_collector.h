@@ -33,6 +33,10 @@ class QoxBrowserCollector : public QoxDirectedConstraint {
   // For QoxBrowserUtil::SortChildNodes.
   void SortChildren(const std::vector<ZmoRef<QoxNode>>& order);
 
+  // The health of its children, as a host reads it: 4 when one is comatose, else 2 when one is
+  // sick, else 0 (the numbers of QoxStateCollector::InputHealth).
+  virtual uint32_t GetInputHealthStatus() const;
+
   void GetDependencies(QoxDependencies& dependencies) const override;
   void SetDirectlySuppressed() override;
   void SetUnsuppressed() override;

@@ -2,6 +2,7 @@
 // and the feature-type and rollback attributes to every feature of a part.
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -73,6 +74,24 @@ class QoxComputeStateRollbackAttribute : public QoxComputeContextAttribute {
  private:
   const QoxComputeContext* owner_;
   bool rolled_back_;
+};
+
+// Hears from the features of a compute which of them only brought their stored form up to date,
+// leaving the shape of their bodies as it was: the caller need not count them among the features
+// that changed the part's geometry. The caller of a compute puts it in the outer context.
+class QoxComputeStateFeatureAttribute : public QoxComputeContextAttribute {
+ public:
+  void NoChangeToGeometry(const ZmoRef<QoxFeature>& feature) {
+    if (feature && !ChangedNoGeometry(feature)) unchanged_.push_back(feature);
+  }
+  bool ChangedNoGeometry(const ZmoRef<QoxFeature>& feature) const {
+    return std::ranges::find(unchanged_, feature) != unchanged_.end();
+  }
+  // In the order they told it.
+  const std::vector<ZmoRef<QoxFeature>>& GetUnchanged() const { return unchanged_; }
+
+ private:
+  std::vector<ZmoRef<QoxFeature>> unchanged_;
 };
 
 // How far an offset may stray from the exact one, as the approximation states of the offset-based

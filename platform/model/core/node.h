@@ -48,6 +48,9 @@ class QoxNode : public QoxObject {
   bool IsUnsuppressed() const { return !directly_suppressed_ && !indirectly_suppressed_; }
   virtual void SetDirectlySuppressed();
   virtual void SetUnsuppressed();
+  // False for a node that the user does not suppress by itself: a folder that suppresses its
+  // children leaves it as it is.
+  virtual bool CanBeSuppressed() const { return true; }
 
   // The user's choice, and whether the scene shows the node at all.
   bool IsVisible() const { return visible_; }
@@ -69,6 +72,11 @@ class QoxNode : public QoxObject {
   // Called by QoxFeatureUtil::DeleteNodes while the graph is still whole. A node adds those that
   // must go with it.
   virtual void PreDeleteNotify(QoxNodeSet& /*doomed*/) {}
+  // Whether the node may go when the nodes of `purged` are purged as unused; it may name in
+  // `also_purged` further nodes that must go with it. QoxFeatureUtil::CollectPurgeable asks.
+  virtual bool IsPurgeable(const QoxNodeSet& /*purged*/, QoxNodeSet& /*also_purged*/) const {
+    return false;
+  }
 
   void Dump_Attributes(ZmoDumpAttrs& attributes) const override;
 

@@ -10,7 +10,7 @@ class ZmoMetaType;
 
 class QoxNodeEvent : public ZmoEvent {
  public:
-  enum Code : uint32_t { kHealthChanged = 2, kEdited = 8 };
+  enum Code : uint32_t { kHealthChanged = 2, kVisibilityChanged = 4, kEdited = 8 };
 
   QoxNodeEvent(const ZmoRef<QoxNode>& node, uint32_t code);
   // Does nothing for a null node.

@@ -32,7 +32,8 @@ class QoxObject : public ZmoIDed {
   bool IsHealthy() const { return health_ == QoxHealth::kHealthy; }
   bool IsSick() const { return health_ == QoxHealth::kSick; }
   bool IsComatose() const { return health_ == QoxHealth::kComatose; }
-  void SetHealthy() { health_ = QoxHealth::kHealthy; }
+  // A node whose health is not the engine's to set may refuse.
+  virtual void SetHealthy() { health_ = QoxHealth::kHealthy; }
   void SetSick() { health_ = QoxHealth::kSick; }
   void SetComatose() { health_ = QoxHealth::kComatose; }
 

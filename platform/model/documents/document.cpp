@@ -21,7 +21,16 @@ NlxDocument& NlxDocument::Keep(const std::wstring& path) {
 }
 
 WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
-  document = Find(path);
+  return OpenAt(WyxPathLocation(path), path, document);
+}
+
+WyxResult NlxDocument::Open(const WyxPath& path, NlxDocument*& document) {
+  return OpenAt(WyxPathLocation(path), path.File(), document);
+}
+
+WyxResult NlxDocument::OpenAt(const WyxPathLocation& location, const std::wstring& path,
+                              NlxDocument*& document) {
+  document = dynamic_cast<NlxDocument*>(FindOpen(location));
   if (document) return {};
 
   NlxDocument& opened = Keep({});
@@ -39,7 +48,7 @@ WyxResult NlxDocument::Open(const std::wstring& path, NlxDocument*& document) {
                                  if (opened.GetComponent())
                                    Nlx::RefreshLinks(opened.GetComponent());
                                }};
-  WyxResult result = opened.Load(WyxPathLocation(path).FilePath(), options);
+  WyxResult result = opened.Load(location.FileLocation(), options);
   if (result.IsOk() && !opened.GetComponent())
     result = Wyx::Failure(L"Cannot open " + path + L": It holds no part or assembly.");
   if (!result.IsOk()) {

@@ -22,6 +22,8 @@ class NlxDocument : public ZmoDatabase {
   // The open document at `path`, or else the one loaded from there. Loading computes nothing, but
   // opens the document's sources and marks what has changed in them since it was saved.
   static WyxResult Open(const std::wstring& path, NlxDocument*& document);
+  // The same for a path as the user gave it, which errors name; its level of detail is not asked.
+  static WyxResult Open(const WyxPath& path, NlxDocument*& document);
   // Null when none is open there.
   static NlxDocument* Find(const std::wstring& path);
   static std::vector<NlxDocument*> All();
@@ -40,6 +42,8 @@ class NlxDocument : public ZmoDatabase {
 
  private:
   static NlxDocument& Keep(const std::wstring& path);
+  static WyxResult OpenAt(const WyxPathLocation& location, const std::wstring& shown,
+                          NlxDocument*& document);
 };
 
 namespace Nlx {

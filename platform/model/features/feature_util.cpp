@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/kernel/body.h"
+#include "platform/kernel/partition.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/parameters/scalar.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/templates/template_factory.h"
+#include "platform/naming/name_util.h"
 #include "platform/storage/notifier.h"
 
 namespace {
@@ -47,6 +51,17 @@ bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
 
 namespace QoxFeatureUtil {
 
+WyxResult CopyTaggedShape(QoxComputeContext* context, const ZmoRef<QoxBody>& shape,
+                          const ZmoRef<QoxNode>& owner, ObxBODY& copy) {
+  if (!shape || shape->IsNull() || !owner) return Wyx::kInputMissing;
+  const WyxResult copied =
+      obx::copy_body(shape->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(owner));
+  if (!copied.Succeeded()) return copied;
+  FqxNameUtil::SetFeatureTag(
+      context->GetAttribute<QoxComputeContextFeatureTagAttribute>()->GetFeatureIdentifier(), copy);
+  return {};
+}
+
 ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
                               const QoxStates& states) {
   const auto of = ZmoTemplateMgr::GetTemplate(type);
@@ -72,6 +87,24 @@ FqxTagOptions TagOptionsOf(const ZmoRef<QoxFeature>& feature, uint32_t key, uint
 ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeatureTag& tag) {
   if (!fragment || tag.empty()) return {};
   return ZmoCast<QoxFeature>(fragment.Peek()->GetNode(tag.front().first));
+}
+
+QoxNodeSet CollectPurgeable(const ZmoRef<QoxFragment>& fragment, const QoxNodeSet& purged) {
+  QoxNodeSet going;
+  going.AddAll(purged);
+  if (!fragment) return going;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& node : fragment.Peek()->GetNodes()) {
+      if (!node || going.Contains(node)) continue;
+      QoxNodeSet also;
+      if (!node.Peek()->IsPurgeable(going, also)) continue;
+      going.Add(node);
+      going.AddAll(also);
+      grew = true;
+    }
+  }
+  return going;
 }
 
 void DeleteNodes(const QoxNodeSet& nodes) {

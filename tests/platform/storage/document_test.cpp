@@ -269,6 +269,29 @@ TEST_F(Links, ASourceWithoutAFileIsFoundWhileItIsOpen) {
   EXPECT_EQ(RootOf(loaded)->next, RootOf(source));
 }
 
+// A location keeps the file name's bytes from the edge to the file, valid UTF-8 or not, and errors
+// name it by its file path.
+TEST_F(Document, ALocationSavesLoadsAndFindsTheFileByItsOwnBytes) {
+  const std::string name = std::string(folder_.Path().native()) + "/b\xE9\xFF.doc";
+  const WyxPathLocation location(WyxPath::FromSystem(name));
+  ZmoDatabase saved, loaded, missing;
+  NewRoot(saved, L"bytes");
+  ASSERT_TRUE(Ok(saved.Save(location)));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(name)));
+  EXPECT_EQ(ZmoDatabase::FindOpen(location), &saved);
+  saved.Close();
+
+  ASSERT_TRUE(Ok(loaded.Load(location)));
+  EXPECT_EQ(RootOf(loaded)->name, L"bytes");
+  EXPECT_EQ(loaded.Location().SystemPath().native(), name);
+  EXPECT_EQ(ZmoDatabase::FindOpen(location), &loaded);
+  EXPECT_EQ(ZmoDatabase::FindOpen(location.FilePath()), &loaded);
+
+  const WyxPathLocation elsewhere(WyxPath::FromSystem(name + ".gone"));
+  EXPECT_EQ(ZmoDatabase::FindOpen(elsewhere), nullptr);
+  EXPECT_THAT(missing.Load(elsewhere), FailsWith(L"Cannot open " + elsewhere.FilePath() + L": "));
+}
+
 TEST_F(DamagedFile, EveryTruncationAndFlippedByteIsRefused) {
   ZmoDatabase database;
   BuildGraph(database);

@@ -23,10 +23,10 @@ class QoxDerivedObjKeyBuilder;
 class QoxDerivedOccDataCollector;
 class QoxFeature;
 class QoxMatchedFace;
+class QoxMultiDerivedEnt;
 class HlxDerivedSrcKey;
 class QoxSourceKey;
 class TvxRootDerCompNode;
-class TvxRootDANode;
 
 // The browser node. Under it stands a folder for each derived occurrence.
 class QoxDerivedAssembly : public QoxDerivedCollector {
@@ -174,6 +174,9 @@ class TvxDATreeChoices {
   virtual bool ApplyShrinkwrap(Check check) = 0;
   // Gives the folders of every occurrence the states that a shrinkwrap's export options ask for.
   virtual void ApplyExportOptions() = 0;
+  // Hands the simplified bodies that the tree holds to the key builders of the occurrences under
+  // the copier's root entry.
+  virtual void PassPendingBodies(const ZmoRef<QoxMultiDerivedEnt>& root_ent) const = 0;
   // What an upgrade knows of the source of an object whose key has no node id.
   virtual ZmoRef<QoxSourceKey> GetInvNodeRef(const HlxDerivedSrcKey* key) const = 0;
 
@@ -211,8 +214,6 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier, public TvxWorkingSetHo
   const std::vector<ZmoRef<QoxMatchedFace>>& GetPreservedFaces() const { return preserved_faces_; }
   void SetPreservedFaces(std::vector<ZmoRef<QoxMatchedFace>> faces);
   void ClearPreservedFaces() { SetPreservedFaces({}); }
-  // Stores the faces that the tree preserves, one for each occurrence.
-  void SetPreserveFaces(TvxRootDANode* root);
   // Makes the simplified bodies again, for features that compute without a synchronize.
   WyxResult RestorePendingBodies();
 

@@ -14,6 +14,7 @@
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_node.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/derive/messages.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/core/fragment.h"
@@ -177,6 +178,16 @@ void QoxDerivedAssemblyCopier::TakeOptions(const TvxRootDerCompNode& tree,
   const QoxShrinkwrapSettings before = std::exchange(assembly.Shrinkwrap(), choices.Shrinkwrap());
   for (const auto kept : {ShrinkwrapFlag::kLegacySingleBody, ShrinkwrapFlag::kRemoveFaceByVis})
     assembly.Shrinkwrap().Set(kept, before.Has(kept));
+}
+
+WyxResult QoxDerivedAssemblyCopier::RestorePendingBodies() {
+  const std::unique_ptr<HlxRootDerivedNode> reopened = Edit();
+  auto* root = dynamic_cast<TvxDATreeChoices*>(reopened.get());
+  if (!root || !root->ApplyShrinkwrap(TvxDATreeChoices::kCheckAgain))
+    return WyxResult::PostResultN(Hlx::kCannotSynchronize, Hlx::kSource,
+                                  {GetDerivedAssembly()->GetLabel()});
+  root->PassPendingBodies(GetRootEnt());
+  return {};
 }
 
 // The synchronize that follows derives them again.

@@ -149,7 +149,7 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
     source_problem_ = definition_->CheckSource();
   } else if (!source_root_ || PathOf(source_root_) != WyxPath(path).File()) {
     NlxDocument* document = nullptr;
-    source_problem_ = NlxDocument::Open(WyxPath(path).File(), document);
+    source_problem_ = NlxDocument::Open(WyxPath(path), document);
     source_root_ = document ? document->GetComponent() : nullptr;
   }
   if (!source_problem_.IsOk() || !GetSrcRoot()) return false;

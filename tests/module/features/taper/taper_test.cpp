@@ -587,6 +587,25 @@ TEST(TaperEdge, LeansAboutAPartingLineDrawnOnTheFace) {
   EXPECT_TRUE(IsStableSolid(apart.part, apart.body, {240, 6}));
 }
 
+// A sketch's profile on the face divides it as a wire drawn there does, and both lean it alike.
+TEST(TaperEdge, LeansAboutASketchProfileOnTheFaceAsAboutAWire) {
+  for (const auto kind : {QoxSplitToolKind::kSketch, QoxSplitToolKind::kWire3d}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Block block;
+    const auto sketch = QoxSketchUtil::NewSketch3d(block.part.Fragment());
+    QoxSketchUtil::AddLines(sketch, {{10, 0, 1}, {10, 6, 1}});
+    QoxStates states = block.StatesOf({.type = Type::kPartingLine,
+                                       .faces = {block.FaceAt({10, 3, 2})},
+                                       .angle2 = kHalf,
+                                       .direction = Direction::kBothSidesApart,
+                                       .split_tool = kind});
+    states[kPartingLine] = QoxProfileUtil::NewPath(sketch)->GetWireSet();
+    const auto feature = block.part.Add(QoxTaperEdge::g_guid, states);
+    EXPECT_TRUE(feature->IsHealthy());
+    EXPECT_TRUE(IsStableSolid(block.part, block.body, {231.75, 7}));
+  }
+}
+
 TEST(TaperEdge, LeansAboutAPartingLineThatRunsUpAcrossTheFace) {
   Block block;
   // A sheet that cuts the face along z = 1 + y/6.

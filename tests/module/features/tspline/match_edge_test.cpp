@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "module/features/tspline/mini_distance.h"
 #include "module/features/tspline/tspline.h"
 #include "platform/base/text.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/browser/browser_collector.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/parameters/real.h"
@@ -167,6 +170,84 @@ TEST(TSplineMatchEdge, DependsOnItsSegmentsAndValueAndIsNumberedInTheBrowser) {
   const auto folder = part.New<QoxTSplineMatchEdgeFolder>(feature);
   folder->MakeDefaultBrowserLabel();
   EXPECT_EQ(folder->GetBrowserLabel(), L"Match Edges");
+}
+
+TEST(TSplineMatchEdge, KeepsTheHealthItWasGivenAndIsPurgedWithItsFeature) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto other = EmptyTSplineFeature(part);
+  const auto constraint = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier);
+  const auto orphan = part.New<QoxTSplineMatchEdgeConstraint>(
+      nullptr, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier);
+
+  constraint->SetSick();
+  ZmoRef<QoxObject> as_object = constraint;
+  as_object->SetHealthy();
+  EXPECT_TRUE(constraint->IsSick());
+  constraint->MakeHealthy();
+  EXPECT_TRUE(constraint->IsHealthy());
+
+  QoxNodeSet purged;
+  purged.Add(other);
+  EXPECT_FALSE(QoxFeatureUtil::CollectPurgeable(part.Fragment(), purged).Contains(constraint));
+  purged.Add(feature);
+  const QoxNodeSet going = QoxFeatureUtil::CollectPurgeable(part.Fragment(), purged);
+  EXPECT_TRUE(going.Contains(constraint));
+  EXPECT_FALSE(going.Contains(orphan));
+}
+
+TEST(TSplineFolders, ReportNoHealthOfTheirOwnAndStayWhenTheirFolderIsSuppressed) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto sick = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier);
+  sick->SetSick();
+  const auto outer = part.New<QoxBrowserCollector>();
+  const auto match_edges = part.New<QoxTSplineMatchEdgeFolder>(feature);
+  const auto distances = part.New<QoxTSplineMiniDistanceFolder>(feature);
+  const auto plain = part.New<QoxBrowserCollector>();
+  match_edges->AddChild(sick);
+  plain->AddChild(part.New<QoxTSplineMiniDistanceConstraint>(feature));
+  plain->GetChildren().front()->SetComatose();
+  distances->AddChild(part.New<QoxTSplineMiniDistanceConstraint>(feature));
+  distances->GetChildren().front()->SetComatose();
+
+  EXPECT_EQ(match_edges->GetInputHealthStatus(), 0u);
+  EXPECT_EQ(distances->GetInputHealthStatus(), 0u);
+  EXPECT_EQ(plain->GetInputHealthStatus(), QoxStateCollector::kInputComatose);
+
+  for (const ZmoRef<QoxNode>& child : std::vector<ZmoRef<QoxNode>>{match_edges, distances, plain})
+    outer->AddChild(child);
+  outer->SetDirectlySuppressed();
+  EXPECT_FALSE(match_edges->CanBeSuppressed());
+  EXPECT_TRUE(match_edges->IsUnsuppressed());
+  EXPECT_TRUE(distances->IsUnsuppressed());
+  EXPECT_TRUE(sick->IsUnsuppressed());
+  EXPECT_TRUE(plain->IsDirectlySuppressed());
+  EXPECT_TRUE(plain->GetChildren().front()->IsDirectlySuppressed());
+}
+
+TEST(TSplineStoredClasses, OnlyThePlainSegmentIsNeverReadAsItself) {
+  const std::vector<std::pair<const ZmoMetaType*, uint32_t>> classes{
+      {QoxTSplineEntity::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchConditionEnum::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchEdgeConstraint::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchEdgeFolder::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchSegment::StaticMeta(), kZmoBaseOnly},
+      {QoxTSplineMatchSegmentCoedge::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchSegmentCollector::StaticMeta(), kZmoStandard},
+      {QoxTSplineMatchSegmentCurve::StaticMeta(), kZmoStandard},
+      {QoxTSplineMiniDistanceConstraint::StaticMeta(), kZmoStandard},
+      {QoxTSplineMiniDistanceFolder::StaticMeta(), kZmoStandard},
+  };
+  for (const auto& [meta, flags] : classes) {
+    SCOPED_TRACE(Wyx::ToUtf8(meta->GetName()));
+    EXPECT_EQ(meta->GetFlags(), flags);
+    EXPECT_TRUE(meta->CloneEnabled());
+    EXPECT_FALSE(meta->IsTransient());
+    EXPECT_EQ(meta->CanConstruct(), flags != kZmoBaseOnly);
+  }
 }
 
 TEST(TSplineMatchEdge, CollectorReportsTheWorstHealthOfWhatItGathered) {

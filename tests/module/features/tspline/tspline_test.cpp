@@ -11,6 +11,9 @@
 #include "platform/kernel/tspline.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/bodies/tspline_input_body.h"
+#include "platform/model/compute/context_attributes.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/core/node_event.h"
 #include "platform/model/diagnoses/feature_diagnoses.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/feature_interface/feature_interface_map.h"
@@ -178,8 +181,19 @@ TEST(TSplineFeature, TrimsTheBodyOfAnOldFeatureOnceAndKeepsItsShape) {
     const auto feature = tspline.Add(has_bodies ? QoxBodies{tspline.closed, tspline.open}
                                                 : QoxBodies{tspline.closed});
     feature->SetBirthday(12);
-    ASSERT_TRUE(solids::Ok(tspline.part.RecomputeAll()));
+    // The caller hears that the trim changed no geometry, and only from the compute that trims.
+    QoxComputeContext outer;
+    auto& told = outer.AddAttribute<QoxComputeStateFeatureAttribute>();
+    feature->MarkEdited();
+    ASSERT_TRUE(solids::Ok(QoxComputeEngine::Recompute(tspline.part.Fragment(), &outer)));
     EXPECT_EQ(feature->GetBirthday(), has_bodies ? 13u : 12u);
+    EXPECT_EQ(told.GetUnchanged(),
+              has_bodies ? std::vector{feature} : std::vector<ZmoRef<QoxFeature>>{});
+    QoxComputeContext again;
+    auto& told_again = again.AddAttribute<QoxComputeStateFeatureAttribute>();
+    feature->MarkEdited();
+    ASSERT_TRUE(solids::Ok(QoxComputeEngine::Recompute(tspline.part.Fragment(), &again)));
+    EXPECT_TRUE(told_again.GetUnchanged().empty());
     if (has_bodies) {
       EXPECT_TRUE(IsStableSolid(tspline.part, tspline.closed, {kRingVolume, 1}));
     }
@@ -349,6 +363,30 @@ TEST(TSplineMiniDistance, AnchorsItsTextInAPlaneAcrossItsOwn) {
   EXPECT_LT((to_world * ZuGePoint3d(1, 0, 0)).distanceTo({1, 3, 3}), 1e-12);
   EXPECT_LT((to_world * ZuGePoint3d(0, 1, 0)).distanceTo({1, 2, 4}), 1e-12);
   EXPECT_LT((to_world * ZuGePoint3d(0, 0, 1)).distanceTo({2, 2, 3}), 1e-12);
+}
+
+TEST(TSplineMiniDistance, TellsTheListenersAheadOnlyWhenItsSceneVisibilityChanges) {
+  TestPart part;
+  const auto constraint = part.New<QoxTSplineMiniDistanceConstraint>(nullptr);
+  std::vector<std::pair<uint32_t, bool>> heard;  // code, visible when heard
+  const ZmoListener ahead(
+      [&](const ZmoEvent& event) {
+        const auto* notice = dynamic_cast<const QoxNodeEvent*>(&event);
+        if (!notice || notice->Node() != constraint) return;
+        EXPECT_EQ(event.Sender(), ZmoRef<>(part.Part()));
+        EXPECT_EQ(notice->NodeType(), QoxTSplineMiniDistanceConstraint::StaticMeta());
+        heard.emplace_back(event.Code(), constraint->IsSceneVisible());
+      },
+      kZmoNotifyBefore);
+  constraint->SetVisible();  // already shown
+  EXPECT_TRUE(heard.empty());
+  constraint->SetInvisible();
+  constraint->SetInvisible();
+  constraint->SetVisible();
+  EXPECT_TRUE(constraint->IsSceneVisible());
+  const std::vector<std::pair<uint32_t, bool>> expected{{QoxNodeEvent::kVisibilityChanged, false},
+                                                        {QoxNodeEvent::kVisibilityChanged, true}};
+  EXPECT_EQ(heard, expected);
 }
 
 TEST(TSplineFeature, MigratesTheSingleBodyLayoutAndKeepsItsNames) {

@@ -55,6 +55,37 @@ TEST(KernelModeler, SplitsByACurveOnTheFacesWithinTheWireTolerance) {
   }
 }
 
+// A curve that lies on the faces divides them alike whether or not it is taken for a wire on them,
+// even where it runs closer to an edge of the face than a wire may lie off it.
+TEST(KernelModeler, SplitsByACurveLyingOnTheFacesAlikeWithOrWithoutTheWireTolerance) {
+  const double near_edge = 10 - ObxSplitFace::kWireTolerance / 2;
+  const struct {
+    const char* what;
+    std::vector<ZuGePoint3d> curve;
+    size_t faces, edges;
+  } cases[] = {
+      {"across the top", {{4, -1, 4}, {4, 7, 4}}, 7, 1},
+      {"over an edge and down a side", {{4, 0, 4}, {4, 6, 4}, {4, 6, 0}}, 8, 2},
+      {"beside an edge", {{near_edge, -1, 4}, {near_edge, 7, 4}}, 7, 1},
+  };
+  for (const auto& c : cases) {
+    for (const bool wire : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (wire ? ", as a wire" : ""));
+      const ObxBODY block = Block();
+      ObxSplitFace split;
+      split.set_split_tool(Polyline(c.curve));
+      split.set_blank_body(block);
+      split.set_wire_3d(wire);
+      ASSERT_TRUE(Ok(split.compute()));
+      EXPECT_TRUE(IsSolid(block, 240, c.faces));
+      EXPECT_EQ(split.get_intersection_edges().size(), c.edges);
+      EXPECT_EQ(obx::get_all_edges(block).size(), 12 + 3 * c.edges - (c.edges > 1 ? 1 : 0));
+      for (const ObxEDGE& edge : split.get_intersection_edges())
+        EXPECT_NEAR(Middle(edge).x, c.curve.front().x, 1e-6);
+    }
+  }
+}
+
 TEST(KernelModeler, RefusesASplitWithoutToolAndLeavesTheBody) {
   const ObxBODY block = Block();
   ObxSplitFace split;
