@@ -12,6 +12,7 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/templates/template_factory.h"
+#include "platform/naming/name_util.h"
 #include "platform/services/body_manager_util.h"
 #include "platform/services/scene_access_util.h"
 
@@ -208,6 +209,18 @@ void QoxBodyOccFeatKeyBuilder::HandOnGeneratedNames() const {
     handed->SetGeneratedNames(*generated_names_);
   else if (!generated_names_->empty())
     Zmo::New<QoxGeneratedNameAttribute>(feature, feature, *generated_names_);
+}
+
+std::optional<FqxGeneratedNames> QoxBodyOccFeatKeyBuilder::GetNamesToKeep() const {
+  const auto feature = GetFeature();
+  const auto body = feature ? feature->GetBody() : nullptr;
+  if (!body || body->IsNull() || feature->FindAttribute<QoxGeneratedNameAttribute>()) return {};
+  FqxGeneratedNames names;
+  const FqxFeatureTag tag = feature->GetIdentifier().GetFeatureTag();
+  for (const ObxBODY& made : body->GetModelerBodies())
+    for (const ObxFACE& face : FqxNameUtil::GetFeatureFaces(made, tag))
+      if (const FqxName name = FqxNameUtil::GetName(face)) names.Add(name);
+  return names;
 }
 
 bool QoxBodyOccFeatKeyBuilder::OnUpdateBrowser(bool) {

@@ -207,6 +207,9 @@ class QoxBodyOccFeatKeyBuilder : public QoxDerivedObjKeyBuilder {
   // Handed on to the feature at each update, which stores them. Not stored here: after a load, and
   // until a source key hands others, the feature keeps those it has.
   const std::optional<FqxGeneratedNames>& GetGeneratedNames() const { return generated_names_; }
+  // The names that the faces the feature brought into the part answer to now, in face order, for a
+  // feature that keeps none yet; nothing for one that does, or that has made no body.
+  std::optional<FqxGeneratedNames> GetNamesToKeep() const;
 
   // Replaces the occurrence's position.
   void SetCustomTransform(const ZuGeMatrix3d& transform) { custom_transform_ = transform; }

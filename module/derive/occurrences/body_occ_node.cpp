@@ -138,8 +138,13 @@ bool TvxBodyOccMultiNode::Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) {
   if (TvxBodyOccFeatSrcKey* bodies = GetOccKey()->GetBodyOccFeatKey()) {
     bodies->GetParent()->SetState(state == kMixed ? kExcluded : state, kHlxPassDown);
     bodies->GetParent()->SetChanged(false);
-    if (const auto stored_bodies = stored.Peek()->GetBodyOccFeatKey())
+    // What the feature's faces answer to once it has made them, they keep answering to when the
+    // source renames them: references into the part go on finding them.
+    if (const auto stored_bodies = stored.Peek()->GetBodyOccFeatKey()) {
       bodies->SetFailedBooleanOperation(stored_bodies.Peek()->IsFailedBooleanOperation());
+      if (auto names = stored_bodies.Peek()->GetNamesToKeep())
+        bodies->SetGeneratedNames(std::move(*names));
+    }
   }
   if (!TvxDerCompMultiNode::Synchronize(ent)) return false;
 

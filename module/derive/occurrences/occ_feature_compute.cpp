@@ -97,6 +97,7 @@ class OccurrenceCompute {
       FqxNameUtil::SetFeatureTag(run_.Identifier(), *source);
     else
       FqxNameUtil::PrependFeatureTag(run_.Identifier().GetFeatureTag(), *source);
+    GiveHandedNames(*source);
 
     UpdateFaceColors(*source);
     QoxFFColor::Paint(&feature_, *source);
@@ -105,6 +106,23 @@ class OccurrenceCompute {
     const ZuGeMatrix3d matrix = key_.GetDerTransform().matrix;
     return matrix == ZuGeMatrix3d::kIdentity ? WyxResult()
                                              : ObxDerivedPartUtil::TransformBody(matrix, *source);
+  }
+
+  // A face takes the handed name that stands for the one it was just given, which no face has
+  // taken yet: so a face that the source renamed answers to what it answered to before.
+  void GiveHandedNames(const ObxBODY& body) const {
+    QoxComputeStateGeneratedNameAttribute* handed = run_.HandedNames();
+    if (!handed || handed->GetGeneratedNames()->empty()) return;
+    FqxGeneratedNames& free = *handed->GetGeneratedNames();
+    for (const ObxFACE& face : obx::get_all_faces(body)) {
+      const FqxName made = FqxNameUtil::GetName(face);
+      const auto stands = std::ranges::find_if(
+          free, [&](const FqxName& name) { return FqxNameUtil::StandsFor(name, made); });
+      if (stands == free.end()) continue;
+      const FqxName name = *stands;
+      free.Remove(name);
+      if (name != made) FqxNameUtil::SetName(face, name);
+    }
   }
 
   // The features that coloured faces in the source do not exist here, so their colours become the

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/kernel/body.h"
+#include "platform/kernel/partition.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/compute/context_attributes.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/parameters/scalar.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/templates/template_factory.h"
+#include "platform/naming/name_util.h"
 #include "platform/storage/notifier.h"
 
 namespace {
@@ -46,6 +50,17 @@ bool GoesWith(const ZmoRef<QoxNode>& node, const QoxNodeSet& doomed) {
 }  // namespace
 
 namespace QoxFeatureUtil {
+
+WyxResult CopyTaggedShape(QoxComputeContext* context, const ZmoRef<QoxBody>& shape,
+                          const ZmoRef<QoxNode>& owner, ObxBODY& copy) {
+  if (!shape || shape->IsNull() || !owner) return Wyx::kInputMissing;
+  const WyxResult copied =
+      obx::copy_body(shape->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(owner));
+  if (!copied.Succeeded()) return copied;
+  FqxNameUtil::SetFeatureTag(
+      context->GetAttribute<QoxComputeContextFeatureTagAttribute>()->GetFeatureIdentifier(), copy);
+  return {};
+}
 
 ZmoRef<QoxFeature> AddFeature(const ZmoRef<QoxPart>& part, const WyxGUID& type,
                               const QoxStates& states) {

@@ -6,6 +6,8 @@
 #include "platform/model/features/feature.h"
 #include "platform/naming/tag_managers.h"
 
+class QoxBody;
+class QoxComputeContext;
 class QoxPart;
 
 namespace QoxFeatureUtil {
@@ -23,6 +25,11 @@ ZmoRef<QoxFeature> GetFeature(const ZmoRef<QoxFragment>& fragment, const FqxFeat
 // container.
 FqxTagOptions TagOptionsOf(const ZmoRef<QoxFeature>& feature, uint32_t key, uint32_t otherwise,
                            ObxTaggingScope scope = ObxTaggingScope::kAll);
+
+// A copy of the kept shape in the partition of `owner`, its entities tagged for the computing
+// feature: what a feature that only holds a shape hands on as its result. Fails on a null shape.
+WyxResult CopyTaggedShape(QoxComputeContext* context, const ZmoRef<QoxBody>& shape,
+                          const ZmoRef<QoxNode>& owner, ObxBODY& copy);
 
 // Destroys the nodes, those that their PreDeleteNotify adds, and the unnamed states that only they
 // used or made. The part's stored solid body stays.

@@ -16,16 +16,12 @@ enum State { kGeometry, kResult };
 constexpr uint32_t kName = 0x60010015;
 
 WyxResult Compute(QoxComputeContext* context, QoxStates& states) {
-  const auto geometry = states.At<QoxBody>(kGeometry);
   const auto body = states.At<QoxBody>(kResult);
-  if (!geometry || geometry->IsNull() || !body) return Wyx::kInputMissing;
-
+  if (!body) return Wyx::kInputMissing;
   ObxBODY copy;
   const WyxResult copied =
-      obx::copy_body(geometry->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(body));
+      QoxFeatureUtil::CopyTaggedShape(context, states.At<QoxBody>(kGeometry), body, copy);
   if (!copied.Succeeded()) return copied;
-  FqxNameUtil::SetFeatureTag(
-      context->GetAttribute<QoxComputeContextFeatureTagAttribute>()->GetFeatureIdentifier(), copy);
   body->SetModelerBody(copy);
   return {};
 }

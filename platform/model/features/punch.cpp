@@ -30,15 +30,12 @@ constexpr uint32_t kName = 0x60010017;
 
 // The wire is the kept shape, named for the feature.
 WyxResult Compute(QoxComputeContext* context, QoxStates& states) {
-  const auto shape = states.At<QoxBody>(kShape);
   const auto wire = states.At<QoxWire3d>(kWire);
-  if (!shape || shape->IsNull() || !wire) return Wyx::kInputMissing;
+  if (!wire) return Wyx::kInputMissing;
   ObxBODY copy;
   const WyxResult copied =
-      obx::copy_body(shape->GetModelerBody(), copy, obx::PartitionOfZmoSegmented(wire));
+      QoxFeatureUtil::CopyTaggedShape(context, states.At<QoxBody>(kShape), wire, copy);
   if (!copied.Succeeded()) return copied;
-  FqxNameUtil::SetFeatureTag(
-      context->GetAttribute<QoxComputeContextFeatureTagAttribute>()->GetFeatureIdentifier(), copy);
   wire->SetModelerBody(copy);
   return {};
 }

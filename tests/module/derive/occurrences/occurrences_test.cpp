@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <numbers>
+#include <set>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
@@ -223,6 +224,49 @@ TEST(DerivedAssembly, HandsTheFeatureOfAnOccurrenceTheNamesThatItWasGiven) {
 
   rig.derive->Edit(Hand({}));
   EXPECT_TRUE(Kept().empty());
+}
+
+// Once the feature of an occurrence has made its faces, they answer to the names that they had
+// then, through a remake of the source's solid by another feature, which names every face afresh
+// there, and through a reload and a replay.
+TEST(DerivedAssembly, KeepsTheNamesOfItsFacesWhenTheSourceRemakesItsSolid) {
+  Rig rig;
+  TestPart& cube = rig.source.NewPart("Cube");
+  ZmoRef<QoxBody> made = cube.Box({0, 0, 0}, {2, 1, 1});
+  rig.source.Place("Cube");
+  rig.Derive();
+  const auto NamesOf = [](const ObxBODY& body) {
+    std::vector<FqxName> names;
+    for (const ObxFACE& face : obx::get_all_faces(body))
+      names.push_back(FqxNameUtil::GetName(face));
+    return names;
+  };
+  const auto Names = [&] { return NamesOf(rig.Body()->GetModelerBody()); };
+  const auto Shared = [](const std::vector<FqxName>& one, const std::vector<FqxName>& other) {
+    return std::ranges::count_if(one,
+                                 [&](const auto& name) { return std::ranges::count(other, name); });
+  };
+  const std::vector<FqxName> first = Names();
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(std::set(first.begin(), first.end()).size(), 6u);
+  const std::vector<FqxName> source_first = NamesOf(made->GetModelerBody());
+
+  cube.MakerOf(made)->SetDirectlySuppressed();
+  made = cube.Box({0, 0, 0}, {2, 1, 1});
+  EXPECT_TRUE(Ok(cube.Recompute()));
+  EXPECT_EQ(Shared(NamesOf(made->GetModelerBody()), source_first), 0);
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {2, 6}));
+  EXPECT_EQ(Names(), first);
+
+  rig.derive->Edit([](auto&) {});
+  EXPECT_EQ(Names(), first);
+  rig.target.SaveAndReload();
+  EXPECT_EQ(Names(), first);
+  rig.Feature(0)->MarkEdited();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_EQ(Names(), first);
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {2, 6}));
 }
 
 TEST(DerivedAssembly, BoxesStandWhereTheirOccurrencesDo) {
