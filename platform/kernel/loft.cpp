@@ -406,7 +406,17 @@ WyxResult CreateLofted(Change& change, const TopoDS_Shape& made, bool solid,
 }  // namespace
 }  // namespace obx::internal
 
+bool ObxLoft::solid() const {
+  if (!open_ends) return true;
+  return !closed && caps == kBothCaps;
+}
+
+bool ObxLoft::one_end_capped() const {
+  return open_ends && !closed && (caps == kStartCap || caps == kEndCap);
+}
+
 WyxResult ObxLoft::compute(ObxBODY& body) const {
+  if (one_end_capped()) return {obx::kOneEndCapped, obx::internal::kKernelSource};
   if (!chains.empty()) return join_chains(body);
   if (!rails.empty() && !centre_line) return follow_rail(body);
   if (centre_line || !rails.empty()) return sweep(body);
@@ -416,7 +426,7 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
     const auto fail = [] { return WyxResult(kSectionsDoNotLoft, kKernelSource); };
     if (sections.size() < 2 || (closed && sections.size() < 3)) return fail();
     change.SetTagManager(tags);
-    BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
+    BRepOffsetAPI_ThruSections loft(solid(), /*ruled=*/false);
     loft.CheckCompatibility(true);
     std::vector<TopoDS_Wire> wires;
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -429,7 +439,7 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
       }
       if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
       change.Use(section.wire);
-      if (solid && !is_closed_wire(section.wire)) return fail();
+      if (solid() && !is_closed_wire(section.wire)) return fail();
       wires.push_back(TopoDS::Wire(ShapeOf(get_wire(section.wire))));
       loft.AddWire(wires.back());
     }
@@ -443,11 +453,11 @@ WyxResult ObxLoft::compute(ObxBODY& body) const {
         change.Generate(edge, loft.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
       break;
     }
-    if (solid && !closed) {
+    if (solid() && !closed) {
       change.Generate({}, loft.FirstShape(), ObxRole::kStart);
       change.Generate({}, loft.LastShape(), ObxRole::kEnd);
     }
-    return CreateLofted(change, loft.Shape(), solid, partition, body);
+    return CreateLofted(change, loft.Shape(), solid(), partition, body);
   });
 }
 
@@ -479,7 +489,7 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
       }
       if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
       change.Use(section.wire);
-      if (solid && !is_closed_wire(section.wire)) return fail();
+      if (solid() && !is_closed_wire(section.wire)) return fail();
       placed.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire))), 0, section.wire});
     }
 
@@ -538,7 +548,7 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
       for (const Placed& section : placed) pipe.Add(section.shape, false, false);
       pipe.Build();
       if (!pipe.IsDone()) return not_honoured();
-      if (solid && !pipe.MakeSolid()) return not_honoured();
+      if (solid() && !pipe.MakeSolid()) return not_honoured();
 
       for (const Placed& section : placed) {
         if (!section.source) continue;
@@ -546,11 +556,11 @@ WyxResult ObxLoft::sweep(ObxBODY& body) const {
           change.Generate(edge, pipe.Generated(ShapeOf(edge)), ObxRole::kLateral);
         break;
       }
-      if (solid) {
+      if (solid()) {
         change.Generate({}, pipe.FirstShape(), ObxRole::kStart);
         change.Generate({}, pipe.LastShape(), ObxRole::kEnd);
       }
-      if (WyxResult made = CreateLofted(change, pipe.Shape(), solid, partition, body);
+      if (WyxResult made = CreateLofted(change, pipe.Shape(), solid(), partition, body);
           !made.Succeeded())
         return made;
     } catch (const Standard_Failure&) {
@@ -581,7 +591,7 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
       }
       if (!section.wire || !is_WireBody(section.wire)) return WyxResult(kNullEntity, kKernelSource);
       change.Use(section.wire);
-      if (solid && !is_closed_wire(section.wire)) return fail();
+      if (solid() && !is_closed_wire(section.wire)) return fail();
       rows.push_back({TopoDS::Wire(ShapeOf(get_wire(section.wire)))});
       if (!first_wire) first_wire = section.wire;
     }
@@ -596,7 +606,7 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
     try {
       // The loft without the rails; at steps along the line through the section centres, its slice
       // is stretched in its plane until it reaches every rail.
-      const std::unique_ptr plain = LoftThrough(rows, solid);
+      const std::unique_ptr plain = LoftThrough(rows, solid());
       if (!plain) return fail();
       BRepBuilderAPI_MakePolygon polygon;
       for (const Row& row : rows) polygon.Add(CentreOf(row.shape));
@@ -634,11 +644,11 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
         all.insert(at, Row{grown, fraction});
       }
 
-      const std::unique_ptr loft = LoftThrough(all, solid);
+      const std::unique_ptr loft = LoftThrough(all, solid());
       if (!loft) return not_honoured();
       for (const ObxEDGE& edge : get_all_edges(first_wire))
         change.Generate(edge, loft->GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
-      if (solid) {
+      if (solid()) {
         if (rows.front().shape.ShapeType() == TopAbs_WIRE)
           change.Generate({}, loft->FirstShape(), ObxRole::kStart);
         if (rows.back().shape.ShapeType() == TopAbs_WIRE)
@@ -647,7 +657,7 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
       TopoDS_Shape result = loft->Shape();
       for (const TopoDS_Wire& rail : rail_wires)
         if (!Follows(result, rail)) return not_honoured();
-      if (solid) {
+      if (solid()) {
         result = OutwardSolid(result);
         if (result.IsNull()) return fail();
       }
@@ -692,7 +702,7 @@ WyxResult ObxLoft::join_chains(ObxBODY& body) const {
         if (!section.wire || !is_WireBody(section.wire))
           return WyxResult(kNullEntity, kKernelSource);
         change.Use(section.wire);
-        if (solid && !is_closed_wire(section.wire)) return fail();
+        if (solid() && !is_closed_wire(section.wire)) return fail();
         EdgeRow row = RowOf(TopoDS::Wire(ShapeOf(get_wire(section.wire))));
         if (row.edges.empty()) return fail();
         if (row.closed) {
@@ -741,7 +751,7 @@ WyxResult ObxLoft::join_chains(ObxBODY& body) const {
         }
       }
 
-      BRepOffsetAPI_ThruSections loft(solid, /*ruled=*/false);
+      BRepOffsetAPI_ThruSections loft(solid(), /*ruled=*/false);
       loft.CheckCompatibility(false);
       std::vector<TopoDS_Wire> wires;
       for (size_t i = 0; i < sections.size(); ++i) {
@@ -789,11 +799,11 @@ WyxResult ObxLoft::join_chains(ObxBODY& body) const {
         }
         break;
       }
-      if (solid && !closed) {
+      if (solid() && !closed) {
         if (sections.front().wire) change.Generate({}, loft.FirstShape(), ObxRole::kStart);
         if (sections.back().wire) change.Generate({}, loft.LastShape(), ObxRole::kEnd);
       }
-      return CreateLofted(change, loft.Shape(), solid, partition, body);
+      return CreateLofted(change, loft.Shape(), solid(), partition, body);
     } catch (const Standard_Failure&) {
       return not_honoured();
     }

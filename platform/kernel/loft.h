@@ -17,9 +17,9 @@ struct ObxLoft {
     std::optional<ZuGePoint3d> point;
   };
 
-  // A new body in the partition: a solid capped at each end that is a closed wire, or a sheet. The
-  // tag manager hears of the side faces as kLateral, made from the edges of the first section, and
-  // of the caps as kStart and kEnd.
+  // A new body in the partition: a solid when both ends are capped, else a sheet open at its ends.
+  // A capped end must be a closed wire or a point. The tag manager hears of the side faces as
+  // kLateral, made from the edges of the first section, and of the caps as kStart and kEnd.
   WyxResult compute(ObxBODY& body) const;
 
   // Where a section of an area loft stands along the centre line and how large it is there.
@@ -55,12 +55,20 @@ struct ObxLoft {
     ZuGeVector3d direction;
   };
   std::vector<Place>* station_places = nullptr;
-  bool solid = true;
+  // Which ends of the loft are closed by a cap of their own section.
+  enum EndCaps : int { kNoCaps = 0, kStartCap = 1, kEndCap = 2, kBothCaps = 3 };
+  // Ends open unless the caps name them; with it false every end is capped. A loft that runs back
+  // to its first section has no ends: it is a solid exactly when this is false.
+  bool open_ends = false;
+  EndCaps caps = kNoCaps;
   bool closed = false;  // from the last section back to the first
   ObxPartition partition;
   const ObxTagManager* tags = nullptr;
 
  private:
+  // Whether the loft is to be a solid; a loft capped at one end only cannot be made.
+  bool solid() const;
+  bool one_end_capped() const;
   WyxResult sweep(ObxBODY& body) const;
   WyxResult follow_rail(ObxBODY& body) const;
   WyxResult join_chains(ObxBODY& body) const;
@@ -71,4 +79,5 @@ inline constexpr uint32_t kSectionsDoNotLoft = 0xE0120A06;
 inline constexpr uint32_t kRailNotHonoured = 0xE0120A07;
 inline constexpr uint32_t kCentreLineNotHonoured = 0xE0120A08;
 inline constexpr uint32_t kCurvePointNotHonoured = 0xE0120A09;
+inline constexpr uint32_t kOneEndCapped = 0xE0120A0A;
 }  // namespace obx

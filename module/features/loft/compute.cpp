@@ -12,10 +12,13 @@
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_dim_info.h"
 #include "platform/model/features/kernel_modeler.h"
+#include "platform/model/geometry/geometry3.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/profiles/wire.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
@@ -123,6 +126,36 @@ WyxResult Orient(const Sections& sections, const ObxBODY& surface) {
   if (!face) return Wyx::kInputMissing;
   if (obx::face_normal(face, a.point).dotProduct(wanted) > 0) return {};
   return obx::reverse_body(surface);
+}
+
+// Whether a section closes its end of the loft: a wire of a planar sketch does, and so does a wire
+// of a 3-D sketch that has curves drawn in it. A point, or a wire of a body alone, leaves it open.
+bool CapsItsEnd(const QoxLoftWire& section) {
+  const auto& wire = section.GetProfileFromLoftWire();
+  if (ZmoCast<QoxWire2d>(wire)) return true;
+  if (!ZmoCast<QoxWire3d>(wire)) return false;
+  for (const auto& curve : wire->GetLoop().GetCurves())
+    if (const auto spatial = ZmoCast<QoxGeometry3>(curve))
+      return QoxSketchUtil3d::HasSketchedGeometry(spatial.Peek()->GetSketch3d());
+  return false;
+}
+
+// The kernel loft caps its ends by these: a surface is open, a new body closed at both ends, and
+// the loft of a body that has no cache or accumulator to feed is open only where neither end
+// section closes it.
+struct Ends {
+  bool open = true;
+  ObxLoft::EndCaps caps = ObxLoft::kNoCaps;
+};
+Ends EndsOf(const FeatureRun& run, bool is_surface, bool new_body, const QoxLoftWireSet& set) {
+  if (is_surface) return {true, ObxLoft::kNoCaps};
+  if (new_body) return {false, ObxLoft::kBothCaps};
+  const bool feeds = run.Context().GetAttribute<QoxComputeContextBodyAccumulatorAttribute>() ||
+                     (!run.Identifier().IsWithinPatternOccurrence() &&
+                      run.Feature()->FindAttribute<QoxToolBodyCacheAttribute>());
+  if (feeds) return {false, ObxLoft::kNoCaps};
+  const auto members = set.GetLoftWires();
+  return {!CapsItsEnd(*members.front()) && !CapsItsEnd(*members.back()), ObxLoft::kNoCaps};
 }
 
 // Where the host shows the area of each station: a text point off the station's centre-line
@@ -259,11 +292,15 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   const FqxTagMgrSweep tags(run.Identifier());
   ScopedBody made;
   std::vector<ObxLoft::Place> station_places;
+  const bool new_body = !is_surface && operation == QoxOperation::kNewBody && bodies.size() == 1 &&
+                        !bodies.front()->GetModelerBody();
+  const Ends ends = EndsOf(run, is_surface, new_body, *loft.sections);
   ObxLoft kernel_loft{.sections = sections.kernel,
                       .chains = chains,
                       .stations = stations,
                       .station_places = &station_places,
-                      .solid = !is_surface,
+                      .open_ends = ends.open,
+                      .caps = ends.caps,
                       .closed = loft.IsClosed(),
                       .partition = run.Partition(),
                       .tags = &tags};

@@ -172,6 +172,29 @@ TEST(Loft, MakesASurfaceThatFacesOutWhenTheFirstSectionRunsAnticlockwise) {
   EXPECT_GT(obx::face_normal(side, on_side).dotProduct({3, 0, 1}), 0.9 * std::sqrt(10.0));
 }
 
+TEST(Loft, LeavesTheEndsOfASurfaceOpenAndCapsThoseOfASolid) {
+  // The squares 4 x 4 at z = 0 and 2 x 2 at z = 3, closed sections both. As a surface: the four
+  // sides alone, trapezoids of mean width 3 and slant height √10, and no caps. As a new body or
+  // joined to nothing else: the frustum, 28 with 6 faces.
+  for (const QoxOperation operation : {QoxOperation::kSurface, QoxOperation::kNewBody}) {
+    TestPart part;
+    const bool is_surface = operation == QoxOperation::kSurface;
+    const auto body =
+        part.New<QoxBody>(is_surface ? Gyx::BodyType::kSurface : Gyx::BodyType::kSolid);
+    Loft loft{.sections = {Square(part, 2, 0), Square(part, 1, 3)}, .operation = operation};
+    if (is_surface)
+      loft.surface = body;
+    else
+      loft.bodies = {body};
+    AddLoft(part, loft);
+    ASSERT_TRUE(part.Result().Succeeded()) << std::hex << part.Result().Code();
+    if (is_surface)
+      EXPECT_TRUE(IsStableSheet(part, body, {12 * std::sqrt(10.0), 4}));
+    else
+      EXPECT_TRUE(IsStableSolid(part, body, {28, 6}));
+  }
+}
+
 TEST(Loft, SaysWhyItCannot) {
   TestPart part;
   const auto body = part.New<QoxBody>();
