@@ -289,7 +289,6 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
     }
   }
 
-  const FqxTagMgrSweep tags(run.Identifier());
   ScopedBody made;
   std::vector<ObxLoft::Place> station_places;
   const bool new_body = !is_surface && operation == QoxOperation::kNewBody && bodies.size() == 1 &&
@@ -302,13 +301,12 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
                       .open_ends = ends.open,
                       .caps = ends.caps,
                       .closed = loft.IsClosed(),
-                      .partition = run.Partition(),
-                      .tags = &tags};
+                      .partition = run.Partition()};
   if (loft.HasCentreLine())
     kernel_loft.centre_line = guides.kernel.front().wire;
   else
     for (const auto& guide : guides.kernel) kernel_loft.rails.push_back(guide.wire);
-  WyxResult result = kernel_loft.compute(*made);
+  WyxResult result = QoxKernelModeler::Loft(run.Identifier(), std::move(kernel_loft), *made);
   if (result.Succeeded() && loft.IsArea()) RecordAreaDimensions(loft, station_places);
   if (result.Succeeded() && is_surface) result = Orient(sections, *made);
   if (!result.IsOk()) return run.Fail(result);

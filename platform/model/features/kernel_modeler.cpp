@@ -6,6 +6,7 @@
 #include "platform/kernel/extend_sheet.h"
 #include "platform/kernel/fill_drain.h"
 #include "platform/kernel/hollow.h"
+#include "platform/kernel/loft.h"
 #include "platform/kernel/patch.h"
 #include "platform/kernel/replace_face.h"
 #include "platform/kernel/split_faces.h"
@@ -72,6 +73,12 @@ WyxResult QoxKernelModeler::DeleteFaces(const FqxFeatureIdentifier& feature, con
   if (result.Succeeded() && is_solid)
     FqxNameUtil::SetDeleteFaceOpenSolid(body, obx::has_sheet_lumps(body));
   return result;
+}
+
+WyxResult QoxKernelModeler::Loft(const FqxFeatureIdentifier& feature, ObxLoft loft, ObxBODY& body) {
+  const FqxTagMgrSweep tags(feature);
+  loft.tags = &tags;
+  return loft.compute(body);
 }
 
 WyxResult QoxKernelModeler::Knit(const FqxFeatureIdentifier& feature,

@@ -11,6 +11,7 @@
 class FqxFeatureIdentifier;
 class ObxPartition;
 struct ObxFilling;
+struct ObxLoft;
 struct ObxHollowing;
 struct ObxTaperSide;
 enum class ObxFaceDeletion;
@@ -57,6 +58,10 @@ WyxResult ReplaceFaces(const FqxFeatureIdentifier& feature, const std::vector<Ob
 // null, or drains it from the body. With `tool`, leaves a copy of the region there.
 WyxResult FillDrain(const FqxFeatureIdentifier& feature, const ObxFillDrain& region, bool fill,
                     ObxBODY* tool, ObxBODY& body);
+
+// A new body in the loft's partition, lofted through its sections and named after the feature:
+// its sides after the edges of the first section, its caps as the start and the end.
+WyxResult Loft(const FqxFeatureIdentifier& feature, ObxLoft loft, ObxBODY& body);
 
 // Sews copies of the sheets into `body`, which is made in `partition` when it is null, and names
 // what is new after the feature. Lumps that this closes become solids unless `keep_sheets`.
