@@ -69,6 +69,19 @@ ZuGeVector3d edge_direction(const ObxENTITY& edge, double fraction) {
       edge, [&](const auto& curve) { return DirectionAt(curve, ParameterAt(curve, fraction)); });
 }
 
+double edge_fraction_at(const ObxENTITY& edge, const ZuGePoint3d& point) {
+  return Ask<double>(edge, [&](const auto& curve) {
+    gp_Pnt nearest;
+    double parameter = 0;
+    ShapeAnalysis_Curve().Project(curve, PointOf(point), Precision::Confusion(), nearest,
+                                  parameter);
+    const double span = curve.LastParameter() - curve.FirstParameter();
+    if (span == 0) return 0.0;
+    const double fraction = (parameter - curve.FirstParameter()) / span;
+    return RunsBackward(curve) ? 1 - fraction : fraction;
+  });
+}
+
 ZuGeVector3d edge_direction_at(const ObxENTITY& edge, const ZuGePoint3d& point) {
   return Ask<ZuGeVector3d>(edge, [&](const auto& curve) {
     gp_Pnt nearest;

@@ -28,6 +28,8 @@ inline ZuGePoint3d edge_start_position(const ObxENTITY& edge) { return edge_posi
 inline ZuGePoint3d edge_mid_position(const ObxENTITY& edge) { return edge_position(edge, 0.5); }
 inline ZuGePoint3d edge_end_position(const ObxENTITY& edge) { return edge_position(edge, 1); }
 inline ZuGeVector3d edge_mid_direction(const ObxENTITY& edge) { return edge_direction(edge, 0.5); }
+// The fraction, as `edge_position` takes it, where the edge comes nearest to `point`.
+double edge_fraction_at(const ObxENTITY& edge, const ZuGePoint3d& point);
 // Where it comes nearest to `point`.
 ZuGeVector3d edge_direction_at(const ObxENTITY& edge, const ZuGePoint3d& point);
 

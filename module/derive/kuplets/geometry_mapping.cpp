@@ -7,16 +7,20 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
+#include "platform/model/states/transform.h"
 #include "platform/naming/matching.h"
 
 namespace {
@@ -69,6 +73,58 @@ MappingRow WorkRow() {
           }};
 }
 
+// Where a source position lies in the target, through the derive's placement, scale and mirror.
+ZuGePoint3d ToTarget(const Context& context, const ZuGePoint3d& point) {
+  const auto copier = context.Peek()->GetCopier();
+  const auto placement = copier ? copier.Peek()->GetTransform() : nullptr;
+  const ZuGePoint3d placed = context.Peek()->GetTransform() * point;
+  return placement ? placement.Peek()->GetTransform() * placed : placed;
+}
+
+// A point on an edge is found again nearest to where the derive put the source point, so that an
+// edge that the mirror turned round keeps the point at the same place.
+Geometry MapEdgePoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto on_edge = ZmoCast<QoxEdgePointId>(constraint);
+  const auto point = on_edge.Peek()->GetPoint3();
+  const ObxEDGE edge = FindDerivedEdge(context, on_edge.Peek()->GetBrepId());
+  if (!point || !edge) return {};
+  return QoxGeomUtil::MakePoint(context.Peek()->GetTrgFragment(),
+                                ToTarget(context, point.Peek()->GetPoint()), edge);
+}
+
+// A vector's brep source, as the name the derive gave its entity finds it in the target body.
+template <typename VectorId, auto Find>
+auto FindDerivedSource(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  return Find(context, ZmoCast<VectorId>(constraint).Peek()->GetBrepId());
+}
+
+Geometry MapFaceVector(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const ObxFACE face = FindDerivedSource<QoxFaceVectorId, FindDerivedFace>(context, constraint);
+  return face ? QoxGeomUtil::MakeVector(context.Peek()->GetTrgFragment(), face) : nullptr;
+}
+
+Geometry MapEdgeVector(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const ObxEDGE edge = FindDerivedSource<QoxEdgeVectorId, FindDerivedEdge>(context, constraint);
+  return edge ? QoxGeomUtil::MakeVector(context.Peek()->GetTrgFragment(), edge,
+                                        ZmoCast<QoxEdgeVectorId>(constraint).Peek()->GetBool())
+              : nullptr;
+}
+
+Geometry MapLineVector(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto vector = ZmoCast<QoxLineVectorId>(constraint);
+  const auto line = ZmoCast<QoxLine3>(FindDerivedWorkGeometry(context, vector.Peek()->GetSource()));
+  return line ? QoxGeomUtil::MakeVector(context.Peek()->GetTrgFragment(), line,
+                                        vector.Peek()->GetReversed())
+              : nullptr;
+}
+
+Geometry MapPlaneVector(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto vector = ZmoCast<QoxPlaneVectorId>(constraint);
+  const auto plane =
+      ZmoCast<QoxPlane>(FindDerivedWorkGeometry(context, vector.Peek()->GetSource()));
+  return plane ? QoxGeomUtil::MakeVector(context.Peek()->GetTrgFragment(), plane) : nullptr;
+}
+
 Geometry MapSketchCircleAxis(const Context& context,
                              const ZmoRef<QoxDirectedConstraint>& constraint) {
   const auto arc = ZmoCast<QoxSketchCircleAxis>(constraint).Peek()->GetCircle2();
@@ -108,12 +164,17 @@ ZmoRef<QoxPoint3> CopyOfPoint(const ZmoRef<QoxFragment>& f, const ZmoRef<QoxPoin
 const std::vector<MappingRow>& MappingTable() {
   static const std::vector<MappingRow> rows = {
       BrepRow<QoxEdgeLineId, FindDerivedEdge, LineOfEdge>(),
+      {MetaOf<QoxEdgePointId>, MapEdgePoint},
+      {MetaOf<QoxEdgeVectorId>, MapEdgeVector},
       BrepRow<QoxEdgeCircleAxisId, FindDerivedEdge, AxisOfEdge>(),
       BrepRow<QoxFaceLineId, FindDerivedFace, AxisOfFace>(),
       BrepRow<QoxFacePlaneId, FindDerivedFace, PlaneOnFace>(),
       BrepRow<QoxFacePointId, FindDerivedFace, QoxGeomUtil::MakeCenterPoint>(),
+      {MetaOf<QoxFaceVectorId>, MapFaceVector},
+      {MetaOf<QoxPlaneVectorId>, MapPlaneVector},
       WorkRow<QoxPlaneCopyPlane, QoxPlane, CopyOfPlane>(),
       WorkRow<QoxLineCopyLine, QoxLine3, CopyOfLine>(),
+      {MetaOf<QoxLineVectorId>, MapLineVector},
       WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
       {MetaOf<QoxSketchPoint>, MapSketchPoint},
       {MetaOf<QoxSketchCircleAxis>, MapSketchCircleAxis},

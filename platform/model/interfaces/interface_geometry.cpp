@@ -5,10 +5,12 @@
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
@@ -26,6 +28,7 @@ ZMO_DEFINE(QoxLineCopyLine, "{91D7B4E6-2A8C-4F15-B3E0-6C4A1D8F9B2C}");
 ZMO_DEFINE(QoxPointCopyPoint, "{6A3F0D8B-E5C1-4B72-9D4E-0B8C5F1A3E6D}");
 ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}");
 ZMO_DEFINE(QoxSketchCircleAxis, "{8D2B6E40-3A9C-4F17-B5E8-1C7A0F4D9B63}");
+ZMO_DEFINE(QoxEdgePointId, "{1F7C3A92-5D0E-4B68-8A41-C9E26B7D3F05}");
 
 namespace {
 
@@ -56,12 +59,15 @@ bool PlacePoint(QoxGeometry3& geometry, const ZuGePoint3d& point) {
 }
 
 // The geometry and the constraint that keeps it on the entity; null when the entity does not fit.
-template <typename Constraint, typename Geometry, typename BrepId, typename Entity>
-ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity) {
+template <typename Constraint, typename Geometry, typename BrepId, typename Entity,
+          typename... Extra>
+ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity,
+                              const Extra&... extra) {
   if (!fragment || !entity || !obx::find_node_id(entity)) return {};
   const auto geometry = Zmo::New<Geometry>(fragment, fragment);
   const auto brep_id = Zmo::New<BrepId>(fragment, fragment, entity);
-  const auto constraint = Zmo::New<Constraint>(fragment, brep_id, geometry);
+  const auto constraint =
+      Zmo::New<Constraint>(fragment, ZmoRef<QoxBrepId>(brep_id), geometry, extra...);
   if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
   Zmo::Destroy(constraint);
   Zmo::Destroy(brep_id);
@@ -69,11 +75,12 @@ ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity&
   return {};
 }
 
-template <typename Constraint, typename Geometry, typename Source>
-ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source) {
+template <typename Constraint, typename Geometry, typename Source, typename... Extra>
+ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source,
+                          const Extra&... extra) {
   if (!fragment || !source) return {};
   const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry);
+  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry, extra...);
   if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
   Zmo::Destroy(constraint);
   Zmo::Destroy(geometry);
@@ -151,6 +158,14 @@ bool QoxEdgeCircleAxisId::Place(const ObxENTITY& entity, QoxGeometry3& geometry)
       (normal.crossProduct(ab) * ac.dotProduct(ac) + ac.crossProduct(normal) * ab.dotProduct(ab)) /
       (2 * twice_area_squared);
   return PlaceLine(geometry, a + to_centre, normal);
+}
+
+ZmoRef<QoxPoint3> QoxEdgePointId::GetPoint3() const { return ZmoCast<QoxPoint3>(GetGeometry()); }
+
+void QoxEdgePointId::Fields(ZmoFields& f) { f(fraction_); }
+
+bool QoxEdgePointId::Place(const ObxENTITY& entity, QoxGeometry3& geometry) const {
+  return obx::is_EDGE(entity) && PlacePoint(geometry, obx::edge_position(entity, fraction_));
 }
 
 QoxNodeRefOwnerInterface::QoxNodeRefOwnerInterface(const ZmoRef<QoxNode>& node,
@@ -281,6 +296,28 @@ ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qo
 }
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point) {
   return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point);
+}
+
+ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
+                            const ObxEDGE& edge) {
+  if (!edge) return {};
+  return MakeOnEntity<QoxEdgePointId, QoxPoint3, QoxEdgeId>(fragment, edge,
+                                                            obx::edge_fraction_at(edge, near));
+}
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxEDGE& edge,
+                                 bool reversed) {
+  return MakeOnEntity<QoxEdgeVectorId, QoxDirection3, QoxEdgeId>(fragment, edge, reversed);
+}
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
+  return MakeOnEntity<QoxFaceVectorId, QoxDirection3, QoxFaceId>(fragment, face);
+}
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
+                                 const ZmoRef<QoxPlane>& plane) {
+  return MakeCopy<QoxPlaneVectorId, QoxDirection3>(fragment, plane);
+}
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
+                                 bool reversed) {
+  return MakeCopy<QoxLineVectorId, QoxDirection3>(fragment, line, reversed);
 }
 
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc) {

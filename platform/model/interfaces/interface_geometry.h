@@ -7,11 +7,13 @@
 // makes the same geometry again in its target.
 #pragma once
 
+#include "platform/geometry/point3d.h"
 #include "platform/kernel/entity.h"
 #include "platform/model/core/constraint.h"
 
 class QoxArc2;
 class QoxBrepId;
+class QoxDirection3;
 class QoxGeometry2;
 class QoxGeometry3;
 class QoxLine3;
@@ -117,6 +119,28 @@ class QoxEdgeCircleAxisId : public QoxBrepIdConstraint {
 
  private:
   QoxEdgeCircleAxisId() = default;
+};
+
+// A point on an edge, kept at the same fraction of the edge as it goes.
+class QoxEdgePointId : public QoxBrepIdConstraint {
+  ZMO_CLASS(QoxEdgePointId, QoxBrepIdConstraint);
+
+ public:
+  QoxEdgePointId(const ZmoRef<QoxBrepId>& brep_id, const ZmoRef<QoxGeometry3>& geometry,
+                 double fraction)
+      : QoxBrepIdConstraint(brep_id, geometry), fraction_(fraction) {}
+
+  ZmoRef<QoxPoint3> GetPoint3() const;
+  double GetFraction() const { return fraction_; }
+
+ protected:
+  bool Place(const ObxENTITY& entity, QoxGeometry3& geometry) const override;
+
+ private:
+  QoxEdgePointId() = default;
+  void Fields(ZmoFields& f);
+
+  double fraction_ = 0;
 };
 
 // Keeps a copy of another node's geometry: a work feature, or a sketch entity in model space.
@@ -233,6 +257,17 @@ ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Qox
 ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point);
+// On the edge where it comes nearest to `near`.
+ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
+                            const ObxEDGE& edge);
+// Work vectors, kept on their source by the vector-id constraints.
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxEDGE& edge,
+                                 bool reversed);
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face);
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
+                                 const ZmoRef<QoxPlane>& plane);
+ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
+                                 bool reversed);
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc);
 
 }  // namespace QoxGeomUtil

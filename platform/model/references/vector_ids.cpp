@@ -3,6 +3,7 @@
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/measure.h"
+#include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/vector3.h"
@@ -40,8 +41,14 @@ std::optional<ZuGeVector3d> NormalOf(const QoxNode& source) {
 }  // namespace
 
 QoxVectorIdConstraint::QoxVectorIdConstraint(const ZmoRef<QoxNode>& source,
-                                             const ZmoRef<QoxVector3>& vector)
+                                             const ZmoRef<QoxState>& vector)
     : QoxDirectedConstraint(vector->GetFragment()), source_(source), vector_(vector) {}
+
+ZmoRef<QoxVector3> QoxVectorIdConstraint::GetVector() const { return ZmoCast<QoxVector3>(vector_); }
+
+ZmoRef<QoxDirection3> QoxVectorIdConstraint::GetDirection3() const {
+  return ZmoCast<QoxDirection3>(vector_);
+}
 
 WyxResult QoxVectorIdConstraint::Compute(QoxComputeContext*) {
   if (!vector_) return {};
@@ -51,7 +58,11 @@ WyxResult QoxVectorIdConstraint::Compute(QoxComputeContext*) {
     vector_->SetComatose();
     return {};
   }
-  if (!vector_->GetVector().isEqualTo(*direction)) vector_->SetVector(*direction);
+  if (const auto vector = GetVector()) {
+    if (!vector->GetVector().isEqualTo(*direction)) vector->SetVector(*direction);
+  } else if (const auto work = GetDirection3()) {
+    if (!work->GetDirection().isEqualTo(*direction)) work->SetDirection(*direction);
+  }
   vector_->SetHealthy();
   return {};
 }
@@ -71,6 +82,8 @@ void QoxVectorIdConstraint::Fields(ZmoFields& f) {
 
 QoxFaceVectorId::QoxFaceVectorId(const ZmoRef<QoxBrepId>& face, const ZmoRef<QoxVector3>& vector)
     : QoxVectorIdConstraint(face, vector) {}
+QoxFaceVectorId::QoxFaceVectorId(const ZmoRef<QoxBrepId>& face, const ZmoRef<QoxDirection3>& vector)
+    : QoxVectorIdConstraint(face, vector) {}
 
 ZmoRef<QoxBrepId> QoxFaceVectorId::GetBrepId() const { return ZmoCast<QoxBrepId>(GetSource()); }
 
@@ -84,6 +97,9 @@ std::optional<ZuGeVector3d> QoxFaceVectorId::Direction(const QoxNode& source) co
 }
 
 QoxEdgeVectorId::QoxEdgeVectorId(const ZmoRef<QoxBrepId>& edge, const ZmoRef<QoxVector3>& vector,
+                                 bool reversed)
+    : QoxVectorIdConstraint(edge, vector), reversed_(reversed) {}
+QoxEdgeVectorId::QoxEdgeVectorId(const ZmoRef<QoxBrepId>& edge, const ZmoRef<QoxDirection3>& vector,
                                  bool reversed)
     : QoxVectorIdConstraint(edge, vector), reversed_(reversed) {}
 
@@ -100,6 +116,9 @@ void QoxEdgeVectorId::Fields(ZmoFields& f) { f(reversed_); }
 QoxLineVectorId::QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxVector3>& vector,
                                  bool reversed)
     : QoxVectorIdConstraint(line, vector), reversed_(reversed) {}
+QoxLineVectorId::QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxDirection3>& vector,
+                                 bool reversed)
+    : QoxVectorIdConstraint(line, vector), reversed_(reversed) {}
 
 ZmoRef<QoxLine3> QoxLineVectorId::GetRefLine() const { return ZmoCast<QoxLine3>(GetSource()); }
 
@@ -112,6 +131,9 @@ std::optional<ZuGeVector3d> QoxLineVectorId::Direction(const QoxNode& source) co
 void QoxLineVectorId::Fields(ZmoFields& f) { f(reversed_); }
 
 QoxPlaneVectorId::QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane, const ZmoRef<QoxVector3>& vector)
+    : QoxVectorIdConstraint(plane, vector) {}
+QoxPlaneVectorId::QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane,
+                                   const ZmoRef<QoxDirection3>& vector)
     : QoxVectorIdConstraint(plane, vector) {}
 
 ZmoRef<QoxPlane> QoxPlaneVectorId::GetRefPlane() const { return ZmoCast<QoxPlane>(GetSource()); }

@@ -9,16 +9,23 @@
 #include "platform/model/core/constraint.h"
 
 class QoxBrepId;
+class QoxDirection3;
 class QoxLine3;
 class QoxPlane;
+class QoxState;
 class QoxVector3;
 
 // Sets the vector again at each compute; the vector is comatose while its source gives none.
+// What it sets is a feature's direction (a vector state) or a work vector, which a Kuplet stands on
+// as it stands on any other model-space geometry.
 class QoxVectorIdConstraint : public QoxDirectedConstraint {
   ZMO_CLASS(QoxVectorIdConstraint, QoxDirectedConstraint);
 
  public:
-  const ZmoRef<QoxVector3>& GetVector() const { return vector_; }
+  // Null when it sets a work vector.
+  ZmoRef<QoxVector3> GetVector() const;
+  // Null when it sets a feature's direction.
+  ZmoRef<QoxDirection3> GetDirection3() const;
   // What the direction is taken from; null once that is gone.
   const ZmoRef<QoxNode>& GetSource() const { return source_; }
 
@@ -28,14 +35,14 @@ class QoxVectorIdConstraint : public QoxDirectedConstraint {
 
  protected:
   QoxVectorIdConstraint() = default;
-  QoxVectorIdConstraint(const ZmoRef<QoxNode>& source, const ZmoRef<QoxVector3>& vector);
+  QoxVectorIdConstraint(const ZmoRef<QoxNode>& source, const ZmoRef<QoxState>& vector);
   virtual std::optional<ZuGeVector3d> Direction(const QoxNode& source) const = 0;
 
  private:
   void Fields(ZmoFields& f);
 
   ZmoRef<QoxNode> source_;
-  ZmoRef<QoxVector3> vector_;
+  ZmoRef<QoxState> vector_;  // a QoxVector3 or a QoxDirection3
 };
 
 // The normal of a planar face, the face's own, or the axis of a turned face.
@@ -44,6 +51,7 @@ class QoxFaceVectorId : public QoxVectorIdConstraint {
 
  public:
   QoxFaceVectorId(const ZmoRef<QoxBrepId>& face, const ZmoRef<QoxVector3>& vector);
+  QoxFaceVectorId(const ZmoRef<QoxBrepId>& face, const ZmoRef<QoxDirection3>& vector);
   ZmoRef<QoxBrepId> GetBrepId() const;
 
  protected:
@@ -59,6 +67,8 @@ class QoxEdgeVectorId : public QoxVectorIdConstraint {
 
  public:
   QoxEdgeVectorId(const ZmoRef<QoxBrepId>& edge, const ZmoRef<QoxVector3>& vector, bool reversed);
+  QoxEdgeVectorId(const ZmoRef<QoxBrepId>& edge, const ZmoRef<QoxDirection3>& vector,
+                  bool reversed);
   ZmoRef<QoxBrepId> GetBrepId() const;
   // Reversed.
   bool GetBool() const { return reversed_; }
@@ -79,6 +89,7 @@ class QoxLineVectorId : public QoxVectorIdConstraint {
 
  public:
   QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxVector3>& vector, bool reversed);
+  QoxLineVectorId(const ZmoRef<QoxLine3>& line, const ZmoRef<QoxDirection3>& vector, bool reversed);
   ZmoRef<QoxLine3> GetRefLine() const;
   bool GetReversed() const { return reversed_; }
 
@@ -98,6 +109,7 @@ class QoxPlaneVectorId : public QoxVectorIdConstraint {
 
  public:
   QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane, const ZmoRef<QoxVector3>& vector);
+  QoxPlaneVectorId(const ZmoRef<QoxPlane>& plane, const ZmoRef<QoxDirection3>& vector);
   ZmoRef<QoxPlane> GetRefPlane() const;
 
  protected:

@@ -6,6 +6,7 @@
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
@@ -140,6 +141,8 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   const auto sketch =
       QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 40}, ZuGeVector3d::kZAxis});
   const auto circle = QoxSketchUtil::AddCircle(sketch, {3, 4}, 1);
+  const auto plate = QoxSketchUtil::NewWorkPlane(source.Fragment(), {{5, 0, 0}, {1, 0, 0}});
+  const auto post = QoxSketchUtil::NewWorkAxis(source.Fragment(), {0, 0, 0}, ZuGeVector3d::kYAxis);
   struct Row {
     ZmoRef<QoxGeometry3> source;
     ZuGePoint3d on;          // a point that the derived geometry must pass through
@@ -161,6 +164,20 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
        {-10, 12, 80},
        {}},
       {QoxGeomUtil::MakeLineFromArc2(source.Fragment(), circle), {-6, 8, 80}, ZuGeVector3d::kZAxis},
+      // Found again near where the derive puts the source point, whichever way the edge runs.
+      {QoxGeomUtil::MakePoint(source.Fragment(), {3, 0, 0}, solids::EdgeAt(block, {5, 0, 0})),
+       {-6, 0, 0},
+       {}},
+      // Vectors keep their sense: the mirror turns x round, and a face's normal stays outward.
+      {QoxGeomUtil::MakeVector(source.Fragment(), solids::FaceAt(block, {10, 10, 15})),
+       {},
+       {-1, 0, 0}},
+      // A mirrored work plane keeps its axes right-handed: its normal, and so the vector, is +x.
+      {QoxGeomUtil::MakeVector(source.Fragment(), plate), {}, {1, 0, 0}},
+      {QoxGeomUtil::MakeVector(source.Fragment(), post, true), {}, {0, -1, 0}},
+      {QoxGeomUtil::MakeVector(source.Fragment(), solids::EdgeAt(block, {5, 20, 30}), true),
+       {},
+       {}},
   };
   QoxInterfaceIds ids;
   for (const Row& row : rows) {
@@ -178,7 +195,7 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   // The sketch was left out, and comes back for the Kuplets' sake.
   ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
   EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
-  for (size_t i = 0; i < ids.size(); ++i) {
+  const auto check = [&](size_t i) {
     SCOPED_TRACE(i);
     const auto kuplet = TargetOf(ids[i]);
     ASSERT_TRUE(kuplet);
@@ -197,7 +214,25 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
       EXPECT_NEAR(plane->GetPlane().signedDistanceTo(rows[i].on), 0, 1e-9);
       EXPECT_LT(plane->GetPlane().normal().crossProduct(rows[i].direction).length(), 1e-9);
     }
-  }
+    if (const auto vector = ZmoCast<QoxDirection3>(geometry)) {
+      // An edge's vector is the mirror image of the source's, which runs as the edge happens to.
+      ZuGeVector3d expected = rows[i].direction;
+      if (expected.length() == 0) {
+        expected = ZmoCast<QoxDirection3>(rows[i].source)->GetDirection();
+        EXPECT_NEAR(std::abs(expected.x), 1, 1e-9);
+        expected.x = -expected.x;
+      }
+      EXPECT_LT((vector->GetDirection() - expected).length(), 1e-9);
+    }
+  };
+  for (size_t i = 0; i < ids.size(); ++i) check(i);
+  // What the derive made is stored as made, and computes to the same again.
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  for (size_t i = 0; i < ids.size(); ++i) check(i);
+  const auto derived_plate = derive_->TargetOf<QoxPlane>(plate);
+  ASSERT_TRUE(derived_plate);
+  EXPECT_LT((derived_plate->GetPlane().normal() - ZuGeVector3d::kXAxis).length(), 1e-9);
   // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are.
   const QoxInterfaceIds before = TargetIds();
   derive_->Edit([](auto&) {});
