@@ -3,8 +3,9 @@
 // The occurrences accumulate in their shared body. In reduced-memory mode they accumulate instead
 // in a body that the copier holds, in the scratch partition, so that the part's history keeps none
 // of the states in between; the feature of the reduced-memory body node finishes it and moves it
-// into the shared body. All the occurrence features then compute together (their associative node
-// set), since each builds on what those before it left.
+// into the shared body. Until then the body so far stands in for the part's own in the compute's
+// context, for a caller that asks for it there. All the occurrence features then compute together
+// (their associative node set), since each builds on what those before it left.
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
@@ -13,6 +14,7 @@
 #include "platform/kernel/topology.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/compute/progress.h"
+#include "platform/model/compute/reduced_memory.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/kernel_modeler.h"
@@ -51,6 +53,8 @@ class OccurrenceCompute {
       return run_.Fail(fetched);
 
     if (const auto composite = ZmoCast<QoxMultiBody>(target_)) {
+      if (assembly_.IsLiveReducedMemory() && !key_.IsFailedBooleanOperation())
+        QoxComputeContextRMMBodySurrogateAttrib::Offer(run_.Context(), *source, target_);
       composite->AddModelerBody(source.Release(), work_surface_id);
     } else if (copier_.IsMSB() || key_.IsFailedBooleanOperation()) {
       obx::set_partition(*source, run_.Partition());
@@ -58,6 +62,10 @@ class OccurrenceCompute {
     } else if (const WyxResult merged = MergeOrKeepApart(source); !merged.Succeeded()) {
       return run_.Fail(merged);
     }
+    // Until the last feature has computed, the body so far stands in for the part's own.
+    if (in_copier_ && !key_.IsFailedBooleanOperation())
+      QoxComputeContextRMMBodySurrogateAttrib::Offer(
+          run_.Context(), copier_.WorkingSet().reduced_memory_body, target_);
     run_.NoteModified(feature_.GetBody());
     return {};
   }
@@ -257,6 +265,7 @@ class QoxDARMMFeatTransObserver final : public ZmoTxnObserver {
 WyxResult FinishReducedMemoryBody(FeatureRun& run, QoxDerivedAssemblyCopier& copier,
                                   const ZmoRef<QoxBody>& body) {
   Zmo::ObserveTransaction(std::make_unique<QoxDARMMFeatTransObserver>(&copier));
+  QoxComputeContextRMMBodySurrogateAttrib::Withdraw(run.Context());
   ObxBODY& accumulated = copier.WorkingSet().reduced_memory_body;
   if (!accumulated) {
     body->Clear();
@@ -295,6 +304,7 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
     }
     for (const ObxBODY& shared : body->GetModelerBodies())
       FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
+    QoxComputeContextRMMBodySurrogateAttrib::Withdraw(context);
     return {};
   }
   if (work_surface_id_ == 0 && ZmoIs<QoxMultiBody>(body)) work_surface_id_ = GetNodeId();

@@ -36,6 +36,17 @@ class QoxComputeContext {
       if (auto* found = dynamic_cast<T*>(attribute.get())) return found;
     return outer_ ? outer_->GetAttribute<T>() : nullptr;
   }
+  // Destroys the context's own attribute of that class; one of an outer context stays. False when
+  // the context has none of its own.
+  template <typename T>
+  bool RemoveAttribute() {
+    for (auto it = attributes_.begin(); it != attributes_.end(); ++it)
+      if (dynamic_cast<T*>(it->get())) {
+        attributes_.erase(it);
+        return true;
+      }
+    return false;
+  }
 
  private:
   Purpose purpose_;

@@ -22,4 +22,11 @@ class QoxComputeContextRMMBodySurrogateAttrib : public QoxComputeContextSurrogat
     if (!surrogate) surrogate = &context.AddAttribute<QoxComputeContextRMMBodySurrogateAttrib>();
     surrogate->SetSurrogate(body, state);
   }
+  // Once the derive's last feature has computed nothing stands in for the body: the context's own
+  // attribute goes, and the caller's is emptied.
+  static void Withdraw(QoxComputeContext& context) {
+    if (context.RemoveAttribute<QoxComputeContextRMMBodySurrogateAttrib>()) return;
+    if (auto* surrogate = context.GetAttribute<QoxComputeContextRMMBodySurrogateAttrib>())
+      surrogate->SetSurrogate({}, {});
+  }
 };

@@ -6,8 +6,11 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/topology.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/compute/reduced_memory.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/naming/name_util.h"
@@ -129,6 +132,35 @@ TEST(DerivedAssembly, InReducedMemoryModeUpdatesToWhatAFreshDeriveGives) {
   });
   EXPECT_NEAR(solids::Volume(fresh.Part()->GetStoredSolidBody()->GetModelerBody()),
               solids::Volume(rig.Body()->GetModelerBody()), 1e-9);
+}
+
+// In reduced-memory mode the body so far stands in for the part's own in the compute's context
+// until the derive's last feature has computed, and no longer.
+TEST(DerivedAssembly, InReducedMemoryModeLeavesTheBodySoFarInTheContext) {
+  Rig rig;
+  rig.source.PlaceNew("Plate", Box({0, 0, 0}, {10, 10, 1}));
+  rig.source.PlaceNew("Pin", Box({1, 1, 1}, {2, 2, 3}));
+  rig.Derive({}, [](auto& root) { root.SetRMM(true); });
+  ASSERT_TRUE(IsStableSolid(rig.target, rig.Body(), 102));
+  ZmoRef<QoxDerivedOccFeature> finishing;
+  for (const auto& feature : rig.target.Fragment()->GetNodesOf<QoxDerivedOccFeature>())
+    if (ZmoIs<QoxDARMMFeatKeyBuilder>(feature->GetKeyBuilder())) finishing = feature;
+  ASSERT_TRUE(finishing);
+
+  QoxComputeContext context;
+  auto& surrogate = context.AddAttribute<QoxComputeContextRMMBodySurrogateAttrib>();
+  finishing->SetDirectlySuppressed();
+  rig.Feature(0)->MarkEdited();
+  EXPECT_TRUE(Ok(QoxComputeEngine::Recompute(rig.target.Fragment(), &context)));
+  ASSERT_TRUE(surrogate.GetBody());
+  EXPECT_NEAR(solids::Volume(surrogate.GetBody()), 102, 1e-9);
+  EXPECT_EQ(surrogate.GetBodyState(), rig.Body());
+
+  finishing->SetUnsuppressed();
+  EXPECT_TRUE(Ok(QoxComputeEngine::Recompute(rig.target.Fragment(), &context)));
+  EXPECT_FALSE(surrogate.GetBody());
+  EXPECT_FALSE(surrogate.GetBodyState());
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 102));
 }
 
 // An update that the kernel fails at any of its operations leaves the part as it was, whole, in
