@@ -42,8 +42,13 @@ QoxReals QoxDerivedPart::GetParameters() const {
 }
 
 QoxNodes QoxDerivedPart::GetSketches() const {
-  const auto sketches = GetChildrenOf<QoxPlanarSketch>();
-  return {sketches.begin(), sketches.end()};
+  QoxNodes sketches;
+  GetSketches(sketches);
+  return sketches;
+}
+
+void QoxDerivedPart::GetSketches(QoxNodes& sketches) const {
+  for (auto& sketch : GetChildrenOf<QoxPlanarSketch>()) sketches.push_back(std::move(sketch));
 }
 
 QoxNodes QoxDerivedPart::GetSketches3d() const {

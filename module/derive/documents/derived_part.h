@@ -37,6 +37,7 @@ class QoxDerivedPart : public QoxDerivedCollector {
   // What the derive has made of each kind.
   QoxReals GetParameters() const;
   QoxNodes GetSketches() const;
+  void GetSketches(QoxNodes& sketches) const override;
   QoxNodes GetSketches3d() const;
 
   bool IsSyncSheetMetalStyles() const { return Has(CollectorFlag::kSyncSheetMetalStyles); }

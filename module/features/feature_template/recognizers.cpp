@@ -274,6 +274,7 @@ bool QoxFtrStateRecognizer::Matches(const ZmoRef<QoxNode>& node) {
 ZmoRef<QoxNode> QoxFtrStateRecognizer::InputNode(const ZmoRef<QoxNode>& node) {
   const auto state = ZmoCast<QoxState>(node);
   if (!state || state->IsNull()) return nullptr;
+  if (state->ExtractedInputNode(Context())) return nullptr;
   if (ZmoCast<QoxPlanarSketch>(StackBack())) return nullptr;
   if (!QoxTemplateArgUtil::IsValidInputType(node)) return nullptr;
   if (const auto scalar = ZmoCast<QoxScalar>(node); scalar && !ZmoCast<QoxBool>(node)) {

@@ -31,6 +31,11 @@ void QoxTSplineMatchConditionEnum::Fields(ZmoFields& f) {
   f(unused, NotCloned{});
 }
 
+ZmoRef<QoxObject> QoxTSplineMatchConditionEnum::Clone() const {
+  const ZmoPlacement placement(Zmo::SegmentOf(this));
+  return ZmoRef<QoxObject>(new QoxTSplineMatchConditionEnum());
+}
+
 void QoxTSplineMatchSegmentCoedge::Add(const ZmoRef<QoxState>& state) {
   if (auto edge = ZmoCast<QoxMatchedEdge>(state)) {
     edge_ = edge;

@@ -29,6 +29,10 @@ class QoxTSplineMatchConditionEnum final : public QoxEnum {
       : QoxEnum(fragment, value) {}
   // The enum offers no table of descriptions.
   const wchar_t* GetValueDescription() const { return nullptr; }
+  // The condition is passed on as it stands: never an input of a template.
+  bool ExtractedInputNode(QoxExtractionContext*) override { return false; }
+  // A new condition in the same segment; its value is left to the one that fills it.
+  ZmoRef<QoxObject> Clone() const override;
 
  private:
   QoxTSplineMatchConditionEnum() = default;
@@ -126,6 +130,8 @@ class QoxTSplineMatchEdgeConstraint final : public QoxDirectedConstraint {
   void MakeDefaultBrowserLabel() override;
   void GetDependencies(QoxDependencies& dependencies) const override;
   void GetDependents(QoxDependencies& dependents) const override;
+  // The host solves it whatever becomes of what it stands on.
+  void PropagateSuppressionToSelf() override {}
 
  private:
   QoxTSplineMatchEdgeConstraint() = default;
@@ -150,6 +156,8 @@ class QoxTSplineMatchEdgeFolder final : public QoxBrowserCollector {
   uint32_t GetInputHealthStatus() const override { return 0; }
   bool CanBeSuppressed() const override { return false; }
   void GetDependents(QoxDependencies& dependents) const override;
+  // It holds constraints only.
+  void GetSketches(QoxNodes& /*sketches*/) const override {}
 
  private:
   QoxTSplineMatchEdgeFolder() = default;

@@ -6,6 +6,7 @@
 
 #include "platform/model/core/attribute.h"
 #include "platform/model/core/constraint.h"
+#include "platform/model/core/node_set.h"
 
 class QoxBrowserCollector : public QoxDirectedConstraint {
   ZMO_CLASS(QoxBrowserCollector, QoxDirectedConstraint);
@@ -36,6 +37,9 @@ class QoxBrowserCollector : public QoxDirectedConstraint {
   // The health of its children, as a host reads it: 4 when one is comatose, else 2 when one is
   // sick, else 0 (the numbers of QoxStateCollector::InputHealth).
   virtual uint32_t GetInputHealthStatus() const;
+  // Appends the sketches that the folder holds, in child order; a plain folder holds none that it
+  // reports.
+  virtual void GetSketches(QoxNodes& /*sketches*/) const {}
 
   void GetDependencies(QoxDependencies& dependencies) const override;
   void SetDirectlySuppressed() override;

@@ -147,6 +147,7 @@ bool QoxRecompute::Settle(const ZmoRef<QoxNode>& node, Phase phase) {
 
 void QoxRecompute::ComputeConstraint(const ZmoRef<QoxDirectedConstraint>& constraint) {
   has_computed_ = true;
+  constraint->PropagateSuppressionToSelf();
   // A folder that is suppressed still has to notice when a child comes back.
   if (constraint->IsUnsuppressed() || ZmoIs<QoxBrowserCollector>(constraint)) {
     QoxComputeContext context(&context_);

@@ -51,6 +51,9 @@ class QoxNode : public QoxObject {
   // False for a node that the user does not suppress by itself: a folder that suppresses its
   // children leaves it as it is.
   virtual bool CanBeSuppressed() const { return true; }
+  // Before a constraint computes, the engine lets it take on the suppression of what it stands
+  // on. A constraint that takes on none is computed unless it is suppressed itself.
+  virtual void PropagateSuppressionToSelf() {}
 
   // The user's choice, and whether the scene shows the node at all.
   bool IsVisible() const { return visible_; }

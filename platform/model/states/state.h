@@ -5,6 +5,8 @@
 
 #include "platform/model/core/node.h"
 
+class QoxExtractionContext;
+
 // Which way a value passes between the argument of a placed template and the state that stands
 // for it in the part.
 enum class QoxPassValueDirection : uint8_t { kToPlacement = 0, kFromPlacement = 1 };
@@ -22,6 +24,12 @@ class QoxState : public QoxNode {
   // Empties a state that can be empty. Before a feature computes, the engine does so to those of
   // its results that are not bodies.
   virtual void Clear() {}
+  // Whether the state has itself put into the extraction what a template takes along for it, so
+  // that it is no input of the template; a plain state leaves that to the recognizers.
+  virtual bool ExtractedInputNode(QoxExtractionContext* /*context*/) { return false; }
+  // A blank state of the same kind, in this state's segment, for a template to fill; null for a
+  // kind that does not make one.
+  virtual ZmoRef<QoxObject> Clone() const { return nullptr; }
 
  protected:
   QoxState() = default;

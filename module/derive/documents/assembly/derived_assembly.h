@@ -112,6 +112,7 @@ class QoxDerivedOccDataCollector : public QoxBrowserCollector {
   // with "?", as upgrades mark those that they replace.
   ZmoRef<QoxFeature> GetDerivedOccFeature() const;
   QoxNodes GetSketches() const;
+  void GetSketches(QoxNodes& sketches) const override;
 
   // Comatose while its feature is in error; hidden once it is empty.
   WyxResult Compute(QoxComputeContext* context) override;

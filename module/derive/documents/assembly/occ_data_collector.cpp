@@ -42,8 +42,13 @@ ZmoRef<QoxFeature> QoxDerivedOccDataCollector::GetDerivedOccFeature() const {
 }
 
 QoxNodes QoxDerivedOccDataCollector::GetSketches() const {
-  const auto sketches = GetChildrenOf<QoxPlanarSketch>();
-  return {sketches.begin(), sketches.end()};
+  QoxNodes sketches;
+  GetSketches(sketches);
+  return sketches;
+}
+
+void QoxDerivedOccDataCollector::GetSketches(QoxNodes& sketches) const {
+  for (auto& sketch : GetChildrenOf<QoxPlanarSketch>()) sketches.push_back(std::move(sketch));
 }
 
 WyxResult QoxDerivedOccDataCollector::Compute(QoxComputeContext*) {

@@ -1,6 +1,7 @@
 #include "module/derive/documents/derived_part.h"
 
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/derive_status.h"
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part_util.h"
@@ -10,6 +11,8 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/states/transform.h"
 #include "platform/services/derived_part_service.h"
 #include "platform/services/scene_access_util.h"
 #include "tests/support/sketches.h"
@@ -265,6 +268,36 @@ TEST(DeriveStatusAndType, HaveTheValueSetsThatOtherModulesRelyOn) {
   }
   EXPECT_EQ((std::array{derived, excluded, fixed, leaves, tops}),
             (std::array<uint32_t, 5>{0x25, 0x4A, 0x60, 0x058156EA, 0x0A7EA914}));
+}
+
+}  // namespace
+
+namespace {
+
+// Asked as folders of the browser, the derive folders append their planar sketches, in child
+// order, to what the list holds already, and answer as they do when asked directly.
+TEST(DerivedFolders, AppendTheirPlanarSketchesWhenAskedAsFolders) {
+  TestPart part;
+  const std::vector<ZmoRef<QoxBrowserCollector>> folders{
+      part.New<QoxDerivedPart>(L"Skin"), part.New<QoxDerivedOccDataCollector>(L"Occurrence")};
+  for (size_t i = 0; i < folders.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& folder = folders[i];
+    const auto first = part.New<QoxPlanarSketch>(part.New<QoxTransform>());
+    const auto second = part.New<QoxPlanarSketch>(part.New<QoxTransform>());
+    folder->AddChild(first);
+    folder->AddChild(part.New<QoxReal>(1.0));
+    folder->AddChild(second);
+    const auto before = part.New<QoxReal>(2.0);
+
+    QoxNodes sketches{before};
+    folder->GetSketches(sketches);
+    EXPECT_EQ(sketches, (QoxNodes{before, first, second}));
+  }
+  const auto derive = ZmoCast<QoxDerivedPart>(folders[0]);
+  const auto occurrence = ZmoCast<QoxDerivedOccDataCollector>(folders[1]);
+  EXPECT_EQ(derive->GetSketches().size(), 2u);
+  EXPECT_EQ(occurrence->GetSketches().size(), 2u);
 }
 
 }  // namespace

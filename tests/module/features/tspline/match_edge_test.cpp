@@ -15,7 +15,9 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/matched_entity.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/model/templates/extract_recognizer.h"
 #include "platform/storage/database.h"
+#include "platform/storage/define_class.h"
 #include "platform/storage/fields.h"
 #include "platform/storage/meta_type.h"
 #include "platform/storage/stream.h"
@@ -26,6 +28,30 @@
 namespace {
 
 constexpr WyxGUID kIdentifier("{5C2E8A41-7B3D-4E96-A0F1-29D84C6B1E73}");
+
+// A constraint that takes on the suppression of the feature it serves, as the engine lets it.
+class FollowsItsFeature : public QoxDirectedConstraint {
+  ZMO_CLASS(FollowsItsFeature, QoxDirectedConstraint);
+
+ public:
+  FollowsItsFeature() = default;
+  FollowsItsFeature(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxFeature>& feature)
+      : QoxDirectedConstraint(fragment), feature(feature) {}
+
+  void PropagateSuppressionToSelf() override {
+    ++asked;
+    if (feature && !feature->IsUnsuppressed()) SetDirectlySuppressed();
+  }
+  WyxResult Compute(QoxComputeContext*) override {
+    ++computed;
+    return {};
+  }
+
+  ZmoRef<QoxFeature> feature;
+  int asked = 0;
+  int computed = 0;
+};
+ZMO_DEFINE(FollowsItsFeature, "{3E7B1C52-94A0-4F6D-8B21-6C0D5A9E4F17}");
 
 ZmoRef<QoxFeature> EmptyTSplineFeature(TestPart& part) {
   QoxStates states(QoxTSplineFeature::kResult + 1);
@@ -292,3 +318,55 @@ TEST(TSplineMatchEdge, RefusesAStoredSegmentCountThatTheFileCannotHold) {
 }
 
 }  // namespace
+
+TEST(TSplineMatchEdge, IsComputedWhileItsFeatureIsSuppressedWhereAnotherConstraintFollowsIt) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto constraint = part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, part.New<QoxReal>(0.5), kIdentifier);
+  const auto follower = part.New<FollowsItsFeature>(feature);
+  feature->SetDirectlySuppressed();
+  ASSERT_TRUE(part.Recompute().Succeeded());
+
+  // The engine asks each constraint before it computes it.
+  EXPECT_EQ(follower->asked, 1);
+  EXPECT_EQ(follower->computed, 0);
+  EXPECT_TRUE(follower->IsDirectlySuppressed());
+  ZmoRef<QoxNode> as_node = constraint;
+  as_node->PropagateSuppressionToSelf();
+  EXPECT_TRUE(constraint->IsUnsuppressed());
+  EXPECT_FALSE(constraint->IsEdited());
+}
+
+TEST(TSplineMatchEdge, ConditionMakesABlankOfItsKindAndIsNoInputOfATemplate) {
+  TestPart part;
+  const auto condition = part.New<QoxTSplineMatchConditionEnum>(int16_t{7});
+  const ZmoRef<QoxState> as_state = condition;
+
+  const auto blank = ZmoCast<QoxTSplineMatchConditionEnum>(as_state->Clone());
+  ASSERT_TRUE(blank);
+  EXPECT_NE(blank, condition);
+  EXPECT_EQ(blank->GetValue(), 0);
+  EXPECT_EQ(condition->GetValue(), 7);
+  EXPECT_EQ(Zmo::SegmentOf(blank), Zmo::SegmentOf(condition));
+  // A state of another kind makes none this way.
+  EXPECT_FALSE(ZmoRef<QoxState>(part.New<QoxReal>(0.5))->Clone());
+
+  QoxExtractionContext context;
+  EXPECT_FALSE(as_state->ExtractedInputNode(&context));
+  EXPECT_FALSE(as_state->ExtractedInputNode(nullptr));
+  EXPECT_EQ(context.GetNodeSet().size(), 0u);
+}
+
+TEST(TSplineFolders, MatchEdgeFolderReportsNoSketchesWhereAPlainFolderIsAsked) {
+  TestPart part;
+  const auto feature = EmptyTSplineFeature(part);
+  const auto folder = part.New<QoxTSplineMatchEdgeFolder>(feature);
+  folder->AddChild(part.New<QoxTSplineMatchEdgeConstraint>(
+      feature, QoxTSplineMatchEdgeConstraint::Segments{}, nullptr, kIdentifier));
+  const ZmoRef<QoxBrowserCollector> as_collector = folder;
+  const auto before = part.New<QoxReal>(1.0);
+  QoxNodes sketches{before};
+  as_collector->GetSketches(sketches);
+  EXPECT_EQ(sketches, QoxNodes{before});
+}
