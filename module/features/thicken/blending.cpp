@@ -39,16 +39,27 @@ class TrackedSets {
   ObxBODY body_;
 };
 
+// Runs `move` on each set's offset and what is left of its faces, in order, skipping sets whose
+// faces are all gone; stops at the first move that fails.
+template <typename Move>
+WyxResult MoveEachSet(const QoxThickenBlending& blending, Move move) {
+  const TrackedSets sets(blending.list);
+  for (size_t i = 0; i < blending.list.size(); ++i) {
+    std::vector<ObxFACE> faces = sets.FacesOf(i);
+    if (faces.empty()) continue;
+    if (const WyxResult result = move(blending.list[i].offset, std::move(faces));
+        !result.Succeeded())
+      return result;
+  }
+  return {};
+}
+
 }  // namespace
 
 WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
                               const QoxThickenBlending& blending) {
   const FqxTagMgrTweakReblend tags(feature, blending.tags);
-  const TrackedSets sets(blending.list);
-  for (size_t i = 0; i < blending.list.size(); ++i) {
-    const double offset = blending.list[i].offset;
-    std::vector<ObxFACE> faces = sets.FacesOf(i);
-    if (faces.empty()) continue;
+  return MoveEachSet(blending, [&](double offset, std::vector<ObxFACE> faces) {
     ObxReblendFace reblend;
     reblend.tags = &tags;
     reblend.set_faces(std::move(faces));
@@ -66,22 +77,16 @@ WyxResult ReblendThickenFaces(const FqxFeatureIdentifier& feature,
     }
     WyxResult result = reblend.prepare();
     if (result.Succeeded()) result = reblend.compute();
-    if (!result.Succeeded()) return result;
-  }
-  return {};
+    return result;
+  });
 }
 
 WyxResult TweakThickenFaces(const FqxFeatureIdentifier& feature,
                             const QoxThickenBlending& blending) {
   const FqxTagMgrTweakReblend tags(feature, blending.tags);
-  const TrackedSets sets(blending.list);
-  for (size_t i = 0; i < blending.list.size(); ++i) {
-    const double offset = blending.list[i].offset;
-    std::vector<ObxFACE> faces = sets.FacesOf(i);
-    if (faces.empty()) continue;
+  return MoveEachSet(blending, [&](double offset, std::vector<ObxFACE> faces) {
     ObxTweakFace tweak{.distance = blending.not_reverse ? offset : -offset, .tags = &tags};
     tweak.set_face_set(std::move(faces));
-    if (const WyxResult result = tweak.compute(); !result.Succeeded()) return result;
-  }
-  return {};
+    return tweak.compute();
+  });
 }
