@@ -34,6 +34,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
+  // A member's tagging feature has the special id, which the family's own table knows it by.
+  void GiveTaggingFeatureId(const ZmoRef<QoxNode>& feature) override { SetSpecialNodeId(feature); }
 
   const MemberMap& GetMemberObjects() const { return member_objects_; }
 

@@ -63,6 +63,9 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   virtual void AddDetermNode(uint32_t source_id, const ZmoRef<QoxNode>& target);
   virtual void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                                const ObjKey& object);
+  // Gives the feature that tags the derived bodies the id that the component keeps for it; an
+  // ordinary component keeps none.
+  virtual void GiveTaggingFeatureId(const ZmoRef<QoxNode>&) {}
 
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;
   bool Set(const HlxDerivedSrcKey* key) override;
