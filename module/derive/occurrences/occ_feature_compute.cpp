@@ -248,7 +248,8 @@ class OccurrenceCompute {
   bool in_copier_;
 };
 
-// Whatever ends the transaction of a finishing compute, the copier holds no body past it.
+// Whatever ends the transaction of a finishing compute, the copier holds no body past it. The
+// feature's output bodies hold their kernel bodies themselves, so nothing of theirs is let go here.
 class QoxDARMMFeatTransObserver final : public ZmoTxnObserver {
  public:
   explicit QoxDARMMFeatTransObserver(const ZmoRef<QoxDerivedAssemblyCopier>& copier)
