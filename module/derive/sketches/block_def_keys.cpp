@@ -221,10 +221,16 @@ bool QoxSketchBlockDefKeyBuilder::OnUpdateNode(QoxComputeContext* context,
   SetTrgNode(target);
 
   CloneSketchGeometry(source, target, ZuGeMatrix2d::scaling(scale), ArcDirection::kKeep);
-  for (const auto& instance : target->GetNestedInstances())
+  // A member of a part family numbers its instances afresh, and takes no constraints over; those
+  // that it holds are still scaled.
+  const auto owner = GetParentCompSrcKey();
+  const bool is_family_member = owner && owner.Peek()->DerivesFamilyMember();
+  for (const auto& instance : target->GetNestedInstances()) {
+    if (is_family_member) instance->GenerateInstanceIndex();
     if (!instance.Peek()->IsBrowserVisible())
       QoxSketchUtil::UpdateBrowserForInstance(instance, target, target);
-  CopyConstraints(source, target);
+  }
+  if (!is_family_member) CopyConstraints(source, target);
   ScaleConstraints(scale);
   target->SetInsertPoint(GetDerivedEntity<QoxPoint2>(source.Peek()->GetInsertPoint()));
   SetSrcCheckSum(check_sum);

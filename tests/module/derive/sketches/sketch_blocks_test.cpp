@@ -1,5 +1,7 @@
 #include <numbers>
+#include <set>
 
+#include "module/derive/family/famlet.h"
 #include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "platform/derive/copier.h"
@@ -158,6 +160,64 @@ TEST_F(DerivedBlocks, APlacementThatMirrorsIsFollowedPointByPoint) {
   const auto curves = copies[0]->GetPlacedCurves();
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_NEAR(curves[1]->length(), 2 * pi, 1e-9);  // a quarter of a circle of radius 4
+}
+
+// A member of a part family numbers the instances that it derives afresh, each apart from the
+// others and from the source's, keeps those numbers from compute to compute and through a reload,
+// and takes the definitions over scaled and without their constraints.
+TEST_F(DerivedBlocks, AFamilyMemberNumbersItsInstancesAfreshAndTakesNoConstraints) {
+  const Sketch sketch = SketchAt(source_.Part());
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({3, 0}));
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({30, 0}));
+  const auto table = source_.New<QoxDeselTable>(QoxDeselRow{QoxDeselTableField(L"Sketch1")});
+  table->SetMember(L"Plain", QoxDeselRow{QoxDeselTableField(L"Include")});
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+
+  TvxRootFamletNode root;
+  ASSERT_TRUE(root.SetDeselMember(table, L"Plain"));
+  ASSERT_TRUE(root.InitializeFrom(source_.Part(), target_.Fragment()));
+  root.SetScaleExpression(L"2");
+  Include(root, sketch);
+  QoxNodeSet nodes;
+  const auto collector = root.Build(nodes);
+  ASSERT_TRUE(collector);
+  ASSERT_TRUE(ZmoIs<QoxFamletCopier>(collector->GetDerivedCopier()));
+  ASSERT_TRUE(solids::Ok(target_.Recompute()));
+  const auto copy_of = [&](const ZmoRef<QoxNode>& original) {
+    ZmoRef<> derived;
+    collector->GetDerivedCopier()->GetDerivedObj(original, derived);
+    return ZmoCast<QoxNode>(derived);
+  };
+  const Definition block1 = ZmoCast<QoxSketchRigidSetDef>(copy_of(block1_));
+  const auto placed =
+      ZmoCast<QoxPlanarSketch>(copy_of(sketch))->GetGeometriesOf<QoxRigidSetInstance2>();
+  ASSERT_TRUE(block1);
+  ASSERT_EQ(placed.size(), 2u);
+  const std::set<uint32_t> source_indices = {1, 2};
+  // Those that the derived sketch holds, found afresh after a reload.
+  const auto indices = [&] {
+    std::set<uint32_t> found;
+    for (const auto& held : target_.Fragment()->GetNodesOf<QoxPlanarSketch>())
+      if (!ZmoIs<QoxSketchRigidSetDef>(held))
+        for (const auto& instance : held->GetGeometriesOf<QoxRigidSetInstance2>())
+          found.insert(instance->GetInstanceIndex());
+    return found;
+  };
+  const std::set<uint32_t> fresh = indices();
+  EXPECT_EQ(fresh.size(), 2u);
+  for (const uint32_t index : fresh) EXPECT_FALSE(source_indices.contains(index)) << index;
+  EXPECT_EQ(block1->GetBrowserLabel(), L"Block1_2.0X");
+  EXPECT_EQ(ZmoCast<QoxLine2>(copy_of(line_))->GetSegment().endPoint(), ZuGePoint2d(20, 0));
+  EXPECT_TRUE(block1->GetConstraints().empty());
+
+  for (int compute = 0; compute < 3; ++compute) {
+    collector->GetDerivedCopier()->MarkEdited();
+    ASSERT_TRUE(solids::Ok(target_.Recompute()));
+  }
+  EXPECT_EQ(indices(), fresh);
+  EXPECT_TRUE(block1->GetConstraints().empty());
+  target_.SaveAndReload();
+  EXPECT_EQ(indices(), fresh);
 }
 
 TEST_F(DerivedBlocks, FollowADeletedSourceAndStayWhenTheLinkIsBroken) {
