@@ -10,6 +10,7 @@
 #include "module/derive/parameters/derived_parameters.h"
 #include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/documents/instance.h"
 #include "platform/model/geometry/point3.h"
@@ -112,6 +113,12 @@ TEST_F(DerivedAssemblyDocument, FollowsTheFileThatTheUserPointsItAtAfterItsSourc
   std::filesystem::rename(std::filesystem::path(source_.Path()), moved);
 
   EXPECT_FALSE(Link()->CheckSource().IsOk());
+  {
+    TvxRootDANode root;
+    root.ReplaceSource(target_.Part());
+    EXPECT_FALSE(root.Initialize(target_.Fragment()->GetNodesOf<QoxDerivedAssembly>().at(0)));
+    EXPECT_EQ(root.GetSourceProblem().Code(), TvxMessage::kDerivesFromItself);
+  }
   NlxDocument* renamed = nullptr;
   ASSERT_TRUE(NlxDocument::Open(moved.wstring(), renamed).IsOk());
   {
