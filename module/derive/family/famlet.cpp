@@ -16,6 +16,7 @@
 #include "platform/model/families/family_util.h"
 #include "platform/model/geometry/geometry3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/geometry2.h"
 
 TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
 TVQO_DEFINE(QoxFamletCopier, "{338634AC-69B3-4F67-983C-8578F3A19A29}");
@@ -115,7 +116,9 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
       return true;
     }
   used = object;
-  return false;
+  // The member has no sketches of its own: its 2-D sketch geometry, block instances included, is
+  // the family's.
+  return ZmoIs<QoxGeometry2>(object);
 }
 
 bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,

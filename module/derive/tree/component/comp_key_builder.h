@@ -61,6 +61,11 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxOb
   virtual void AddDetermNode(uint32_t source_id, const ZmoRef<QoxNode>& target);
   virtual void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                                const ObjKey& object);
+  // Whether the component is a member of a part family, whose objects the member's row decides.
+  virtual bool DerivesFamilyMember() const { return false; }
+  // Gives the feature that tags the derived bodies the id that the component keeps for it; an
+  // ordinary component keeps none.
+  virtual void GiveTaggingFeatureId(const ZmoRef<QoxNode>&) {}
 
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;
   bool Set(const HlxDerivedSrcKey* key) override;
