@@ -210,7 +210,7 @@ ObxEDGE FindDerivedEdge(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
 bool FindDerivedBodyAndFeature(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
                                const ZmoRef<QoxBody>& source, ZmoRef<QoxBody>& body,
                                ZmoRef<QoxFeature>& feature) {
-  const auto key = context && source ? FindDerivingKeyBuilder(*context.Peek(), source) : nullptr;
+  const auto key = context && source ? context.Peek()->FindSrcKeyOf(source) : nullptr;
   if (const auto occurrence = ZmoCast<QoxBodyOccFeatKeyBuilder>(key)) {
     // The occurrence's feature names what it brings, wherever that ends up in the part.
     feature = occurrence.Peek()->GetFeature();

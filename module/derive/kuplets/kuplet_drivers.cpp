@@ -32,23 +32,12 @@ ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry) {
   return driver;
 }
 
-ZmoRef<QoxDerivedObjKeyBuilder> FindDerivingKeyBuilder(const QoxDerivedCompKeyBuilder& component,
-                                                       const ZmoRef<QoxNode>& object) {
-  if (!object) return {};
-  if (auto key = component.FindSrcKeyOf(object)) return key;
-  ZmoRef<QoxDerivedCompKeyBuilder> root(&component);
-  while (const auto above = root.Peek()->FindParentKeyBuilder<QoxDerivedCompKeyBuilder>())
-    root = above;
-  const auto twin = root.Peek()->FindCompKeyOf(component.GetSrcPath());
-  return twin && twin.Peek() != &component ? twin.Peek()->FindSrcKeyOf(object) : nullptr;
-}
-
 ZmoRef<QoxDerivedKeyBuilder> FindKupletDriverKeyBuilder(const QoxDerivedObjKeyBuilder& key,
                                                         const SvxQueryCompInterface* query,
                                                         const QoxInterfaceId& id) {
   const auto driver = query ? KupletDriverOf(query->GetInterfaceGeometry(id)) : nullptr;
   const auto component = driver ? key.GetParentCompSrcKey() : nullptr;
-  return component ? FindDerivingKeyBuilder(*component.Peek(), driver) : nullptr;
+  return component ? component.Peek()->FindSrcKeyOf(driver) : nullptr;
 }
 
 void CollectKupletDriverKeyBuilders(const QoxDerivedObjKeyBuilder& key,

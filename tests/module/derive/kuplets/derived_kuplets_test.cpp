@@ -4,7 +4,9 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "platform/derive/entities/entity_iterator.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
@@ -483,6 +485,23 @@ TEST(DerivedAssemblyKuplets, FindTheFaceOfTheirOccurrenceInThePartsSolid) {
   EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 20, 1e-9);
   EXPECT_NEAR(plane->GetPlane().normal().x, 1, 1e-9);
   EXPECT_LT(kuplet->GetReferencePoint().distanceTo({20, 5, 5}), 1e-9);
+
+  // The occurrence's bodies and its other objects hang from one entity, that of the occurrence,
+  // which finds the body that the Kuplet's face belongs to.
+  const auto occurrences = [&] {
+    std::vector<ZmoRef<QoxDerivedCompKeyBuilder>> found;
+    for (QoxBaseDerivedEntIterator it(derive.Copier()->GetRootEnt()); !it.IsDone(); ++it)
+      if (const auto key = ZmoCast<QoxDerivedCompKeyBuilder>(it.GetKey());
+          key && key->GetSrcPath() == path)
+        found.push_back(key);
+    return found;
+  };
+  derive.Edit([](auto&) {});
+  ASSERT_EQ(occurrences().size(), 1u);
+  const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(occurrences().front());
+  ASSERT_TRUE(occurrence && occurrence->GetBodyOccFeatKey());
+  EXPECT_EQ(occurrence->FindSrcKeyOf(box), occurrence->GetBodyOccFeatKey());
+  EXPECT_EQ(query->FindInterfaceDefinition(end->GetInterfaceId()), kuplet);
 }
 
 }  // namespace
