@@ -10,14 +10,18 @@
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/geometry/curve3.h"
 #include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/curve_ids.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
+#include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/model/states/transform.h"
@@ -139,6 +143,37 @@ Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstrai
   return derived ? QoxGeomUtil::MakePoint(context.Peek()->GetTrgFragment(), derived) : nullptr;
 }
 
+// A sketch curve is made at once from what the mapping found; only what the maker gives decides.
+Geometry MapSketchCurve(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto curve = ZmoCast<QoxSketchCurve>(constraint).Peek()->GetRefCurve2();
+  return QoxGeomUtil::MakeCurve(context.Peek()->GetTrgFragment(),
+                                ZmoCast<QoxCurve2>(MapSketchGeometry(context, curve)));
+}
+
+Geometry MapSketchLineVector(const Context& context,
+                             const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto line = ZmoCast<QoxSketchLineVector>(constraint).Peek()->GetLine2();
+  const auto derived = ZmoCast<QoxLine2>(MapSketchGeometry(context, line));
+  return derived ? QoxGeomUtil::MakeVectorFromLine2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
+Geometry MapSketchCircleVector(const Context& context,
+                               const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto arc = ZmoCast<QoxSketchCircleVector>(constraint).Peek()->GetCircle2();
+  const auto derived = ZmoCast<QoxArc2>(MapSketchGeometry(context, arc));
+  return derived ? QoxGeomUtil::MakeVectorFromArc2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
+Geometry MapSketchNormal(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto geometry = ZmoCast<QoxSketchGeomNormalVector>(constraint).Peek()->GetSketchGeometry();
+  const auto derived = MapSketchGeometry(context, geometry);
+  return derived ? QoxGeomUtil::MakeNormalVectorFromSketchGeometry(context.Peek()->GetTrgFragment(),
+                                                                   derived)
+                 : nullptr;
+}
+
 ZmoRef<QoxPlane> PlaneOnFace(const ZmoRef<QoxFragment>& f, const ObxFACE& e) {
   return QoxGeomUtil::MakePlane(f, e);
 }
@@ -166,10 +201,17 @@ const std::vector<MappingRow>& MappingTable() {
       BrepRow<QoxEdgeLineId, FindDerivedEdge, LineOfEdge>(),
       {MetaOf<QoxEdgePointId>, MapEdgePoint},
       {MetaOf<QoxEdgeVectorId>, MapEdgeVector},
+      BrepRow<QoxEdgeCurveId, FindDerivedEdge, QoxGeomUtil::MakeEdge>(),
       BrepRow<QoxEdgeCircleAxisId, FindDerivedEdge, AxisOfEdge>(),
       BrepRow<QoxFaceLineId, FindDerivedFace, AxisOfFace>(),
       BrepRow<QoxFacePlaneId, FindDerivedFace, PlaneOnFace>(),
+      BrepRow<QoxFaceSphereId, FindDerivedFace, QoxGeomUtil::MakeSphere>(),
       BrepRow<QoxFacePointId, FindDerivedFace, QoxGeomUtil::MakeCenterPoint>(),
+      BrepRow<QoxFaceCylinderId, FindDerivedFace, QoxGeomUtil::MakeCylinder>(),
+      BrepRow<QoxFaceTorusId, FindDerivedFace, QoxGeomUtil::MakeTorus>(),
+      BrepRow<QoxFaceConeId, FindDerivedFace, QoxGeomUtil::MakeCone>(),
+      BrepRow<QoxFaceGenConeId, FindDerivedFace, QoxGeomUtil::MakeGenCone>(),
+      BrepRow<QoxFaceNurbSurfaceId, FindDerivedFace, QoxGeomUtil::MakeNurbSurface>(),
       {MetaOf<QoxFaceVectorId>, MapFaceVector},
       {MetaOf<QoxPlaneVectorId>, MapPlaneVector},
       WorkRow<QoxPlaneCopyPlane, QoxPlane, CopyOfPlane>(),
@@ -177,7 +219,11 @@ const std::vector<MappingRow>& MappingTable() {
       {MetaOf<QoxLineVectorId>, MapLineVector},
       WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
       {MetaOf<QoxSketchPoint>, MapSketchPoint},
+      {MetaOf<QoxSketchCurve>, MapSketchCurve},
+      {MetaOf<QoxSketchLineVector>, MapSketchLineVector},
+      {MetaOf<QoxSketchCircleVector>, MapSketchCircleVector},
       {MetaOf<QoxSketchCircleAxis>, MapSketchCircleAxis},
+      {MetaOf<QoxSketchGeomNormalVector>, MapSketchNormal},
   };
   return rows;
 }

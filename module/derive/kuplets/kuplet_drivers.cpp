@@ -5,6 +5,7 @@
 #include "platform/model/geometry/geometry3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
@@ -22,8 +23,13 @@ ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry) {
   const auto constraint = DefiningConstraintOf(geometry);
   if (const auto brep = ZmoCast<QoxBrepIdConstraint>(constraint))
     return brep.Peek()->GetBrepId() ? brep.Peek()->GetBrepId().Peek()->GetBody() : nullptr;
-  const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint);
-  ZmoRef<QoxNode> driver = copy ? copy.Peek()->TargetNode() : nullptr;
+  ZmoRef<QoxNode> driver;
+  if (const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint))
+    driver = copy.Peek()->TargetNode();
+  else if (const auto vector = ZmoCast<QoxVectorIdConstraint>(constraint))
+    driver = vector.Peek()->GetSource();
+  // A direction of a face or an edge is driven by its body, as the face or the edge itself is.
+  if (const auto brep = ZmoCast<QoxBrepId>(driver)) return brep.Peek()->GetBody();
   if (const auto sketched = ZmoCast<QoxGeometry2>(driver))
     driver = sketched.Peek()->GetPlanarSketch();
   else if (const auto spatial = ZmoCast<QoxGeometry3>(driver);

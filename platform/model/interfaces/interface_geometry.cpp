@@ -9,9 +9,11 @@
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/geometry_making.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
+#include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/storage/define_class.h"
@@ -56,35 +58,6 @@ bool PlacePoint(QoxGeometry3& geometry, const ZuGePoint3d& point) {
   if (!placed) return false;
   placed->SetPoint(point);
   return true;
-}
-
-// The geometry and the constraint that keeps it on the entity; null when the entity does not fit.
-template <typename Constraint, typename Geometry, typename BrepId, typename Entity,
-          typename... Extra>
-ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity,
-                              const Extra&... extra) {
-  if (!fragment || !entity || !obx::find_node_id(entity)) return {};
-  const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto brep_id = Zmo::New<BrepId>(fragment, fragment, entity);
-  const auto constraint =
-      Zmo::New<Constraint>(fragment, ZmoRef<QoxBrepId>(brep_id), geometry, extra...);
-  if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
-  Zmo::Destroy(constraint);
-  Zmo::Destroy(brep_id);
-  Zmo::Destroy(geometry);
-  return {};
-}
-
-template <typename Constraint, typename Geometry, typename Source, typename... Extra>
-ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source,
-                          const Extra&... extra) {
-  if (!fragment || !source) return {};
-  const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry, extra...);
-  if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
-  Zmo::Destroy(constraint);
-  Zmo::Destroy(geometry);
-  return {};
 }
 
 }  // namespace
@@ -270,6 +243,9 @@ bool QoxSketchCircleAxis::Copy(const QoxNode& node, QoxGeometry3& geometry) cons
 
 namespace QoxGeomUtil {
 
+using QoxGeometryMaking::MakeCopy;
+using QoxGeometryMaking::MakeOnEntity;
+
 ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
   return MakeOnEntity<QoxFacePlaneId, QoxPlane, QoxFaceId>(fragment, face);
 }
@@ -322,6 +298,19 @@ ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoR
 
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc) {
   return MakeCopy<QoxSketchCircleAxis, QoxLine3>(fragment, arc);
+}
+
+ZmoRef<QoxDirection3> MakeVectorFromLine2(const ZmoRef<QoxFragment>& fragment,
+                                          const ZmoRef<QoxLine2>& line) {
+  return MakeCopy<QoxSketchLineVector, QoxDirection3>(fragment, line);
+}
+ZmoRef<QoxDirection3> MakeVectorFromArc2(const ZmoRef<QoxFragment>& fragment,
+                                         const ZmoRef<QoxArc2>& arc) {
+  return MakeCopy<QoxSketchCircleVector, QoxDirection3>(fragment, arc);
+}
+ZmoRef<QoxDirection3> MakeNormalVectorFromSketchGeometry(const ZmoRef<QoxFragment>& fragment,
+                                                         const ZmoRef<QoxGeometry2>& geometry) {
+  return MakeCopy<QoxSketchGeomNormalVector, QoxDirection3>(fragment, geometry);
 }
 
 }  // namespace QoxGeomUtil

@@ -16,6 +16,7 @@ class QoxBrepId;
 class QoxDirection3;
 class QoxGeometry2;
 class QoxGeometry3;
+class QoxLine2;
 class QoxLine3;
 class QoxPlane;
 class QoxPoint2;
@@ -269,5 +270,12 @@ ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
 ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
                                  bool reversed);
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc);
+// Directions taken from a planar sketch, in model space.
+ZmoRef<QoxDirection3> MakeVectorFromLine2(const ZmoRef<QoxFragment>& fragment,
+                                          const ZmoRef<QoxLine2>& line);
+ZmoRef<QoxDirection3> MakeVectorFromArc2(const ZmoRef<QoxFragment>& fragment,
+                                         const ZmoRef<QoxArc2>& arc);
+ZmoRef<QoxDirection3> MakeNormalVectorFromSketchGeometry(const ZmoRef<QoxFragment>& fragment,
+                                                         const ZmoRef<QoxGeometry2>& geometry);
 
 }  // namespace QoxGeomUtil

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "platform/kernel/construct.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/interfaces/interface_registry.h"
+#include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/clone_commander.h"
@@ -149,6 +152,68 @@ TEST_F(Kuplets, CloneIntoAKupletOfTheirOwn) {
   EXPECT_EQ(definition->GetName(), L"End");
   EXPECT_EQ(definition->GetRDGeometry(), Query().GetInterfaceGeometry(end));
   EXPECT_THAT(AllIds(), ElementsAre(end, copy->GetInterfaceId()));
+}
+
+}  // namespace
+
+namespace {
+
+// Each maker of a work surface takes faces of its own kind, and leaves nothing behind on others.
+TEST(WorkSurfaces, StandOnlyOnFacesOfTheirKind) {
+  using Kind = QoxSurface3::Kind;
+  TestPart part;
+  const auto first_face = [&](const ObxBODY& body) {
+    return obx::get_all_faces(part.Import(body)->GetModelerBody()).front();
+  };
+  const std::pair<Kind, ObxFACE> faces[] = {
+      {Kind::kNone, first_face(solids::Box({0, 0, 0}, {1, 1, 1}))},
+      {Kind::kCylinder, first_face(solids::Cylinder({10, 0, 0}, 1, 2))},
+      {Kind::kCone, first_face(solids::Made(obx::make_cone, ZuGePoint3d(20, 0, 0),
+                                            ZuGeVector3d(0, 0, 2), 2.0, 1.0))},
+      {Kind::kSphere, first_face(solids::Sphere({30, 0, 0}, 1))},
+      {Kind::kTorus, first_face(solids::Made(obx::make_torus, ZuGePoint3d(40, 0, 0),
+                                             ZuGeVector3d::kZAxis, 3.0, 1.0))},
+  };
+  using Maker = ZmoRef<QoxSurface3> (*)(const ZmoRef<QoxFragment>&, const ObxFACE&);
+  const std::pair<Maker, std::vector<Kind>> makers[] = {
+      {QoxGeomUtil::MakeCylinder, {Kind::kCylinder}},
+      {QoxGeomUtil::MakeCone, {Kind::kCone}},
+      {QoxGeomUtil::MakeGenCone, {Kind::kCylinder, Kind::kCone}},
+      {QoxGeomUtil::MakeSphere, {Kind::kSphere}},
+      {QoxGeomUtil::MakeTorus, {Kind::kTorus}},
+      {QoxGeomUtil::MakeNurbSurface, {}},
+  };
+  for (const auto& [make, takes] : makers) {
+    for (const auto& [kind, face] : faces) {
+      const size_t nodes = part.Fragment()->GetNodes().size();
+      const auto surface = make(part.Fragment(), face);
+      const bool fits = std::ranges::find(takes, kind) != takes.end();
+      EXPECT_EQ(bool(surface), fits) << static_cast<int>(kind);
+      if (surface) {
+        EXPECT_EQ(surface->GetKind(), kind);
+        EXPECT_TRUE(surface->IsOutward());
+      } else {
+        EXPECT_EQ(part.Fragment()->GetNodes().size(), nodes);
+      }
+    }
+  }
+}
+
+// A work surface moves, mirrors and scales with what holds it, radii and all.
+TEST(WorkSurfaces, TransformWithTheirRadii) {
+  TestPart part;
+  const auto ring = part.Import(
+      solids::Made(obx::make_torus, ZuGePoint3d(1, 2, 3), ZuGeVector3d::kZAxis, 3.0, 1.0));
+  const auto surface =
+      QoxGeomUtil::MakeTorus(part.Fragment(), obx::get_all_faces(ring->GetModelerBody()).front());
+  ASSERT_TRUE(surface);
+  surface->TransformBy(ZuGeMatrix3d::scaling(2) * ZuGeMatrix3d::mirroring(ZuGePlane(
+                                                      ZuGePoint3d::kOrigin, ZuGeVector3d::kZAxis)));
+  const QoxSurface3::Turned& turned = surface->GetTurned();
+  EXPECT_LT(turned.origin.distanceTo({2, 4, -6}), 1e-9);
+  EXPECT_LT((turned.axis + ZuGeVector3d::kZAxis).length(), 1e-9);
+  EXPECT_NEAR(turned.radius, 6, 1e-9);
+  EXPECT_NEAR(turned.minor_radius, 2, 1e-9);
 }
 
 }  // namespace
