@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/kuplets/kuplet_folder.h"
@@ -243,10 +244,18 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   const auto derived_plate = derive_->TargetOf<QoxPlane>(plate);
   ASSERT_TRUE(derived_plate);
   EXPECT_LT((derived_plate->GetPlane().normal() - ZuGeVector3d::kXAxis).length(), 1e-9);
-  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are.
+  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are: each knows
+  // what drives it, directions included.
   const QoxInterfaceIds before = TargetIds();
+  const auto nodes = [&] {
+    std::vector<ZmoRef<QoxNode>> found;
+    for (const auto& id : ids) found.push_back(KeyOf(id)->GetTrgNode());
+    return found;
+  };
+  const auto nodes_before = nodes();
   derive_->Edit([](auto&) {});
   EXPECT_EQ(TargetIds(), before);
+  EXPECT_EQ(nodes(), nodes_before);
   EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch));
   EXPECT_FALSE(TargetOf(ids.back())->IsLightweight());
 }
@@ -437,8 +446,20 @@ TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
     ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
     for (const auto& kuplet : {shaft->GetNode(), pin->GetNode()})
       occurrence->FindSrcKeyOf(kuplet)->GetParent()->SetState(DerivedState::kDerived);
+    // Left out, the axis and the sketch come back for the Kuplets' sake.
+    for (const ZmoRef<QoxNode>& driver : {ZmoRef<QoxNode>(axis), ZmoRef<QoxNode>(sketch)})
+      occurrence->FindSrcKeyOf(driver)->GetParent()->SetState(DerivedState::kExcluded);
   });
   ASSERT_TRUE(target.Result().IsOk());
+  const auto occurrence =
+      ZmoCast<QoxDerivedAssemblyCopier>(derive.Copier())->GetPrimaryKey()->FindCompKeyOf(path);
+  ASSERT_TRUE(occurrence);
+  for (const ZmoRef<QoxNode>& driver : {ZmoRef<QoxNode>(axis), ZmoRef<QoxNode>(sketch)}) {
+    const auto key = occurrence->FindSrcKeyOf(driver);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->IsDerivedByDep());
+    EXPECT_TRUE(key->GetTrgNode());
+  }
   SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
   QoxInterfaceIds ids;
   query->GetAllInterfaceIds(ids, true);
