@@ -28,6 +28,7 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  bool MakesUnplacedKuplets() const override { return false; }
   // A derived work feature is shown when the member's row includes it, and hidden when the row
   // excludes it or says nothing of it.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;

@@ -4,6 +4,7 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/family/famlet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_src_key.h"
@@ -745,6 +746,52 @@ TEST_F(DerivedKuplets, FindCurvedFacesEdgesAndSketchCurvesAgainMirroredAndScaled
   EXPECT_FALSE(derived(cylinder));
   ExpectTurned(derived(cylinder + 1),
                {QoxSurface3::Kind::kCone, {60, 0, -10}, along, 8, 0, -std::atan(0.2)});
+}
+
+}  // namespace
+
+namespace {
+
+QoxDeselRow Row(std::initializer_list<const wchar_t*> cells) {
+  QoxDeselRow row;
+  for (const wchar_t* cell : cells) row.emplace_back(cell);
+  return row;
+}
+
+// A family member that lacks a body leaves out the Kuplet on that body's face, rather than make it
+// from the source's data as a derive of the part would; the Kuplet on the body it keeps is taken.
+TEST(FamilyMemberKuplets, LeaveOutThoseOnWhatTheMemberLacks) {
+  TestPart source("Family.qzk");
+  TestPart target("Member.qzk", source.Folder());
+  const auto box = source.Box({0, 0, 0}, {10, 20, 30});
+  const auto extra = source.Box({100, 0, 0}, {101, 1, 1});
+  source.MakerOf(extra)->SetBrowserLabel(L"Extra");
+  for (const auto& [name, body, middle] :
+       {std::tuple{L"End", box, ZuGePoint3d(10, 10, 15)}, {L"Away", extra, {101, 0.5, 0.5}}}) {
+    QoxInterfaceData data;
+    data.name = name;
+    data.geometry =
+        QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(body->GetModelerBody(), middle));
+    ASSERT_TRUE(SvxManageCompInterface::Of(source.Part())->CreateInterface(data));
+  }
+  const auto table = source.New<QoxDeselTable>(Row({L"Extra", L"End", L"Away"}));
+  table->SetMember(L"Short", Row({L"Exclude", L"Include", L"Include"}));
+  ASSERT_TRUE(source.Recompute().Succeeded());
+
+  TvxRootFamletNode root;
+  ASSERT_TRUE(root.SetDeselMember(table, L"Short"));
+  ASSERT_TRUE(root.InitializeFrom(source.Part(), target.Fragment()));
+  QoxNodeSet nodes;
+  ASSERT_TRUE(root.Build(nodes));
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  ASSERT_TRUE(target.Recompute().Succeeded());
+
+  const SvxQueryCompInterface& query = *SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query.GetAllInterfaceIds(ids, true);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(query.GetInterfaceName(ids.front()), L"End");
+  EXPECT_TRUE(ZmoCast<QoxPlane>(query.GetInterfaceGeometry(ids.front())));
 }
 
 }  // namespace
