@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/kernel/boolean.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/browser/browser_util.h"
@@ -197,6 +198,23 @@ TEST(WorkSurfaces, StandOnlyOnFacesOfTheirKind) {
       }
     }
   }
+}
+
+// The wall of a bore faces its axis: a work surface on it says so, as the face's own normal does.
+TEST(WorkSurfaces, FaceAsTheirFaceDoes) {
+  TestPart part;
+  const ObxBODY plate = solids::Box({0, 0, 0}, {10, 10, 2});
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({5, 5, -1}, 1, 4), plate)));
+  const auto body = part.Import(plate);
+  const ObxFACE bore = solids::FaceAt(body->GetModelerBody(), {5, 5, 1});
+  const auto wall = QoxGeomUtil::MakeCylinder(part.Fragment(), bore);
+  ASSERT_TRUE(wall);
+  EXPECT_FALSE(wall->IsOutward());
+  EXPECT_NEAR(wall->GetTurned().radius, 1, 1e-9);
+  const auto outside = part.Import(solids::Cylinder({20, 0, 0}, 1, 2));
+  EXPECT_TRUE(QoxGeomUtil::MakeCylinder(part.Fragment(),
+                                        solids::FaceAt(outside->GetModelerBody(), {20, 0, 1}))
+                  ->IsOutward());
 }
 
 // A work surface moves, mirrors and scales with what holds it, radii and all.
