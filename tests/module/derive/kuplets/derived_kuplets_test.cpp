@@ -752,6 +752,45 @@ TEST_F(DerivedKuplets, FindCurvedFacesEdgesAndSketchCurvesAgainMirroredAndScaled
 
 namespace {
 
+// The side of a drum in a part placed at (0, 5, 0) in a subassembly placed at (10, 0, 0): the
+// derived Kuplet stands on the same side, moved by both.
+TEST(DerivedAssemblyKuplets, FindACurvedFaceOfAnOccurrenceNestedInASubassembly) {
+  TestAssembly top;
+  TestAssembly sub("Sub.qzj", top.Folder());
+  TestPart& marked = sub.NewPart("Marked");
+  const auto drum = marked.Cylinder({10, 0, 0}, 1, 4);
+  QoxInterfaceData data;
+  data.geometry = QoxGeomUtil::MakeCylinder(marked.Fragment(),
+                                            solids::FaceAt(drum->GetModelerBody(), {10, 0, 2}));
+  const auto side = SvxManageCompInterface::Of(marked.Part())->CreateInterface(data);
+  ASSERT_TRUE(side && marked.Recompute().IsOk());
+  const QoxPassiveOccPath inner = sub.Place(marked.Part(), ZuGeMatrix3d::translation({0, 5, 0}));
+  ASSERT_TRUE(sub.Recompute().IsOk());
+  const QoxPassiveOccPath outer = top.Place(sub.Assembly(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(top.Recompute().IsOk());
+
+  TestPart target("Target.qzk", top.Folder());
+  TestAssemblyDerive derive(target, top.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence =
+        root.GetPrimaryOthersKey()->FindCompKeyOf(outer + inner);
+    ASSERT_TRUE(occurrence);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(side->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids, true);
+  ASSERT_EQ(ids.size(), 1u);
+  ExpectTurned(query->GetInterfaceGeometry(ids[0]),
+               {QoxSurface3::Kind::kCylinder, {20, 5, 2}, ZuGeVector3d::kZAxis, 1});
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  ExpectTurned(SvxQueryCompInterface::Of(target.Part())->GetInterfaceGeometry(ids[0]),
+               {QoxSurface3::Kind::kCylinder, {20, 5, 2}, ZuGeVector3d::kZAxis, 1});
+}
+
 QoxDeselRow Row(std::initializer_list<const wchar_t*> cells) {
   QoxDeselRow row;
   for (const wchar_t* cell : cells) row.emplace_back(cell);
