@@ -24,6 +24,7 @@
 #include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/states/transform.h"
 #include "platform/naming/matching.h"
 
@@ -137,10 +138,30 @@ Geometry MapSketchCircleAxis(const Context& context,
                  : nullptr;
 }
 
+// The derived instances through which the source sees its geometry, outermost first; they end at
+// the first that the derive does not hold.
+QoxSketchPoint::Instances MapSketchOccPath(const Context& context,
+                                           const QoxSketchPoint::Instances& source) {
+  QoxSketchPoint::Instances derived;
+  for (const auto& instance : source) {
+    const auto key = instance ? context.Peek()->FindSrcKeyOf(instance) : nullptr;
+    auto copy = key ? ZmoCast<QoxRigidSetInstance2>(key.Peek()->GetTrgNode()) : nullptr;
+    // An instance that its sketch derived along with its other geometry.
+    if (!copy) copy = ZmoCast<QoxRigidSetInstance2>(MapSketchGeometry(context, instance));
+    if (!copy) break;
+    derived.push_back(copy);
+  }
+  return derived;
+}
+
 Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
-  const auto point = ZmoCast<QoxSketchPoint>(constraint).Peek()->GetRefPoint2();
-  const auto derived = ZmoCast<QoxPoint2>(MapSketchGeometry(context, point));
-  return derived ? QoxGeomUtil::MakePoint(context.Peek()->GetTrgFragment(), derived) : nullptr;
+  const auto on_sketch = ZmoCast<QoxSketchPoint>(constraint);
+  const auto derived =
+      ZmoCast<QoxPoint2>(MapSketchGeometry(context, on_sketch.Peek()->GetRefPoint2()));
+  return derived ? QoxGeomUtil::MakePoint(
+                       context.Peek()->GetTrgFragment(), derived,
+                       MapSketchOccPath(context, on_sketch.Peek()->GetSketchOccPath()))
+                 : nullptr;
 }
 
 // A sketch curve is made at once from what the mapping found; only what the maker gives decides.
@@ -296,6 +317,6 @@ ZmoRef<QoxGeometry2> MapSketchGeometry(const ZmoRef<QoxDerivedCompKeyBuilder>& c
                                        const ZmoRef<QoxGeometry2>& source) {
   if (!context || !source) return {};
   const auto sketch = ZmoCast<QoxSketch2dKeyBuilder>(
-      context.Peek()->FindSrcKeyOf(source.Peek()->GetPlanarSketch(), FolderType::kSketches));
+      context.Peek()->FindSrcKeyOf(source.Peek()->GetPlanarSketch()));
   return sketch ? sketch.Peek()->FindDerivedGeom(source) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
 
 ZmoRef<QoxDirectedConstraint> DefiningConstraintOf(const ZmoRef<QoxGeometry3>& geometry) {
@@ -24,6 +25,13 @@ ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry) {
   if (const auto brep = ZmoCast<QoxBrepIdConstraint>(constraint))
     return brep.Peek()->GetBrepId() ? brep.Peek()->GetBrepId().Peek()->GetBody() : nullptr;
   ZmoRef<QoxNode> driver;
+  // A point seen through sketch-block instances is driven by the sketch that holds the outermost
+  // one, which derives its instances along with the rest of its geometry.
+  if (const auto point = ZmoCast<QoxSketchPoint>(constraint);
+      point && !point.Peek()->GetSketchOccPath().empty()) {
+    const auto& outermost = point.Peek()->GetSketchOccPath().front();
+    return outermost ? outermost.Peek()->GetPlanarSketch() : nullptr;
+  }
   if (const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint))
     driver = copy.Peek()->TargetNode();
   else if (const auto vector = ZmoCast<QoxVectorIdConstraint>(constraint))

@@ -16,6 +16,7 @@
 #include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxBrepIdConstraint, "{3C8B2F61-9E4D-4A17-B05C-8D2E6F1A7C59}");
@@ -28,7 +29,8 @@ ZMO_DEFINE(QoxNodeRefOwnerInterface, "{E0A4C7F9-1B5D-4E36-8C2F-5A9D6B3E0F7A}");
 ZMO_DEFINE(QoxPlaneCopyPlane, "{5C1E8F2A-D4B7-4093-A6C1-7F0E9B2D4A8B}");
 ZMO_DEFINE(QoxLineCopyLine, "{91D7B4E6-2A8C-4F15-B3E0-6C4A1D8F9B2C}");
 ZMO_DEFINE(QoxPointCopyPoint, "{6A3F0D8B-E5C1-4B72-9D4E-0B8C5F1A3E6D}");
-ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}");
+ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}", .revision = 1,
+           .reads_older = {0});
 ZMO_DEFINE(QoxSketchCircleAxis, "{8D2B6E40-3A9C-4F17-B5E8-1C7A0F4D9B63}");
 ZMO_DEFINE(QoxEdgePointId, "{1F7C3A92-5D0E-4B68-8A41-C9E26B7D3F05}");
 
@@ -203,8 +205,11 @@ bool QoxPointCopyPoint::Copy(const QoxNode& node, QoxGeometry3& geometry) const 
   return source && PlacePoint(geometry, source->GetPoint());
 }
 
-QoxSketchPoint::QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy)
-    : QoxNodeRefOwnerInterface(point, copy) {}
+QoxSketchPoint::QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy,
+                               Instances instances)
+    : QoxNodeRefOwnerInterface(point, copy), instances_(std::move(instances)) {}
+
+void QoxSketchPoint::Fields(ZmoFields& f) { f(instances_, Since{1}); }
 
 ZmoRef<QoxPoint2> QoxSketchPoint::GetRefPoint2() const { return ZmoCast<QoxPoint2>(TargetNode()); }
 
@@ -213,11 +218,26 @@ void QoxSketchPoint::GetDependencies(QoxDependencies& dependencies) const {
   QoxNodeRefOwnerInterface::GetDependencies(dependencies);
   if (const auto point = GetRefPoint2(); point && point.Peek()->GetPlanarSketch())
     dependencies.Add(point.Peek()->GetPlanarSketch());
+  for (const auto& instance : instances_) {
+    if (!instance) continue;
+    dependencies.Add(instance);
+    if (instance.Peek()->GetPlanarSketch()) dependencies.Add(instance.Peek()->GetPlanarSketch());
+  }
 }
 
 bool QoxSketchPoint::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
   const auto* source = dynamic_cast<const QoxPoint2*>(&node);
-  return source && PlacePoint(geometry, source->GetPosition3d());
+  if (!source) return false;
+  if (instances_.empty()) return PlacePoint(geometry, source->GetPosition3d());
+  // Placed by the innermost instance first, then outwards into the sketch.
+  ZuGePoint2d placed = source->GetPosition();
+  for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) {
+    if (!*instance) return false;
+    placed = instance->Peek()->GetTransform() * placed;
+  }
+  const auto sketch = instances_.front().Peek()->GetPlanarSketch();
+  return sketch &&
+         PlacePoint(geometry, sketch.Peek()->GetPlacement() * ZuGePoint3d(placed.x, placed.y, 0));
 }
 
 QoxSketchCircleAxis::QoxSketchCircleAxis(const ZmoRef<QoxArc2>& arc, const ZmoRef<QoxLine3>& axis)
@@ -270,8 +290,9 @@ ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxL
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point) {
   return MakeCopy<QoxPointCopyPoint, QoxPoint3>(fragment, point);
 }
-ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point) {
-  return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point);
+ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point,
+                            const QoxSketchPoint::Instances& instances) {
+  return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point, instances);
 }
 
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,

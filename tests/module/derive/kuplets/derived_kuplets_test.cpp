@@ -25,6 +25,7 @@
 #include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "tests/support/solids.h"
@@ -259,6 +260,62 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   EXPECT_EQ(nodes(), nodes_before);
   EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch));
   EXPECT_FALSE(TargetOf(ids.back())->IsLightweight());
+}
+
+// A point of a sketch block, seen through the instance that places it in a sketch at z = 10, and
+// through two nested instances; the derive scales by 2 and leaves the sketch out, which comes back
+// for the Kuplets' sake with its blocks.
+TEST_F(DerivedKuplets, FindAPointSeenThroughSketchBlockInstancesAgain) {
+  const auto inner_block = QoxSketchUtil::NewSketchBlockDef(source.Fragment());
+  const auto point = QoxSketchUtil::PointAt(inner_block, {1, 0});
+  const auto outer_block = QoxSketchUtil::NewSketchBlockDef(source.Fragment());
+  const auto inner = outer_block->NewGeometry<QoxRigidSetInstance2>(
+      inner_block, ZuGeMatrix2d::translation({1, 1}));
+  const auto sketch =
+      QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+  const auto direct =
+      QoxSketchUtil::PlaceBlock(sketch, inner_block, ZuGeMatrix2d::translation({5, 2}));
+  const auto outer =
+      QoxSketchUtil::PlaceBlock(sketch, outer_block, ZuGeMatrix2d::translation({3, 0}));
+  const std::pair<QoxSketchPoint::Instances, ZuGePoint3d> rows[] = {
+      {{direct}, {6, 2, 10}},
+      {{outer, inner}, {5, 1, 10}},
+  };
+  QoxInterfaceIds ids;
+  for (const auto& [path, at] : rows) {
+    QoxInterfaceData data;
+    data.geometry = QoxGeomUtil::MakePoint(source.Fragment(), point, path);
+    ASSERT_TRUE(data.geometry);
+    EXPECT_LT(ZmoCast<QoxPoint3>(data.geometry)->GetPoint().distanceTo(at), 1e-9);
+    ids.push_back(Manage(source).CreateInterface(data)->GetInterfaceId());
+  }
+  Derive([&](auto& root) {
+    Exclude(root, sketch);
+    root.SetScaleExpression(L"2");
+  });
+  ASSERT_TRUE(target.Result().IsOk()) << Wyx::ToUtf8(target.Result().Text());
+  ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
+  const auto check = [&] {
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto kuplet = TargetOf(ids[i]);
+      ASSERT_TRUE(kuplet);
+      const auto placed = ZmoCast<QoxPoint3>(kuplet->GetRDGeometry());
+      ASSERT_TRUE(placed);
+      const ZuGePoint3d at = rows[i].second;
+      EXPECT_LT(placed->GetPoint().distanceTo({2 * at.x, 2 * at.y, 2 * at.z}), 1e-9);
+    }
+  };
+  check();
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  check();
+  // The sketch drives both: the next synchronize keeps them as they are.
+  const auto node = KeyOf(ids[1])->GetTrgNode();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(ids[1])->GetTrgNode(), node);
+  check();
 }
 
 TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
