@@ -5,10 +5,12 @@
 #include "platform/kernel/topology.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/interfaces/interface_registry.h"
 #include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/clone_commander.h"
 #include "tests/support/solids.h"
@@ -232,6 +234,27 @@ TEST(WorkSurfaces, TransformWithTheirRadii) {
   EXPECT_LT((turned.axis + ZuGeVector3d::kZAxis).length(), 1e-9);
   EXPECT_NEAR(turned.radius, 6, 1e-9);
   EXPECT_NEAR(turned.minor_radius, 2, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A point of a sketch stored before a point could be seen through sketch-block instances reads
+// back as a point of the sketch itself, where the sketch places it.
+TEST(SketchPoints, ReadTheLayoutWithoutBlockInstances) {
+  TestPart part;
+  const auto sketch = QoxSketchUtil::NewSketch(part.Fragment(), {{0, 0, 4}, ZuGeVector3d::kZAxis});
+  ASSERT_TRUE(QoxGeomUtil::MakePoint(part.Fragment(), QoxSketchUtil::PointAt(sketch, {3, 1})));
+  part.SaveAndReload(
+      ZmoSaveOptions().LayRecord<QoxSketchPoint>(0, [](QoxSketchPoint&, ZmoStream&) {}));
+  ASSERT_TRUE(part.Recompute().IsOk());
+  const auto points = part.Fragment()->GetNodesOf<QoxSketchPoint>();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_TRUE(points.front()->GetSketchOccPath().empty());
+  const auto placed = ZmoCast<QoxPoint3>(points.front()->GetGeometry());
+  ASSERT_TRUE(placed);
+  EXPECT_LT(placed->GetPoint().distanceTo({3, 1, 4}), 1e-9);
 }
 
 }  // namespace
