@@ -30,6 +30,7 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   // The member's object in place of the source's; the source's own 2-D sketch geometry is seen as
   // it is.
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  bool MakesUnplacedKuplets() const override { return false; }
   // A derived work feature is shown when the member's row includes it, and hidden when the row
   // excludes it or says nothing of it.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
