@@ -19,9 +19,9 @@ class ZmoDatabase;
 
 // What a derived part's flat pattern is made of.
 struct SvxDerivedFlatPattern {
-  ZmoRef<QoxPart> part;                   // the derived part
-  ZmoRef<QoxFlatPattern> flat_pattern;    // its flat pattern; null while it has none
-  ObxFACE base_face;                      // the derived base face; may be null
+  ZmoRef<QoxPart> part;                 // the derived part
+  ZmoRef<QoxFlatPattern> flat_pattern;  // its flat pattern; null while it has none
+  ObxFACE base_face;                    // the derived base face; may be null
   // Laid-flat solids that the source gives, by the node ids of the bodies they come from. The
   // first is the derived flat pattern's solid.
   std::vector<std::pair<uint32_t, ObxBODY>> flat_bodies;

@@ -41,9 +41,9 @@ testing::AssertionResult HasBox(const ObxBODY& body, const BBox& expected) {
   const BBox box = obx::get_entity_box(body);
   if (box.min.distanceTo(expected.min) < 1e-9 && box.max.distanceTo(expected.max) < 1e-9)
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the box runs from (" << box.min.x << ", " << box.min.y
-                                     << ", " << box.min.z << ") to (" << box.max.x << ", "
-                                     << box.max.y << ", " << box.max.z << ")";
+  return testing::AssertionFailure()
+         << "the box runs from (" << box.min.x << ", " << box.min.y << ", " << box.min.z << ") to ("
+         << box.max.x << ", " << box.max.y << ", " << box.max.z << ")";
 }
 
 // A plate 40 × 20 × 2 whose top face is at z = 5 lies on that face, turned over: it keeps its x,
@@ -84,8 +84,8 @@ TEST(FlatPattern, TakesHolesAndCanLieAlongItsLongestEdge) {
   ASSERT_TRUE(MakeFlatPattern(part, plate, {10, 20, 0}, settings).Succeeded());
   const auto flat_pattern = FlatPatternOf(part);
   EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {40, 20, 1}}));
-  EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(),
-                            {800 - 4 * std::numbers::pi, 7}));
+  EXPECT_TRUE(
+      IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {800 - 4 * std::numbers::pi, 7}));
 }
 
 // A pocket and a bend each add a third level of faces parallel to the base face.
@@ -106,7 +106,10 @@ TEST(FlatPattern, RefusesWhatIsNoPlateAndMakesNothing) {
        Changed(obx::unite, solids::Box({38, 0, 2}, {40, 20, 10}), solids::Copy(plate)),
        {20, 10, 0},
        QoxLayFlat::kNotAPlate},
-      {"a round face", solids::Cylinder({0, 0, 0}, 5, 2), {0, 0, 1}, QoxLayFlat::kBaseFaceNotPlanar},
+      {"a round face",
+       solids::Cylinder({0, 0, 0}, 5, 2),
+       {0, 0, 1},
+       QoxLayFlat::kBaseFaceNotPlanar},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
@@ -131,7 +134,7 @@ TEST(FlatPattern, FollowsItsBodyAndKeepsItsLastSolidWhenTheBodyIsNoPlate) {
   EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {2000, 6}));
 
   part.Reimport(plate, Changed(obx::unite, solids::Box({0, 0, 0}, {5, 20, 8}),
-                                    solids::Box({0, 0, 0}, {50, 20, 2})));
+                               solids::Box({0, 0, 0}, {50, 20, 2})));
   EXPECT_EQ(part.Result().Code(), QoxLayFlat::kNotAPlate);
   EXPECT_TRUE(flat_pattern->IsComatose());
   EXPECT_NEAR(solids::Volume(flat_pattern->GetFlatBody()), 2000, 1e-9);
@@ -141,8 +144,8 @@ TEST(FlatPattern, ItsWorkFeaturesAndSettingsOutliveAReload) {
   TestPart part;
   const auto plate = part.Box({0, 0, 0}, {40, 20, 2});
   ASSERT_TRUE(MakeFlatPattern(part, plate, {20, 10, 0}, {.turned = true}).Succeeded());
-  const auto axis =
-      QoxSketchUtil::NewWorkAxis(FlatPatternOf(part)->GetFragment(), {0, 0, 0}, ZuGeVector3d::kZAxis);
+  const auto axis = QoxSketchUtil::NewWorkAxis(FlatPatternOf(part)->GetFragment(), {0, 0, 0},
+                                               ZuGeVector3d::kZAxis);
   const uint32_t axis_id = axis->GetNodeId();
   part.SaveAndReload();
 
