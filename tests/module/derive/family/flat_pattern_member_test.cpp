@@ -159,6 +159,9 @@ TEST_F(FamletFlatPattern, AMemberThatIsNoPlateGetsNoFlatPatternAndTheDeriveSaysW
   const auto derive = DeriveMember(L"Bossed");
   ASSERT_TRUE(derive);
   EXPECT_FALSE(FlatPatternOf(target_));
+  // Nor are its work features built in the part in its place.
+  EXPECT_TRUE(target_.Fragment()->GetNodesOf<QoxLine3>().empty());
+  EXPECT_TRUE(target_.Fragment()->GetNodesOf<QoxPlane>().empty());
   EXPECT_FALSE(target_.Result().Succeeded());
   EXPECT_FALSE(derive->IsHealthy());
   EXPECT_NE(target_.Result().Text().find(L"flat plate"), std::wstring::npos)
