@@ -102,7 +102,7 @@ class FamletFlatPattern : public testing::Test {
       return testing::AssertionFailure() << "the bend line moved";
     if (top->GetPlane().pointOnPlane().z != 2 || top->GetPlane().normal() != ZuGeVector3d::kZAxis)
       return testing::AssertionFailure() << "the plane moved";
-    return IsStableSolid(target_, flat_pattern->GetStoredSolidBody(), {40 * length, 6});
+    return IsStableSolid(target_, ZmoRef(flat_pattern->GetStoredSolidBody()), {40 * length, 6});
   }
 
   TestPart source_{"Family.qzk"};

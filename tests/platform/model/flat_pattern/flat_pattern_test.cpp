@@ -68,7 +68,7 @@ TEST(FlatPattern, LaysAPlateOnItsBaseFaceAsItsSettingsSay) {
     const auto flat_pattern = FlatPatternOf(part);
     ASSERT_TRUE(flat_pattern);
     EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), each.box));
-    EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {1600, 6}));
+    EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()), {1600, 6}));
     EXPECT_EQ(FlatPatternOf(part)->GetSettings(), each.settings);
     EXPECT_EQ(FlatPatternOf(part)->GetSourceBody(), plate);
   }
@@ -84,8 +84,8 @@ TEST(FlatPattern, TakesHolesAndCanLieAlongItsLongestEdge) {
   ASSERT_TRUE(MakeFlatPattern(part, plate, {10, 20, 0}, settings).Succeeded());
   const auto flat_pattern = FlatPatternOf(part);
   EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {40, 20, 1}}));
-  EXPECT_TRUE(
-      IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {800 - 4 * std::numbers::pi, 7}));
+  EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()),
+                            {800 - 4 * std::numbers::pi, 7}));
 }
 
 // A pocket and a bend each add a third level of faces parallel to the base face.
@@ -131,7 +131,7 @@ TEST(FlatPattern, FollowsItsBodyAndKeepsItsLastSolidWhenTheBodyIsNoPlate) {
 
   part.Reimport(plate, solids::Box({0, 0, 0}, {50, 20, 2}));
   EXPECT_TRUE(part.Result().Succeeded());
-  EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {2000, 6}));
+  EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()), {2000, 6}));
 
   part.Reimport(plate, Changed(obx::unite, solids::Box({0, 0, 0}, {5, 20, 8}),
                                solids::Box({0, 0, 0}, {50, 20, 2})));
