@@ -37,9 +37,9 @@ testing::AssertionResult HasBox(const ObxBODY& body, const BBox& expected) {
 }
 
 // A plate L × 20 × 2 with L = 10, swept along x from a rectangle on the plane x = 0, lies flat on
-// its bottom face as it stands. Its flat pattern has a bend line along y at x = 5 and a plane on
-// its top, z = 2. A boss on the plate, suppressed in the part itself, is what the member "Bossed"
-// includes. Long has L = 25.
+// its bottom face as it stands. Its flat pattern has a bend line along y at x = 5 and a plane "Top"
+// on its top, z = 2, which the rows show. A boss on the plate, suppressed in the part itself, is
+// what the member "Bossed" includes. Long has L = 25.
 class FamletFlatPattern : public testing::Test {
  protected:
   FamletFlatPattern() {
@@ -54,9 +54,9 @@ class FamletFlatPattern : public testing::Test {
                                            {.operation = QoxOperation::kJoin, .target = plate_});
     boss->SetBrowserLabel(L"Boss");
     boss->SetDirectlySuppressed();
-    const auto table = source_.New<QoxDeselTable>(Row({L"L", L"Boss"}));
-    table->SetMember(L"Long", Row({L"25", L"Suppress"}));
-    table->SetMember(L"Bossed", Row({L"25", L"Include"}));
+    const auto table = source_.New<QoxDeselTable>(Row({L"L", L"Boss", L"Top"}));
+    table->SetMember(L"Long", Row({L"25", L"Suppress", L"Include"}));
+    table->SetMember(L"Bossed", Row({L"25", L"Include", L"Include"}));
     table_ = table;
     EXPECT_TRUE(source_.Recompute().Succeeded());
 
@@ -70,6 +70,7 @@ class FamletFlatPattern : public testing::Test {
         QoxSketchUtil::NewWorkAxis(flat_pattern->GetFragment(), {5, 0, 0}, ZuGeVector3d::kYAxis);
     top_ =
         QoxSketchUtil::NewWorkPlane(flat_pattern->GetFragment(), {{0, 0, 2}, ZuGeVector3d::kZAxis});
+    top_->SetBrowserLabel(L"Top");
   }
 
   ZmoRef<QoxDerivedCollector> DeriveMember(const std::wstring& name) {
@@ -132,6 +133,9 @@ TEST_F(FamletFlatPattern, TheMemberHasTheFlatPatternOfItsOwnPlate) {
   EXPECT_TRUE(HasMemberFlatPattern(25));
   EXPECT_EQ(FlatPatternOf(target_)->GetName(), L"Long");
   EXPECT_EQ(DerivedInFlatPattern<QoxLine3>()->GetNodeId(), 0x80000000u - bend_line_->GetNodeId());
+  // A row names the work features of the flat pattern by their labels there, as the part's.
+  EXPECT_TRUE(DerivedInFlatPattern<QoxPlane>()->IsVisible());
+  EXPECT_FALSE(DerivedInFlatPattern<QoxLine3>()->IsVisible());
   // The source is back as it was, and its flat pattern with it.
   EXPECT_TRUE(HasBox(FlatPatternOf(source_)->GetFlatBody(), {{0, 0, 0}, {10, 20, 2}}));
   EXPECT_DOUBLE_EQ(l_->GetValue(), 10);
@@ -151,6 +155,16 @@ TEST_F(FamletFlatPattern, AChangedRowChangesTheMembersFlatPatternAlsoAfterAReloa
   source_.Close();
   EXPECT_TRUE(target_.RecomputeAll().Succeeded());
   EXPECT_TRUE(HasMemberFlatPattern(30));
+}
+
+TEST_F(FamletFlatPattern, BreakingTheLinkLeavesThePartWithTheMembersFlatPattern) {
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  ASSERT_TRUE(derive->GetDerivedCopier()->BreakLink().Succeeded());
+  l_->EditValue(40);
+  EXPECT_TRUE(source_.Recompute().Succeeded());
+  EXPECT_TRUE(target_.RecomputeAll().Succeeded());
+  EXPECT_TRUE(HasMemberFlatPattern(25));
 }
 
 // The boss makes the member's plate no plate: its flat pattern cannot be made, the derive says so
