@@ -54,7 +54,7 @@ class SvxFlatPatternUtil : public SvxStaticService<SvxFlatPatternUtil> {
   virtual bool GetFlatPatternMatrix(const ZmoRef<QoxFlatPattern>& flat_pattern,
                                     ZuGeMatrix3d& matrix) const = 0;
   // Makes the derived part's flat pattern, or brings it up to date. A flat pattern that this call
-  // made is taken away again when it fails.
+  // made is taken away again when it fails; one that the part made of its own body is refused.
   virtual WyxResult UpdateDerivedFlatPattern(QoxComputeContext* context,
                                              const SvxDerivedFlatPattern& derived) = 0;
 

@@ -167,6 +167,21 @@ TEST_F(FamletFlatPattern, BreakingTheLinkLeavesThePartWithTheMembersFlatPattern)
   EXPECT_TRUE(HasMemberFlatPattern(25));
 }
 
+TEST_F(FamletFlatPattern, APartWithAFlatPatternOfItsOwnKeepsIt) {
+  const auto own = target_.Box({0, 0, 0}, {7, 7, 1});
+  ZmoRef<QoxFlatPattern> flat_pattern;
+  ASSERT_TRUE(SvxFlatPatternUtil::Get()
+                  ->CreateFlatPattern(target_.Part(),
+                                      solids::FaceAt(own->GetModelerBody(), {3.5, 3.5, 0}), {},
+                                      flat_pattern)
+                  .Succeeded());
+  ASSERT_TRUE(DeriveMember(L"Long"));
+  EXPECT_EQ(FlatPatternOf(target_), flat_pattern);
+  EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {7, 7, 1}}));
+  EXPECT_NE(target_.Result().Text().find(L"flat pattern of its own"), std::wstring::npos)
+      << Wyx::ToUtf8(target_.Result().Text());
+}
+
 // The boss makes the member's plate no plate: its flat pattern cannot be made, the derive says so
 // and no flat pattern is left half made.
 TEST_F(FamletFlatPattern, AMemberThatIsNoPlateGetsNoFlatPatternAndTheDeriveSaysWhy) {
