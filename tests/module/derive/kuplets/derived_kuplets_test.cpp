@@ -28,6 +28,7 @@
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_assembly.h"
 #include "tests/support/test_derive.h"
@@ -467,6 +468,21 @@ TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
   Manage(source).RenameInterface(end, L"Front");
   derive_->Edit([](auto&) {});
   EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
+
+  // The record as it is laid out: each id an embedded value of revision 0 holding its GUID, then
+  // the version. One that records an older version of the source is made again at the next update.
+  const QoxInterfaceId target_id = KeyOf(end)->GetTrgId();
+  const auto laid = [&](QoxKupletKeyBuilder&, ZmoStream& out) {
+    OldRecord(out).U16(0).Guid(end.GetGUID()).U16(0).Guid(target_id.GetGUID()).U32(version - 1);
+  };
+  target.SaveAndReload(ZmoSaveOptions().LayRecord<QoxKupletKeyBuilder>(0, laid));
+  EXPECT_EQ(KeyOf(end)->GetSrcId(), end);
+  EXPECT_EQ(KeyOf(end)->GetTrgId(), target_id);
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version - 1);
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version);
+  EXPECT_NE(KeyOf(end)->GetTrgNode(), node);
   EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
 }
 
