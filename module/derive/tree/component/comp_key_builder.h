@@ -42,6 +42,9 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxOb
   virtual std::wstring GetOccLabel() const;
   // The object to derive in place of a source object.
   virtual bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const;
+  // Whether a Kuplet whose geometry the derive does not hold is made all the same, from the
+  // source's own data. A family member leaves such a Kuplet out, and tries again at each compute.
+  virtual bool MakesUnplacedKuplets() const { return true; }
 
   // The key builder of a source key at or below this component, with whatever entities it needs.
   ZmoRef<QoxDerivedCompKeyBuilder> AddObj(const TvxDerivedCompSrcKey* key);
