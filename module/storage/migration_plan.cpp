@@ -85,7 +85,7 @@ std::vector<QoxMigratorRow> MakeRows() {
       {.name = L"QoxOrphanedDPMigrator", .to_come = true},
       {.name = L"QoxRootKeyBuilderDPMigrator", .to_come = true},
       {.name = L"QoxSharedStateDPMigrator", .to_come = true},
-      {.name = L"QoxOlkDerSketchCntPntMigrator", .to_come = true},
+      {.name = L"QoxOlkDerSketchCntPntMigrator"},
       {.name = L"QoxPartLinkDeleteMigrator", .to_come = true},
   };
 }

@@ -3,6 +3,7 @@
 // has taken it. None of these is ever stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,6 +12,13 @@
 
 #include "platform/derive/boolean_op.h"
 #include "platform/storage/migration_packet.h"
+
+// The owner's packet of the class, made when there is none and `create` is set; else null.
+template <typename P>
+P* QoxPacketOf(const ZmoRefBase& owner, bool create) {
+  if (P* found = Zmo::FindPacket<P>(owner)) return found;
+  return create ? &Zmo::Packet<P>(owner) : nullptr;
+}
 
 class QoxBody;
 class QoxComponent;
@@ -33,7 +41,13 @@ class QoxDARearchPacket : public ZmoMigrationPacket {
 
   // Null when the owner has none and `create` is false. The owner may be null: a derived assembly
   // whose copier is not reachable yet parks what it knows there.
-  static QoxDARearchPacket* get(const QoxDerivedAssemblyCopier* owner, bool create);
+  template <typename Copier = QoxDerivedAssemblyCopier>
+  static QoxDARearchPacket* get(const Copier* owner, bool create) {
+    return QoxPacketOf<QoxDARearchPacket>(owner, create);
+  }
+  static QoxDARearchPacket* get(std::nullptr_t, bool create) {
+    return QoxPacketOf<QoxDARearchPacket>(nullptr, create);
+  }
   // Releases the old occurrences completely and destroys the old records; the cached bodies stay.
   ~QoxDARearchPacket() override;
 
@@ -56,10 +70,14 @@ class QoxDARearchPacket : public ZmoMigrationPacket {
   std::vector<ZmoRef<QoxNode>> DeadWeight;
 };
 
-// The object that an occurrence folder of a reduced-memory derive referred to in the oldest layouts.
+// The object that an occurrence folder of a reduced-memory derive referred to in the oldest
+// layouts.
 class QoxDARMMOccColRearchPacket : public ZmoMigrationPacket {
  public:
-  static QoxDARMMOccColRearchPacket* get(const QoxDerivedOccDataCollector* owner, bool create);
+  template <typename Collector = QoxDerivedOccDataCollector>
+  static QoxDARMMOccColRearchPacket* get(const Collector* owner, bool create) {
+    return QoxPacketOf<QoxDARMMOccColRearchPacket>(owner, create);
+  }
 
   ZmoRef<> StoredObject;
 };
@@ -68,7 +86,9 @@ class QoxDARMMOccColRearchPacket : public ZmoMigrationPacket {
 class QoxDerivedOccFeaturePacket : public ZmoMigrationPacket {
  public:
   // The owner is the feature, which stands above this layer.
-  static QoxDerivedOccFeaturePacket* get(const ZmoRefBase& feature, bool create);
+  static QoxDerivedOccFeaturePacket* get(const ZmoRefBase& feature, bool create) {
+    return QoxPacketOf<QoxDerivedOccFeaturePacket>(feature, create);
+  }
 
   ZmoRef<QoxDerivedAssemblyCopier> Copier;
 };
@@ -76,7 +96,10 @@ class QoxDerivedOccFeaturePacket : public ZmoMigrationPacket {
 // The colour that an occurrence record of two old revisions kept itself.
 class QoxDerivedOccInfoPacket : public ZmoMigrationPacket {
  public:
-  static QoxDerivedOccInfoPacket* get(const QoxDerivedOccInfo* owner, bool create);
+  template <typename Record = QoxDerivedOccInfo>
+  static QoxDerivedOccInfoPacket* get(const Record* owner, bool create) {
+    return QoxPacketOf<QoxDerivedOccInfoPacket>(owner, create);
+  }
 
   std::wstring ColorName;
   bool ColorIsOverride = false;
@@ -86,7 +109,10 @@ class QoxDerivedOccInfoPacket : public ZmoMigrationPacket {
 // destroying the packet deletes it.
 class QoxRMMBodyPacket : public ZmoMigrationPacket {
  public:
-  static QoxRMMBodyPacket* get(const QoxDerivedAssemblyCopier* owner, bool create);
+  template <typename Copier = QoxDerivedAssemblyCopier>
+  static QoxRMMBodyPacket* get(const Copier* owner, bool create) {
+    return QoxPacketOf<QoxRMMBodyPacket>(owner, create);
+  }
   ~QoxRMMBodyPacket() override;
 
   ZmoRef<> Body;
