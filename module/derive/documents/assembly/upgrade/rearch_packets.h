@@ -10,15 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "module/derive/documents/upgrade/packet_of.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/storage/migration_packet.h"
-
-// The owner's packet of the class, made when there is none and `create` is set; else null.
-template <typename P>
-P* QoxPacketOf(const ZmoRefBase& owner, bool create) {
-  if (P* found = Zmo::FindPacket<P>(owner)) return found;
-  return create ? &Zmo::Packet<P>(owner) : nullptr;
-}
 
 class QoxBody;
 class QoxComponent;
