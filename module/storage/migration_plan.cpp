@@ -51,8 +51,7 @@ std::vector<QoxMigratorRow> MakeRows() {
       {.name = L"QoxDARearchMigrator",
        .reads = {kDARearchPacket, kDARMMOccColPacket},
        .destroys = {kDARearchPacket, kDARMMOccColPacket},
-       .needs_sources = true,
-       .to_come = true},
+       .needs_sources = true},
       // Derived parts of older releases.
       {.name = L"QoxDerivedPartCopierMigrator", .steps = {step(kPartCopier, 0)}, .to_come = true},
       {.name = L"QoxDerivedPartRemoveReferencesMigrator",

@@ -75,6 +75,8 @@ struct OldCase {
   std::function<void(const Loaded&)> check;
   // The migrator whose upgrade is still to come and that refuses the document; none: it loads.
   std::wstring refused_by;
+  // What the loaded document holds.
+  std::function<void(const ZmoRef<>&)> after = {};
 };
 
 template <typename T>
@@ -534,7 +536,15 @@ std::vector<OldCase> CopierCases() {
          expect_colors(copier, true);
          EXPECT_TRUE(Holds(copier.GetTransform()));
        }),
-       L"QoxDARearchMigrator"},
+       {},
+       // Its source cannot be opened, so it cannot be rebuilt: the derive says so, and loads.
+       [](const ZmoRef<>& root) {
+         const auto assembly = ZmoCast<QoxDerivedAssemblyCopier>(root)->GetDerivedAssembly();
+         ASSERT_TRUE(assembly);
+         ASSERT_EQ(assembly->GetFailures().size(), 1u);
+         EXPECT_THAT(assembly->GetFailures().front(),
+                     HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+       }},
       // The body object of a reduced-memory derive, which nothing needs now.
       {{Laid<DAC>(6,
                   [&](Doc& d, OldRecord& r) {
@@ -549,8 +559,7 @@ std::vector<OldCase> CopierCases() {
          expect_three_maps(copier);
          EXPECT_EQ(std::ranges::count_if(l.targets, ZmoIs<QoxBody>), 1) << "the cached body alone";
          EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
-       }),
-       L"QoxDARearchMigrator"},
+       })},
       {{Laid<DAC>(9,
                   [&](Doc& d, OldRecord& r) {
                     three_maps(d, r);
@@ -563,8 +572,7 @@ std::vector<OldCase> CopierCases() {
          expect_colors(copier, true);
          EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->BooleanOp,
                    QoxDerivedBooleanOp(1, 0x100, 0x2000));
-       }),
-       L"QoxDARearchMigrator"},
+       })},
       // Its stored reference stays until the re-architecture, which reads nothing of it.
       {{Laid<DAC>(10,
                   [&](Doc& d, OldRecord& r) {
@@ -577,8 +585,7 @@ std::vector<OldCase> CopierCases() {
        Check<DAC>([&](const DAC& copier, const Loaded& l) {
          expect_three_maps(copier);
          EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->StoredRef, l.targets.back());
-       }),
-       L"QoxDARearchMigrator"},
+       })},
       {{Laid<DAC>(11, [](Doc&, OldRecord&) {})}, Check<DAC>([](const DAC& copier, const Loaded&) {
          EXPECT_FALSE(copier.GetInvalidNodeRefs());
          EXPECT_FALSE(QoxDARearchPacket::get(&copier, false));
@@ -647,6 +654,7 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
     EXPECT_TRUE(checked);
     if (row.refused_by.empty()) {
       EXPECT_TRUE(result.Succeeded()) << Wyx::ToUtf8(result.Text());
+      if (row.after && result.Succeeded()) row.after(loaded.Root());
     } else {
       EXPECT_THAT(result.Text(), HasSubstr(L"its upgrade by " + row.refused_by + L" is not in"));
     }
