@@ -77,6 +77,23 @@ const typename Map::mapped_type* EntryFor(const Map& map, const QoxPassiveOccPat
   return nullptr;
 }
 
+// The settings that an old collector stored, over those of a new derive. Voids stay.
+QoxShrinkwrapSettings OldShrinkwrapOver(QoxShrinkwrapSettings settings,
+                                        const QoxShrinkwrapSettings& old) {
+  for (const ShrinkwrapFlag flag :
+       {ShrinkwrapFlag::kRemoveGeomByVis, ShrinkwrapFlag::kRemoveWholePartOnly,
+        ShrinkwrapFlag::kIgnoreSurfForVis, ShrinkwrapFlag::kRemovePartBySize,
+        ShrinkwrapFlag::kPatchExternalHole, ShrinkwrapFlag::kPatchAllExternalHole,
+        ShrinkwrapFlag::kCopyMasterLODMassProps})
+    settings.Set(flag, old.Has(flag));
+  settings.Set(ShrinkwrapFlag::kRemoveInternalVoids, false);
+  settings.visibility_percent = old.visibility_percent;
+  settings.small_part_size_ratio = old.small_part_size_ratio;
+  settings.max_hole_perimeter = old.max_hole_perimeter;
+  settings.min_hole_perimeter = old.min_hole_perimeter;
+  return settings;
+}
+
 }  // namespace
 
 bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
@@ -112,11 +129,13 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   }
 
   // The tree of the source as a reopened derive shows it, with the choices that the old records
-  // made.
+  // made. Of the shrinkwrap, the old collector knew only some settings; the others are those of a
+  // new derive.
+  const QoxShrinkwrapSettings as_made = shrinkwrap_;
   if (!Initialize(ZmoRef<QoxDerivedCollector>(assembly))) return false;
+  shrinkwrap_ = OldShrinkwrapOver(as_made, assembly->Shrinkwrap());
   SetWorkingBodyMode(packet->WorkingBodyMode);
   SetMSB(packet->BooleanOp.GetStyleType() == QoxDerivedBooleanOp::kMultipleBodiesStyle);
-  SetRemoveInternalVoids(false);
 
   size_t missing = 0;
   const auto records = ByPath(packet->OccInfos, missing);
