@@ -73,8 +73,6 @@ struct Loaded {
 struct OldCase {
   std::vector<Level> levels;  // the first is the root's
   std::function<void(const Loaded&)> check;
-  // The migrator whose upgrade is still to come and that refuses the document; none: it loads.
-  std::wstring refused_by;
   // What the loaded document holds.
   std::function<void(const ZmoRef<>&)> after = {};
 };
@@ -142,8 +140,7 @@ std::vector<OldCase> AssemblyCases() {
     r.Guid(kOldOptionsId);
   };
   return {
-      {{Laid<DA>(3, oldest)},
-       Check<DA>([](const DA& a, const Loaded& l) {
+      {{Laid<DA>(3, oldest)}, Check<DA>([](const DA& a, const Loaded& l) {
          const auto copier = l.Target<QoxDerivedAssemblyCopier>(0);
          EXPECT_EQ(a.GetDerivedCopier(), copier);
          EXPECT_EQ(a.GetLabel(), L"Pump.qzk");
@@ -155,8 +152,7 @@ std::vector<OldCase> AssemblyCases() {
          EXPECT_EQ(a.Shrinkwrap(), kNoShrinkwrap);
          ASSERT_TRUE(PacketOf(copier));
          EXPECT_FALSE(PacketOf(copier)->WorkingBodyMode);
-       }),
-       L"QoxDAMultibodyBrowserMigrator"},
+       })},
       {{Laid<DA>(4,
                  [&](Doc& d, OldRecord& r) {
                    oldest(d, r);
@@ -165,8 +161,7 @@ std::vector<OldCase> AssemblyCases() {
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetDV(), L"Master");
          EXPECT_EQ(a.GetFlagWord(), 0x1100A17u);
-       }),
-       L"QoxDAMultibodyBrowserMigrator"},
+       })},
       {{Laid<DA>(7, [](Doc&, OldRecord& r) { r.Text(L"Master"); })},
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetDV(), L"Master");
@@ -177,8 +172,7 @@ std::vector<OldCase> AssemblyCases() {
          // Its copier was not known yet, so the packet waits under no owner.
          ASSERT_TRUE(QoxDARearchPacket::get(nullptr, false));
          EXPECT_FALSE(QoxDARearchPacket::get(nullptr, false)->WorkingBodyMode);
-       }),
-       L"QoxDerivedAssemblyBrowserMigrator"},
+       })},
       {{Laid<DA>(9,
                  [](Doc&, OldRecord& r) {
                    r.Text(L"");
@@ -378,8 +372,7 @@ std::vector<OldCase> RecordCases() {
          const auto* packet = QoxDARMMOccColRearchPacket::get(&folder, false);
          ASSERT_TRUE(packet);
          EXPECT_EQ(packet->StoredObject, l.Target<QoxBody>(0));
-       }),
-       L"QoxDAMultibodyBrowserMigrator"},
+       })},
       {{Laid<Folder>(
            1, [](Doc& d, OldRecord& r) { r.Text(L"Pump:1").Ref(d.Target<QoxSourceKey>()); })},
        Check<Folder>([](const Folder& folder, const Loaded&) {
@@ -467,8 +460,7 @@ std::vector<OldCase> CopierCases() {
          EXPECT_TRUE(packet->OccCachedBodies.empty());
          EXPECT_TRUE(packet->OccObjInfos.empty());
          EXPECT_FALSE(copier.GetInvalidNodeRefs());
-       }),
-       L"QoxDerivedAssemblyCopierMigrator"},
+       })},
       {{Laid<DAC>(1,
                   [&](Doc& d, OldRecord& r) {
                     references(d, r);
@@ -481,8 +473,7 @@ std::vector<OldCase> CopierCases() {
          ASSERT_TRUE(packet);
          EXPECT_EQ(packet->OccCachedBodies.size(), 1u);
          EXPECT_TRUE(packet->OccObjInfos.empty());
-       }),
-       L"QoxDATransformMigrator"},
+       })},
       // Its occurrence records kept their colours themselves; only named ones count.
       {{Laid<DAC>(2,
                   [&](Doc& d, OldRecord& r) {
@@ -509,8 +500,7 @@ std::vector<OldCase> CopierCases() {
          EXPECT_THAT(packet->OccColors,
                      testing::ElementsAre(testing::Pair(l.Target<Occurrence>(1),
                                                         QoxDARearchPacket::Color{L"Red", true})));
-       }),
-       L"QoxDerivedAssemblyCopierMigrator"},
+       })},
       {{Laid<DAC>(3,
                   [&](Doc& d, OldRecord& r) {
                     references(d, r);
@@ -520,8 +510,7 @@ std::vector<OldCase> CopierCases() {
        Check<DAC>([&](const DAC& copier, const Loaded&) {
          expect_three_maps(copier);
          expect_colors(copier, false);
-       }),
-       L"QoxDerivedAssemblyCopierMigrator"},
+       })},
       {{Laid<DAC>(5,
                   [&](Doc& d, OldRecord& r) {
                     references(d, r);
@@ -536,7 +525,6 @@ std::vector<OldCase> CopierCases() {
          expect_colors(copier, true);
          EXPECT_TRUE(Holds(copier.GetTransform()));
        }),
-       {},
        // Its source cannot be opened, so it cannot be rebuilt: the derive says so, and loads.
        [](const ZmoRef<>& root) {
          const auto assembly = ZmoCast<QoxDerivedAssemblyCopier>(root)->GetDerivedAssembly();
@@ -652,12 +640,8 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
       checked = true;
     });
     EXPECT_TRUE(checked);
-    if (row.refused_by.empty()) {
-      EXPECT_TRUE(result.Succeeded()) << Wyx::ToUtf8(result.Text());
-      if (row.after && result.Succeeded()) row.after(loaded.Root());
-    } else {
-      EXPECT_THAT(result.Text(), HasSubstr(L"its upgrade by " + row.refused_by + L" is not in"));
-    }
+    EXPECT_TRUE(result.Succeeded()) << Wyx::ToUtf8(result.Text());
+    if (row.after && result.Succeeded()) row.after(loaded.Root());
 
     ZmoStream laid;
     OldDocument scratch(root.type);
