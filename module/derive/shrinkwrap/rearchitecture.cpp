@@ -179,6 +179,23 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     return every_occurrence_gone;
   }
 
+  // The folders that the upgrade made for the occurrences go to their key builders.
+  for (const auto& [path, record] : object_records) {
+    if (!record) continue;
+    const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
+    const ZmoRef<QoxDerivedOccDataCollector> folder = record.Peek()->occ_collector;
+    if (!occurrence_key) {
+      // Objects of an occurrence that the derive no longer takes cannot be bound.
+      if (!record.Peek()->object_node_ids.empty()) return false;
+      continue;
+    }
+    if (folder && !folder.Peek()->GetKeyBuilder()) {
+      folder->SetKeyBuilder(occurrence_key);
+      occurrence_key->SetDataCollector(folder);
+    }
+    if (folder) fragment->DependencyChange(folder);
+  }
+
   // The new key builders take over what the old derive made.
   for (const auto& [path, record] : records) {
     if (!record) continue;
@@ -187,7 +204,8 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
     const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
     if (!occurrence_key) continue;
-    const ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+    ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+    if (!folder) folder = occurrence_key->GetDataCollector();
     if (folder) {
       folder->SetKeyBuilder(occurrence_key);
       occurrence_key->SetDataCollector(folder);
@@ -215,7 +233,6 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     if (const auto key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*at)))
       key->SetMaintainedIdMap(ids);
   }
-  (void)object_records;
   fragment->DependencyChange(assembly);
   fragment->DependencyChange(copier);
   return true;

@@ -11,6 +11,8 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "platform/derive/entities/multi_entity.h"
+#include "platform/derive/transform_constraint.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
@@ -35,10 +37,11 @@ struct OldOccurrence {
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
   OldAssemblyDerive() {
-    bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
+    // In the order in which the old derive computed them: the cut last.
     const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
     const auto pin = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
+    bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
         {cube, kJoin}, {bar, kCut}, {pin, kBoundingBox}};
@@ -87,17 +90,22 @@ struct OldAssemblyDerive {
   }
   ZmoRef<QoxBody> Body() const { return target.Part()->GetStoredSolidBody(); }
 
+  // The occurrence records, then the cached bodies, by occurrence.
+  void LayOccurrenceMaps(OldRecord& r) const {
+    const auto count = static_cast<uint32_t>(occurrences.size());
+    r.MapHead(count);
+    for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
+    r.MapHead(count);
+    for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.cached_body);
+  }
+
   // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
   // target again.
-  void SaveAsOldAndReload() {
+  void SaveAsOfTheLastOldRelease() {
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
-      const auto count = static_cast<uint32_t>(occurrences.size());
-      r.MapHead(count);
-      for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
-      r.MapHead(count);
-      for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.cached_body);
+      LayOccurrenceMaps(r);
       r.MapHead(0);          // no records of other objects
       r.U16(0).U16(0);       // no colours, no maintained ids
       r.U16(0).U16(0x1101);  // the boolean of the derive: join, one body
@@ -105,6 +113,37 @@ struct OldAssemblyDerive {
     });
     options.LayRecord<QoxDerivedAssembly>(11, [](QoxDerivedAssembly&, ZmoStream& out) {
       OldRecord(out).Double(0).Double(0).Double(0).Double(0).U32(0);
+    });
+    target.SaveAndReload(options);
+  }
+
+  // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
+  // copier and options itself and the copier had no transform constraint, and opens the target.
+  void SaveAsOfTheFirstReleases() {
+    Copier()->SetDerivedTransform({});
+    // Nor were there folders for the occurrences: the features stood under the derive.
+    const auto assembly = Assembly();
+    for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+      for (const auto& child : folder->GetChildren()) {
+        folder->RemoveChild(child);
+        QoxBrowserUtil::DoReorderSurgery(child, assembly, QoxBrowserUtil::kLastChild);
+        assembly->AddChild(child);
+      }
+      QoxBrowserUtil::RemoveFromBrowser(folder);
+      Zmo::Destroy(folder);
+    }
+    EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(
+        1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+          OldRecord r(out);
+          r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          LayOccurrenceMaps(r);
+        });
+    options.LayRecord<QoxDerivedAssembly>(1, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+      OldRecord r(out);
+      r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+      r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
     });
     target.SaveAndReload(options);
   }
@@ -120,41 +159,51 @@ struct OldAssemblyDerive {
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
-  OldAssemblyDerive old;
-  EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
-  bool packets_left = true;
-  const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
-    packets_left = ZmoMigrationPacket::GetManager().Size() != 0;
-    return WyxResult();
-  });
-  old.SaveAsOldAndReload();
-  EXPECT_FALSE(packets_left);
+  for (const bool first_releases : {false, true}) {
+    SCOPED_TRACE(first_releases ? "as the first releases stored it" : "as the last old one did");
+    OldAssemblyDerive old;
+    EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
+    bool packets_left = true;
+    const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
+      packets_left = ZmoMigrationPacket::GetManager().Size() != 0;
+      return WyxResult();
+    });
+    first_releases ? old.SaveAsOfTheFirstReleases() : old.SaveAsOfTheLastOldRelease();
+    EXPECT_FALSE(packets_left);
 
-  const auto assembly = old.Assembly();
-  ASSERT_TRUE(assembly && old.Copier());
-  EXPECT_TRUE(assembly->GetFailures().empty());
-  // The collector of revision 11 stored no fillet limit; it takes that of a new derive.
-  EXPECT_EQ(assembly->Shrinkwrap().max_fillet_radius, 10.0);
-  std::map<DerivedState, int> states;
-  for (const auto& [path, id] : old.feature_ids) {
-    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
-    ASSERT_TRUE(feature && feature->GetKeyBuilder()) << "the feature of each occurrence stays";
-    ++states[feature->GetKeyBuilder()->GetState()];
-    EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly && old.Copier());
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    // The collector stored no fillet limit; it takes that of a new derive.
+    EXPECT_EQ(assembly->Shrinkwrap().max_fillet_radius, 10.0);
+    // The first releases had no transform constraint: the copier has one of scale 1 now.
+    ASSERT_TRUE(old.Copier()->GetDerivedTransform());
+    EXPECT_EQ(old.Copier()->GetDerivedTransform()->GetMatrix(), ZuGeMatrix3d());
+    std::map<DerivedState, int> states;
+    for (const auto& [path, id] : old.feature_ids) {
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+      ASSERT_TRUE(feature && feature->GetKeyBuilder()) << "the feature of each occurrence stays";
+      ++states[feature->GetKeyBuilder()->GetState()];
+      EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+    }
+    EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+    EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
+    // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
+    const auto folders = old.Assembly()->GetOccurrenceDataCollectors();
+    EXPECT_EQ(folders.size(), 3u);
+    for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    // The derive's dialog shows what the old records said.
+    const auto tree = old.derive->Reopen();
+    EXPECT_EQ(tree->FindBodyNode(old.bar)->GetState(), kCut);
+
+    old.source.Part("Bar").Reimport(old.source.Part("Bar").Part()->GetStoredSolidBody(),
+                                    solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
+    EXPECT_TRUE(solids::Ok(old.source.Recompute()));
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
   }
-  EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
-  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
-  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
-  EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
-  // The derive's dialog shows what the old records said.
-  const auto tree = old.derive->Reopen();
-  EXPECT_EQ(tree->FindBodyNode(old.bar)->GetState(), kCut);
-
-  old.source.Part("Bar").Reimport(old.source.Part("Bar").Part()->GetStoredSolidBody(),
-                                  solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
-  EXPECT_TRUE(solids::Ok(old.source.Recompute()));
-  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
-  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
 }
 
 }  // namespace

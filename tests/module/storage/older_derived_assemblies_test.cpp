@@ -18,6 +18,7 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/constraint.h"
+#include "platform/model/core/node_event.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/states/transform.h"
@@ -653,6 +654,30 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
     EXPECT_THAT(refused.Text(), HasSubstr(L"stored at revision " + std::to_wstring(root.revision)));
     EXPECT_EQ(short_one.MainSegment()->ObjectCount(), 0u);
   }
+}
+
+// The oldest collectors come out suppressed and out of date, which the loaded document announces
+// once for each.
+TEST_F(OlderDerivedAssemblies, AnOldCollectorIsAnnouncedOnceWhenItsDocumentHasLoaded) {
+  const OldCase oldest{{Laid<QoxDerivedAssembly>(3,
+                                                 [](OldDocument& d, OldRecord& r) {
+                                                   r.Ref(d.Target<QoxDerivedAssemblyCopier>());
+                                                   r.Text(L"Pump.qzk").I32(0x1A3).I32(0x81);
+                                                   r.Guid(kOldOptionsId);
+                                                 })},
+                       {}};
+  std::vector<ZmoRef<QoxNode>> announced;
+  const ZmoListener listener([&](const ZmoEvent& event) {
+    const auto* node_event = dynamic_cast<const QoxNodeEvent*>(&event);
+    if (node_event && node_event->ZmoEvent::Code() == QoxNodeEvent::kHealthChanged)
+      announced.push_back(node_event->Node());
+  });
+  ZmoDatabase loaded;
+  ASSERT_TRUE(SaveAndLoad(oldest, loaded).Succeeded());
+  const auto assembly = ZmoCast<QoxDerivedAssembly>(loaded.Root());
+  ASSERT_TRUE(assembly);
+  EXPECT_EQ(std::ranges::count(announced, ZmoRef<QoxNode>(assembly)), 1);
+  EXPECT_EQ(assembly->GetFlagWord(), 0x1100A17u);
 }
 
 TEST_F(OlderDerivedAssemblies, ADamagedOrUnknownRecordIsRefusedWithAReason) {
