@@ -12,17 +12,22 @@
 #include <vector>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/sketches/geometry2.h"
 
 namespace {
 
@@ -92,6 +97,29 @@ QoxShrinkwrapSettings OldShrinkwrapOver(QoxShrinkwrapSettings settings,
   settings.max_hole_perimeter = old.max_hole_perimeter;
   settings.min_hole_perimeter = old.min_hole_perimeter;
   return settings;
+}
+
+// The source node that a record's key names; null when it cannot be reached.
+ZmoRef<QoxNode> SourceOf(const ZmoRef<QoxSourceKey>& key) {
+  return key ? key.Peek()->NodeRef().TargetNode() : nullptr;
+}
+
+// Binds the derived geometry of a sketch that the record lists to the sketch's key builder, so
+// that the sketch keeps its curves rather than gaining copies.
+void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& sketch,
+                        const ZmoRef<QoxDerivedObjKeyBuilder>& key, const QoxFragment& fragment) {
+  auto* keeper = dynamic_cast<TvxSketchGeometryKeeper*>(key.Get());
+  if (!keeper) return;
+  for (const auto* ids : {&record.sketch2d_node_ids, &record.sketch3d_node_ids}) {
+    for (const auto& [source_key, id] : *ids) {
+      const ZmoRef<QoxNode> geometry = fragment.GetNode(id);
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      if (!geometry || !source) continue;
+      const auto planar = ZmoCast<QoxGeometry2>(geometry);
+      if (planar && planar->GetPlanarSketch() != sketch) continue;
+      keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+    }
+  }
 }
 
 }  // namespace
@@ -168,6 +196,24 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       if (excluded) node->GetOccKey()->SetExcludedBySW(true);
     }
   }
+  // The other objects that each occurrence brought are derived again.
+  {
+    const TvxAllowNonShared allow(*this);
+    for (const auto& [path, record] : object_records) {
+      if (!record || record.Peek()->object_node_ids.empty()) continue;
+      TvxDerivedCompSrcKey* top = GetPrimaryOthersKey();
+      TvxDerivedCompSrcKey* key = top ? top->FindCompKeyOf(path) : nullptr;
+      auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
+      if (!node || !node->Setup()) return false;
+      for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+        const ZmoRef<QoxNode> source = SourceOf(source_key);
+        TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
+        // The derive has no place for an object that it brought: it cannot be rebuilt.
+        if (!leaf) return false;
+        leaf->GetParent()->SetState(DerivedState::kDerived);
+      }
+    }
+  }
   const bool every_occurrence_gone =
       missing == packet->OccInfos.size() + packet->OccObjInfos.size();
 
@@ -194,6 +240,14 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       occurrence_key->SetDataCollector(folder);
     }
     if (folder) fragment->DependencyChange(folder);
+    for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      const ZmoRef<QoxNode> derived = fragment->GetNode(id);
+      const auto object_key = source ? occurrence_key->FindSrcKeyOf(source) : nullptr;
+      if (!object_key || !derived) continue;
+      object_key->SetTrgNode(derived);
+      KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
+    }
   }
 
   // The new key builders take over what the old derive made.

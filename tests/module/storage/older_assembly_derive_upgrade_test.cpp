@@ -6,13 +6,18 @@
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/assembly/node_ref.h"
 #include "platform/model/browser/browser_util.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
@@ -36,20 +41,34 @@ struct OldOccurrence {
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
-  OldAssemblyDerive() {
+  // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
+  explicit OldAssemblyDerive(bool with_plane) {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
     const auto pin = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
+    const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
+                                                   {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
         {cube, kJoin}, {bar, kCut}, {pin, kBoundingBox}};
     derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
       root.SetMSB(false);
       for (const auto& [path, state] : states) root.FindBodyNode(path)->SetState(state);
+      if (!with_plane) return;
+      const TvxAllowNonShared allow(root);
+      const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(cube);
+      ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
+      objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
     });
     EXPECT_TRUE(solids::Ok(target.Result()));
+    if (with_plane) {
+      const auto derived_plane = derive->TargetOf<QoxPlane>(plane);
+      EXPECT_TRUE(derived_plane);
+      if (derived_plane) plane_id = derived_plane->GetNodeId();
+    }
     fresh_volume = solids::Volume(Body()->GetModelerBody());
 
     const auto assembly = Assembly();
@@ -68,6 +87,15 @@ struct OldAssemblyDerive {
       old.record->boolean_op = {OldBoolType(states.at(path)), 0x100, 0x1000};
       old.record->occ_feature = feature;
       old.cached_body = key->GetCachedBody();
+      if (path == cube && plane_id != 0) {
+        // What the occurrence brought besides its bodies, keyed by the source of each object.
+        cube_objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+        const auto source_key = Zmo::New<QoxSourceKey>(
+            target.Part(), QoxNodeRef(Copier()->GetCompDef(), cube, plane->GetNodeId()));
+        cube_objects->object_node_ids[source_key] = plane_id;
+        cube_objects->derived_collector = assembly;
+        cube_occurrence = old.occurrence;
+      }
       occurrences.push_back(old);
       if (const auto folder = key->GetOccCollector()) folder->SetKeyBuilder({});
       occurrence_feature->SetKeyBuilder({});
@@ -106,7 +134,11 @@ struct OldAssemblyDerive {
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
       LayOccurrenceMaps(r);
-      r.MapHead(0);          // no records of other objects
+      if (cube_objects) {
+        r.MapHead(1).Ref(cube_occurrence).Ref(cube_objects);
+      } else {
+        r.MapHead(0);
+      }
       r.U16(0).U16(0);       // no colours, no maintained ids
       r.U16(0).U16(0x1101);  // the boolean of the derive: join, one body
       r.Ref({});             // the reference of that revision
@@ -155,13 +187,16 @@ struct OldAssemblyDerive {
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
+  uint32_t plane_id = 0;
+  ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
+  ZmoRef<QoxStoredOccurrence> cube_occurrence;
   std::vector<OldOccurrence> occurrences;
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
   for (const bool first_releases : {false, true}) {
     SCOPED_TRACE(first_releases ? "as the first releases stored it" : "as the last old one did");
-    OldAssemblyDerive old;
+    OldAssemblyDerive old(!first_releases);
     EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
     bool packets_left = true;
     const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
@@ -194,6 +229,13 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     const auto folders = old.Assembly()->GetOccurrenceDataCollectors();
     EXPECT_EQ(folders.size(), 3u);
     for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    if (!first_releases) {
+      // The plane stays, with its id, and the derive knows it as its own.
+      const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plane_id));
+      ASSERT_TRUE(plane);
+      EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane));
+      EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), 1u);
+    }
     // The derive's dialog shows what the old records said.
     const auto tree = old.derive->Reopen();
     EXPECT_EQ(tree->FindBodyNode(old.bar)->GetState(), kCut);
