@@ -19,10 +19,12 @@
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "platform/derive/entities/multi_entity.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
@@ -119,6 +121,33 @@ void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode
       if (planar && planar->GetPlanarSketch() != sketch) continue;
       keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
     }
+  }
+}
+
+// A reduced-memory or work-surface derive shows its one body in a folder of its own. The oldest
+// ones marked that folder by the object that it referred to; it takes the new key builder.
+void BindSharedBody(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                    const ZmoRef<QoxDerivedAssembly>& assembly, QoxFragment& fragment) {
+  if (!assembly->Has(CollectorFlag::kReducedMemory) && !assembly->Has(CollectorFlag::kWorkSurface))
+    return;
+  const ZmoRef<QoxMultiDerivedEnt> root_ent = copier->GetRootEnt();
+  const auto key = root_ent ? root_ent->AddLeafWith<QoxDARMMFeatKeyBuilder>() : nullptr;
+  if (!key) return;
+  for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+    QoxDARMMOccColRearchPacket* packet = QoxDARMMOccColRearchPacket::get(folder.Peek(), false);
+    if (!packet) continue;
+    folder->SetKeyBuilder(key);
+    key->SetOccCollector(folder);
+    if (const auto feature = ZmoCast<QoxDerivedOccFeature>(folder->GetDerivedOccFeature())) {
+      Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+      key->SetTrgNode(feature);
+      feature->SetKeyBuilder(key);
+      fragment.DependencyChange(feature);
+    }
+    if (packet->StoredObject) Zmo::Destroy(packet->StoredObject);
+    Zmo::DestroyPacket(packet);
+    fragment.DependencyChange(folder);
+    return;
   }
 }
 
@@ -281,6 +310,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     if (folder) fragment->DependencyChange(folder);
     fragment->DependencyChange(feature);
   }
+  BindSharedBody(copier, assembly, *fragment);
   for (const auto& [path, ids] : packet->OccMaintainedIds) {
     const std::optional<QoxPassiveOccPath> at = PathOf(path);
     if (!at) continue;

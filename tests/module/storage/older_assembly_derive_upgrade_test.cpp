@@ -11,6 +11,7 @@
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
@@ -42,7 +43,9 @@ struct OldOccurrence {
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
   // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
-  explicit OldAssemblyDerive(bool with_plane) {
+  // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
+  // marked by an object that it referred to.
+  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false) {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -56,6 +59,7 @@ struct OldAssemblyDerive {
         {cube, kJoin}, {bar, kCut}, {pin, kBoundingBox}};
     derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
       root.SetMSB(false);
+      root.SetRMM(reduced_memory);
       for (const auto& [path, state] : states) root.FindBodyNode(path)->SetState(state);
       if (!with_plane) return;
       const TvxAllowNonShared allow(root);
@@ -72,9 +76,19 @@ struct OldAssemblyDerive {
     fresh_volume = solids::Volume(Body()->GetModelerBody());
 
     const auto assembly = Assembly();
+    if (const auto shared = assembly->GetReducedMemoryBodyNode()) {
+      shared_folder = shared;
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(shared->GetDerivedOccFeature());
+      EXPECT_TRUE(feature);
+      shared_feature_id = feature->GetNodeId();
+      feature->SetKeyBuilder({});
+      shared->SetKeyBuilder({});
+      folder_mark = Zmo::New<QoxBody>(target.Part(), target.Fragment());
+    }
     for (const auto& feature : assembly->GetOccurrenceFeatures()) {
       const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature);
       const auto key = occurrence_feature->GetKeyBuilder();
+      if (!key) continue;  // the feature of the shared body
       const QoxPassiveOccPath path = key->GetOccKey()->GetSrcPath();
       feature_ids[path] = feature->GetNodeId();
       labels[path] = feature->GetBrowserLabel();
@@ -146,6 +160,14 @@ struct OldAssemblyDerive {
     options.LayRecord<QoxDerivedAssembly>(11, [](QoxDerivedAssembly&, ZmoStream& out) {
       OldRecord(out).Double(0).Double(0).Double(0).Double(0).U32(0);
     });
+    if (shared_folder) {
+      options.LayRecord<QoxDerivedOccDataCollector>(
+          1, [&](QoxDerivedOccDataCollector& folder, ZmoStream& out) {
+            OldRecord(out)
+                .Text(folder.GetName())
+                .Ref(&folder == shared_folder.Peek() ? folder_mark : nullptr);
+          });
+    }
     target.SaveAndReload(options);
   }
 
@@ -188,6 +210,9 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
+  ZmoRef<QoxDerivedOccDataCollector> shared_folder;
+  uint32_t shared_feature_id = 0;
+  ZmoRef<QoxBody> folder_mark;
   ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
   ZmoRef<QoxStoredOccurrence> cube_occurrence;
   std::vector<OldOccurrence> occurrences;
@@ -246,6 +271,27 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     EXPECT_TRUE(solids::Ok(old.target.Recompute()));
     EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
   }
+}
+
+// The one body of a reduced-memory derive comes back in its folder, on its feature.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
+  OldAssemblyDerive old(false, true);
+  ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
+  const uint32_t folder_id = old.shared_folder->GetNodeId();
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto folder =
+      ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
+  const auto feature =
+      ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
+  ASSERT_TRUE(folder && feature);
+  EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
+  EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
+  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
 }
 
 }  // namespace
