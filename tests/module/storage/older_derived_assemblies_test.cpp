@@ -380,15 +380,25 @@ std::vector<OldCase> RecordCases() {
          EXPECT_EQ(folder.GetName(), L"Pump:1");
          EXPECT_FALSE(QoxDARMMOccColRearchPacket::get(&folder, false));
        })},
+      // Its states were copier, occurrence and body; here the first two are null.
       {{Laid<QoxDerivedOccFeature>(2,
-                                   [](Doc&, OldRecord& r) {
+                                   [](Doc& d, OldRecord& r) {
+                                     const auto feature = ZmoCast<QoxDerivedOccFeature>(d.root);
+                                     feature->SetState(2, d.Target<QoxBody>());
                                      r.Text(L"Pump.qzk");
                                      BooleanOp(r, 0x1101);
                                    })},
-       Check<QoxDerivedOccFeature>([](const QoxDerivedOccFeature& feature, const Loaded&) {
+       Check<QoxDerivedOccFeature>([](const QoxDerivedOccFeature& feature, const Loaded& l) {
          EXPECT_EQ(feature.GetName(), L"Pump.qzk");
          EXPECT_FALSE(feature.GetKeyBuilder());
-         EXPECT_TRUE(QoxDerivedOccFeaturePacket::get(&feature, false));
+         // The body is its one state now; the others are cleared.
+         ASSERT_FALSE(feature.GetStates().empty());
+         EXPECT_EQ(feature.GetStates().front(), l.Target<QoxBody>(0));
+         for (size_t i = 1; i < feature.GetStates().size(); ++i)
+           EXPECT_TRUE(!feature.GetStates()[i] || feature.GetStates()[i]->IsNull());
+         const auto* packet = QoxDerivedOccFeaturePacket::get(&feature, false);
+         ASSERT_TRUE(packet);
+         EXPECT_FALSE(packet->Copier);
        })},
   };
 }
