@@ -37,6 +37,7 @@ struct OldOccurrence {
   ZmoRef<QoxStoredOccurrence> occurrence;
   ZmoRef<QoxDerivedOccInfo> record;
   ZmoRef<QoxBody> cached_body;
+  ZmoRef<QoxComponent> component;  // of the occurrence's part
 };
 
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
@@ -45,7 +46,8 @@ struct OldAssemblyDerive {
   // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
   // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
   // marked by an object that it referred to.
-  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false) {
+  // The oldest records could not say that an occurrence stands as its box: the pin is joined.
+  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true) {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -56,7 +58,7 @@ struct OldAssemblyDerive {
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
-        {cube, kJoin}, {bar, kCut}, {pin, kBoundingBox}};
+        {cube, kJoin}, {bar, kCut}, {pin, pin_boxed ? kBoundingBox : kJoin}};
     derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
       root.SetMSB(false);
       root.SetRMM(reduced_memory);
@@ -101,6 +103,9 @@ struct OldAssemblyDerive {
       old.record->boolean_op = {OldBoolType(states.at(path)), 0x100, 0x1000};
       old.record->occ_feature = feature;
       old.cached_body = key->GetCachedBody();
+      if (old.cached_body) cached_body_ids[path] = old.cached_body->GetNodeId();
+      if (const auto found = QoxOccurrenceUtil::GetOccurrence(source.Assembly(), path))
+        old.component = found->GetComponent();
       if (path == cube && plane_id != 0) {
         // What the occurrence brought besides its bodies, keyed by the source of each object.
         cube_objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
@@ -173,7 +178,9 @@ struct OldAssemblyDerive {
 
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  void SaveAsOfTheFirstReleases() {
+  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
+  // no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision) {
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -189,16 +196,29 @@ struct OldAssemblyDerive {
     EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(
-        1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+        revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
           OldRecord r(out);
           r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
-          LayOccurrenceMaps(r);
+          if (revision > 0) return LayOccurrenceMaps(r);
+          r.MapHead(static_cast<uint32_t>(occurrences.size()));
+          for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
+          r.MapHead(static_cast<uint32_t>(occurrences.size()));
+          for (const OldOccurrence& old : occurrences) r.Ref(old.component).Ref(old.cached_body);
         });
-    options.LayRecord<QoxDerivedAssembly>(1, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
-      OldRecord r(out);
-      r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
-      r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
-    });
+    if (revision == 0) {
+      options.LayRecord<QoxDerivedOccInfo>(0, [](QoxDerivedOccInfo& info, ZmoStream& out) {
+        OldRecord r(out);
+        const QoxDerivedBooleanOp& op = info.boolean_op;
+        r.Ref({}).Matrix(info.transform).U16(0);
+        r.U16(static_cast<uint16_t>(op.GetBoolType() | op.GetScope() >> 4)).Ref(info.occ_feature);
+      });
+    }
+    options.LayRecord<QoxDerivedAssembly>(
+        revision, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+          OldRecord r(out);
+          r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+          r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+        });
     target.SaveAndReload(options);
   }
 
@@ -210,6 +230,7 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
+  std::map<QoxPassiveOccPath, uint32_t> cached_body_ids;
   ZmoRef<QoxDerivedOccDataCollector> shared_folder;
   uint32_t shared_feature_id = 0;
   ZmoRef<QoxBody> folder_mark;
@@ -219,16 +240,23 @@ struct OldAssemblyDerive {
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
-  for (const bool first_releases : {false, true}) {
-    SCOPED_TRACE(first_releases ? "as the first releases stored it" : "as the last old one did");
-    OldAssemblyDerive old(!first_releases);
+  enum Layout { kLastOld, kFirst, kOldest };
+  for (const Layout layout : {kLastOld, kFirst, kOldest}) {
+    const bool first_releases = layout != kLastOld;
+    SCOPED_TRACE(layout == kLastOld ? "as the last old release stored it"
+                 : layout == kFirst ? "as the first releases did"
+                                    : "as the oldest did");
+    OldAssemblyDerive old(!first_releases, false, layout != kOldest);
     EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
     bool packets_left = true;
     const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
       packets_left = ZmoMigrationPacket::GetManager().Size() != 0;
       return WyxResult();
     });
-    first_releases ? old.SaveAsOfTheFirstReleases() : old.SaveAsOfTheLastOldRelease();
+    if (first_releases)
+      old.SaveAsOfTheFirstReleases(layout == kOldest ? 0 : 1);
+    else
+      old.SaveAsOfTheLastOldRelease();
     EXPECT_FALSE(packets_left);
 
     const auto assembly = old.Assembly();
@@ -237,16 +265,25 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     // The collector stored no fillet limit; it takes that of a new derive.
     EXPECT_EQ(assembly->Shrinkwrap().max_fillet_radius, 10.0);
     // The first releases had no transform constraint: the copier has one of scale 1 now.
-    ASSERT_TRUE(old.Copier()->GetDerivedTransform());
-    EXPECT_EQ(old.Copier()->GetDerivedTransform()->GetMatrix(), ZuGeMatrix3d());
+    if (layout != kOldest) {
+      ASSERT_TRUE(old.Copier()->GetDerivedTransform());
+      EXPECT_EQ(old.Copier()->GetDerivedTransform()->GetMatrix(), ZuGeMatrix3d());
+    }
     std::map<DerivedState, int> states;
     for (const auto& [path, id] : old.feature_ids) {
       const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
       ASSERT_TRUE(feature && feature->GetKeyBuilder()) << "the feature of each occurrence stays";
       ++states[feature->GetKeyBuilder()->GetState()];
       EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+      // The body that the old derive cached for the occurrence, found by component in the oldest.
+      const auto cached = feature->GetKeyBuilder()->GetCachedBody();
+      ASSERT_TRUE(cached);
+      EXPECT_EQ(cached->GetNodeId(), old.cached_body_ids.at(path));
     }
-    EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+    const std::map<DerivedState, int> stored =
+        layout == kOldest ? std::map<DerivedState, int>{{kJoin, 2}, {kCut, 1}}
+                          : std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}};
+    EXPECT_EQ(states, stored);
     EXPECT_TRUE(solids::Ok(old.target.Recompute()));
     EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
     EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
