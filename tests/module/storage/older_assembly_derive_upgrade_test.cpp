@@ -18,6 +18,8 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
@@ -55,6 +57,10 @@ struct OldAssemblyDerive {
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
     const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
                                                    {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    // And a sketch of the cube's part, with a line and its two points.
+    const auto sketch = QoxSketchUtil::NewSketch(source.Part("Cube").Fragment(),
+                                                 {{0, 0, 10}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
@@ -68,12 +74,23 @@ struct OldAssemblyDerive {
       const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(cube);
       ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
       objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
+      objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
     });
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
       const auto derived_plane = derive->TargetOf<QoxPlane>(plane);
       EXPECT_TRUE(derived_plane);
       if (derived_plane) plane_id = derived_plane->GetNodeId();
+      const auto derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
+      EXPECT_TRUE(derived_sketch);
+      if (derived_sketch) {
+        sketch_id = derived_sketch->GetNodeId();
+        sketch_geometries = derived_sketch->GetGeometries().size();
+      }
+      for (const auto& geometry : sketch->GetGeometries())
+        if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
+          sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
+      source_sketch_id = sketch->GetNodeId();
     }
     fresh_volume = solids::Volume(Body()->GetModelerBody());
 
@@ -112,6 +129,13 @@ struct OldAssemblyDerive {
         const auto source_key = Zmo::New<QoxSourceKey>(
             target.Part(), QoxNodeRef(Copier()->GetCompDef(), cube, plane->GetNodeId()));
         cube_objects->object_node_ids[source_key] = plane_id;
+        const auto source_of = [&](uint32_t id) {
+          return Zmo::New<QoxSourceKey>(target.Part(),
+                                        QoxNodeRef(Copier()->GetCompDef(), cube, id));
+        };
+        cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
+        for (const auto& [source_id, derived_id] : sketch_geometry_ids)
+          cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
         cube_objects->derived_collector = assembly;
         cube_occurrence = old.occurrence;
       }
@@ -230,6 +254,9 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
+  uint32_t source_sketch_id = 0, sketch_id = 0;
+  size_t sketch_geometries = 0;
+  std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
   std::map<QoxPassiveOccPath, uint32_t> cached_body_ids;
   ZmoRef<QoxDerivedOccDataCollector> shared_folder;
   uint32_t shared_feature_id = 0;
@@ -297,6 +324,14 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
       ASSERT_TRUE(plane);
       EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane));
       EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), 1u);
+      // So does the sketch, with the geometry that it had and no copies of it.
+      const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
+      ASSERT_TRUE(sketch);
+      EXPECT_TRUE(old.Copier()->FindSrcKeyOf(sketch));
+      EXPECT_EQ(old.sketch_geometry_ids.size(), 3u);
+      EXPECT_EQ(sketch->GetGeometries().size(), old.sketch_geometries);
+      for (const auto& [source_id, derived_id] : old.sketch_geometry_ids)
+        EXPECT_TRUE(old.target.Fragment()->GetNode(derived_id));
     }
     // The derive's dialog shows what the old records said.
     const auto tree = old.derive->Reopen();
