@@ -27,6 +27,7 @@
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/sketches/geometry2.h"
@@ -222,7 +223,11 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
         bodies->SetFailedBooleanOperation(op.GetStyleType() ==
                                           QoxDerivedBooleanOp::kMultipleBodiesStyle);
       }
-      if (excluded) node->GetOccKey()->SetExcludedBySW(true);
+      if (!excluded) continue;
+      // What a shrinkwrap left out, it left out with everything below.
+      node->GetOccKey()->SetExcludedBySW(true);
+      for (TvxDerCompNodeIterator below(node, true); !below.IsDone(); ++below)
+        if (auto* key = dynamic_cast<TvxBodyOccSrcKey*>(below.GetKey())) key->SetExcludedBySW(true);
     }
   }
   // The other objects that each occurrence brought are derived again.
@@ -309,6 +314,13 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     if (cached && *cached) feature_key->SetCachedBody(*cached);
     if (folder) fragment->DependencyChange(folder);
     fragment->DependencyChange(feature);
+  }
+  // A feature that its folder holds now stands no longer among the derive's own children.
+  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(assembly)) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(child);
+    if (!feature) continue;
+    Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    if (feature->GetOccCollector()) assembly->RemoveChild(feature);
   }
   BindSharedBody(copier, assembly, *fragment);
   for (const auto& [path, ids] : packet->OccMaintainedIds) {

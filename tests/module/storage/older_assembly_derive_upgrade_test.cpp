@@ -53,7 +53,7 @@ struct OldAssemblyDerive {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
-    const auto pin = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
+    const auto pin = pin_path = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
     const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
                                                    {{0, 0, 5}, ZuGeVector3d::kZAxis});
@@ -249,7 +249,7 @@ struct OldAssemblyDerive {
   TestAssembly source;
   TestPart target{"Target.qzk", source.Folder()};
   std::optional<TestAssemblyDerive> derive;
-  QoxPassiveOccPath bar;
+  QoxPassiveOccPath bar, pin_path;
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
@@ -364,6 +364,22 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+}
+
+// An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
+TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLeftOut) {
+  OldAssemblyDerive old(false);
+  for (OldOccurrence& occurrence : old.occurrences)
+    if (occurrence.record->path == old.pin_path)
+      occurrence.record->boolean_op.SetExcludeByShrinkwrap(true);
+  old.SaveAsOfTheLastOldRelease();
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.cached_body_ids.at(old.pin_path)));
+  for (const auto& [path, id] : old.feature_ids) {
+    EXPECT_TRUE(path == old.pin_path || old.target.Fragment()->GetNode(id));
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
 }  // namespace
