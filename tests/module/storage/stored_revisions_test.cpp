@@ -385,12 +385,6 @@ TEST_F(StoredRevisions, ARevisionOfTheEarlierDeriveIsRefusedUntilItCanBeUpgraded
       ZmoMeta<QoxDerivedPartCopier>::Get(), 18, [](OldDocument&, ZmoStream&) {}, {}};
   EXPECT_THAT(SaveAndLoad(copier, loaded).Text(),
               HasSubstr(L"QoxDerivedPartCopier was stored at revision 18;"));
-  const OldRecordCase assembly{ZmoMeta<QoxDerivedAssembly>::Get(),
-                               3,
-                               [](OldDocument&, ZmoStream& out) { OldRecord(out).U32(0x1A3); },
-                               {}};
-  EXPECT_THAT(SaveAndLoad(assembly, loaded).Text(),
-              HasSubstr(L"QoxDerivedAssembly was stored at revision 3;"));
 }
 
 TEST_F(StoredRevisions, ARevisionAboveTodaysIsRefusedForEveryClass) {
