@@ -21,6 +21,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/geometry2.h"
 #include "platform/services/flat_pattern_util.h"
 
 TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
@@ -145,7 +146,9 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
       return true;
     }
   used = object;
-  return false;
+  // The member has no sketches of its own: its 2-D sketch geometry, block instances included, is
+  // the family's.
+  return ZmoIs<QoxGeometry2>(object);
 }
 
 bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,
