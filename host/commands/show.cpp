@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <map>
 #include <sstream>
 
 #include "host/commands/derive_target.h"
@@ -136,12 +137,22 @@ void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false
     PrintComponent(instance->GetComponent(), depth + 1);
 }
 
+// A component reads the same wherever it is placed, so one that an assembly places thousands of
+// times is measured and checked once.
+std::map<ZmoRef<QoxComponent>, std::string> shown_components;
+
 void PrintComponent(const ZmoRef<QoxComponent>& component, int depth) {
   if (!component) return;
-  for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(component->GetFragment()))
-    PrintNode(node, depth);
-  if (const auto part = ZmoCast<QoxPart>(component))
-    for (const auto& body : part->GetBodies()) PrintBody(*body, depth);
+  auto [text, first] = shown_components.try_emplace(component);
+  if (first) {
+    std::string around = std::exchange(shown, {});
+    for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(component->GetFragment()))
+      PrintNode(node, 0);
+    if (const auto part = ZmoCast<QoxPart>(component))
+      for (const auto& body : part->GetBodies()) PrintBody(*body, 0);
+    text->second = std::exchange(shown, std::move(around));
+  }
+  PrintLines(depth, text->second);
 }
 
 }  // namespace
@@ -155,6 +166,7 @@ WyxResult Show(const ShowOptions& options) {
   const auto part = ZmoCast<QoxPart>(component);
   const WyxResult sources = part ? CheckSources(part) : WyxResult();
   shown.clear();
+  shown_components.clear();
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
   WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
   PrintMembers(part, 1);
