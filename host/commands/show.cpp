@@ -64,17 +64,24 @@ std::string StatusOf(const ZmoRef<QoxNode>& node) {
 }
 
 void PrintBody(const QoxBody& body, int depth) {
-  double volume = 0, area = 0;
+  double volume = 0;
   size_t faces = 0;
   for (const ObxBODY& geometry : body.GetModelerBodies()) {
     volume += obx::get_volume(geometry);
-    area += obx::get_area(geometry);
     faces += obx::get_all_faces(geometry).size();
   }
+  // Only what is shown is measured: the area of a surface.
+  const auto area = [&] {
+    double area = 0;
+    for (const ObxBODY& geometry : body.GetModelerBodies()) area += obx::get_area(geometry);
+    return area;
+  };
   const std::string size = !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0
                                ? fmt::format("volume {:.9g} cm³", volume)
-                               : fmt::format("area {:.9g} cm²", area);
-  const bool valid = std::ranges::all_of(body.GetModelerBodies(), obx::is_valid_body);
+                               : fmt::format("area {:.9g} cm²", area());
+  const bool valid = std::ranges::all_of(body.GetModelerBodies(), [](const ObxBODY& geometry) {
+    return obx::is_valid_body(geometry);
+  });
   PrintLines(depth, fmt::format("= {}: {}, {} face{}{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
                                 faces, faces == 1 ? "" : "s", valid ? ", valid" : ", not valid"));
 }

@@ -101,7 +101,8 @@ WyxResult ZmoDatabase::SaveTo(const WyxPathLocation& location, const std::wstrin
 }
 
 WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
-  std::vector<std::unique_ptr<WyxFileDraft>> drafts;  // each removed unless it is committed
+  // Each removed unless it is committed, with the document that it is for.
+  std::vector<std::pair<std::unique_ptr<WyxFileDraft>, ZmoDatabase*>> drafts;
   for (ZmoDatabase* database : databases) {
     const std::wstring path = database->Location().FilePath();
     if (database->Location().IsEmpty())
@@ -114,12 +115,16 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
     std::wstring reason = writer.Failed() ? writer.Error().Text() : std::wstring();
-    if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));
+    // A document saved unchanged gives the same bytes, and its file is left as it is.
+    if (std::string held;
+        reason.empty() && Zmo::ReadDocumentFile(file, held).empty() && held == contents)
+      continue;
+    if (reason.empty())
+      drafts.emplace_back(Zmo::DraftDocumentFile(file, contents, reason), database);
     if (!reason.empty()) return CannotSave(path, reason);
   }
-  for (size_t i = 0; i < drafts.size(); ++i)
-    if (!drafts[i]->Commit())
-      return CannotSave(databases[i]->Location().FilePath(), drafts[i]->Reason());
+  for (const auto& [draft, database] : drafts)
+    if (!draft->Commit()) return CannotSave(database->Location().FilePath(), draft->Reason());
   return {};
 }
 
