@@ -32,14 +32,18 @@ WyxResult CannotSave(const std::wstring& path, const std::wstring& reason) {
   return Wyx::Failure(L"Cannot save " + path + L": " + reason);
 }
 
+WyxResult CannotSave(const std::wstring& path, const WyxResult& error) {
+  return CannotSave(path, error.Text());
+}
+
 // Runs the load's phases; what other threads still finish for the objects is left in `awaited`.
 WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options,
                    ZmoLoadScope::Awaited& awaited) {
   try {
     std::string contents;
     const auto& file = database.Location().SystemPath();
-    if (const auto reason = Zmo::ReadDocumentFile(file, contents); !reason.empty())
-      return CannotOpen(path, reason);
+    if (const WyxResult read = Zmo::ReadDocumentFile(file, contents); !read.Succeeded())
+      return CannotOpen(path, read);
     ZmoDocumentReader reader(database, std::move(contents));
     reader.ReadObjects();
     if (reader.Failed()) return CannotOpen(path, reader.Error());
@@ -93,9 +97,9 @@ WyxResult ZmoDatabase::SaveTo(const WyxPathLocation& location, const std::wstrin
   const auto& file = location.SystemPath();
   ZmoDocumentWriter writer(*this, file.parent_path(), options);
   const std::string contents = writer.Contents();
-  const std::wstring reason =
-      writer.Failed() ? writer.Error().Text() : Zmo::WriteDocumentFile(file, contents);
-  if (!reason.empty()) return CannotSave(path, reason);
+  if (writer.Failed()) return CannotSave(path, writer.Error());
+  if (const WyxResult written = Zmo::WriteDocumentFile(file, contents); !written.Succeeded())
+    return CannotSave(path, written);
   if (!options.as_copy) location_ = location;
   return {};
 }
@@ -114,17 +118,17 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     const ZmoSaveOptions options;  // the writer keeps a reference to it
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
-    std::wstring reason = writer.Failed() ? writer.Error().Text() : std::wstring();
+    if (writer.Failed()) return CannotSave(path, writer.Error());
     // A document saved unchanged gives the same bytes, and its file is left as it is.
-    if (std::string held;
-        reason.empty() && Zmo::ReadDocumentFile(file, held).empty() && held == contents)
+    if (std::string held; Zmo::ReadDocumentFile(file, held).Succeeded() && held == contents)
       continue;
-    if (reason.empty())
-      drafts.emplace_back(Zmo::DraftDocumentFile(file, contents, reason), database);
-    if (!reason.empty()) return CannotSave(path, reason);
+    WyxResult error;
+    drafts.emplace_back(Zmo::DraftDocumentFile(file, contents, error), database);
+    if (!drafts.back().first) return CannotSave(path, error);
   }
   for (const auto& [draft, database] : drafts)
-    if (!draft->Commit()) return CannotSave(database->Location().FilePath(), draft->Reason());
+    if (const WyxResult committed = Zmo::CommitDocumentFile(*draft); !committed.Succeeded())
+      return CannotSave(database->Location().FilePath(), committed);
   return {};
 }
 

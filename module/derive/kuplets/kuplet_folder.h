@@ -7,10 +7,12 @@
 #pragma once
 
 #include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/tree/folder/folder_key_builder.h"
 #include "module/derive/tree/folder/folder_node.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 
 class QoxComponent;
+class QoxDerivedCompKeyBuilder;
 class TvxDerivedCompSrcKey;
 
 class QoxDerivedKupletFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
@@ -43,6 +45,8 @@ class QoxDerivedKupletFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
 
   bool AddDependency(const ZmoRef<QoxNode>& object, const TvxDerivedCompSrcKey& component,
                      QoxNodeSet& nodes);
+  bool AddDriver(const ZmoRef<QoxNode>& driver, const ZmoRef<QoxDerivedCompKeyBuilder>& occurrence,
+                 const TvxDerivedCompSrcKey& occurrence_key, QoxNodeSet& nodes);
 };
 
 class TvxDerivedKupletFolderSrcKey : public TvxDerivedFolderSrcKey {

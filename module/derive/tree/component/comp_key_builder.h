@@ -14,7 +14,7 @@ class QoxReal;
 class TvxDerivedCompSrcKey;
 class TvxDerivedObjSrcKey;
 
-class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
+class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxObjCompKey {
   ZMO_CLASS(QoxDerivedCompKeyBuilder, QoxDerivedFolderKeyBuilder);
 
  public:
@@ -28,29 +28,30 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   // its siblings, so release the entity before changing it.
   uint32_t GetInstId() const { return instance_id_; }
   void SetInstId(uint32_t id);
-  // Where the component stood in the source root at the last synchronize.
-  virtual ZuGeMatrix3d GetTransform() const { return transform_; }
+  ZuGeMatrix3d GetTransform() const override { return transform_; }
   void SetTransform(const ZuGeMatrix3d& transform) { transform_ = transform; }
 
+  ZmoRef<QoxDerivedCompKeyBuilder> GetCompKey() const override { return this; }
   ZmoRef<QoxDerivedCompKeyBuilder> GetParentCompSrcKey() const;
-  QoxPassiveOccPath GetSrcPath() const;
-  QoxOccurrencePtr GetSrcOcc() const;
-  // Null when the source, or this occurrence of it, is gone.
-  ZmoRef<QoxComponent> GetSrcComp() const;
+  QoxPassiveOccPath GetSrcPath() const override;
+  QoxOccurrencePtr GetSrcOcc() const override;
+  ZmoRef<QoxComponent> GetSrcComp() const override;
   // The occurrence exists, yet its document cannot be had.
   bool IsOccurrenceWithoutComponent() const;
   // "Pump.qzj:1::Shaft.qzk:2"; for the source root, the label of the derive.
   virtual std::wstring GetOccLabel() const;
   // The object to derive in place of a source object.
   virtual bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const;
+  // Whether a Kuplet whose geometry the derive does not hold is made all the same, from the
+  // source's own data. A family member leaves such a Kuplet out, and tries again at each compute.
+  virtual bool MakesUnplacedKuplets() const { return true; }
 
   // The key builder of a source key at or below this component, with whatever entities it needs.
   ZmoRef<QoxDerivedCompKeyBuilder> AddObj(const TvxDerivedCompSrcKey* key);
   ObjKey AddObj(const TvxDerivedObjSrcKey* key);
   // This key builder, or the one below it that has that path.
   ZmoRef<QoxDerivedCompKeyBuilder> FindCompKeyOf(const QoxPassiveOccPath& path) const;
-  // The key builder that has the object as its source or its target.
-  virtual ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const;
+  ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const override;
   // Among this component's own folders.
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const override;
   // The parameters that were derived from one component, which may be null.
@@ -63,6 +64,11 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   virtual void AddDetermNode(uint32_t source_id, const ZmoRef<QoxNode>& target);
   virtual void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                                const ObjKey& object);
+  // Whether the component is a member of a part family, whose objects the member's row decides.
+  virtual bool DerivesFamilyMember() const { return false; }
+  // Gives the feature that tags the derived bodies the id that the component keeps for it; an
+  // ordinary component keeps none.
+  virtual void GiveTaggingFeatureId(const ZmoRef<QoxNode>&) {}
 
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;
   bool Set(const HlxDerivedSrcKey* key) override;
