@@ -86,7 +86,7 @@ std::vector<QoxMigratorRow> MakeRows() {
       {.name = L"QoxRootKeyBuilderDPMigrator", .to_come = true},
       {.name = L"QoxSharedStateDPMigrator", .to_come = true},
       {.name = L"QoxOlkDerSketchCntPntMigrator", .to_come = true},
-      {.name = L"QoxPartLinkDeleteMigrator", .to_come = true},
+      {.name = L"QoxPartLinkDeleteMigrator", .steps = {step(L"QoxPartLink", 0)}},
   };
 }
 
