@@ -51,7 +51,11 @@ class QoxDerivedPart : public QoxDerivedCollector {
   QoxDerivedPart() = default;
 
  private:
+  // Revision 7 stores nothing of its own; the older ones are read in older_derived_part.cpp.
+  void Fields(ZmoFields& f);
   WyxResult PostRestore(ZmoMetaContext& context);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
+  void ReadOlderLayout(ZmoFields& f);
 
   WyxResult ReportFailedFeatures();
 };
@@ -99,6 +103,12 @@ class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolde
 
  private:
   static constexpr uint32_t kComputeAgainFlag = 0x8000000;
+
+  // Revisions 18 to 21 store nothing of their own, and the older ones what the earlier
+  // architecture held beside its key builders: older_copier.cpp reads them.
+  void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
+  void ReadOlderLayout(ZmoFields& f);
 
   void TakeOptions(const TvxRootDPNode& root);
   void DropDerivedBodies();

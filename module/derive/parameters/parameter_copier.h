@@ -40,6 +40,7 @@ class QoxDerivedParameterCopier : public QoxDerivedCopier {
 
   QoxDerivedParameterCopier() = default;
   void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 
   ZmoRef<QoxReal> SourceOf(uint32_t id) const;
   ParameterMap::iterator RemoveEntry(ParameterMap::iterator entry);
