@@ -382,8 +382,11 @@ TEST_F(StoredRevisions, ARevisionOfTheEarlierDeriveIsRefusedUntilItCanBeUpgraded
 
   const OldRecordCase copier{
       ZmoMeta<QoxDerivedPartCopier>::Get(), 18, [](OldDocument&, ZmoStream&) {}, {}};
-  EXPECT_THAT(SaveAndLoad(copier, loaded).Text(),
-              HasSubstr(L"QoxDerivedPartCopier that is too old to be upgraded: its upgrade by "));
+  // A copier that no derived part holds is dropped as it loads.
+  EXPECT_TRUE(SaveAndLoad(copier, loaded).IsOk());
+  EXPECT_TRUE(std::ranges::none_of(loaded.MainSegment()->Objects(), [](const auto& object) {
+    return ZmoIs<QoxDerivedPartCopier>(object);
+  }));
   const OldRecordCase assembly{ZmoMeta<QoxDerivedAssembly>::Get(),
                                3,
                                [](OldDocument&, ZmoStream& out) { OldRecord(out).U32(0x1A3); },
