@@ -1,0 +1,149 @@
+// A derived part of the earlier architecture gets the tree of today as it loads: the objects it
+// had made keep their nodes, and it follows its source as a fresh derive of that source does.
+#include <gmock/gmock.h>
+
+#include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/derive_attributes.h"
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "platform/model/compute/engine.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/sketches/sketch_util.h"
+#include "platform/model/units/unit_util.h"
+#include "tests/support/old_records.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_derive.h"
+
+namespace {
+
+ZmoRef<QoxReal> Length(const TestPart& part, const std::wstring& name, const std::wstring& text) {
+  ZmoRef<QoxReal> real;
+  EXPECT_TRUE(
+      QoxUnitUtil::CreateRealAndEqn(text, part.Fragment(), kQoxDistance, name, real).Succeeded());
+  return real;
+}
+
+// A source with a body, a work plane and a parameter, and a target that derives all three.
+struct Derives {
+  Derives() {
+    plane = QoxSketchUtil::NewWorkPlane(source.Fragment(), {{3, 0, 0}, ZuGeVector3d::kXAxis});
+    EXPECT_TRUE(source.Recompute().Succeeded());
+  }
+
+  TestDerive Derive(TestPart& target) {
+    TestDerive derive(target, source, [&](auto& root) {
+      Include(root, width);
+      Include(root, depth);
+      Include(root, plane);
+    });
+    EXPECT_TRUE(solids::Ok(target.Recompute()));
+    return derive;
+  }
+
+  TestPart source{"Block.qzk"};
+  TestPart target{"Old.qzk", source.Folder()};
+  ZmoRef<QoxBody> block = source.Box({0, 0, 0}, {1, 2, 3});
+  ZmoRef<QoxPlane> plane;
+  ZmoRef<QoxReal> width = Length(source, L"width", L"4");
+  ZmoRef<QoxReal> depth = Length(source, L"depth", L"5");
+};
+
+struct OldDerive {
+  ZmoRef<QoxFeature> body_feature;
+  ZmoRef<QoxBody> cached_body;
+  ZmoRef<QoxPlane> plane;
+  ZmoRef<QoxReal> width, depth;
+  uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0;
+};
+
+// The copier of revision 17 kept, instead of key builders, maps by source node id.
+void LayRevision17(const OldDerive& old, ZmoStream& out) {
+  OldRecord record(out);
+  record.Bool(true);  // each body stays apart
+  record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
+  record.U32(old.depth_id).Ref(old.depth);
+  record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+  record.I32(0);                                       // Kuplets
+  record.Ref(ZmoRef<>());                              // no family row
+  record.MapHead(0).Bool(false).MapHead(0);            // maintained ids, two unused
+  record.MapHead(0).Ref(ZmoRef<>());                   // punches and their wires
+  record.MapHead(0);                                   // block constraints
+  record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  record.U16(0).U16(0x2101);  // joined, several solid bodies
+  record.Bool(true);          // merge faces
+  record.MapHead(0);
+}
+
+TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old{.body_feature = derive.TargetOf<QoxFeature>(derives.block),
+                .plane = derive.TargetOf<QoxPlane>(derives.plane),
+                .width = derive.TargetOf<QoxReal>(derives.width),
+                .depth = derive.TargetOf<QoxReal>(derives.depth),
+                .block_id = derives.block->GetNodeId(),
+                .plane_id = derives.plane->GetNodeId(),
+                .width_id = derives.width->GetNodeId(),
+                .depth_id = derives.depth->GetNodeId()};
+  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth);
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const std::vector<uint32_t> ids{old.body_feature->GetNodeId(), old.plane->GetNodeId(),
+                                  old.width->GetNodeId()};
+  // The depth was derived only because another derived object needed it.
+  Zmo::New<QoxDeriveHelperAttribute>(old.depth, old.depth);
+  // The earlier architecture had no entity tree.
+  Zmo::Destroy(copier->GetRootEnt());
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      17, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayRevision17(old, out); }));
+  derives.target.Close();
+
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
+  derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
+  ASSERT_TRUE(old.body_feature && old.plane && old.width);
+  EXPECT_EQ((std::vector<uint32_t>{old.body_feature->GetNodeId(), old.plane->GetNodeId(),
+                                   old.width->GetNodeId()}),
+            ids);
+  ASSERT_TRUE(copier->GetPrimaryKey());
+  for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(old.body_feature),
+                                        ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width)}) {
+    const auto key = copier->FindSrcKeyOf(target);
+    ASSERT_TRUE(key) << target->GetNodeId();
+    EXPECT_EQ(key->GetTrgNode(), target);
+  }
+  const auto depth_key = copier->FindSrcKeyOf(old.depth);
+  const auto plane_key = copier->FindSrcKeyOf(old.plane);
+  ASSERT_TRUE(depth_key && plane_key);
+  EXPECT_TRUE(depth_key->IsDerivedByDep());
+  EXPECT_FALSE(old.depth->FindAttribute<QoxDeriveHelperAttribute>());
+  EXPECT_FALSE(plane_key->IsDerivedByDep());
+
+  // The source grows; the rebuilt derive and a fresh one follow it alike.
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  derives.width->EditValue(6);
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh = derives.Derive(fresh_target);
+  EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
+  EXPECT_TRUE(HasFigures(fresh_target.Part()->GetStoredSolidBody(), {12, 6}));
+  const auto fresh_width = fresh.TargetOf<QoxReal>(derives.width);
+  ASSERT_TRUE(fresh_width);
+  EXPECT_EQ(old.width->GetValue(), fresh_width->GetValue());
+  EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
+            fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
+
+  // Saved again, it is a derive of today.
+  derives.target.SaveAndReload();
+  EXPECT_TRUE(copier->GetPrimaryKey());
+  EXPECT_TRUE(IsStableSolid(derives.target,
+                            old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                            {12, 6}));
+}
+
+}  // namespace
