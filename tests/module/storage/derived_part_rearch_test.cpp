@@ -58,8 +58,9 @@ struct OldDerive {
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0;
 };
 
-// The copier of revision 17 kept, instead of key builders, maps by source node id.
-void LayRevision17(const OldDerive& old, ZmoStream& out) {
+// The copiers of revisions 14 to 17 kept, instead of key builders, maps by source node id; 15
+// added one more map.
+void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   OldRecord record(out);
   record.Bool(true);  // each body stays apart
   record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
@@ -73,10 +74,10 @@ void LayRevision17(const OldDerive& old, ZmoStream& out) {
   record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
   record.U16(0).U16(0x2101);  // joined, several solid bodies
   record.Bool(true);          // merge faces
-  record.MapHead(0);
+  if (revision >= 15) record.MapHead(0);
 }
 
-TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
+void RebuildAndFollow(uint16_t revision) {
   Derives derives;
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
@@ -98,7 +99,7 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   Zmo::Destroy(copier->GetRootEnt());
   derives.source.Save();
   derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      17, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayRevision17(old, out); }));
+      revision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(revision, old, out); }));
   derives.target.Close();
 
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
@@ -144,6 +145,13 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   EXPECT_TRUE(IsStableSolid(derives.target,
                             old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
                             {12, 6}));
+}
+
+TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
+  for (const uint16_t revision : {14, 17}) {
+    SCOPED_TRACE(revision);
+    RebuildAndFollow(revision);
+  }
 }
 
 }  // namespace

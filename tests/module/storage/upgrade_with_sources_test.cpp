@@ -69,18 +69,19 @@ TEST(UpgradeWithSources, IsRefusedWhileItsMigratorIsToCome) {
   target.Save();
   target.Close();
 
-  constexpr uint32_t kSingleBodyStep = 13;  // where copiers that may hold one old body enrol
+  // The centre points of derived sketches are mended by a migrator that is still to come.
   const ZmoLoadHook enrol(ZmoLoadPhase::kFeatureUpgrade, [](ZmoSegment& segment) {
     for (const ZmoRef<>& object : segment.Objects())
       if (ZmoIs<QoxDerivedCopier>(object))
-        Zmo::SegmentMigrationContextZmoRef(&segment, Zmo::MetaTypeOf(object), kSingleBodyStep)
+        Zmo::SegmentMigrationContextZmoRef(
+            &segment, ZmoSegmentMigrator::Get(L"QoxOlkDerSketchCntPntMigrator"))
             ->Add(object);
     return WyxResult();
   });
   EXPECT_THAT([&] { target.Document(); },
               testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
                   "QoxDerivedPartCopier that is too old to be upgraded: its upgrade by "
-                  "QoxDPBodiesMigrator is not in this release.")));
+                  "QoxOlkDerSketchCntPntMigrator is not in this release.")));
 }
 
 }  // namespace
