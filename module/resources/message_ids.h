@@ -94,8 +94,7 @@ inline constexpr uint32_t kLinkedFileUnreadable = 0xE0390290;
 inline constexpr uint32_t kLinkNeedsObjectLinking = 0xE0390291;
 inline constexpr uint32_t kLinkServerNotTaken = 0xE0390292;
 inline constexpr uint32_t kPlainLinkCannotBind = 0xE0390293;
-// A derive of an earlier release whose tree could not be rebuilt; the argument names it.
-inline constexpr uint32_t kDeriveNotRebuilt = 0xE0390294;
+inline constexpr uint32_t kOldDeriveNotRebuilt = 0xE0390260;  // its argument is the derive
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;

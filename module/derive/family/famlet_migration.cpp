@@ -12,11 +12,9 @@
 
 namespace {
 
-// The migrators after this one that had the old copier in their contexts; the centre points only
-// where the derive has 2-D sketches.
-constexpr const wchar_t* kFinishers[] = {L"QoxRootKeyBuilderDPMigrator",
-                                         L"QoxSharedStateDPMigrator"};
-constexpr const wchar_t* kCentrePoints = L"QoxOlkDerSketchCntPntMigrator";
+// The migrators after this one that had the old copier in their contexts.
+constexpr const wchar_t* kFinishers[] = {
+    L"QoxOlkDerSketchCntPntMigrator", L"QoxRootKeyBuilderDPMigrator", L"QoxSharedStateDPMigrator"};
 
 void Enrol(ZmoSegment* segment, const wchar_t* migrator, const ZmoRef<QoxFamletCopier>& copier) {
   if (auto* context =
@@ -63,7 +61,6 @@ bool TvxRootFamletNode::MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier,
   part->SetDerivedCopier(member);
   fragment->DependencyChange(member);
   for (const wchar_t* finisher : kFinishers) Enrol(segment, finisher, member);
-  if (!part->GetSketches().empty()) Enrol(segment, kCentrePoints, member);
 
   const bool migrated = TvxRootDPNode::MigrateFrom(member, packet);
   SetDerivedCollector(member->GetDerivedCollector());

@@ -151,7 +151,7 @@ class QoxDerivedPartCopierMigrator : public ZmoSegmentMigrator {
       copier->SetCompDef(nullptr);
       if (const auto part = copier->GetDerivedPart()) {
         part->SetLinkBroken();
-        part->AddFailure(part->GetLabel(), WyxResult::PostResultN(TvxMessage::kDeriveNotRebuilt,
+        part->AddFailure(part->GetLabel(), WyxResult::PostResultN(TvxMessage::kOldDeriveNotRebuilt,
                                                                   kSource, {part->GetLabel()}));
       }
     }

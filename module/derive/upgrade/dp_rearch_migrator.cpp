@@ -202,7 +202,7 @@ const Binder g_binder;
 void ReportFailure(const ZmoRef<QoxDerivedPart>& part) {
   if (part)
     part->AddFailure(part->GetLabel(),
-                     WyxResult::PostResultN(TvxMessage::kDeriveNotRebuilt, "Derived/DerivedPart",
+                     WyxResult::PostResultN(TvxMessage::kOldDeriveNotRebuilt, "Derived/DerivedPart",
                                             {part->GetLabel()}));
 }
 

@@ -25,21 +25,20 @@
 
 namespace {
 
-// What a load had read once every object was restored, before any migrator ran; the references
-// die with a load that is refused.
+// What a load had read once every object was restored, before any migrator ran: a copy, since the
+// migrators change and destroy what they take.
 struct Read {
   uint32_t flag_word = 0;
   std::wstring label;
   bool copier_edited = false;
   bool has_comp_def = false;
   bool single_body = false;
-  std::shared_ptr<QoxDPRearchPacket> packet;  // a copy, which nobody finds by its owner
+  std::shared_ptr<QoxDPRearchPacket> packet;  // which nobody finds by its owner
 };
 
-// Loads the target as the older release left it. The migrators that would finish the upgrade
-// refuse it while they are to come, which they do only after every record has been read whole.
-Read LoadOld(TestPart& target, const ZmoSaveOptions& options,
-             std::optional<bool> expect_refusal = {}) {
+// Loads the target as the older release left it; a record that is not read to its last byte
+// fails the load.
+Read LoadOld(TestPart& target, const ZmoSaveOptions& options) {
   target.Save(options);
   target.Close();
   Read read;
@@ -72,15 +71,8 @@ Read LoadOld(TestPart& target, const ZmoSaveOptions& options,
     }
     return WyxResult();
   });
-  // Until every migrator that it needs is made, the load is refused by name.
-  try {
-    target.Document();
-    EXPECT_NE(expect_refusal, true);
-  } catch (const std::runtime_error& refusal) {
-    EXPECT_THAT(refusal.what(),
-                testing::HasSubstr("that is too old to be upgraded: its upgrade by "));
-    EXPECT_NE(expect_refusal, false);
-  }
+  // Every layout goes through the whole upgrade, which its migrators finish.
+  EXPECT_NO_THROW(target.Document());
   return read;
 }
 
@@ -155,8 +147,7 @@ TEST(DerivedPartUpgrade, GivesEachBodyFeatureOfRevision5ItsCopierState) {
   const ZmoRef<QoxFeature> feature = *copy;
   feature->SetState(QoxDerivedBodyCopier::kCopierState, old.target.New<QoxBool>(true));
   const auto one_flag = [](QoxDerivedPart&, ZmoStream& out) { OldRecord(out).Bool(false); };
-  (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPart>(5, one_flag),
-                /*expect_refusal=*/false);
+  (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPart>(5, one_flag));
 
   const auto state = feature->GetState<QoxDPCState>(QoxDerivedBodyCopier::kCopierState);
   ASSERT_TRUE(state);

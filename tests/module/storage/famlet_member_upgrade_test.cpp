@@ -9,7 +9,6 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/features/feature.h"
-#include "platform/model/features/feature_util.h"
 #include "platform/model/units/unit_util.h"
 #include "tests/support/old_records.h"
 #include "tests/support/sketches.h"
@@ -64,10 +63,6 @@ TEST(FamletMemberUpgrade, GetsAMembersCopierThatKeepsTheNodeIdAndTheBodies) {
   const uint32_t source_body = source.Part()->GetSolidBodies().front()->GetNodeId();
   part->SetDerivedCopier(old);
   Zmo::Destroy(member);
-  // Derived 2-D sketches would wait for the mending of their centre points.
-  QoxNodeSet sketches;
-  for (const auto& sketch : part->GetSketches()) sketches.Add(sketch);
-  QoxFeatureUtil::DeleteNodes(sketches);
   ASSERT_TRUE(fragment->ResetNodeId(old, id));
   source.Save();
   target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(

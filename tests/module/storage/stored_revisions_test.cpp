@@ -387,12 +387,6 @@ TEST_F(StoredRevisions, ARevisionOfTheEarlierDeriveIsRefusedUntilItCanBeUpgraded
   EXPECT_TRUE(std::ranges::none_of(loaded.MainSegment()->Objects(), [](const auto& object) {
     return ZmoIs<QoxDerivedPartCopier>(object);
   }));
-  const OldRecordCase assembly{ZmoMeta<QoxDerivedAssembly>::Get(),
-                               3,
-                               [](OldDocument&, ZmoStream& out) { OldRecord(out).U32(0x1A3); },
-                               {}};
-  EXPECT_THAT(SaveAndLoad(assembly, loaded).Text(),
-              HasSubstr(L"QoxDerivedAssembly was stored at revision 3;"));
 }
 
 TEST_F(StoredRevisions, ARevisionAboveTodaysIsRefusedForEveryClass) {

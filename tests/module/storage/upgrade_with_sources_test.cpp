@@ -60,28 +60,4 @@ TEST(UpgradeWithSources, FindsThemOpenWhenItAsksForThem) {
   }
 }
 
-// Until the migrator of a row is made, what its steps gather refuses the document by name.
-TEST(UpgradeWithSources, IsRefusedWhileItsMigratorIsToCome) {
-  TestPart source("Block.qzk"), target("Target.qzk", source.Folder());
-  source.Box({0, 0, 0}, {1, 2, 3});
-  const TestDerive derive(target, source);
-  ASSERT_TRUE(solids::Ok(target.Recompute()));
-  target.Save();
-  target.Close();
-
-  // The centre points of derived sketches are mended by a migrator that is still to come.
-  const ZmoLoadHook enrol(ZmoLoadPhase::kFeatureUpgrade, [](ZmoSegment& segment) {
-    for (const ZmoRef<>& object : segment.Objects())
-      if (ZmoIs<QoxDerivedCopier>(object))
-        Zmo::SegmentMigrationContextZmoRef(
-            &segment, ZmoSegmentMigrator::Get(L"QoxOlkDerSketchCntPntMigrator"))
-            ->Add(object);
-    return WyxResult();
-  });
-  EXPECT_THAT([&] { target.Document(); },
-              testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
-                  "QoxDerivedPartCopier that is too old to be upgraded: its upgrade by "
-                  "QoxOlkDerSketchCntPntMigrator is not in this release.")));
-}
-
 }  // namespace

@@ -1,5 +1,7 @@
 #include "module/derive/documents/part/dp_rearch_packet.h"
 
+#include "module/derive/documents/upgrade/packet_of.h"
+
 #include "module/storage/meta_type_library.h"
 #include "platform/model/families/family_table.h"
 
@@ -12,8 +14,7 @@ void QoxDerivedSketchInfo::Fields(ZmoFields& f) {
 }
 
 QoxDPRearchPacket* QoxDPRearchPacket::get(const ZmoRefBase& owner, bool create) {
-  if (auto* found = Zmo::FindPacket<QoxDPRearchPacket>(owner)) return found;
-  return create ? &Zmo::Packet<QoxDPRearchPacket>(owner) : nullptr;
+  return QoxPacketOf<QoxDPRearchPacket>(owner, create);
 }
 
 QoxDPRearchPacket::~QoxDPRearchPacket() {

@@ -324,11 +324,7 @@ WyxResult QoxDerivedPartCopier::PostRestoreMigrate(ZmoMetaContext& context) {
   for (const Step& step : kSteps)
     if (step.first <= revision && revision <= step.last) Enrol(this, stored, step.number);
 
-  for (const Finisher& finisher : {kRearch, kOrphans, kRootKeyBuilder, kSharedState})
+  for (const Finisher& finisher : {kRearch, kOrphans, kCentrePoints, kRootKeyBuilder, kSharedState})
     if (revision < finisher.first_revision_without) Enrol(this, finisher);
-  // Only derived 2-D sketches have centre points to mend.
-  const auto part = GetDerivedPart();
-  if (revision < kCentrePoints.first_revision_without && part && !part->GetSketches().empty())
-    Enrol(this, kCentrePoints);
   return {};
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "module/derive/documents/upgrade/packet_of.h"
 #include "platform/model/parameters/real.h"
 #include "platform/storage/migration_packet.h"
 
@@ -11,7 +12,7 @@ class QoxDerivedParameterCopierPacket : public ZmoMigrationPacket {
  public:
   // The first packet of this class that the owner has; null when there is none.
   static QoxDerivedParameterCopierPacket* Find(const ZmoRefBase& owner) {
-    return Zmo::FindPacket<QoxDerivedParameterCopierPacket>(owner);
+    return QoxPacketOf<QoxDerivedParameterCopierPacket>(owner, false);
   }
 
   // From a source parameter to the derived one made for it.
