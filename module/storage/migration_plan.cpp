@@ -50,13 +50,16 @@ std::vector<QoxMigratorRow> MakeRows() {
        .needs_sources = true},
       // Derived parts of older releases.
       {.name = L"QoxDerivedPartCopierMigrator", .steps = {step(kPartCopier, 0)}},
+      // The keys of these maps are source nodes: they ask them their node ids.
       {.name = L"QoxDerivedPartRemoveReferencesMigrator",
        .steps = {step(kPartCopier, 2)},
-       .reads = {kDPRearchPacket}},
+       .reads = {kDPRearchPacket},
+       .needs_sources = true},
       {.name = L"QoxDerivedParameterRemoveReferencesMigrator",
        .steps = {step(L"QoxDerivedParameterCopier", 0)},
        .reads = {kParameterPacket},
-       .destroys = {kParameterPacket}},
+       .destroys = {kParameterPacket},
+       .needs_sources = true},
       {.name = L"QoxDPKupletsMigrator",
        .steps = {step(kPartCopier, 5)},
        .reads = {kDPRearchPacket}},

@@ -10,6 +10,8 @@
 #include "module/derive/documents/part/dp_migration_binder.h"
 #include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/family/famlet.h"
+#include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/punches/punch_keys.h"
 #include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
@@ -28,6 +30,7 @@
 #include "platform/model/profiles/wire_set.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
+#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -53,6 +56,13 @@ ZmoRef<QoxDerivedObjKeyBuilder> KeyOf(const ZmoRef<QoxDerivedFolderKeyBuilder>& 
 
 class Binder final : public TvxDPMigrationBinder {
  public:
+  std::optional<bool> Had(const HlxDerivedSrcKey& key,
+                          const QoxDPRearchPacket& packet) const override {
+    const auto* kuplet = dynamic_cast<const TvxKupletSrcKey*>(&key);
+    if (!kuplet) return std::nullopt;
+    return packet.Kuplets.contains(kuplet->GetEffectiveId());
+  }
+
   bool Bind(const ZmoRef<QoxDerivedPartCopier>& copier, QoxDPRearchPacket& packet) const override {
     const auto part = copier->GetDerivedPart();
     BindBodies(*copier, *part, packet);
@@ -60,6 +70,7 @@ class Binder final : public TvxDPMigrationBinder {
     if (!BindObjects(*copier, packet)) return false;
     BindSketches(*copier, packet);
     BindSketches3d(*copier, packet);
+    BindKuplets(*copier, packet);
     return true;
   }
 
@@ -169,6 +180,20 @@ class Binder final : public TvxDPMigrationBinder {
           ++entry;
         }
       }
+    }
+  }
+
+  // Each takes the Kuplet of the derive that its entry names.
+  static void BindKuplets(const QoxDerivedPartCopier& copier, const QoxDPRearchPacket& packet) {
+    const auto folder = ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier.FindFolderKey(kKuplets));
+    const auto* query = SvxQueryCompInterface::Of(ZmoRef<QoxNode>(&copier));
+    if (!folder || !query) return;
+    for (const auto& [source, target] : packet.Kuplets) {
+      const auto key = folder->FindObjKey(source);
+      const auto node = query->GetInterfaceNode(target.id);
+      if (!key || !node) continue;
+      key->SetTrgId(target.id);
+      key->SetTrgNode(node);
     }
   }
 

@@ -10,6 +10,7 @@
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/part/dp_rearch_packet.h"
+#include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/documents/component_def.h"
@@ -17,6 +18,7 @@
 #include "platform/model/features/feature.h"
 #include "platform/model/states/simple_states.h"
 #include "platform/model/states/transform.h"
+#include "platform/model/units/unit_util.h"
 #include "platform/storage/database.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
@@ -287,6 +289,40 @@ TEST(DerivedPartUpgrade, RefusesADamagedOrUnknownCopierRecordByClassAndRevision)
     old.target.Close();
     EXPECT_THAT([&] { old.target.Document(); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(refusal)));
+  }
+}
+
+// A parameter copier kept the definition of its source itself; the first layout keyed its map by
+// the source parameter, which the source, open by then, turns into its node id.
+TEST(DerivedPartUpgrade, ReadsBothOlderLayoutsOfAParameterCopier) {
+  for (const uint16_t revision : {0, 1}) {
+    SCOPED_TRACE(revision);
+    TestPart source("Source.qzk"), target("Target.qzk", source.Folder());
+    ZmoRef<QoxReal> width;
+    ASSERT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"5", source.Fragment(), kQoxDistance, L"w", width)
+                    .Succeeded());
+    ASSERT_TRUE(source.Recompute().Succeeded());
+    const auto copier = target.New<QoxDerivedParameterCopier>(
+        QoxComponentDef::Create(target.Fragment(), source.Part()), QoxScalars{width});
+    ASSERT_TRUE(target.Recompute().Succeeded());
+    const auto derived = copier->GetDerivedNode(width);
+    ASSERT_TRUE(derived);
+    const auto lay = [&](QoxDerivedParameterCopier& old, ZmoStream& out) {
+      OldRecord record(out);
+      record.Ref(old.GetCompDef()).MapHead(1);
+      revision == 0 ? record.Ref(width) : record.U32(width->GetNodeId());
+      record.Ref(derived);
+    };
+    source.Save();
+    target.Save(ZmoSaveOptions().LayRecord<QoxDerivedParameterCopier>(revision, lay));
+    target.Close();
+    source.Close();
+    target.Document();
+
+    ASSERT_TRUE(copier);
+    EXPECT_TRUE(copier->GetCompDef());
+    EXPECT_THAT(copier->GetSourceParametersNodeIds(), testing::ElementsAre(width->GetNodeId()));
+    EXPECT_EQ(copier->GetDerivedNode(width), derived);
   }
 }
 

@@ -141,10 +141,13 @@ void TvxRootDPNode::TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchP
 
 void TvxRootDPNode::DeriveWhatIsMapped(const QoxDPRearchPacket& packet) {
   const TvxAllowNonShared allow(*this);
+  const TvxDPMigrationBinder* binder = TvxDPMigrationBinder::Get();
   for (TvxDerCompNodeSkipSubOccIterator it(GetPrimaryNode(), true); !it.IsDone(); ++it) {
     const auto* key = it.GetNode()->GetKeyAs<TvxDerivedObjSrcKey>();
-    if (!key || key->GetNodeId() == 0) continue;
-    const bool mapped = Mapped(packet, key->GetFolderType(), key->GetNodeId());
-    it.GetNode()->SetState(mapped ? DerivedState::kDerived : DerivedState::kExcluded);
+    if (!key) continue;
+    std::optional<bool> mapped = binder ? binder->Had(*key, packet) : std::nullopt;
+    if (!mapped && key->GetNodeId() != 0)
+      mapped = Mapped(packet, key->GetFolderType(), key->GetNodeId());
+    if (mapped) it.GetNode()->SetState(*mapped ? DerivedState::kDerived : DerivedState::kExcluded);
   }
 }
