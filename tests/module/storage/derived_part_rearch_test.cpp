@@ -5,11 +5,13 @@
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/units/unit_util.h"
 #include "tests/support/old_records.h"
@@ -29,6 +31,8 @@ ZmoRef<QoxReal> Length(const TestPart& part, const std::wstring& name, const std
 struct Derives {
   Derives() {
     plane = QoxSketchUtil::NewWorkPlane(source.Fragment(), {{3, 0, 0}, ZuGeVector3d::kXAxis});
+    path = QoxSketchUtil::NewSketch3d(source.Fragment());
+    QoxSketchUtil::AddLines(path, {{0, 0, 0}, {1, 2, 3}, {4, 0, 1}});
     EXPECT_TRUE(source.Recompute().Succeeded());
   }
 
@@ -37,6 +41,7 @@ struct Derives {
       Include(root, width);
       Include(root, depth);
       Include(root, plane);
+      Include(root, path);
     });
     EXPECT_TRUE(solids::Ok(target.Recompute()));
     return derive;
@@ -46,6 +51,7 @@ struct Derives {
   TestPart target{"Old.qzk", source.Folder()};
   ZmoRef<QoxBody> block = source.Box({0, 0, 0}, {1, 2, 3});
   ZmoRef<QoxPlane> plane;
+  ZmoRef<QoxSketch3d> path;
   ZmoRef<QoxReal> width = Length(source, L"width", L"4");
   ZmoRef<QoxReal> depth = Length(source, L"depth", L"5");
 };
@@ -55,7 +61,9 @@ struct OldDerive {
   ZmoRef<QoxBody> cached_body;
   ZmoRef<QoxPlane> plane;
   ZmoRef<QoxReal> width, depth;
-  uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0;
+  ZmoRef<QoxSketch3d> path;
+  QoxNodeIdMap path_geometry;
+  uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
 // The copiers of revisions 14 to 17 kept, instead of key builders, maps by source node id; 15
@@ -65,17 +73,22 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.Bool(true);  // each body stays apart
   record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
   record.U32(old.depth_id).Ref(old.depth);
-  record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
-  record.I32(0);                                       // Kuplets
-  record.Ref(ZmoRef<>());                              // no family row
-  record.MapHead(0).Bool(false).MapHead(0);            // maintained ids, two unused
-  record.MapHead(0).Ref(ZmoRef<>());                   // punches and their wires
-  record.MapHead(0);                                   // block constraints
+  record.MapHead(0).MapHead(0);  // 2-D sketches and their geometry
+  record.MapHead(1).U32(old.path_id).Ref(old.path);
+  record.MapHead(static_cast<uint32_t>(old.path_geometry.size()));
+  for (const auto& [id, geometry] : old.path_geometry) record.U32(id).Ref(geometry);
+  record.I32(0);                             // Kuplets
+  record.Ref(ZmoRef<>());                    // no family row
+  record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
+  record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
+  record.MapHead(0);                         // block constraints
   record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
   record.U16(0).U16(0x2101);  // joined, several solid bodies
   record.Bool(true);          // merge faces
   if (revision >= 15) record.MapHead(0);
 }
+
+constexpr uint32_t kUnknownCheckSum = 0xFFFFFFFF;
 
 void RebuildAndFollow(uint16_t revision) {
   Derives derives;
@@ -85,11 +98,18 @@ void RebuildAndFollow(uint16_t revision) {
                 .plane = derive.TargetOf<QoxPlane>(derives.plane),
                 .width = derive.TargetOf<QoxReal>(derives.width),
                 .depth = derive.TargetOf<QoxReal>(derives.depth),
+                .path = derive.TargetOf<QoxSketch3d>(derives.path),
                 .block_id = derives.block->GetNodeId(),
                 .plane_id = derives.plane->GetNodeId(),
                 .width_id = derives.width->GetNodeId(),
-                .depth_id = derives.depth->GetNodeId()};
-  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth);
+                .depth_id = derives.depth->GetNodeId(),
+                .path_id = derives.path->GetNodeId()};
+  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
+  old.path_geometry =
+      ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+  ASSERT_EQ(old.path_geometry.size(), 5u) << "three points and two lines";
+  // That release noted the source's checksum on the sketch; this one says that it is unknown.
+  Zmo::New<QoxSketch3dSourceCheckSumAttribute>(old.path, old.path, kUnknownCheckSum);
   old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
   const std::vector<uint32_t> ids{old.body_feature->GetNodeId(), old.plane->GetNodeId(),
                                   old.width->GetNodeId()};
@@ -122,6 +142,11 @@ void RebuildAndFollow(uint16_t revision) {
   EXPECT_TRUE(depth_key->IsDerivedByDep());
   EXPECT_FALSE(old.depth->FindAttribute<QoxDeriveHelperAttribute>());
   EXPECT_FALSE(plane_key->IsDerivedByDep());
+  const auto path_key = ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path));
+  ASSERT_TRUE(path_key);
+  EXPECT_EQ(path_key->GetTrgNode(), old.path);
+  EXPECT_EQ(path_key->GetSrcCheckSum(), kUnknownCheckSum);
+  EXPECT_EQ(path_key->GetSketchGeom(), old.path_geometry);
 
   // The source grows; the rebuilt derive and a fresh one follow it alike.
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
@@ -135,6 +160,9 @@ void RebuildAndFollow(uint16_t revision) {
   const auto fresh_width = fresh.TargetOf<QoxReal>(derives.width);
   ASSERT_TRUE(fresh_width);
   EXPECT_EQ(old.width->GetValue(), fresh_width->GetValue());
+  const auto fresh_path = fresh.TargetOf<QoxSketch3d>(derives.path);
+  ASSERT_TRUE(fresh_path);
+  EXPECT_EQ(old.path->GetGeometries().size(), fresh_path->GetGeometries().size());
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
   EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
