@@ -7,9 +7,11 @@
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/storage/feature_revisions.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_util.h"
@@ -173,6 +175,61 @@ void RebuildAndFollow(uint16_t revision) {
   EXPECT_TRUE(IsStableSolid(derives.target,
                             old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
                             {12, 6}));
+}
+
+// Revision 3 kept its maps by source node, and its one body beside them, which its body initializer
+// added to the part's solid; the feature records are of the release before several bodies.
+TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto folder =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
+  ASSERT_TRUE(folder);
+  const auto initializer = folder->GetTaggingFeature();
+  const auto body_feature = derive.TargetOf<QoxFeature>(derives.block);
+  const auto plane = derive.TargetOf<QoxPlane>(derives.plane);
+  const auto width = derive.TargetOf<QoxReal>(derives.width);
+  ASSERT_TRUE(initializer && body_feature && plane && width);
+  const auto body = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  initializer->ClearAllStates();
+  initializer->SetState(QoxBodyInitializer::kBodies, body);
+  QoxFeatureUtil::DeleteNodes({body_feature});
+  Zmo::Destroy(copier->GetRootEnt());
+
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
+    record.Ref(old.GetDerivedTransform()).Bool(true);
+    record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
+    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).Ref(ZmoRef<>());
+  };
+  constexpr uint32_t kRevisionBeforeSeveralBodies =
+      TvxFeatureRevision::kBodyInitializerOneState - 1;
+  derives.source.Save();
+  derives.target.Save(
+      ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(3, lay).LayRecord<QoxFeature>(
+          0, [&](QoxFeature& feature, ZmoStream& out) {
+            OldRecord(out).U32(ZmoRef(&feature) == initializer ? kRevisionBeforeSeveralBodies
+                                                               : feature.GetRevision());
+          }));
+  derives.target.Close();
+  derives.target.Document();
+
+  ASSERT_TRUE(plane && width);
+  EXPECT_EQ(plane->GetNodeId(), plane_id);
+  EXPECT_EQ(width->GetNodeId(), width_id);
+  ASSERT_TRUE(copier->GetPrimaryKey());
+  for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(plane), ZmoRef<QoxNode>(width)}) {
+    const auto key = copier->FindSrcKeyOf(target);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetTrgNode(), target);
+  }
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
 }
 
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
