@@ -4,6 +4,7 @@
 #include <ranges>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_info_attribute.h"
@@ -53,8 +54,10 @@ void QoxDerivedOccFeature::Fields(ZmoFields& f) {
 }
 
 ZmoRef<QoxDerivedAssemblyCopier> QoxDerivedOccFeature::GetDAC() const {
-  return key_builder_ ? ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier())
-                      : nullptr;
+  if (key_builder_) return ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier());
+  // A feature of an older release, while its derive is upgraded, knows its copier only so.
+  const auto* old = QoxDerivedOccFeaturePacket::get(this, false);
+  return old ? old->Copier : nullptr;
 }
 
 ZmoRef<QoxDerivedAssembly> QoxDerivedOccFeature::GetDA() const {

@@ -12,17 +12,24 @@
 #include <vector>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "platform/derive/entities/multi_entity.h"
+#include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/sketches/geometry2.h"
 
 namespace {
 
@@ -92,6 +99,56 @@ QoxShrinkwrapSettings OldShrinkwrapOver(QoxShrinkwrapSettings settings,
   settings.max_hole_perimeter = old.max_hole_perimeter;
   settings.min_hole_perimeter = old.min_hole_perimeter;
   return settings;
+}
+
+// The source node that a record's key names; null when it cannot be reached.
+ZmoRef<QoxNode> SourceOf(const ZmoRef<QoxSourceKey>& key) {
+  return key ? key.Peek()->NodeRef().TargetNode() : nullptr;
+}
+
+// Binds the derived geometry of a sketch that the record lists to the sketch's key builder, so
+// that the sketch keeps its curves rather than gaining copies.
+void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& sketch,
+                        const ZmoRef<QoxDerivedObjKeyBuilder>& key, const QoxFragment& fragment) {
+  auto* keeper = dynamic_cast<TvxSketchGeometryKeeper*>(key.Get());
+  if (!keeper) return;
+  for (const auto* ids : {&record.sketch2d_node_ids, &record.sketch3d_node_ids}) {
+    for (const auto& [source_key, id] : *ids) {
+      const ZmoRef<QoxNode> geometry = fragment.GetNode(id);
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      if (!geometry || !source) continue;
+      const auto planar = ZmoCast<QoxGeometry2>(geometry);
+      if (planar && planar->GetPlanarSketch() != sketch) continue;
+      keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+    }
+  }
+}
+
+// A reduced-memory or work-surface derive shows its one body in a folder of its own. The oldest
+// ones marked that folder by the object that it referred to; it takes the new key builder.
+void BindSharedBody(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                    const ZmoRef<QoxDerivedAssembly>& assembly, QoxFragment& fragment) {
+  if (!assembly->Has(CollectorFlag::kReducedMemory) && !assembly->Has(CollectorFlag::kWorkSurface))
+    return;
+  const ZmoRef<QoxMultiDerivedEnt> root_ent = copier->GetRootEnt();
+  const auto key = root_ent ? root_ent->AddLeafWith<QoxDARMMFeatKeyBuilder>() : nullptr;
+  if (!key) return;
+  for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+    QoxDARMMOccColRearchPacket* packet = QoxDARMMOccColRearchPacket::get(folder.Peek(), false);
+    if (!packet) continue;
+    folder->SetKeyBuilder(key);
+    key->SetOccCollector(folder);
+    if (const auto feature = ZmoCast<QoxDerivedOccFeature>(folder->GetDerivedOccFeature())) {
+      Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+      key->SetTrgNode(feature);
+      feature->SetKeyBuilder(key);
+      fragment.DependencyChange(feature);
+    }
+    if (packet->StoredObject) Zmo::Destroy(packet->StoredObject);
+    Zmo::DestroyPacket(packet);
+    fragment.DependencyChange(folder);
+    return;
+  }
 }
 
 }  // namespace
@@ -168,6 +225,24 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       if (excluded) node->GetOccKey()->SetExcludedBySW(true);
     }
   }
+  // The other objects that each occurrence brought are derived again.
+  {
+    const TvxAllowNonShared allow(*this);
+    for (const auto& [path, record] : object_records) {
+      if (!record || record.Peek()->object_node_ids.empty()) continue;
+      TvxDerivedCompSrcKey* top = GetPrimaryOthersKey();
+      TvxDerivedCompSrcKey* key = top ? top->FindCompKeyOf(path) : nullptr;
+      auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
+      if (!node || !node->Setup()) return false;
+      for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+        const ZmoRef<QoxNode> source = SourceOf(source_key);
+        TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
+        // The derive has no place for an object that it brought: it cannot be rebuilt.
+        if (!leaf) return false;
+        leaf->GetParent()->SetState(DerivedState::kDerived);
+      }
+    }
+  }
   const bool every_occurrence_gone =
       missing == packet->OccInfos.size() + packet->OccObjInfos.size();
 
@@ -179,6 +254,31 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     return every_occurrence_gone;
   }
 
+  // The folders that the upgrade made for the occurrences go to their key builders.
+  for (const auto& [path, record] : object_records) {
+    if (!record) continue;
+    const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
+    const ZmoRef<QoxDerivedOccDataCollector> folder = record.Peek()->occ_collector;
+    if (!occurrence_key) {
+      // Objects of an occurrence that the derive no longer takes cannot be bound.
+      if (!record.Peek()->object_node_ids.empty()) return false;
+      continue;
+    }
+    if (folder && !folder.Peek()->GetKeyBuilder()) {
+      folder->SetKeyBuilder(occurrence_key);
+      occurrence_key->SetDataCollector(folder);
+    }
+    if (folder) fragment->DependencyChange(folder);
+    for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      const ZmoRef<QoxNode> derived = fragment->GetNode(id);
+      const auto object_key = source ? occurrence_key->FindSrcKeyOf(source) : nullptr;
+      if (!object_key || !derived) continue;
+      object_key->SetTrgNode(derived);
+      KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
+    }
+  }
+
   // The new key builders take over what the old derive made.
   for (const auto& [path, record] : records) {
     if (!record) continue;
@@ -187,7 +287,8 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
     const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
     if (!occurrence_key) continue;
-    const ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+    ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+    if (!folder) folder = occurrence_key->GetDataCollector();
     if (folder) {
       folder->SetKeyBuilder(occurrence_key);
       occurrence_key->SetDataCollector(folder);
@@ -209,13 +310,13 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     if (folder) fragment->DependencyChange(folder);
     fragment->DependencyChange(feature);
   }
+  BindSharedBody(copier, assembly, *fragment);
   for (const auto& [path, ids] : packet->OccMaintainedIds) {
     const std::optional<QoxPassiveOccPath> at = PathOf(path);
     if (!at) continue;
     if (const auto key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*at)))
       key->SetMaintainedIdMap(ids);
   }
-  (void)object_records;
   fragment->DependencyChange(assembly);
   fragment->DependencyChange(copier);
   return true;

@@ -36,6 +36,19 @@ void MoveIntoFolder(const ZmoRef<QoxDerivedAssembly>& assembly, const ZmoRef<Qox
   ZmoNotifier::NotifyOf(event, kZmoNotifyBefore);
 }
 
+// The folder that the record of the feature's occurrence names; null when there is none.
+ZmoRef<QoxDerivedOccDataCollector> FolderMadeFor(const ZmoRef<QoxFeature>& feature,
+                                                 const QoxDARearchPacket* packet) {
+  if (!packet) return nullptr;
+  for (const auto& [occurrence, info] : packet->OccInfos) {
+    if (!info || info->occ_feature != feature) continue;
+    const auto record = packet->OccObjInfos.find(occurrence);
+    return record != packet->OccObjInfos.end() && record->second ? record->second->occ_collector
+                                                                 : nullptr;
+  }
+  return nullptr;
+}
+
 // The features of each occurrence go into their folders, and the assembly's objects into one.
 class QoxDAECOBrowserMigrator : public ZmoSegmentMigrator {
  public:
@@ -59,10 +72,14 @@ class QoxDAECOBrowserMigrator : public ZmoSegmentMigrator {
           for (const auto& node : dependents.Elements())
             if ((folder = ZmoCast<QoxDerivedOccDataCollector>(node))) break;
         }
+        // The folder that the upgrade made for the feature's occurrence knows no feature yet.
+        if (!folder) folder = FolderMadeFor(feature, PacketOf(CopierOf(assembly)));
         if (folder) {
           if (!KeepsFeaturesApart(*assembly)) {
             QoxBrowserUtil::MakeBrowserInvisible(feature);
             (void)QoxBrowserUtil::DoReorderSurgery(feature, folder, QoxBrowserUtil::kFirstChild);
+            assembly->RemoveChild(feature);
+            folder->AddChild(feature);
           } else {
             label = folder->GetBrowserLabel();
           }

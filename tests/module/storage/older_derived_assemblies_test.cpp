@@ -18,6 +18,7 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/constraint.h"
+#include "platform/model/core/node_event.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/states/transform.h"
@@ -379,15 +380,25 @@ std::vector<OldCase> RecordCases() {
          EXPECT_EQ(folder.GetName(), L"Pump:1");
          EXPECT_FALSE(QoxDARMMOccColRearchPacket::get(&folder, false));
        })},
+      // Its states were copier, occurrence and body; here the first two are null.
       {{Laid<QoxDerivedOccFeature>(2,
-                                   [](Doc&, OldRecord& r) {
+                                   [](Doc& d, OldRecord& r) {
+                                     const auto feature = ZmoCast<QoxDerivedOccFeature>(d.root);
+                                     feature->SetState(2, d.Target<QoxBody>());
                                      r.Text(L"Pump.qzk");
                                      BooleanOp(r, 0x1101);
                                    })},
-       Check<QoxDerivedOccFeature>([](const QoxDerivedOccFeature& feature, const Loaded&) {
+       Check<QoxDerivedOccFeature>([](const QoxDerivedOccFeature& feature, const Loaded& l) {
          EXPECT_EQ(feature.GetName(), L"Pump.qzk");
          EXPECT_FALSE(feature.GetKeyBuilder());
-         EXPECT_TRUE(QoxDerivedOccFeaturePacket::get(&feature, false));
+         // The body is its one state now; the others are cleared.
+         ASSERT_FALSE(feature.GetStates().empty());
+         EXPECT_EQ(feature.GetStates().front(), l.Target<QoxBody>(0));
+         for (size_t i = 1; i < feature.GetStates().size(); ++i)
+           EXPECT_TRUE(!feature.GetStates()[i] || feature.GetStates()[i]->IsNull());
+         const auto* packet = QoxDerivedOccFeaturePacket::get(&feature, false);
+         ASSERT_TRUE(packet);
+         EXPECT_FALSE(packet->Copier);
        })},
   };
 }
@@ -653,6 +664,30 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
     EXPECT_THAT(refused.Text(), HasSubstr(L"stored at revision " + std::to_wstring(root.revision)));
     EXPECT_EQ(short_one.MainSegment()->ObjectCount(), 0u);
   }
+}
+
+// The oldest collectors come out suppressed and out of date, which the loaded document announces
+// once for each.
+TEST_F(OlderDerivedAssemblies, AnOldCollectorIsAnnouncedOnceWhenItsDocumentHasLoaded) {
+  const OldCase oldest{{Laid<QoxDerivedAssembly>(3,
+                                                 [](OldDocument& d, OldRecord& r) {
+                                                   r.Ref(d.Target<QoxDerivedAssemblyCopier>());
+                                                   r.Text(L"Pump.qzk").I32(0x1A3).I32(0x81);
+                                                   r.Guid(kOldOptionsId);
+                                                 })},
+                       {}};
+  std::vector<ZmoRef<QoxNode>> announced;
+  const ZmoListener listener([&](const ZmoEvent& event) {
+    const auto* node_event = dynamic_cast<const QoxNodeEvent*>(&event);
+    if (node_event && node_event->ZmoEvent::Code() == QoxNodeEvent::kHealthChanged)
+      announced.push_back(node_event->Node());
+  });
+  ZmoDatabase loaded;
+  ASSERT_TRUE(SaveAndLoad(oldest, loaded).Succeeded());
+  const auto assembly = ZmoCast<QoxDerivedAssembly>(loaded.Root());
+  ASSERT_TRUE(assembly);
+  EXPECT_EQ(std::ranges::count(announced, ZmoRef<QoxNode>(assembly)), 1);
+  EXPECT_EQ(assembly->GetFlagWord(), 0x1100A17u);
 }
 
 TEST_F(OlderDerivedAssemblies, ADamagedOrUnknownRecordIsRefusedWithAReason) {
