@@ -2,6 +2,7 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
@@ -92,7 +93,10 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
 
 constexpr uint32_t kUnknownCheckSum = 0xFFFFFFFF;
 
-void RebuildAndFollow(uint16_t revision) {
+// Some releases put each body feature in a folder of its own under the derive.
+enum class BodyFolders { kNone, kOld };
+
+void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
@@ -117,6 +121,13 @@ void RebuildAndFollow(uint16_t revision) {
                                   old.width->GetNodeId()};
   // The depth was derived only because another derived object needed it.
   Zmo::New<QoxDeriveHelperAttribute>(old.depth, old.depth);
+  const std::wstring label = old.body_feature->GetBrowserLabel();
+  ZmoRef<QoxDerivedBodyCollector> folder;
+  if (folders == BodyFolders::kOld) {
+    folder = derives.target.New<QoxDerivedBodyCollector>();
+    derive.Collector()->AddChild(folder);
+    folder->AddChild(old.body_feature);
+  }
   // The earlier architecture had no entity tree.
   Zmo::Destroy(copier->GetRootEnt());
   derives.source.Save();
@@ -131,6 +142,11 @@ void RebuildAndFollow(uint16_t revision) {
   EXPECT_EQ((std::vector<uint32_t>{old.body_feature->GetNodeId(), old.plane->GetNodeId(),
                                    old.width->GetNodeId()}),
             ids);
+  // The body feature stands under the derive itself, with its label, and the folder is gone.
+  EXPECT_FALSE(folder);
+  EXPECT_TRUE(derives.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+  EXPECT_EQ(QoxBrowserCollector::CollectorOf(old.body_feature), derive.Collector());
+  EXPECT_EQ(old.body_feature->GetBrowserLabel(), label);
   ASSERT_TRUE(copier->GetPrimaryKey());
   for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(old.body_feature),
                                         ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width)}) {
@@ -233,9 +249,11 @@ TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
 }
 
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
-  for (const uint16_t revision : {14, 17}) {
+  for (const auto& [revision, folders] : {std::pair{uint16_t{14}, BodyFolders::kNone},
+                                          {uint16_t{16}, BodyFolders::kOld},
+                                          {uint16_t{17}, BodyFolders::kNone}}) {
     SCOPED_TRACE(revision);
-    RebuildAndFollow(revision);
+    RebuildAndFollow(revision, folders);
   }
 }
 
