@@ -27,15 +27,33 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
 
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  // Gives the member a flat-pattern key builder, once, when the source has a flat pattern.
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  // The member's object in place of the source's; the source's own 2-D sketch geometry is seen as
+  // it is.
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  bool MakesUnplacedKuplets() const override { return false; }
   // A derived work feature is shown when the member's row includes it, and hidden when the row
   // excludes it or says nothing of it.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
+  bool DerivesFamilyMember() const override { return true; }
+  // A member's tagging feature has the special id, which the family's own table knows it by.
+  void GiveTaggingFeatureId(const ZmoRef<QoxNode>& feature) override { SetSpecialNodeId(feature); }
 
   const MemberMap& GetMemberObjects() const { return member_objects_; }
+
+  // The first child, in the entity's order, whose key builder is a T; null when none is.
+  template <typename T>
+  ZmoRef<T> FindChildKeyBuilder() const {
+    const auto ent = ZmoCast<QoxMultiDerivedEnt>(GetParent());
+    if (ent)
+      for (const auto& child : ent.Peek()->GetChildren())
+        if (auto found = child ? ZmoCast<T>(child.Peek()->GetSrcInfo()) : nullptr) return found;
+    return {};
+  }
 
  protected:
   QoxDerivedFamletCompKeyBuilder() = default;
@@ -79,9 +97,15 @@ class TvxDerivedFamletCompSrcKey : public TvxDerivedCompSrcKey {
                 const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
+// The member's node adds a folder for the work features of the source's flat pattern, and keys
+// that find them there.
 class TvxDerFamletCompMultiNode : public TvxDerCompMultiNode {
  protected:
   bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
+  bool OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
+                         std::unique_ptr<HlxDerivedSrcKey>& key) const override;
+  bool OnGetDerivableEnts(QoxNodes& objects) const override;
+  void OnBuildFolders(const QoxNodes* objects) override;
 };
 
 class TvxRootFamletNode : public TvxRootDPNode {

@@ -259,6 +259,8 @@ bool CopyAtomicKuplet(QoxKupletKeyBuilder& key, const QoxInterfaceId& source,
   const auto mapped =
       MapKupletGeometry(key.GetParentCompSrcKey(), query->GetInterfaceGeometry(source));
   if (!mapped) {
+    const auto component = key.GetParentCompSrcKey();
+    if (component && !component.Peek()->MakesUnplacedKuplets()) return true;
     // Made from the source's own data, standing on nothing of the target.
     PlaceLikeTheDerive(key, data);
     ZmoRef<QoxCompInterfaceDefinition> created;
