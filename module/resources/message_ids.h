@@ -95,7 +95,7 @@ inline constexpr uint32_t kLinkNeedsObjectLinking = 0xE0390291;
 inline constexpr uint32_t kLinkServerNotTaken = 0xE0390292;
 inline constexpr uint32_t kPlainLinkCannotBind = 0xE0390293;
 inline constexpr uint32_t kOldDeriveNotRebuilt = 0xE0390294;  // its argument is the derive
-inline constexpr uint32_t kFlatPatternName = 0x60390260;  // names a member's flat pattern
+inline constexpr uint32_t kFlatPatternName = 0x60390260;      // names a member's flat pattern
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;
