@@ -1,9 +1,11 @@
 #include "module/derive/family/famlet.h"
 
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/work_geometry/work_geometry_key_builders.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/paths.h"
@@ -13,9 +15,15 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/geometry/geometry3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
+#include "platform/services/attrib_host.h"
+#include "platform/services/document_services.h"
+#include "platform/services/scene_access_util.h"
 
 TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
 TVQO_DEFINE(QoxFamletCopier, "{338634AC-69B3-4F67-983C-8578F3A19A29}");
@@ -27,6 +35,40 @@ using enum FolderType;
 // The ids of a member's objects count down from here, clear of the ids that the target gives.
 constexpr uint32_t kTopOfMemberIds = 0x80000000;
 constexpr char kSource[] = "Derived/Famlet";
+
+// Gives the target the source's set of that name, in place of its own. False when it cannot be
+// read or written; true also when the source has no such set, and the target's stays then.
+bool CopyNamedAttributeSet(const std::wstring& name, const ZmoRef<QoxObject>& source,
+                           const ZmoRef<QoxObject>& target) {
+  const SvxAttribHost* from = SvxAttribHost::Of(source);
+  const QoxAttributeSets* sets = from ? from->FindAttribSets(source) : nullptr;
+  if (!sets || sets->empty()) return false;
+  const QoxAttributeSet* set = SvxAttribHost::FindAttribSet(*sets, name);
+  if (!set) return true;
+  SvxAttribHost* to = SvxAttribHost::Of(target);
+  if (!to || !target) return false;
+  to->PutAttribSet(target, *set);
+  return true;
+}
+
+// A derived parameter is in the target's parts list when its source is in the source's.
+void SyncBOMParamCacheUpdater(const ZmoRef<QoxReal>& source, const ZmoRef<QoxReal>& target) {
+  using Updater = QoxBOMParamCacheUpdater;
+  const auto theirs = Updater::FindParamCacheUpdater(source);
+  auto ours = Updater::FindParamCacheUpdater(target);
+  if (!theirs && ours) {
+    target->DeleteAttribute(ours);
+  } else if (theirs && !ours) {
+    const auto fragment = target->GetFragment();
+    const auto component = fragment ? ZmoCast<QoxComponent>(fragment->GetContainer()) : nullptr;
+    const NlxBOMSettings* settings = QoxBOMSettingsAttribute::Of(component);
+    if (!settings) return;
+    if (!settings->IsDiscrete()) Updater::RemoveParamCacheUpdater(component, *settings);
+    ours = Updater::AddParamCacheUpdater(target, settings->GetID());
+  }
+  // The list shows the value that the derive gave.
+  if (ours && ours.Peek()->GetCachedValue() != target->GetValue()) ours->Compute();
+}
 
 }  // namespace
 
@@ -58,6 +100,8 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
     if (!node) continue;
     if (const auto body = ZmoCast<QoxBody>(node); body && body->GetType() == Gyx::BodyType::kSolid)
       source_bodies.push_back(body);
+    else if (FolderTypeOf(node, Classify::kThorough) == kFPWorkGeometry)
+      member_fp_work_geoms_[node] = nullptr;
     else
       member_objects_[node] = nullptr;
   }
@@ -67,6 +111,13 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   const bool ok = QoxPartDeselUtil::GetMemberBodiesAndGeoms(
       source, row, &bodies, &flat_pattern_bodies, member_objects_, member_fp_work_geoms_, text);
 
+  // The member's work features are drawn as large as the source's.
+  if (SvxSceneAccessUtil* scene = SvxSceneAccessUtil::Of(source))
+    for (const auto& [node, member] : member_objects_)
+      if (ZmoIs<QoxGeometry3>(node) && ZmoIs<QoxGeometry3>(member))
+        scene->SetExtents(member, scene->GetExtents(node));
+
+  HlxRootDerivedNode* root = nullptr;
   for (const auto& [id, geometry] : bodies) {
     const auto node = source ? source->GetFragment()->GetNode(id) : nullptr;
     if (!node) {
@@ -76,6 +127,7 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
     const auto body = Zmo::New<QoxBody>(Zmo::TransientSegment(Zmo::kTransacted), nullptr);
     body->SetModelerBody(geometry);
     member_objects_[node] = body;
+    DeriveMemberBody(node, root);
   }
   // A body that the member lacks is derived empty.
   for (const auto& body : source_bodies)
@@ -84,12 +136,36 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
       empty->SetModelerBody(obx::make_empty_body(ObxScratchPartition::GetScratchPartition()));
       member_objects_[body] = empty;
     }
+  for (const auto& flat_pattern_body : flat_pattern_bodies)
+    obx::delete_entity(flat_pattern_body.second);
+
+  const auto target = GetTrgComp();
+  for (const std::wstring& name : {QoxPartDeselUtil::GetHarnessAttributeSetNameStr(),
+                                   QoxPartDeselUtil::GetPipingAttributeSetNameStr()})
+    (void)CopyNamedAttributeSet(name, source, target);
 
   if (!ok) {
     if (copier) copier->SetSick();
-    if (const auto target = GetTrgComp()) target->SetSick();
+    if (target) target->SetSick();
   }
+  if (SvxComponent* component = SvxComponent::Of(target)) component->ReportMemberLookup(!ok);
   return QoxDerivedCompKeyBuilder::OnCompute(context, nodes);
+}
+
+void QoxDerivedFamletCompKeyBuilder::DeriveMemberBody(const ZmoRef<QoxNode>& source,
+                                                      HlxRootDerivedNode*& root) {
+  if (const ObjKey object = FindSrcKeyOf(source, kNone)) {
+    if (const auto& ent = object.Peek()->GetParent()) ent->SetState(DerivedState::kDerived);
+    return;
+  }
+  // The definition tree of the last synchronize knows the body; without one it is opened again
+  // from the derive, and a body that neither knows stays out.
+  const auto copier = GetCopier();
+  if (!root && copier)
+    root = copier->GetRootNode() ? copier->GetRootNode() : copier->OpenRootNode();
+  const auto* member = dynamic_cast<const TvxRootFamletNode*>(root);
+  if (const TvxDerivedObjSrcKey* key = member ? member->FindSrcKeyOf(source) : nullptr)
+    (void)AddObj(key);
 }
 
 WyxResult QoxDerivedFamletCompKeyBuilder::OnFinalCompute(QoxComputeContext* context,
@@ -118,19 +194,56 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
   return false;
 }
 
+bool QoxDerivedFamletCompKeyBuilder::OnNotifPreComputeNode(const ObjKey& object,
+                                                           ZmoRef<QoxNode>& node,
+                                                           ZmoRef<QoxFragment>& fragment) {
+  if (!QoxDerivedCompKeyBuilder::OnNotifPreComputeNode(object, node, fragment)) return false;
+  const auto member = ZmoCast<QoxReal>(node);
+  if (!member || node == object->GetSrcNode() || !member->IsDocumentParameter() || !fragment)
+    return true;
+  const auto own = ZmoCast<QoxReal>(fragment->Variables().Find(member->GetName()));
+  if (!own || !own->IsDocumentParameter()) return true;
+  own->SetFlag(QoxParameterFlag::kFixed | QoxParameterFlag::kReference);
+  (void)QoxParamUtil::EditDerivedParameter(member, own);
+  object->SetTrgNode(own);
+  return false;
+}
+
+bool QoxDerivedFamletCompKeyBuilder::OnNotifUpdateNode(const ObjKey& object,
+                                                       const ZmoRef<QoxNode>& node, bool& built) {
+  const auto target = object->GetTrgNode();
+  const auto source = object->GetSrcNode();
+  if (source && target)
+    for (const std::wstring& name : {QoxPartDeselUtil::GetHarnessAttributeSetNameStr(),
+                                     QoxPartDeselUtil::GetPipingAttributeSetNameStr()})
+      (void)CopyNamedAttributeSet(name, source, target);
+  const auto source_parameter = ZmoCast<QoxReal>(source);
+  const auto target_parameter = ZmoCast<QoxReal>(target);
+  if (ZmoIs<QoxReal>(node) && source_parameter && target_parameter) {
+    if (target_parameter->IsExportedParameter() != source_parameter->IsExportedParameter())
+      target_parameter->SetExportedParameter(source_parameter->IsExportedParameter());
+    SyncBOMParamCacheUpdater(source_parameter, target_parameter);
+  }
+  return QoxDerivedCompKeyBuilder::OnNotifUpdateNode(object, node, built);
+}
+
 bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,
                                                         QoxComputeContext* context) {
   if (const auto target = ZmoCast<QoxGeometry3>(object->GetTrgNode())) {
-    const auto source = object->GetSrcNode();
+    const auto source = ZmoCast<QoxGeometry3>(object->GetSrcNode());
+    SvxSceneAccessUtil* scene = SvxSceneAccessUtil::Of(target);
+    const auto work_feature = ZmoCast<QoxWorkGeomKeyBuilder>(object);
+    if (scene && ZmoIs<QoxPlane>(source) && work_feature)
+      (void)scene->CopyExtents(source, target, work_feature->GetPlacement());
     bool visible = false;
     if (!FindMemberWorkFeatureVisibility(source, visible))
-      visible =
-          QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(ZmoCast<QoxGeometry3>(source));
+      visible = QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(source);
     if (target->IsVisible() != visible) {
       if (visible)
         target->SetVisible();
       else
         target->SetInvisible();
+      if (scene) scene->NotifyVisibility(target);
     }
   }
   return QoxDerivedCompKeyBuilder::OnNotifPostCompute(object, context);
@@ -187,6 +300,11 @@ bool TvxDerivedFamletCompSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_buil
                                           const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   if (!key_builder) key_builder = Zmo::New<QoxDerivedFamletCompKeyBuilder>(ent, ent);
   return TvxDerivedCompSrcKey::OnCreate(key_builder, ent);
+}
+
+void TvxDerFamletCompMultiNode::OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                                                      QoxNodes& objects) const {
+  CollectComponentKuplets(component, objects);
 }
 
 bool TvxDerFamletCompMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {

@@ -28,9 +28,20 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  // A document parameter of the member is the target's own parameter of that name, which takes
+  // the member's value; it is not derived as a parameter of its own.
+  bool OnNotifPreComputeNode(const ObjKey& object, ZmoRef<QoxNode>& node,
+                             ZmoRef<QoxFragment>& fragment) override;
+  // The target takes the source's harness and piping data, and a parameter its place in the parts
+  // list.
+  bool OnNotifUpdateNode(const ObjKey& object, const ZmoRef<QoxNode>& node, bool& built) override;
   // A derived work feature is shown when the member's row includes it, and hidden when the row
-  // excludes it or says nothing of it.
+  // excludes it or says nothing of it. A work plane keeps the size it is drawn at.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
+  // The member's objects are copies that no other document can share.
+  bool OnNotifCanVerifySharedState(const ObjKey&, const ZmoRef<QoxNode>&) const override {
+    return false;
+  }
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
@@ -43,6 +54,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
  private:
   void Fields(ZmoFields&) {}
   void DropMemberObjects();
+  // Derives a body that the member has, whether or not the derive took it before.
+  void DeriveMemberBody(const ZmoRef<QoxNode>& source, HlxRootDerivedNode*& root);
   // Whether the row says of the work feature that it is included or excluded.
   bool FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source, bool& visible) const;
 
@@ -82,6 +95,9 @@ class TvxDerivedFamletCompSrcKey : public TvxDerivedCompSrcKey {
 class TvxDerFamletCompMultiNode : public TvxDerCompMultiNode {
  protected:
   bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
+  // Every Kuplet, those that the family keeps to itself too: the row decides.
+  void OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                             QoxNodes& objects) const override;
 };
 
 class TvxRootFamletNode : public TvxRootDPNode {
