@@ -1,5 +1,7 @@
 #include "module/derive/family/famlet.h"
 
+#include <algorithm>
+
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
@@ -409,6 +411,19 @@ bool TvxRootFamletNode::OnInitializeStates() {
   }
   if (auto* punches = GetFolderNode(kPunches); punches && punches->GetChildCount() > 0)
     punches->SetState(DerivedState::kDerived);
+
+  // The wiring is routed by work features that carry harness data: the member has them unless its
+  // row excludes them.
+  std::vector<HlxBaseDerivedNode*> work_features;
+  if (auto* folder = GetFolderNode(kWorkGeometry)) folder->GetAllLeafs(work_features);
+  for (HlxBaseDerivedNode* leaf : work_features) {
+    const auto* key = leaf->GetKeyAs<TvxDerivedObjSrcKey>();
+    const auto feature = key ? ZmoCast<QoxGeometry3>(key->GetSrcNode()) : nullptr;
+    if (leaf->GetState() != DerivedState::kDerived && feature &&
+        QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(feature) &&
+        std::ranges::find(excluded_work_features, feature) == excluded_work_features.end())
+      leaf->SetState(DerivedState::kDerived);
+  }
   return true;
 }
 

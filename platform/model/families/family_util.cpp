@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/kernel/body.h"
+#include "platform/model/attribute_sets/attribute_sets.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
@@ -150,6 +151,11 @@ bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
       return true;
     }
   return false;
+}
+
+bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature) {
+  const auto sets = feature ? feature.Peek()->FindAttribute<QoxAttributeSetsAttribute>() : nullptr;
+  return sets && sets.Peek()->Find(GetHarnessAttributeSetNameStr());
 }
 
 bool IsExclude(const std::wstring& cell) { return SaysWord(cell, L"Exclude"); }

@@ -47,8 +47,8 @@ inline const std::wstring& GetPipingAttributeSetNameStr() {
   static const std::wstring name = L"PipingData";
   return name;
 }
-// Nothing in a part carries electrical data yet.
-inline bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>&) { return false; }
+// A work feature that carries harness data is one that the wiring is routed by.
+bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature);
 
 // Applies the member's row to the part, recomputes it, copies what the member has, and puts the
 // part back as it was. The bodies are copies of the member's solid bodies with the node ids of

@@ -8,6 +8,7 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/parameters/real.h"
@@ -344,6 +345,26 @@ TEST_F(Famlet, AMemberTakesTheHarnessAndPipingDataAndThePartsList) {
   EXPECT_TRUE(target_.Recompute().Succeeded());
   EXPECT_FALSE(TargetL()->IsExportedParameter());
   EXPECT_FALSE(QoxBOMParamCacheUpdater::FindParamCacheUpdater(TargetL()));
+}
+
+// Work features that carry harness data come along and show, unless the row excludes them; a work
+// feature that the row does not name, and that carries none, stays out.
+TEST_F(Famlet, WorkFeaturesThatCarryHarnessDataComeAlongUnlessTheRowExcludesThem) {
+  SvxAttribHost& host = *SvxAttribHost::Of(source_.Part());
+  const QoxAttributeSet harness{QoxPartDeselUtil::GetHarnessAttributeSetNameStr(), {}};
+  const auto wired = QoxSketchUtil::NewWorkPoint(source_.Fragment(), {1, 2, 3});
+  const auto plain = QoxSketchUtil::NewWorkPoint(source_.Fragment(), {4, 5, 6});
+  host.PutAttribSet(wired, harness);
+  host.PutAttribSet(plane_, harness);
+  ASSERT_TRUE(source_.Recompute().Succeeded());
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  const auto point = TargetOf(derive, wired);
+  ASSERT_TRUE(ZmoIs<QoxPoint3>(point));
+  EXPECT_EQ(ZmoCast<QoxPoint3>(point)->GetPoint(), (ZuGePoint3d{1, 2, 3}));
+  EXPECT_TRUE(point->IsVisible());
+  EXPECT_FALSE(TargetOf(derive, plain));
+  EXPECT_FALSE(TargetOf(derive, plane_));
 }
 
 // A row whose cell cannot be applied still derives what could be had, and the derive says that
