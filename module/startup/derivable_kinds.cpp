@@ -1,4 +1,4 @@
-#include "module/derive/tree/derivable_kinds.h"
+#include "module/derive/tree/component/derivable_kinds.h"
 
 #include <algorithm>
 

@@ -38,7 +38,17 @@ SOUND = {
     "module/storage/meta_type_library.h": ["platform/storage/define_class.h"],
     "platform/storage/define_class.h": ["platform/base/guid.h"],
     "platform/base/guid.h": [],
-    "module/derive/tree/object/obj_key_builder.h": ["module/storage/meta_type_library.h"],
+    "module/derive/tree/folder_type.h": [],
+    "module/derive/tree/object/obj_key_builder.h": [
+        "module/storage/meta_type_library.h",
+        "module/derive/tree/folder_type.h",
+    ],
+    "module/derive/tree/folder/folder_key_builder.h": ["module/derive/tree/object/obj_key_builder.h"],
+    "module/derive/tree/root/root_node.h": ["module/derive/tree/folder/folder_key_builder.h"],
+    "module/derive/tree/component/comp_key_builder.h": [
+        "module/derive/tree/root/root_node.h",
+        "module/derive/tree/folder/folder_key_builder.h",
+    ],
     "module/derive/tree/object/obj_key_builder.cpp": ["module/derive/tree/object/obj_key_builder.h"],
     "module/derive/documents/derived_part.h": ["module/derive/tree/object/obj_key_builder.h"],
     "module/derive/bodies/body_key_builder.h": ["module/derive/tree/object/obj_key_builder.h"],
@@ -72,6 +82,11 @@ class CheckLayers(unittest.TestCase):
     def test_an_include_that_runs_upwards_fails_with_both_files_named(self):
         cases = [
             ("module/derive/tree/object/obj_src_key.cpp", "module/derive/bodies/body_key_builder.h"),
+            # Within the tree: component, root, folder, object, and what they all use.
+            ("module/derive/tree/object/obj_src_key.cpp", "module/derive/tree/root/root_node.h"),
+            ("module/derive/tree/folder/folder_node.cpp", "module/derive/tree/component/comp_key_builder.h"),
+            ("module/derive/tree/root/root_node.cpp", "module/derive/tree/component/comp_key_builder.h"),
+            ("module/derive/tree/folder_type.cpp", "module/derive/tree/object/obj_key_builder.h"),
             ("module/derive/documents/derived_part.cpp", "module/derive/occurrences/occ_feature.h"),
             ("module/derive/bodies/body_nodes.cpp", "module/derive/occurrences/occ_feature.h"),
             ("module/derive/shrinkwrap/apply.cpp", "module/derive/kuplets/kuplet_key_builder.h"),

@@ -7,7 +7,7 @@
 
 #include "module/derive/documents/derived_part_holder.h"
 #include "module/derive/tree/component/comp_node.h"
-#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/folder_type.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"

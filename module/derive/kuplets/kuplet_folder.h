@@ -7,6 +7,7 @@
 #pragma once
 
 #include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/tree/folder/folder_key_builder.h"
 #include "module/derive/tree/folder/folder_node.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 

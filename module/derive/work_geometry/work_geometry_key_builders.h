@@ -2,6 +2,7 @@
 // their source and, with an associative design view, its visibility.
 #pragma once
 
+#include "module/derive/tree/folder/folder_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 
 class QoxDerivedWorkGeomFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {

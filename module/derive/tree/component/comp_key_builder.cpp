@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/tree/component/comp_node.h"
+#include "module/derive/tree/component/comp_src_key.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/storage/meta_type_library.h"

@@ -14,7 +14,7 @@ class QoxReal;
 class TvxDerivedCompSrcKey;
 class TvxDerivedObjSrcKey;
 
-class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
+class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxObjCompKey {
   ZMO_CLASS(QoxDerivedCompKeyBuilder, QoxDerivedFolderKeyBuilder);
 
  public:
@@ -28,15 +28,14 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   // its siblings, so release the entity before changing it.
   uint32_t GetInstId() const { return instance_id_; }
   void SetInstId(uint32_t id);
-  // Where the component stood in the source root at the last synchronize.
-  virtual ZuGeMatrix3d GetTransform() const { return transform_; }
+  ZuGeMatrix3d GetTransform() const override { return transform_; }
   void SetTransform(const ZuGeMatrix3d& transform) { transform_ = transform; }
 
+  ZmoRef<QoxDerivedCompKeyBuilder> GetCompKey() const override { return this; }
   ZmoRef<QoxDerivedCompKeyBuilder> GetParentCompSrcKey() const;
-  QoxPassiveOccPath GetSrcPath() const;
-  QoxOccurrencePtr GetSrcOcc() const;
-  // Null when the source, or this occurrence of it, is gone.
-  ZmoRef<QoxComponent> GetSrcComp() const;
+  QoxPassiveOccPath GetSrcPath() const override;
+  QoxOccurrencePtr GetSrcOcc() const override;
+  ZmoRef<QoxComponent> GetSrcComp() const override;
   // The occurrence exists, yet its document cannot be had.
   bool IsOccurrenceWithoutComponent() const;
   // "Pump.qzj:1::Shaft.qzk:2"; for the source root, the label of the derive.
@@ -49,8 +48,7 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder {
   ObjKey AddObj(const TvxDerivedObjSrcKey* key);
   // This key builder, or the one below it that has that path.
   ZmoRef<QoxDerivedCompKeyBuilder> FindCompKeyOf(const QoxPassiveOccPath& path) const;
-  // The key builder that has the object as its source or its target.
-  virtual ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const;
+  ObjKey FindSrcKeyOf(const ZmoRef<>& object, FolderType type = FolderType::kNone) const override;
   // Among this component's own folders.
   ZmoRef<QoxDerivedFolderKeyBuilder> FindFolderKey(FolderType type) const override;
   // The parameters that were derived from one component, which may be null.

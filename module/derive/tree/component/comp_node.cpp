@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/derive/tree/derivable_kinds.h"
+#include "module/derive/tree/component/derivable_kinds.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/model/assembly/assembly.h"
@@ -85,6 +85,11 @@ TvxDerivedObjSrcKey* TvxDerCompMultiNode::AddSrcKey(const ZmoRef<QoxNode>& objec
     }
   }
   return added ? added->GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
+}
+
+ZmoRef<QoxComponent> TvxDerCompMultiNode::GetSrcComp() const {
+  const TvxDerivedCompSrcKey* key = GetCompKey();
+  return key ? key->GetSrcComp() : GetSrcRootComp();
 }
 
 TvxDerFolderMultiNode* TvxDerCompMultiNode::GetFolderNode(FolderType type) const {

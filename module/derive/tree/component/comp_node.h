@@ -9,7 +9,7 @@
 #include "module/derive/tree/folder/folder_node.h"
 #include "platform/model/core/node.h"
 
-class TvxDerCompMultiNode : public TvxDerFolderMultiNode {
+class TvxDerCompMultiNode : public TvxDerFolderMultiNode, public TvxObjCompNode {
  public:
   // Gives `node` its source key, unless it has one, adds it to `parent` and initializes it. After a
   // failure the result is null and the node is destroyed.
@@ -20,18 +20,24 @@ class TvxDerCompMultiNode : public TvxDerFolderMultiNode {
 
   // Fills the folders, once. The objects start in this node's state, or excluded if that is mixed.
   virtual bool Setup();
-  bool IsSetUp() const { return set_up_; }
+  bool IsSetUp() const override { return set_up_; }
   void MarkSetUp() { set_up_ = true; }
   // Adds the folders that are missing.
   void BuildFolders() { OnBuildFolders(nullptr); }
   // Adds the node of a source object. Null when the object has no folder, is of no derivable kind
   // or has its node already.
-  TvxDerivedObjSrcKey* AddSrcKey(const ZmoRef<QoxNode>& object);
+  TvxDerivedObjSrcKey* AddSrcKey(const ZmoRef<QoxNode>& object) override;
 
+  TvxDerCompMultiNode* AsCompNode() const override {
+    return const_cast<TvxDerCompMultiNode*>(this);
+  }
+  // That of the source key; without one, the source root.
+  ZmoRef<QoxComponent> GetSrcComp() const override;
+  ZmoRef<QoxComponent> GetTrgComp() const override { return TvxDerFolderMultiNode::GetTrgComp(); }
   TvxDerivedCompSrcKey* GetCompKey() const { return GetKeyAs<TvxDerivedCompSrcKey>(); }
   TvxDerFolderMultiNode* GetFolderNode(FolderType type) const;
   // From the source root; and from the target, through its definition of the source.
-  QoxPassiveOccPath GetPath() const;
+  QoxPassiveOccPath GetPath() const override;
   QoxPassiveOccPath GetPathWithRoot() const;
   // Appends the component nodes below this one that are not assemblies.
   void GetAllLeafComps(std::vector<HlxBaseDerivedNode*>& leaves) const;

@@ -1,4 +1,5 @@
-// The source key of a component: its occurrence path, and where it stands.
+// The source key of a component: its occurrence path, and where it stands. It is one unit with the
+// key builder that it makes, and defined beside it.
 #pragma once
 
 #include <optional>

@@ -4,7 +4,6 @@
 #include <ranges>
 #include <tuple>
 
-#include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
@@ -99,13 +98,13 @@ void QoxDerivedFolderKeyBuilder::GetNodes(QoxNodes& nodes, DerivedSide side,
 }
 
 QoxOccurrencePtr QoxDerivedFolderKeyBuilder::GetSrcOcc() const {
-  const auto component = FindParentKeyBuilder<QoxDerivedCompKeyBuilder>();
-  return component ? component.Peek()->GetSrcOcc() : QoxOccurrencePtr();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetSrcOcc() : QoxOccurrencePtr();
 }
 
 ZmoRef<QoxComponent> QoxDerivedFolderKeyBuilder::GetSrcOccComp() const {
-  const auto component = FindParentKeyBuilder<QoxDerivedCompKeyBuilder>();
-  return component ? component.Peek()->GetSrcComp() : GetSrcRootComp();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetSrcComp() : GetSrcRootComp();
 }
 
 bool QoxDerivedFolderKeyBuilder::OnNotifPreComputeNode(const ObjKey&, ZmoRef<QoxNode>&,
@@ -169,4 +168,46 @@ bool QoxDerivedFolderKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts& childre
 
 std::wstring QoxDerivedFolderKeyBuilder::Dump_Name() const {
   return QoxDerivedKeyBuilder::Dump_Name() + L" " + DumpNameOf(type_);
+}
+
+// The source key of a folder, which makes the key builder above.
+void TvxDerivedFolderSrcKey::SetFolder(FolderType type) {
+  type_ = type;
+  MatchIdChanged();
+}
+
+TvxDerivedFolderSrcKey* TvxDerivedFolderSrcKey::FindFolderKey(FolderType type) const {
+  return type == type_ ? const_cast<TvxDerivedFolderSrcKey*>(this) : FindFolderKeyBelow(type);
+}
+
+TvxDerivedFolderSrcKey* TvxDerivedFolderSrcKey::FindFolderKeyBelow(FolderType type) const {
+  const HlxMultiDerivedNode* node = GetParent() ? GetParent()->AsMulti() : nullptr;
+  if (!node) return nullptr;
+  for (const auto& child : node->GetChildren(HlxKeyGroup::kFolder)) {
+    const auto* folder = child->GetKeyAs<TvxDerivedFolderSrcKey>();
+    if (TvxDerivedFolderSrcKey* found = folder ? folder->FindFolderKey(type) : nullptr)
+      return found;
+  }
+  return nullptr;
+}
+
+bool TvxDerivedFolderSrcKey::IsEqualTo(const HlxDerivedSrcKey* other) const {
+  const auto* folder = dynamic_cast<const TvxDerivedFolderSrcKey*>(other);
+  return folder && folder->type_ == type_;
+}
+
+bool TvxDerivedFolderSrcKey::CompareKey(const HlxDerivedSrcKey* other) const {
+  const auto* folder = dynamic_cast<const TvxDerivedFolderSrcKey*>(other);
+  if (!folder || type_ == FolderType::kComponent) return false;
+  return folder->type_ == FolderType::kComponent || type_ < folder->type_;
+}
+
+HlxKeyGroup TvxDerivedFolderSrcKey::GetGroup() const {
+  return type_ == FolderType::kComponent ? HlxKeyGroup::kComponent : HlxKeyGroup::kFolder;
+}
+
+bool TvxDerivedFolderSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
+                                      const ZmoRef<QoxBaseDerivedEnt>& ent) const {
+  if (!key_builder) key_builder = Zmo::New<QoxDerivedFolderKeyBuilder>(ent, ent);
+  return key_builder->Set(this) && HlxDerivedSrcKey::OnCreate(key_builder, ent);
 }

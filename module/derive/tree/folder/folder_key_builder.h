@@ -2,27 +2,19 @@
 // an object hears of each stage of that object's compute, the nearest first.
 #pragma once
 
-#include <vector>
-
-#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/folder_type.h"
+#include "module/derive/tree/object/obj_holders.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/nodes/multi_node.h"
 #include "platform/model/assembly/occurrence.h"
 #include "platform/model/browser/browser_util.h"
 
-class QoxDerivedObjKeyBuilder;
-
-using QoxDerivedObjKeys = std::vector<ZmoRef<QoxDerivedObjKeyBuilder>>;
-
-// Which of the two ends of a derived object is meant.
-enum class DerivedSide { kSource, kTarget };
-
-class QoxDerivedFolderKeyBuilder : public QoxDerivedKeyBuilder {
+class QoxDerivedFolderKeyBuilder : public QoxDerivedKeyBuilder, public TvxObjFolderKey {
   ZMO_CLASS(QoxDerivedFolderKeyBuilder, QoxDerivedKeyBuilder);
 
  public:
   using FolderType = ::FolderType;
-  using ObjKey = ZmoRef<QoxDerivedObjKeyBuilder>;
+  using ObjKey = TvxObjFolderKey::ObjKey;
 
   explicit QoxDerivedFolderKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent,
                                       FolderType type = FolderType::kNone)
@@ -51,21 +43,20 @@ class QoxDerivedFolderKeyBuilder : public QoxDerivedKeyBuilder {
   QoxOccurrencePtr GetSrcOcc() const;
   ZmoRef<QoxComponent> GetSrcOccComp() const;
 
-  // A false answer fails the object's compute; only that of the first lets the others be asked.
-  virtual bool OnNotifPreComputeNode(const ObjKey& object, ZmoRef<QoxNode>& node,
-                                     ZmoRef<QoxFragment>& fragment);
-  virtual bool OnNotifBuildNode(const ObjKey& object, const ZmoRef<QoxNode>& node,
-                                const ZmoRef<QoxFragment>& fragment);
-  virtual bool OnNotifUpdateNode(const ObjKey& object, const ZmoRef<QoxNode>& node, bool& built);
-  virtual bool OnNotifUpdateBrowser(const ObjKey& object, bool built);
-  virtual bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context);
-  // False keeps the target out of the browser.
-  virtual bool OnNotifGetNewBrowserParent(const ObjKey& object, const ZmoRef<QoxNode>& node,
-                                          ZmoRef<QoxNode>& parent,
-                                          QoxBrowserUtil::EInsertionLocationType& location);
-  virtual bool OnNotifCanVerifySharedState(const ObjKey& object,
-                                           const ZmoRef<QoxNode>& source) const;
-  virtual void OnNotifDestroy(const ObjKey& object);
+  // Each lets the object go on.
+  bool OnNotifPreComputeNode(const ObjKey& object, ZmoRef<QoxNode>& node,
+                             ZmoRef<QoxFragment>& fragment) override;
+  bool OnNotifBuildNode(const ObjKey& object, const ZmoRef<QoxNode>& node,
+                        const ZmoRef<QoxFragment>& fragment) override;
+  bool OnNotifUpdateNode(const ObjKey& object, const ZmoRef<QoxNode>& node, bool& built) override;
+  bool OnNotifUpdateBrowser(const ObjKey& object, bool built) override;
+  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
+  bool OnNotifGetNewBrowserParent(const ObjKey& object, const ZmoRef<QoxNode>& node,
+                                  ZmoRef<QoxNode>& parent,
+                                  QoxBrowserUtil::EInsertionLocationType& location) override;
+  bool OnNotifCanVerifySharedState(const ObjKey& object,
+                                   const ZmoRef<QoxNode>& source) const override;
+  void OnNotifDestroy(const ObjKey& object) override;
 
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;
   bool Set(const HlxDerivedSrcKey* key) override;

@@ -1,10 +1,10 @@
 #include "module/derive/tree/folder/folder_node.h"
 
-#include "module/derive/tree/component/comp_node.h"
+#include "module/derive/tree/folder/folder_src_key.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/object/object_nodes.h"
-#include "module/derive/tree/root/root_node.h"
+#include "platform/derive/nodes/root_node.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 
@@ -13,23 +13,38 @@ FolderType TvxDerFolderMultiNode::GetFolderType() const {
   return key ? key->GetFolder() : FolderType::kNone;
 }
 
+namespace {
+
+TvxObjRootNode* RootOf(const HlxBaseDerivedNode& node) {
+  return dynamic_cast<TvxObjRootNode*>(node.GetRootNode());
+}
+
+// The node itself if it is a component node, else the nearest one above.
+TvxObjCompNode* CompNodeAtOrAbove(const HlxBaseDerivedNode& node) {
+  auto* self = dynamic_cast<TvxObjCompNode*>(node.AsMulti());
+  return self ? self : node.FindAncestor<TvxObjCompNode>();
+}
+
+}  // namespace
+
 TvxRootDerCompNode* TvxDerFolderMultiNode::GetDerCompRoot() const {
-  return dynamic_cast<TvxRootDerCompNode*>(GetRootNode());
+  const TvxObjRootNode* root = RootOf(*this);
+  return root ? root->AsDerCompRoot() : nullptr;
 }
 
 TvxDerCompMultiNode* TvxDerFolderMultiNode::GetCompNode() const {
-  auto* self = dynamic_cast<TvxDerCompMultiNode*>(AsMulti());
-  return self ? self : FindAncestor<TvxDerCompMultiNode>();
+  const TvxObjCompNode* component = CompNodeAtOrAbove(*this);
+  return component ? component->AsCompNode() : nullptr;
 }
 
+// A component node answers for itself.
 ZmoRef<QoxComponent> TvxDerFolderMultiNode::GetSrcComp() const {
-  const TvxDerCompMultiNode* component = GetCompNode();
-  const TvxDerivedCompSrcKey* key = component ? component->GetCompKey() : nullptr;
-  return key ? key->GetSrcComp() : GetSrcRootComp();
+  const auto* component = FindAncestor<TvxObjCompNode>();
+  return component ? component->GetSrcComp() : GetSrcRootComp();
 }
 
 ZmoRef<QoxComponent> TvxDerFolderMultiNode::GetSrcRootComp() const {
-  const TvxRootDerCompNode* root = GetDerCompRoot();
+  const TvxObjRootNode* root = RootOf(*this);
   return root ? root->GetSrcRoot() : nullptr;
 }
 
@@ -76,12 +91,12 @@ DerivedState TvxDerFolderMultiNode::OnStateChange(DerivedState state, HlxStateFl
 bool TvxDerFolderMultiNode::OnCreateChildren(const ZmoRef<QoxBaseDerivedEnt>& ent) {
   const auto object = ZmoCast<QoxDerivedObjKeyBuilder>(ent.Peek()->GetSrcInfo());
   const auto source = object ? object.Peek()->GetSrcNode() : nullptr;
-  TvxDerCompMultiNode* component = GetCompNode();
-  TvxRootDerCompNode* root = GetDerCompRoot();
+  TvxObjCompNode* component = CompNodeAtOrAbove(*this);
+  TvxObjRootNode* root = RootOf(*this);
   if (!source || !component || !root) return true;
 
   if (const TvxDerivedObjSrcKey* key = component->AddSrcKey(source)) {
-    const TvxAllowNonShared allow(*root, TvxRootDerCompNode::kApply);
+    const TvxAllowNonShared allow(*root, TvxObjRootNode::kApply);
     key->GetParent()->SetState(ent.Peek()->GetState(), kHlxFullChange | kHlxReopening);
   }
   return true;

@@ -1,17 +1,17 @@
 // The definition node of a folder. A folder with nothing in it stays excluded.
 #pragma once
 
-#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/folder_type.h"
+#include "module/derive/tree/object/obj_holders.h"
 #include "platform/derive/nodes/multi_node.h"
 
 class QoxComponent;
 class TvxDerCompMultiNode;
 class TvxRootDerCompNode;
 
-class TvxDerFolderMultiNode : public HlxMultiDerivedNode {
+class TvxDerFolderMultiNode : public HlxMultiDerivedNode, public TvxObjFolderNode {
  public:
-  // That of the source key; kNone without one.
-  FolderType GetFolderType() const;
+  FolderType GetFolderType() const override;
   TvxRootDerCompNode* GetDerCompRoot() const;
   // This node if it is a component node, else the nearest one above.
   TvxDerCompMultiNode* GetCompNode() const;

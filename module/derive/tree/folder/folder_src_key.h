@@ -1,7 +1,8 @@
-// The source key of a folder: its type.
+// The source key of a folder: its type. It is one unit with the key builder that it makes, and
+// defined beside it.
 #pragma once
 
-#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/folder_type.h"
 #include "platform/derive/nodes/source_key.h"
 
 class TvxDerivedFolderSrcKey : public HlxDerivedSrcKey {

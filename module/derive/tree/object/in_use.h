@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "module/derive/tree/folder/folder_key_builder.h"
+#include "module/derive/tree/object/obj_holders.h"
+#include "platform/derive/entities/multi_entity.h"
 
 // Who uses a derived object: a set of bits.
 using InUseEnum = uint32_t;

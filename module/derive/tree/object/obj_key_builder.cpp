@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
@@ -82,27 +81,28 @@ bool QoxDerivedObjKeyBuilder::IsSuppressed() const {
 }
 
 ZmoRef<QoxDerivedCompKeyBuilder> QoxDerivedObjKeyBuilder::GetParentCompSrcKey() const {
-  return FindParentKeyBuilder<QoxDerivedCompKeyBuilder>();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetCompKey() : nullptr;
 }
 
 QoxPassiveOccPath QoxDerivedObjKeyBuilder::GetSrcPath() const {
-  const auto component = GetParentCompSrcKey();
-  return component ? component.Peek()->GetSrcPath() : QoxPassiveOccPath();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetSrcPath() : QoxPassiveOccPath();
 }
 
 QoxOccurrencePtr QoxDerivedObjKeyBuilder::GetSrcOcc() const {
-  const auto component = GetParentCompSrcKey();
-  return component ? component.Peek()->GetSrcOcc() : QoxOccurrencePtr();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetSrcOcc() : QoxOccurrencePtr();
 }
 
 ZmoRef<QoxComponent> QoxDerivedObjKeyBuilder::GetSrcOccComp() const {
-  const auto component = GetParentCompSrcKey();
-  return component ? component.Peek()->GetSrcComp() : GetSrcRootComp();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetSrcComp() : GetSrcRootComp();
 }
 
 ZuGeMatrix3d QoxDerivedObjKeyBuilder::GetTransform() const {
-  const auto component = GetParentCompSrcKey();
-  return component ? component.Peek()->GetTransform() : ZuGeMatrix3d();
+  const auto* component = TvxFindAbove<TvxObjCompKey>(*this);
+  return component ? component->GetTransform() : ZuGeMatrix3d();
 }
 
 QoxDerTransform QoxDerivedObjKeyBuilder::GetDerTransform() const {
@@ -155,7 +155,7 @@ WyxResult QoxDerivedObjKeyBuilder::OnCompute(QoxComputeContext* context, QoxNode
   ZmoRef<QoxNode> node;
   ZmoRef<QoxFragment> fragment = GetTrgFragment();
   bool has_source = OnPreComputeNode(node, fragment);
-  NotifyFolders([&](QoxDerivedFolderKeyBuilder& folder) {
+  NotifyFolders([&](TvxObjFolderKey& folder) {
     has_source &= folder.OnNotifPreComputeNode(this, node, fragment);
     return true;
   });
@@ -168,7 +168,7 @@ WyxResult QoxDerivedObjKeyBuilder::OnCompute(QoxComputeContext* context, QoxNode
 bool QoxDerivedObjKeyBuilder::BuildAndUpdate(QoxComputeContext* context,
                                              const ZmoRef<QoxNode>& node,
                                              const ZmoRef<QoxFragment>& fragment) {
-  using Folder = QoxDerivedFolderKeyBuilder;
+  using Folder = TvxObjFolderKey;
   bool built = !HasTargetObj();
   if (built) {
     const bool exists = OnBuildNode(node, fragment) && NotifyFolders([&](Folder& folder) {
@@ -237,7 +237,7 @@ DestroyVerdict QoxDerivedObjKeyBuilder::CanDestroy(const HlxRootDerivedNode* roo
 bool QoxDerivedObjKeyBuilder::HasLostSource() const { return source_id_ != 0 && !GetSrcNode(); }
 
 bool QoxDerivedObjKeyBuilder::OnDestroy() {
-  NotifyFolders([this](QoxDerivedFolderKeyBuilder& folder) {
+  NotifyFolders([this](TvxObjFolderKey& folder) {
     folder.OnNotifDestroy(this);
     return true;
   });

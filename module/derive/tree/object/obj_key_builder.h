@@ -133,7 +133,8 @@ class QoxDerivedObjKeyBuilder : public QoxDerivedKeyBuilder {
   template <typename Notice>
   bool NotifyFolders(Notice notice) const {
     for (auto key = GetKeyAbove(); key; key = key.Peek()->GetKeyAbove())
-      if (auto folder = ZmoCast<QoxDerivedFolderKeyBuilder>(key); folder && !notice(*folder))
+      if (dynamic_cast<const TvxObjFolderKey*>(key.Peek()) &&
+          !notice(*dynamic_cast<TvxObjFolderKey*>(key.Get())))
         return false;
     return true;
   }

@@ -1,7 +1,6 @@
 // What an object key builder tells others of its target: the browser, the source's record of what
 // it shares, and the hospital.
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/derive/tree/root/root_key_builder.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
@@ -19,10 +18,10 @@ bool QoxDerivedObjKeyBuilder::OnGetNewBrowserParent(const ZmoRef<QoxNode>&, ZmoR
 bool QoxDerivedObjKeyBuilder::AddToBrowser(const ZmoRef<QoxNode>& node) {
   ZmoRef<QoxNode> parent;
   auto location = QoxBrowserUtil::kBefore;
-  const bool has_place = OnGetNewBrowserParent(node, parent, location) &&
-                         NotifyFolders([&](QoxDerivedFolderKeyBuilder& folder) {
-                           return folder.OnNotifGetNewBrowserParent(this, node, parent, location);
-                         });
+  const bool has_place =
+      OnGetNewBrowserParent(node, parent, location) && NotifyFolders([&](TvxObjFolderKey& folder) {
+        return folder.OnNotifGetNewBrowserParent(this, node, parent, location);
+      });
   if (!has_place) return true;
   if (!target_) return false;
 
@@ -72,7 +71,7 @@ void QoxDerivedObjKeyBuilder::VerifySharedState(bool built, QoxComputeContext* c
   const auto collector = GetDerCollector();
   SvxExport* exports = SvxExport::Get();
   if (!exports || !collector || !OnCanVerifySharedState(source, context)) return;
-  if (!NotifyFolders([&](const QoxDerivedFolderKeyBuilder& folder) {
+  if (!NotifyFolders([&](const TvxObjFolderKey& folder) {
         return folder.OnNotifCanVerifySharedState(this, source);
       }))
     return;
@@ -84,8 +83,7 @@ void QoxDerivedObjKeyBuilder::VerifySharedState(bool built, QoxComputeContext* c
     return;
   }
   if (!is_shared || is_migrating) {
-    if (const auto root = FindParentKeyBuilder<QoxDerCompRootKeyBuilder>())
-      root->PostModelChangeEvent();
+    if (auto* root = TvxChangeAbove<TvxObjRootKey>(*this)) root->PostModelChangeEvent();
     exports->Export(source);
   }
   exports->Bind(source, GetCopier()->GetSourceInstance());

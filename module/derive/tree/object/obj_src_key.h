@@ -1,4 +1,5 @@
-// The source key of one object: its node id in the fragment of its component.
+// The source key of one object: its node id in the fragment of its component. It is one unit with
+// the key builder that it makes, and defined beside it.
 //
 // A subclass's OnCreate makes its key builder and calls this base:
 //   key_builder = Zmo::New<QoxBodyKeyBuilder>(ent, ent);
@@ -8,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "module/derive/tree/folder/folder_key_builder.h"
+#include "module/derive/tree/object/obj_holders.h"
+#include "platform/derive/entities/multi_entity.h"
+#include "platform/derive/nodes/multi_node.h"
 #include "platform/derive/nodes/source_key.h"
 
 class TvxDerCompMultiNode;

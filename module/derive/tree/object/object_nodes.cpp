@@ -1,8 +1,7 @@
 #include "module/derive/tree/object/object_nodes.h"
 
-#include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/object/obj_src_key.h"
-#include "module/derive/tree/root/root_node.h"
+#include "platform/derive/nodes/root_node.h"
 
 namespace {
 
@@ -12,7 +11,8 @@ using enum DerivedState;
 DerivedState UnlessNonShared(const HlxBaseDerivedNode& node, DerivedState state,
                              HlxStateFlags flags) {
   const auto* key = state == kDerived ? node.GetKeyAs<TvxDerivedObjSrcKey>() : nullptr;
-  const TvxRootDerCompNode* root = key ? key->GetRootNode() : nullptr;
+  const auto* component = key ? node.FindAncestor<TvxObjCompNode>() : nullptr;
+  const auto* root = component ? dynamic_cast<const TvxObjRootNode*>(node.GetRootNode()) : nullptr;
   const bool is_stored_choice = (flags & kHlxReopening) && !(flags & kHlxPassDown);
   if (!root || root->CanDeriveNonSharedNodes() || is_stored_choice) return state;
   return key->IsShared() ? state : kExcluded;
@@ -69,7 +69,7 @@ DerivedState TvxLeafDerivedMultiNode::OnStateChange(DerivedState state, HlxState
 DerivedState TvxLeafDerivedMultiNode::OnMultiNodeStateChange(DerivedState state, HlxStateFlags) {
   const DerivedState own = GetState();
   if (state == own || (state == kExcluded && GetChildCount() == 0)) return own;
-  const auto* component = FindAncestor<TvxDerCompMultiNode>();
+  const auto* component = FindAncestor<TvxObjCompNode>();
   if (component && !component->IsSetUp()) return state;
 
   const LockedChildren locked = GetLockedChildren();

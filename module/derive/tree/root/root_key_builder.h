@@ -4,15 +4,14 @@
 
 #include "module/derive/tree/folder/folder_key_builder.h"
 
-class QoxDerCompRootKeyBuilder : public QoxDerivedFolderKeyBuilder {
+class QoxDerCompRootKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxObjRootKey {
   ZMO_CLASS(QoxDerCompRootKeyBuilder, QoxDerivedFolderKeyBuilder);
 
  public:
   explicit QoxDerCompRootKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
       : QoxDerivedFolderKeyBuilder(ent, FolderType::kRoot) {}
 
-  // Warns the host, once, that the derive is about to change its source by sharing its objects.
-  void PostModelChangeEvent();
+  void PostModelChangeEvent() override;
 
   DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module/derive/tree/folder/folder_src_key.h"
+#include "module/derive/tree/object/obj_holders.h"
 #include "platform/base/result.h"
 #include "platform/derive/nodes/root_node.h"
 #include "platform/model/assembly/passive_occ_path.h"
@@ -30,10 +31,9 @@ class TvxDerCompRootSrcKey : public TvxDerivedFolderSrcKey {
                 const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
-class TvxRootDerCompNode : public HlxRootDerivedNode {
+class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
  public:
-  // Whether a change of an option is also carried through the tree.
-  enum Apply { kStoreOnly, kApply };
+  using Apply = TvxObjRootNode::Apply;
 
   // Both fail for a source that is the target, or is derived from it.
   bool InitializeFrom(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxFragment>& target);
@@ -41,15 +41,17 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   // Why the source could not be opened, after an initialisation that failed for that reason.
   const WyxResult& GetSourceProblem() const { return source_problem_; }
 
-  ZmoRef<QoxComponent> GetSrcRoot() const;
+  TvxRootDerCompNode* AsDerCompRoot() const override {
+    return const_cast<TvxRootDerCompNode*>(this);
+  }
+  ZmoRef<QoxComponent> GetSrcRoot() const override;
   void SetSrcRoot(const ZmoRef<QoxComponent>& source) { source_root_ = source; }
   // The target's definition of the source; null until the derive is built.
   const ZmoRef<QoxComponentDef>& GetCompDef() const { return definition_; }
   ZmoRef<QoxPart> GetTrgPart() const;
   ZmoRef<QoxReal> GetScaleParameter() const;
-  // Both null for an object that has not been derived.
-  ZmoRef<QoxDerivedObjKeyBuilder> GetObjKeyOf(const HlxDerivedSrcKey* key) const;
-  ZmoRef<QoxNode> GetTrgNodeOf(const HlxDerivedSrcKey* key) const;
+  ZmoRef<QoxDerivedObjKeyBuilder> GetObjKeyOf(const HlxDerivedSrcKey* key) const override;
+  ZmoRef<QoxNode> GetTrgNodeOf(const HlxDerivedSrcKey* key) const override;
 
   // The design view of the source: as chosen, and with the default one for an empty name.
   const std::wstring& GetDV() const { return design_view_; }
@@ -61,9 +63,8 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   // Derives what the design view shows. `all_objects` adds an assembly's objects to its bodies.
   virtual bool ApplyDV(const std::wstring& name, bool all_objects);
 
-  bool CanDeriveNonSharedNodes() const { return allow_non_shared_; }
-  // Answers the previous value. To apply it locks and excludes what is not allowed any more.
-  bool SetCanDeriveNonSharedNodes(bool allow, Apply apply = kApply);
+  bool CanDeriveNonSharedNodes() const override { return allow_non_shared_; }
+  bool SetCanDeriveNonSharedNodes(bool allow, Apply apply = kApply) override;
   bool HasNonSharedChild() const;
 
   bool IsMaintainColor() const { return maintain_color_; }
@@ -79,14 +80,12 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   // Reduced-memory mode: no copies of the source bodies are kept.
   bool IsRMM() const { return reduced_memory_; }
   void SetRMM(bool on) { reduced_memory_ = on; }
-  // The tree is being rebuilt from a derive that an earlier release stored.
-  bool IsMigrationMode() const { return migration_mode_; }
+  bool IsMigrationMode() const override { return migration_mode_; }
 
   // Whether the source, as this tree takes it, does without that occurrence.
   virtual bool IsLeftOut(const QoxPassiveOccPath& /*path*/) const { return false; }
-  // Called for the key builder of an object whose source key has no node id.
-  virtual void OnObjKeyWithoutId(const HlxDerivedSrcKey& /*key*/,
-                                 const ZmoRef<QoxDerivedObjKeyBuilder>& /*key_builder*/) const {}
+  void OnObjKeyWithoutId(const HlxDerivedSrcKey& /*key*/,
+                         const ZmoRef<QoxDerivedObjKeyBuilder>& /*key_builder*/) const override {}
 
   DerivedState OnNotifStateChange(const HlxBaseDerivedNode* node, DerivedState requested,
                                   DerivedState previous) override;
@@ -138,22 +137,6 @@ class TvxRootDerCompNode : public HlxRootDerivedNode {
   bool working_body_mode_ = false;
   bool reduced_memory_ = false;
   bool migration_mode_ = false;
-};
-
-// While it exists, the tree may derive objects that the source does not share.
-class TvxAllowNonShared {
- public:
-  explicit TvxAllowNonShared(TvxRootDerCompNode& root,
-                             TvxRootDerCompNode::Apply apply = TvxRootDerCompNode::kStoreOnly)
-      : root_(root), previous_(root.SetCanDeriveNonSharedNodes(true, apply)) {}
-  TvxAllowNonShared(const TvxAllowNonShared&) = delete;
-  ~TvxAllowNonShared() {
-    root_.SetCanDeriveNonSharedNodes(previous_, TvxRootDerCompNode::kStoreOnly);
-  }
-
- private:
-  TvxRootDerCompNode& root_;
-  bool previous_;
 };
 
 // While it lives, the root lets states depart from its associative design view.

@@ -1,6 +1,6 @@
-#include "module/derive/tree/component/comp_src_key.h"
-
+// The source key of a component, which is one unit with the key builder that it makes.
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/component/comp_src_key.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/root/root_node.h"
 #include "platform/derive/nodes/node_iterator.h"

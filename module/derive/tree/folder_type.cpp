@@ -1,4 +1,4 @@
-#include "module/derive/tree/folder/folder_type.h"
+#include "module/derive/tree/folder_type.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
-#include "module/derive/tree/object/obj_src_key.h"
-
-#include "module/derive/tree/component/comp_node.h"
+// The source key of an object, which is one unit with the key builder that it makes.
 #include "module/derive/tree/object/obj_key_builder.h"
-#include "module/derive/tree/root/root_node.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "platform/derive/nodes/root_node.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 #include "platform/services/export.h"
@@ -18,27 +17,43 @@ void TvxDerivedObjSrcKey::SetNodeId(uint32_t id) {
   MatchIdChanged();
 }
 
+namespace {
+
+// The node of the nearest component above the key, and the root of its tree.
+const TvxObjCompNode* CompNodeOf(const HlxDerivedSrcKey& key) {
+  return key.GetParent() ? key.GetParent()->FindAncestor<TvxObjCompNode>() : nullptr;
+}
+
+const TvxObjRootNode* RootNodeOf(const HlxDerivedSrcKey& key) {
+  const TvxObjCompNode* component = CompNodeOf(key);
+  const HlxBaseDerivedNode* node = component ? key.GetParent() : nullptr;
+  return node ? dynamic_cast<const TvxObjRootNode*>(node->GetRootNode()) : nullptr;
+}
+
+}  // namespace
+
 TvxDerCompMultiNode* TvxDerivedObjSrcKey::GetCompNode() const {
-  return GetParent() ? GetParent()->FindAncestor<TvxDerCompMultiNode>() : nullptr;
+  const TvxObjCompNode* component = CompNodeOf(*this);
+  return component ? component->AsCompNode() : nullptr;
 }
 
 TvxRootDerCompNode* TvxDerivedObjSrcKey::GetRootNode() const {
-  const TvxDerCompMultiNode* component = GetCompNode();
-  return component ? component->GetDerCompRoot() : nullptr;
+  const TvxObjRootNode* root = RootNodeOf(*this);
+  return root ? root->AsDerCompRoot() : nullptr;
 }
 
 ZmoRef<QoxComponent> TvxDerivedObjSrcKey::GetSrcComp() const {
-  const TvxDerCompMultiNode* component = GetCompNode();
+  const TvxObjCompNode* component = CompNodeOf(*this);
   return component ? component->GetSrcComp() : nullptr;
 }
 
 ZmoRef<QoxComponent> TvxDerivedObjSrcKey::GetTrgComp() const {
-  const TvxDerCompMultiNode* component = GetCompNode();
+  const TvxObjCompNode* component = CompNodeOf(*this);
   return component ? component->GetTrgComp() : nullptr;
 }
 
 QoxPassiveOccPath TvxDerivedObjSrcKey::GetSrcPath() const {
-  const TvxDerCompMultiNode* component = GetCompNode();
+  const TvxObjCompNode* component = CompNodeOf(*this);
   return component ? component->GetPath() : QoxPassiveOccPath();
 }
 
@@ -48,17 +63,17 @@ ZmoRef<QoxNode> TvxDerivedObjSrcKey::GetSrcNode() const {
 }
 
 ZmoRef<QoxDerivedObjKeyBuilder> TvxDerivedObjSrcKey::GetObjKey() const {
-  const TvxRootDerCompNode* root = GetRootNode();
+  const TvxObjRootNode* root = RootNodeOf(*this);
   return root ? root->GetObjKeyOf(this) : nullptr;
 }
 
 ZmoRef<QoxNode> TvxDerivedObjSrcKey::GetTrgNode() const {
-  const TvxRootDerCompNode* root = GetRootNode();
+  const TvxObjRootNode* root = RootNodeOf(*this);
   return root ? root->GetTrgNodeOf(this) : nullptr;
 }
 
 FolderType TvxDerivedObjSrcKey::GetFolderType() const {
-  const auto* folder = GetParent() ? GetParent()->FindAncestor<TvxDerFolderMultiNode>() : nullptr;
+  const auto* folder = GetParent() ? GetParent()->FindAncestor<TvxObjFolderNode>() : nullptr;
   return folder ? folder->GetFolderType() : FolderType::kNone;
 }
 
@@ -89,7 +104,7 @@ bool TvxDerivedObjSrcKey::CompareKey(const HlxDerivedSrcKey* other) const {
 }
 
 bool TvxDerivedObjSrcKey::CanCreateChild(const ZmoRef<QoxMultiDerivedEnt>& parent) const {
-  const TvxRootDerCompNode* root = GetRootNode();
+  const TvxObjRootNode* root = RootNodeOf(*this);
   const bool is_migrating = root && root->IsMigrationMode();
   if (node_id_ != 0 && !is_migrating && !GetSrcNode()) return false;
   return HlxDerivedSrcKey::CanCreateChild(parent);
@@ -105,7 +120,7 @@ bool TvxDerivedObjSrcKey::OnPostInitialize() {
 bool TvxDerivedObjSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,
                                    const ZmoRef<QoxBaseDerivedEnt>& ent) const {
   if (!HlxDerivedSrcKey::OnCreate(key_builder, ent) || !key_builder->Set(this)) return false;
-  if (const TvxRootDerCompNode* root = node_id_ == 0 ? GetRootNode() : nullptr)
+  if (const TvxObjRootNode* root = node_id_ == 0 ? RootNodeOf(*this) : nullptr)
     root->OnObjKeyWithoutId(*this, ZmoCast<QoxDerivedObjKeyBuilder>(key_builder));
   return true;
 }

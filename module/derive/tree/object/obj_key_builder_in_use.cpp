@@ -1,9 +1,8 @@
-#include "module/derive/tree/object/in_use.h"
+// Whether anything relies on the target of an object key builder.
+#include "module/derive/tree/object/obj_key_builder.h"
 
 #include <algorithm>
 
-#include "module/derive/tree/component/comp_key_builder.h"
-#include "module/derive/tree/object/obj_key_builder.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/collector_state.h"
 #include "platform/derive/copier.h"
@@ -54,8 +53,9 @@ InUseEnum QoxDerivedObjKeyBuilder::CheckInUse(const ZmoRef<QoxNode>& node, QoxDe
   if (role == DependentRole::kNoUse) return use;
   if (role == DependentRole::kDeleted) return use = kUserIsDeleted;
 
-  const auto component = role == DependentRole::kUndecided ? GetParentCompSrcKey() : nullptr;
-  if (const auto owner = component ? component.Peek()->FindSrcKeyOf(node) : nullptr) {
+  const auto* component =
+      role == DependentRole::kUndecided ? TvxFindAbove<TvxObjCompKey>(*this) : nullptr;
+  if (const auto owner = component ? component->FindSrcKeyOf(node) : nullptr) {
     if (owner.Peek() == this) return use;
     if (std::ranges::find(users, owner) == users.end()) users.push_back(owner);
     return use = kUsedByDerived;
