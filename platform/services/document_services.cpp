@@ -3,6 +3,7 @@
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/storage/database.h"
 
 namespace {
@@ -23,6 +24,7 @@ class PartService : public SvxPart {
  public:
   explicit PartService(const ZmoRef<QoxPart>& part) : part_(part) {}
   ZmoRef<QoxPart> GetPart() const override { return part_; }
+  ZmoRef<QoxFlatPattern> GetFlatPattern() const override { return QoxFlatPattern::Of(part_); }
 
  private:
   ZmoRef<QoxPart> part_;

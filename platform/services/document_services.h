@@ -9,6 +9,7 @@
 class QoxAssembly;
 class QoxBody;
 class QoxComponent;
+class QoxFlatPattern;
 class QoxFragment;
 class QoxNode;
 class QoxPart;
@@ -32,6 +33,8 @@ class SvxPart : public SvxDocumentService<SvxPart> {
   static constexpr WyxGUID kId{"{DB402F12-E22A-4297-9B6A-4A5543BD80F8}"};
 
   virtual ZmoRef<QoxPart> GetPart() const = 0;
+  // Null while the part has none.
+  virtual ZmoRef<QoxFlatPattern> GetFlatPattern() const = 0;
 };
 
 // Offered by assemblies only.

@@ -13,6 +13,7 @@
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/references/matched_entity.h"
 
 namespace {
@@ -86,6 +87,9 @@ WyxResult QoxRecompute::Update() {
       fragment_->lost_nodes_ = false;
     }
     fragment_->is_computing_ = false;
+    // A flat pattern follows the body that it is made from.
+    if (const auto flat_pattern = QoxFlatPattern::Of(ZmoCast<QoxPart>(fragment_->GetContainer())))
+      Note(flat_pattern->Update());
     if (const auto component = fragment_->GetContainer()) component->NoteChanged();
   }
   return first_failure_;

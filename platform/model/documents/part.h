@@ -58,10 +58,12 @@ class QoxPart : public QoxComponent {
   bool IsRolledBack() const;
   const BodyChanges& GetBodyChanges() const { return changes_; }
 
+ protected:
+  QoxPart() = default;
+
  private:
   friend class QoxRecompute;
 
-  QoxPart() = default;
   void Fields(ZmoFields& f);
 
   ZmoRef<QoxStopNode> stop_node_;

@@ -10,6 +10,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
@@ -166,8 +167,6 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
                              MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
                              MemberObjects& objects, MemberObjects& flat_pattern_objects,
                              std::wstring& text) {
-  (void)flat_pattern_bodies;
-  (void)flat_pattern_objects;
   text.clear();
   if (!part || !row || !row->IsUsable()) return false;
   AppliedRow applied(part);
@@ -183,6 +182,21 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
       else
         ok = false;
     }
+  if (const auto flat_pattern = QoxFlatPattern::Of(part); flat_pattern && flat_pattern_bodies) {
+    ObxBODY copy;
+    const auto& source = flat_pattern->GetSourceBody();
+    if (flat_pattern->IsComatose() || !flat_pattern->GetFlatBody())
+      ok = false;
+    else if (obx::copy_body(flat_pattern->GetFlatBody(), copy,
+                            ObxScratchPartition::GetScratchPartition())
+                 .Succeeded())
+      flat_pattern_bodies->emplace_back(source ? source->GetNodeId() : 0, copy);
+    else
+      ok = false;
+    text = row->GetMemberName();
+  }
+  // The row changes no work feature of the flat pattern: the member takes the source's own.
+  (void)flat_pattern_objects;
   for (auto& [source, member] : objects) member = MemberCopyOf(source);
   return ok;
 }

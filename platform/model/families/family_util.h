@@ -54,8 +54,11 @@ bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature);
 // part back as it was. The bodies are copies of the member's solid bodies with the node ids of
 // the source bodies; each key of `objects` that is a parameter or a work feature gets a transient
 // copy with the member's value or place, other keys stay null. False when a cell cannot be applied
-// or the member does not compute; what could be copied is still given. A part without flat pattern
-// gives no flat-pattern bodies.
+// or the member does not compute; what could be copied is still given. A part with a flat pattern
+// gives a copy of the member's laid-flat solid, by the node id of the body that it is made from,
+// and the member's name as the text; the keys of `flat_pattern_objects` stay null, since a row
+// changes no work feature of the flat pattern. A part without flat pattern gives no flat-pattern
+// bodies.
 bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselRowDescriptor>& row,
                              MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
                              MemberObjects& objects, MemberObjects& flat_pattern_objects,
