@@ -24,6 +24,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
 
   // Gives a node of the target the id that a member keeps for its special feature.
   static void SetSpecialNodeId(const ZmoRef<QoxNode>& node);
+  bool DerivesFamilyMember() const override { return true; }
+  void GiveMemberNodeId(const ZmoRef<QoxNode>& node) override { SetSpecialNodeId(node); }
 
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;

@@ -42,6 +42,12 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxOb
   virtual std::wstring GetOccLabel() const;
   // The object to derive in place of a source object.
   virtual bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const;
+  // A derive of one member of a part family: what it makes stands on the member's objects, and
+  // nothing is made up for what the member lacks.
+  virtual bool DerivesFamilyMember() const { return false; }
+  // Gives a node that the derive made the id that a family member keeps for it; nothing outside
+  // such a derive.
+  virtual void GiveMemberNodeId(const ZmoRef<QoxNode>&) {}
 
   // The key builder of a source key at or below this component, with whatever entities it needs.
   ZmoRef<QoxDerivedCompKeyBuilder> AddObj(const TvxDerivedCompSrcKey* key);

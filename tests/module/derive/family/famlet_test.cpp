@@ -80,15 +80,15 @@ class Famlet : public testing::Test {
   ZmoRef<QoxReal> TargetL() const {
     return ZmoCast<QoxReal>(target_.Fragment()->Variables().Find(L"L"));
   }
-  // A Kuplet on the box's end face at x = 0.
-  QoxInterfaceId AddKuplet(const wchar_t* name) {
-    const auto box = source_.Part()->GetSolidBodies().front();
+  // A Kuplet on the face of the body whose middle is there: by default the box's end at x = 0.
+  QoxInterfaceId AddKuplet(const wchar_t* name, size_t body = 0, ZuGePoint3d middle = {0, 10, 15}) {
+    const auto box = source_.Part()->GetSolidBodies().at(body);
     QoxInterfaceData data;
     data.kind = QoxInterfaceKind::kInsert;
     data.name = name;
-    data.geometry = QoxGeomUtil::MakePlane(source_.Fragment(),
-                                           solids::FaceAt(box->GetModelerBody(), {0, 10, 15}));
-    data.reference_point = {0, 10, 15};
+    data.geometry =
+        QoxGeomUtil::MakePlane(source_.Fragment(), solids::FaceAt(box->GetModelerBody(), middle));
+    data.reference_point = middle;
     const auto made = SvxManageCompInterface::Of(source_.Part())->CreateInterface(data);
     EXPECT_TRUE(made);
     return made ? made->GetInterfaceId() : QoxInterfaceId();
@@ -206,8 +206,9 @@ TEST_F(Famlet, TheRowDecidesWhichKupletsTheMemberTakes) {
 
 // The family keeps the Kuplet Pin to itself, so an ordinary derive leaves it out; the member's row
 // includes it, and the member has it. The member also lacks the plane and the Kuplet Slot, which
-// the row excludes, and the notch, which the row suppresses: a hole of radius 2, 5 deep, that takes
-// 20π from the source's 6000 and nothing from the member's 25×20×30.
+// the row excludes, the Kuplet Foot on the body that it excludes, and the notch, which the row
+// suppresses: a hole of radius 2, 5 deep, that takes 20π from the source's 6000 and nothing from
+// the member's 25×20×30. Its solids are tagged by a feature of the id that members keep.
 TEST_F(Famlet, AMemberTakesWhatItsRowIncludesThroughARecomputeAndAReload) {
   const ZuGePlane end({0, 0, 0}, ZuGeVector3d::kXAxis);
   const auto box = source_.Part()->GetSolidBodies().front();
@@ -216,6 +217,7 @@ TEST_F(Famlet, AMemberTakesWhatItsRowIncludesThroughARecomputeAndAReload) {
   notch->SetBrowserLabel(L"Notch");
   const QoxInterfaceId pin = AddKuplet(L"Pin");
   const QoxInterfaceId slot = AddKuplet(L"Slot");
+  AddKuplet(L"Foot", 1, {100, 0.5, 0.5});
   SvxManageCompInterface::Of(source_.Part())->SetKeptFlag(pin, true);
   table_ = source_.New<QoxDeselTable>(
       Row({L"L", L"Extra", L"Axis1", L"Plane1", L"Notch", L"Pin", L"Slot"}));
@@ -241,6 +243,8 @@ TEST_F(Famlet, AMemberTakesWhatItsRowIncludesThroughARecomputeAndAReload) {
     EXPECT_TRUE(HasFigures(bodies.front(), {15000, 6}));
     EXPECT_EQ(solids::Volume(bodies.back()->GetModelerBody()), 0);
     EXPECT_EQ(KupletNames(target_.Part()), (std::set<std::wstring>{L"Pin"}));
+    EXPECT_TRUE(ZmoIs<QoxFeature>(
+        target_.Fragment()->GetNode(QoxDeselTable::GetSpecialFamletNodeId(nullptr))));
     const auto derive = target_.Fragment()->GetNodesOf<QoxDerivedCollector>().front();
     EXPECT_FALSE(TargetOf(derive, plane_));
     const auto axis = target_.Fragment()->GetNode(0x80000000u - axis_->GetNodeId());
