@@ -367,7 +367,8 @@ bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collecto
 
 bool TvxRootFamletNode::OnInitializeStates() {
   if (!HasUsableRows()) return false;
-  const TvxAllowNonShared allow(*this);
+  // The row, not what the family shares, decides what the member takes.
+  (void)SetCanDeriveNonSharedNodes(true, kStoreOnly);
   const bool is_new = !GetDerivedCollector();
 
   std::vector<HlxBaseDerivedNode*> bodies;
