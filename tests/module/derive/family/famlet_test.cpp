@@ -1,17 +1,22 @@
 #include "module/derive/family/famlet.h"
 
+#include "module/derive/punches/punch_keys.h"
 #include "module/resources/message_ids.h"
+#include "platform/kernel/construct.h"
+#include "platform/kernel/measure.h"
 
 #include "platform/derive/collector.h"
 #include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/features/punch.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/profiles/wire_set.h"
 #include "platform/model/sketches/point_placement.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/attrib_host.h"
@@ -369,6 +374,23 @@ TEST_F(Famlet, WorkFeaturesThatCarryHarnessDataComeAlongUnlessTheRowExcludesThem
   EXPECT_TRUE(point->IsVisible());
   EXPECT_FALSE(TargetOf(derive, plain));
   EXPECT_FALSE(TargetOf(derive, plane_));
+}
+
+// The member takes the family's punch tools, though its row names none.
+TEST_F(Famlet, AMemberTakesThePunchToolsOfTheFamily) {
+  ObxBODY square;
+  ASSERT_TRUE(
+      obx::make_polyline({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 0, 0}}, square, {})
+          .Succeeded());
+  QoxPunchFeature::Add(source_.Part(), square, 7);
+  ASSERT_TRUE(source_.Recompute().Succeeded());
+  ASSERT_TRUE(DeriveMember(L"Long"));
+  std::vector<ZmoRef<QoxWire>> wires;
+  ASSERT_TRUE(TvxDerivedPunchFolderSrcKey::GetVisiblePunchWires(target_.Part(), wires));
+  ASSERT_EQ(wires.size(), 1u);
+  const auto wire = ZmoCast<QoxWire3d>(wires.front());
+  ASSERT_TRUE(wire && wire->GetModelerBody());
+  EXPECT_TRUE(obx::get_entity_box(wire->GetModelerBody()).Center().isEqualTo({1.5, 0.5, 0}));
 }
 
 // A row whose cell cannot be applied still derives what could be had, and the derive says that
