@@ -89,6 +89,7 @@ inline constexpr uint32_t kThreadHasNoLength = 0xE03901D2;
 inline constexpr uint32_t kMemberRowUnequal = 0xE0390248;
 inline constexpr uint32_t kNoSuchMember = 0xE0390249;
 inline constexpr uint32_t kNotAFamily = 0xE039024A;
+inline constexpr uint32_t kFlatPatternName = 0x60390260;  // names a member's flat pattern
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;

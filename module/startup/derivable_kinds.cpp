@@ -4,6 +4,7 @@
 
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
+#include "module/derive/flat_pattern/fp_work_geometry.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
@@ -57,6 +58,8 @@ const std::vector<FolderKind>& FolderKinds() {
       {kParameters, kExternalParameters, Folder<TvxDerivedParametersFolderNode>},
       {kKuplets, kKuplets, Folder<TvxDerKupletFolderMultiNode, TvxDerivedKupletFolderSrcKey>},
       {kPunches, kPunches, Folder<TvxDerFolderMultiNode, TvxDerivedPunchFolderSrcKey>},
+      {kFPWorkGeometry, kFPWorkGeometry,
+       Folder<TvxDerFolderMultiNode, TvxDerivedFPWorkGeomFolderSrcKey>},
   };
   return kinds;
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr char kSource[] = "Services/FlatPattern";
 // A derived flat pattern has neither a solid from its source nor a face to lay its body on.
 constexpr uint32_t kNoFlatSolid = 0xE0010035;
+// The derived part has a flat pattern of its own making, which a derive does not overwrite.
+constexpr uint32_t kOwnFlatPattern = 0xE0010036;
 
 // What a document keeps for the service: its two identifiers, and the one that it carries now.
 class DocumentStage : public SvxInterface {
@@ -92,6 +94,8 @@ class FlatPatternUtil : public SvxFlatPatternUtil, public ZmoStaticInterface {
   WyxResult UpdateDerivedFlatPattern(QoxComputeContext*,
                                      const SvxDerivedFlatPattern& derived) override {
     if (!derived.part) return WyxResult(kNoFlatSolid, kSource);
+    if (derived.flat_pattern && derived.flat_pattern.Peek()->FollowsSourceBody())
+      return WyxResult(kOwnFlatPattern, kSource);
     ObxBODY solid;
     if (const WyxResult found = FlatSolidOf(derived, solid); !found.Succeeded()) {
       if (derived.flat_pattern) derived.flat_pattern->SetComatose();

@@ -19,9 +19,9 @@ class ZmoDatabase;
 
 // What a derived part's flat pattern is made of.
 struct SvxDerivedFlatPattern {
-  ZmoRef<QoxPart> part;                   // the derived part
-  ZmoRef<QoxFlatPattern> flat_pattern;    // its flat pattern; null while it has none
-  ObxFACE base_face;                      // the derived base face; may be null
+  ZmoRef<QoxPart> part;                 // the derived part
+  ZmoRef<QoxFlatPattern> flat_pattern;  // its flat pattern; null while it has none
+  ObxFACE base_face;                    // the derived base face; may be null
   // Laid-flat solids that the source gives, by the node ids of the bodies they come from. The
   // first is the derived flat pattern's solid.
   std::vector<std::pair<uint32_t, ObxBODY>> flat_bodies;
@@ -54,7 +54,7 @@ class SvxFlatPatternUtil : public SvxStaticService<SvxFlatPatternUtil> {
   virtual bool GetFlatPatternMatrix(const ZmoRef<QoxFlatPattern>& flat_pattern,
                                     ZuGeMatrix3d& matrix) const = 0;
   // Makes the derived part's flat pattern, or brings it up to date. A flat pattern that this call
-  // made is taken away again when it fails.
+  // made is taken away again when it fails; one that the part made of its own body is refused.
   virtual WyxResult UpdateDerivedFlatPattern(QoxComputeContext* context,
                                              const SvxDerivedFlatPattern& derived) = 0;
 

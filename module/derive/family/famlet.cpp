@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/flat_pattern/flat_pattern_key_builder.h"
+#include "module/derive/flat_pattern/fp_work_geometry.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -19,12 +21,16 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/geometry/geometry3.h"
+#include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/services/attrib_host.h"
 #include "platform/services/document_services.h"
+#include "platform/services/flat_pattern_util.h"
 #include "platform/services/scene_access_util.h"
 
 TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
@@ -138,13 +144,23 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
       empty->SetModelerBody(obx::make_empty_body(ObxScratchPartition::GetScratchPartition()));
       member_objects_[body] = empty;
     }
-  for (const auto& flat_pattern_body : flat_pattern_bodies)
-    obx::delete_entity(flat_pattern_body.second);
 
   const auto target = GetTrgComp();
   for (const std::wstring& name : {QoxPartDeselUtil::GetHarnessAttributeSetNameStr(),
                                    QoxPartDeselUtil::GetPipingAttributeSetNameStr()})
     (void)CopyNamedAttributeSet(name, source, target);
+
+  // The flat pattern is made once the derive's features have named the bodies that it lies on,
+  // and its work features after it.
+  if (const auto flat_pattern = FindChildKeyBuilder<QoxFlatPatternKeyBuilder>()) {
+    flat_pattern->SetData(std::move(flat_pattern_bodies), text);
+    if (const auto collector = GetDerCollector()) {
+      collector->AddForDelayedCompute(flat_pattern->GetParent());
+      if (const auto folder = FindFolder(kFPWorkGeometry)) collector->AddForDelayedCompute(folder);
+    }
+  } else {
+    for (const auto& [id, geometry] : flat_pattern_bodies) obx::delete_entity(geometry);
+  }
 
   if (!ok) {
     if (copier) copier->SetSick();
@@ -168,6 +184,16 @@ void QoxDerivedFamletCompKeyBuilder::DeriveMemberBody(const ZmoRef<QoxNode>& sou
   const auto* member = dynamic_cast<const TvxRootFamletNode*>(root);
   if (const TvxDerivedObjSrcKey* key = member ? member->FindSrcKeyOf(source) : nullptr)
     (void)AddObj(key);
+}
+
+bool QoxDerivedFamletCompKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node,
+                                                       QoxNodeSet& nodes) {
+  const SvxFlatPatternUtil* service = SvxFlatPatternUtil::Get();
+  const auto ent = ZmoCast<QoxMultiDerivedEnt>(GetParent());
+  if (service && ent && service->HasFlatPattern(ZmoCast<QoxPart>(GetSrcComp())) &&
+      !FindChildKeyBuilder<QoxFlatPatternKeyBuilder>())
+    ent->AddLeafWith<QoxFlatPatternKeyBuilder>();
+  return QoxDerivedCompKeyBuilder::OnPostSynchronize(node, nodes);
 }
 
 WyxResult QoxDerivedFamletCompKeyBuilder::OnFinalCompute(QoxComputeContext* context,
@@ -314,6 +340,36 @@ bool TvxDerFamletCompMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrc
   return TvxDerCompMultiNode::OnCreateSrcKey(key);
 }
 
+bool TvxDerFamletCompMultiNode::OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
+                                                  std::unique_ptr<HlxDerivedSrcKey>& key) const {
+  const auto geometry = ZmoCast<QoxGeometry3>(object);
+  const auto flat_pattern = geometry ? FlatPatternOfComponent(GetSrcComp()) : nullptr;
+  if (!key && flat_pattern && geometry->IsGeomFlagOn(QoxGeomFlag::kNotSketched) &&
+      geometry->GetFragment() == flat_pattern->GetFragment()) {
+    const uint32_t id = geometry->GetNodeId();
+    if (ZmoIs<QoxPlane>(geometry))
+      key = std::make_unique<TvxFPWorkPlaneSrcKey>(id);
+    else if (ZmoIs<QoxLine3>(geometry))
+      key = std::make_unique<TvxFPWorkAxisSrcKey>(id);
+    else if (ZmoIs<QoxPoint3>(geometry))
+      key = std::make_unique<TvxFPWorkPointSrcKey>(id);
+  }
+  return TvxDerCompMultiNode::OnCreateSubSrcKey(object, key);
+}
+
+bool TvxDerFamletCompMultiNode::OnGetDerivableEnts(QoxNodes& objects) const {
+  if (!TvxDerCompMultiNode::OnGetDerivableEnts(objects)) return false;
+  if (const auto flat_pattern = FlatPatternOfComponent(GetSrcComp()))
+    for (const auto& geometry : flat_pattern->GetAllWorkGeometries()) objects.push_back(geometry);
+  return true;
+}
+
+void TvxDerFamletCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
+  TvxDerCompMultiNode::OnBuildFolders(objects);
+  // Also for a source without flat pattern, so that the member's tree has one shape.
+  EnsureFolder(kFPWorkGeometry);
+}
+
 std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
     std::unique_ptr<HlxDerivedSrcKey>& root_key) const {
   TvxRootDPNode::OnCreatePrimaryNode(root_key);
@@ -379,7 +435,7 @@ bool TvxRootFamletNode::OnInitializeStates() {
 
   SetState(DerivedState::kExcluded);
   for (auto* leaf : bodies) leaf->SetState(DerivedState::kDerived);
-  for (const FolderType type : {kParameters, kKuplets})
+  for (const FolderType type : {kParameters, kKuplets, kFPWorkGeometry})
     if (auto* folder = GetFolderNode(type)) folder->SetState(DerivedState::kDerived);
 
   const auto* primary = GetPrimarySrcKey();

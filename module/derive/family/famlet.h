@@ -29,6 +29,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
 
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  // Gives the member a flat-pattern key builder, once, when the source has a flat pattern.
+  bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
   // A document parameter of the member is the target's own parameter of that name, which takes
   // the member's value; it is not derived as a parameter of its own.
@@ -49,6 +51,16 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
                        const ObjKey& object) override;
 
   const MemberMap& GetMemberObjects() const { return member_objects_; }
+
+  // The first child, in the entity's order, whose key builder is a T; null when none is.
+  template <typename T>
+  ZmoRef<T> FindChildKeyBuilder() const {
+    const auto ent = ZmoCast<QoxMultiDerivedEnt>(GetParent());
+    if (ent)
+      for (const auto& child : ent.Peek()->GetChildren())
+        if (auto found = child ? ZmoCast<T>(child.Peek()->GetSrcInfo()) : nullptr) return found;
+    return {};
+  }
 
  protected:
   QoxDerivedFamletCompKeyBuilder() = default;
@@ -94,12 +106,18 @@ class TvxDerivedFamletCompSrcKey : public TvxDerivedCompSrcKey {
                 const ZmoRef<QoxBaseDerivedEnt>& ent) const override;
 };
 
+// The member's node adds a folder for the work features of the source's flat pattern, and keys
+// that find them there.
 class TvxDerFamletCompMultiNode : public TvxDerCompMultiNode {
  protected:
   bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
   // Every Kuplet, those that the family keeps to itself too: the row decides.
   void OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
                              QoxNodes& objects) const override;
+  bool OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
+                         std::unique_ptr<HlxDerivedSrcKey>& key) const override;
+  bool OnGetDerivableEnts(QoxNodes& objects) const override;
+  void OnBuildFolders(const QoxNodes* objects) override;
 };
 
 class TvxRootFamletNode : public TvxRootDPNode {

@@ -6,6 +6,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
@@ -15,6 +16,7 @@
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -81,6 +83,14 @@ FolderType FolderOfParameter(const QoxReal& parameter) {
   return parameter.IsUserParameter() ? kUserParameters : kModelParameters;
 }
 
+// Work geometry of the part's flat pattern, which lives in the flat pattern's own fragment.
+bool IsInFlatPattern(const ZmoRef<>& object) {
+  const SvxPart* part = SvxPart::Of(object);
+  const auto flat_pattern = part ? part->GetFlatPattern() : nullptr;
+  const auto node = ZmoCast<QoxNode>(object);
+  return flat_pattern && node && node.Peek()->GetFragment() == flat_pattern.Peek()->GetFragment();
+}
+
 }  // namespace
 
 const wchar_t* DumpNameOf(FolderType type) {
@@ -99,7 +109,7 @@ FolderType FolderTypeOf(const ZmoRef<>& object, Classify how) {
   if (ZmoIs<QoxPlanarSketch>(object) || ZmoIs<QoxAssemblySketch>(object)) return kSketches;
   if (ZmoIs<QoxSketch3d>(object)) return k3dSketches;
   if (ZmoIs<QoxPlane>(object) || ZmoIs<QoxLine3>(object) || ZmoIs<QoxPoint3>(object))
-    return kWorkGeometry;
+    return IsInFlatPattern(object) ? kFPWorkGeometry : kWorkGeometry;
   if (const auto parameter = ZmoCast<QoxReal>(object)) return FolderOfParameter(*parameter.Peek());
   if (ZmoIs<QoxCompInterfaceConstraint>(object)) return kKuplets;
   // A wire in space with a body of its own is a punch tool.

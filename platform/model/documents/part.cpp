@@ -8,6 +8,9 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/stop_node.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxPart, "{015D6968-30F1-46BA-A796-5F5AA827AC14}", .flags = kZmoNotCloneable);
@@ -55,6 +58,15 @@ std::vector<ObxBODY> QoxPart::GetSolidModelerBodies() const {
   std::vector<ObxBODY> solids;
   for (const auto& body : GetSolidBodies()) solids.push_back(body.Peek()->GetModelerBody());
   return solids;
+}
+
+std::vector<ZmoRef<QoxGeometry3>> QoxPart::GetAllWorkGeometries() const {
+  std::vector<ZmoRef<QoxGeometry3>> found;
+  for (const auto& geometry : GetFragment().Peek()->GetNodesOf<QoxGeometry3>())
+    if ((ZmoIs<QoxPlane>(geometry) || ZmoIs<QoxLine3>(geometry) || ZmoIs<QoxPoint3>(geometry)) &&
+        geometry.Peek()->IsGeomFlagOn(QoxGeomFlag::kNotSketched))
+      found.push_back(geometry);
+  return found;
 }
 
 ZmoRef<QoxBody> QoxPart::GetBody(const ObxENTITY& entity) const {

@@ -12,6 +12,7 @@
 
 class QoxBody;
 class QoxFeature;
+class QoxGeometry3;
 class QoxStopNode;
 
 class QoxPart : public QoxComponent {
@@ -39,6 +40,8 @@ class QoxPart : public QoxComponent {
   std::vector<ZmoRef<QoxBody>> GetBodies() const;
   std::vector<ZmoRef<QoxBody>> GetSolidBodies() const;
   std::vector<ObxBODY> GetSolidModelerBodies() const;
+  // Its work planes, axes and points, by node id: those of its own fragment that no sketch drew.
+  std::vector<ZmoRef<QoxGeometry3>> GetAllWorkGeometries() const;
   // The body that holds the entity; null when it is none of this part's.
   ZmoRef<QoxBody> GetBody(const ObxENTITY& entity) const;
   // Around all of GetBodies.

@@ -33,8 +33,8 @@ class QoxFlatPattern : public QoxPart {
   struct Settings {
     Alignment alignment = Alignment::kAsLaid;
     Origin origin = Origin::kFromPart;
-    bool turned = false;          // a half turn about the normal, after the alignment
-    bool base_face_up = false;    // the base face on top, at the plate's thickness
+    bool turned = false;        // a half turn about the normal, after the alignment
+    bool base_face_up = false;  // the base face on top, at the plate's thickness
     bool operator==(const Settings&) const = default;
   };
 

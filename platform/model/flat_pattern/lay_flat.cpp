@@ -40,7 +40,8 @@ std::optional<double> ThicknessOf(const ObxBODY& body, const ZuGePlane& base) {
       if (!IsParallel(plane->normal(), normal)) return std::nullopt;
       const double depth = (base.pointOnPlane() - plane->pointOnPlane()).dotProduct(normal);
       if (std::abs(depth) < ZuGeTolerance::kDistance) continue;
-      if (thickness && std::abs(*thickness - depth) >= ZuGeTolerance::kDistance) return std::nullopt;
+      if (thickness && std::abs(*thickness - depth) >= ZuGeTolerance::kDistance)
+        return std::nullopt;
       thickness = depth;
     } else if (const auto axis = obx::get_face_axis(face);
                !obx::is_CylindricalFace(face) || !axis || !IsParallel(axis->direction, normal)) {
@@ -92,7 +93,8 @@ WyxResult PlacementOf(const ObxBODY& body, const ObxFACE& base_face,
   if (settings.turned) x_axis = -x_axis;
   const ZuGeVector3d y_axis = up.crossProduct(x_axis);
   const ZuGePoint3d origin =
-      ZuGePoint3d::kOrigin + normal * (base->pointOnPlane() - ZuGePoint3d::kOrigin).dotProduct(normal);
+      ZuGePoint3d::kOrigin +
+      normal * (base->pointOnPlane() - ZuGePoint3d::kOrigin).dotProduct(normal);
   const double level = settings.base_face_up ? *thickness : 0;
   placement = ZuGeMatrix3d::translation({0, 0, level}) *
               ZuGeMatrix3d::coordSystem(origin, x_axis, y_axis, up).inverse();
@@ -113,11 +115,14 @@ WyxResult PlacementOf(const ObxBODY& body, const ObxFACE& base_face,
 }
 
 WyxResult LayFlat(const ObxBODY& body, const ObxFACE& base_face,
-                  const QoxFlatPattern::Settings& settings, ObxBODY& flat, ZuGeMatrix3d& placement) {
-  if (const WyxResult placed = PlacementOf(body, base_face, settings, placement); !placed.Succeeded())
+                  const QoxFlatPattern::Settings& settings, ObxBODY& flat,
+                  ZuGeMatrix3d& placement) {
+  if (const WyxResult placed = PlacementOf(body, base_face, settings, placement);
+      !placed.Succeeded())
     return placed;
   ObxBODY copy;
-  if (const WyxResult copied = obx::copy_body(body, copy, ObxScratchPartition::GetScratchPartition());
+  if (const WyxResult copied =
+          obx::copy_body(body, copy, ObxScratchPartition::GetScratchPartition());
       !copied.Succeeded())
     return copied;
   if (const WyxResult moved = obx::transform_body(placement, copy); !moved.Succeeded()) {

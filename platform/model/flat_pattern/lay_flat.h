@@ -1,9 +1,9 @@
 // Laying a plate flat: the placement that puts a plate's base face on the XY plane.
 //
-// A plate is one solid of even thickness with flat faces: every face is a plane parallel to the base
-// face or square to it, or a cylinder whose axis is square to it (a hole or a rounded side), and
-// the faces parallel to the base face lie in two planes only, the base face's and one other, which
-// is the plate's thickness away. Anything else is refused: a flat pattern unfolds no bend.
+// A plate is one solid of even thickness with flat faces: every face is a plane parallel to the
+// base face or square to it, or a cylinder whose axis is square to it (a hole or a rounded side),
+// and the faces parallel to the base face lie in two planes only, the base face's and one other,
+// which is the plate's thickness away. Anything else is refused: a flat pattern unfolds no bend.
 #pragma once
 
 #include "platform/base/result.h"
@@ -20,7 +20,8 @@ inline constexpr uint32_t kNotAPlate = 0xE0010032;
 inline constexpr uint32_t kBaseFaceLost = 0xE0010033;
 
 // The placement from the body's coordinates to the flat pattern's: the base face on z = 0 facing
-// down with the plate above, or on z = thickness facing up. The base face must be one of the body's.
+// down with the plate above, or on z = thickness facing up. The base face must be one of the
+// body's.
 WyxResult PlacementOf(const ObxBODY& body, const ObxFACE& base_face,
                       const QoxFlatPattern::Settings& settings, ZuGeMatrix3d& placement);
 

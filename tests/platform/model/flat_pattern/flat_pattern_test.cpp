@@ -41,9 +41,9 @@ testing::AssertionResult HasBox(const ObxBODY& body, const BBox& expected) {
   const BBox box = obx::get_entity_box(body);
   if (box.min.distanceTo(expected.min) < 1e-9 && box.max.distanceTo(expected.max) < 1e-9)
     return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the box runs from (" << box.min.x << ", " << box.min.y
-                                     << ", " << box.min.z << ") to (" << box.max.x << ", "
-                                     << box.max.y << ", " << box.max.z << ")";
+  return testing::AssertionFailure()
+         << "the box runs from (" << box.min.x << ", " << box.min.y << ", " << box.min.z << ") to ("
+         << box.max.x << ", " << box.max.y << ", " << box.max.z << ")";
 }
 
 // A plate 40 × 20 × 2 whose top face is at z = 5 lies on that face, turned over: it keeps its x,
@@ -68,7 +68,7 @@ TEST(FlatPattern, LaysAPlateOnItsBaseFaceAsItsSettingsSay) {
     const auto flat_pattern = FlatPatternOf(part);
     ASSERT_TRUE(flat_pattern);
     EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), each.box));
-    EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {1600, 6}));
+    EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()), {1600, 6}));
     EXPECT_EQ(FlatPatternOf(part)->GetSettings(), each.settings);
     EXPECT_EQ(FlatPatternOf(part)->GetSourceBody(), plate);
   }
@@ -84,7 +84,7 @@ TEST(FlatPattern, TakesHolesAndCanLieAlongItsLongestEdge) {
   ASSERT_TRUE(MakeFlatPattern(part, plate, {10, 20, 0}, settings).Succeeded());
   const auto flat_pattern = FlatPatternOf(part);
   EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {40, 20, 1}}));
-  EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(),
+  EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()),
                             {800 - 4 * std::numbers::pi, 7}));
 }
 
@@ -106,7 +106,10 @@ TEST(FlatPattern, RefusesWhatIsNoPlateAndMakesNothing) {
        Changed(obx::unite, solids::Box({38, 0, 2}, {40, 20, 10}), solids::Copy(plate)),
        {20, 10, 0},
        QoxLayFlat::kNotAPlate},
-      {"a round face", solids::Cylinder({0, 0, 0}, 5, 2), {0, 0, 1}, QoxLayFlat::kBaseFaceNotPlanar},
+      {"a round face",
+       solids::Cylinder({0, 0, 0}, 5, 2),
+       {0, 0, 1},
+       QoxLayFlat::kBaseFaceNotPlanar},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
@@ -128,10 +131,10 @@ TEST(FlatPattern, FollowsItsBodyAndKeepsItsLastSolidWhenTheBodyIsNoPlate) {
 
   part.Reimport(plate, solids::Box({0, 0, 0}, {50, 20, 2}));
   EXPECT_TRUE(part.Result().Succeeded());
-  EXPECT_TRUE(IsStableSolid(part, flat_pattern->GetStoredSolidBody(), {2000, 6}));
+  EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()), {2000, 6}));
 
   part.Reimport(plate, Changed(obx::unite, solids::Box({0, 0, 0}, {5, 20, 8}),
-                                    solids::Box({0, 0, 0}, {50, 20, 2})));
+                               solids::Box({0, 0, 0}, {50, 20, 2})));
   EXPECT_EQ(part.Result().Code(), QoxLayFlat::kNotAPlate);
   EXPECT_TRUE(flat_pattern->IsComatose());
   EXPECT_NEAR(solids::Volume(flat_pattern->GetFlatBody()), 2000, 1e-9);
@@ -141,8 +144,8 @@ TEST(FlatPattern, ItsWorkFeaturesAndSettingsOutliveAReload) {
   TestPart part;
   const auto plate = part.Box({0, 0, 0}, {40, 20, 2});
   ASSERT_TRUE(MakeFlatPattern(part, plate, {20, 10, 0}, {.turned = true}).Succeeded());
-  const auto axis =
-      QoxSketchUtil::NewWorkAxis(FlatPatternOf(part)->GetFragment(), {0, 0, 0}, ZuGeVector3d::kZAxis);
+  const auto axis = QoxSketchUtil::NewWorkAxis(FlatPatternOf(part)->GetFragment(), {0, 0, 0},
+                                               ZuGeVector3d::kZAxis);
   const uint32_t axis_id = axis->GetNodeId();
   part.SaveAndReload();
 
