@@ -322,7 +322,11 @@ TEST_F(Famlet, AMemberTakesTheHarnessAndPipingDataAndThePartsList) {
   host.PutAttribSet(target_.Part(), {harness.name, {{L"Gauge", L"old"}}});
   l_->SetExportedParameter(true);
   QoxBOMSettingsAttribute::Set(source_.Part(), {.id = 7});
-  QoxBOMSettingsAttribute::Set(target_.Part(), {.id = 9});
+  // A list that is not discrete lists the derived parameter in place of the target's own.
+  QoxBOMSettingsAttribute::Set(target_.Part(), {.id = 9, .discrete = false});
+  const auto listed = target_.New<QoxReal>(3.0, kQoxDistance);
+  ASSERT_TRUE(listed->SetName(L"Listed"));
+  ASSERT_TRUE(QoxBOMParamCacheUpdater::AddParamCacheUpdater(listed, 9));
   ASSERT_TRUE(QoxBOMParamCacheUpdater::AddParamCacheUpdater(l_, 7));
 
   const auto derive = DeriveMember(L"Long");
@@ -340,6 +344,7 @@ TEST_F(Famlet, AMemberTakesTheHarnessAndPipingDataAndThePartsList) {
     ASSERT_TRUE(updater);
     EXPECT_EQ(updater->GetSettingsID(), 9u);
     EXPECT_DOUBLE_EQ(updater->GetCachedValue(), 25);
+    EXPECT_FALSE(QoxBOMParamCacheUpdater::FindParamCacheUpdater(listed));
   };
   check();
   target_.SaveAndReload();
