@@ -372,6 +372,7 @@ void TvxDerFamletCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
 
 std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
     std::unique_ptr<HlxDerivedSrcKey>& root_key) const {
+  // The root keeps the part's key: the copier binds its root entity to one.
   TvxRootDPNode::OnCreatePrimaryNode(root_key);
   return std::make_unique<TvxDerFamletCompMultiNode>();
 }
