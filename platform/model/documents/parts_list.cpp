@@ -1,5 +1,7 @@
 #include "platform/model/documents/parts_list.h"
 
+#include <utility>
+
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/parameters/real.h"
@@ -28,7 +30,31 @@ void QoxBOMSettingsAttribute::Set(const ZmoRef<QoxComponent>& component,
     Zmo::New<QoxBOMSettingsAttribute>(component, component, settings);
 }
 
-void QoxBOMSettingsAttribute::Fields(ZmoFields& f) { f(settings_); }
+void QoxBOMSettingsAttribute::RefreshCaches(const ZmoRef<QoxComponent>& component) {
+  const auto found =
+      component ? component.Peek()->FindAttribute<QoxBOMSettingsAttribute>() : nullptr;
+  if (!found) return;
+  for (const auto& updater : found.Peek()->updaters_)
+    if (const auto parameter = updater ? ZmoCast<QoxReal>(updater.Peek()->GetOwner()) : nullptr;
+        parameter && parameter.Peek()->GetValue() != updater.Peek()->GetCachedValue())
+      ZmoRef(updater)->Compute();
+}
+
+void QoxBOMSettingsAttribute::Fields(ZmoFields& f) {
+  f(settings_);
+  f(updaters_);
+}
+
+namespace {
+
+ZmoRef<QoxBOMSettingsAttribute> SettingsOfComponentOf(const ZmoRef<QoxReal>& parameter) {
+  const auto& fragment = parameter.Peek()->GetFragment();
+  const auto component =
+      fragment ? ZmoCast<QoxComponent>(fragment.Peek()->GetContainer()) : nullptr;
+  return component ? component.Peek()->FindAttribute<QoxBOMSettingsAttribute>() : nullptr;
+}
+
+}  // namespace
 
 QoxBOMParamCacheUpdater::QoxBOMParamCacheUpdater(const ZmoRef<QoxReal>& parameter,
                                                  uint32_t settings_id)
@@ -43,17 +69,26 @@ ZmoRef<QoxBOMParamCacheUpdater> QoxBOMParamCacheUpdater::AddParamCacheUpdater(
     const ZmoRef<QoxReal>& parameter, uint32_t settings_id) {
   if (!parameter) return {};
   if (auto present = FindParamCacheUpdater(parameter)) return present;
-  return Zmo::New<QoxBOMParamCacheUpdater>(parameter, parameter, settings_id);
+  const auto made = Zmo::New<QoxBOMParamCacheUpdater>(parameter, parameter, settings_id);
+  if (auto settings = SettingsOfComponentOf(parameter)) {
+    std::erase(settings->updaters_, nullptr);
+    settings->updaters_.push_back(made);
+  }
+  return made;
 }
 
 void QoxBOMParamCacheUpdater::RemoveParamCacheUpdater(const ZmoRef<QoxComponent>& component,
                                                       const NlxBOMSettings& settings) {
-  const auto& fragment = component ? component.Peek()->GetFragment() : nullptr;
-  if (!fragment) return;
-  for (const auto& parameter : fragment.Peek()->GetNodesOf<QoxReal>())
-    if (const auto updater = FindParamCacheUpdater(parameter);
-        updater && updater.Peek()->settings_id_ == settings.GetID())
-      parameter->DeleteAttribute(updater);
+  auto listing = component ? component.Peek()->FindAttribute<QoxBOMSettingsAttribute>() : nullptr;
+  if (!listing) return;
+  for (const auto& updater : std::exchange(listing->updaters_, {})) {
+    if (!updater) continue;
+    if (updater.Peek()->settings_id_ != settings.GetID()) {
+      listing->updaters_.push_back(updater);
+      continue;
+    }
+    if (const auto owner = updater.Peek()->GetOwner()) owner->DeleteAttribute(updater);
+  }
 }
 
 void QoxBOMParamCacheUpdater::Compute() {

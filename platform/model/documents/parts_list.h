@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/model/core/attribute.h"
 
@@ -22,7 +23,9 @@ struct NlxBOMSettings {
   void Fields(ZmoFields& f);
 };
 
-// On the component: its parts-list settings.
+class QoxBOMParamCacheUpdater;
+
+// On the component: its parts-list settings, and the updaters of the parameters that it lists.
 class QoxBOMSettingsAttribute : public QoxAttribute {
   ZMO_CLASS(QoxBOMSettingsAttribute, QoxAttribute);
 
@@ -33,12 +36,19 @@ class QoxBOMSettingsAttribute : public QoxAttribute {
   // Null for a component without a parts list.
   static const NlxBOMSettings* Of(const ZmoRef<QoxComponent>& component);
   static void Set(const ZmoRef<QoxComponent>& component, const NlxBOMSettings& settings);
+  // Has each listed parameter's updater take the parameter's value; the recompute of the
+  // component's fragment calls it.
+  static void RefreshCaches(const ZmoRef<QoxComponent>& component);
 
  private:
+  friend class QoxBOMParamCacheUpdater;
+
   QoxBOMSettingsAttribute() = default;
   void Fields(ZmoFields& f);
 
   NlxBOMSettings settings_;
+  // Null where an updater was deleted.
+  std::vector<ZmoRef<QoxBOMParamCacheUpdater>> updaters_;
 };
 
 // On a parameter that a parts list shows: the value that it shows, as of the last compute.
@@ -52,7 +62,7 @@ class QoxBOMParamCacheUpdater : public QoxAttribute {
   // The parameter's updater for the list of those settings; the one it has when there is one.
   static ZmoRef<QoxBOMParamCacheUpdater> AddParamCacheUpdater(const ZmoRef<QoxReal>& parameter,
                                                               uint32_t settings_id);
-  // Deletes the updaters of that list among the component's parameters.
+  // Deletes the updaters of that list among the parameters that the component lists.
   static void RemoveParamCacheUpdater(const ZmoRef<QoxComponent>& component,
                                       const NlxBOMSettings& settings);
 

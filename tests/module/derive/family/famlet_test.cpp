@@ -349,6 +349,12 @@ TEST_F(Famlet, AMemberTakesTheHarnessAndPipingDataAndThePartsList) {
   check();
   target_.SaveAndReload();
   check();
+  // The family's own list shows the family's value, once the member is made, and after an edit.
+  const auto family_updater = QoxBOMParamCacheUpdater::FindParamCacheUpdater(l_);
+  EXPECT_DOUBLE_EQ(family_updater->GetCachedValue(), 10);
+  l_->EditValue(12);
+  ASSERT_TRUE(source_.Recompute().Succeeded());
+  EXPECT_DOUBLE_EQ(family_updater->GetCachedValue(), 12);
 
   // Out of the family's parts list, out of the member's.
   l_->DeleteAttribute(QoxBOMParamCacheUpdater::FindParamCacheUpdater(l_));
