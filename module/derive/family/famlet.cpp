@@ -411,7 +411,8 @@ bool TvxRootFamletNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxF
 bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) {
   const auto copier = collector ? ZmoCast<QoxFamletCopier>(collector->GetDerivedCopier()) : nullptr;
   if (!copier) return false;
-  if (const auto& row = copier->GetRowDescriptor()) {
+  // A member that the caller chose stands; otherwise the derive's own.
+  if (const auto& row = copier->GetRowDescriptor(); row && heading_.empty() && data_.empty()) {
     heading_ = row->GetHeadingRow();
     data_ = row->GetDataRow();
     member_ = row->GetMemberName();
@@ -420,6 +421,18 @@ bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collecto
   if (!table_ && !IsMigrationMode())
     table_ = QoxDeselTable::ActiveOf(ZmoCast<QoxPart>(GetSrcRoot()));
   return true;
+}
+
+bool TvxRootFamletNode::PreSynchronize() {
+  const auto part = GetDP();
+  const auto copier = part ? ZmoCast<QoxFamletCopier>(part->GetDerivedCopier()) : nullptr;
+  if (const auto& row = copier ? copier->GetRowDescriptor() : nullptr; row && HasUsableRows()) {
+    const auto version = table_ ? table_->GetTableVersionType() : row->GetTableVersionType();
+    if (row.Peek()->GetHeadingRow() != heading_ || row.Peek()->GetDataRow() != data_ ||
+        row.Peek()->GetTableVersionType() != version || row.Peek()->GetMemberName() != member_)
+      (void)row->Set(heading_, data_, version, member_);
+  }
+  return TvxRootDPNode::PreSynchronize();
 }
 
 bool TvxRootFamletNode::OnInitializeStates() {

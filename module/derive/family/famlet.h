@@ -138,6 +138,8 @@ class TvxRootFamletNode : public TvxRootDPNode {
   WyxResult ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name);
   // Both rows have cells, as many in one as in the other.
   bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
+  // A member chosen for a derive that stood for another takes the other's place in the copier.
+  bool PreSynchronize() override;
 
  protected:
   bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;

@@ -84,6 +84,14 @@ TEST_F(MemberCommands, AMemberThatCannotBeMadeIsDerivedWithAWarning) {
   EXPECT_THAT(Volumes(target_file_), ElementsAre(6000));
 }
 
+TEST_F(MemberCommands, DerivingAnotherMemberIntoThePartTakesItsRow) {
+  ASSERT_EQ(RunTvqo({"derive", family_file_, "--member", "Long", "-o", target_file_}).status, 0);
+  const ProgramRun run = RunTvqo({"derive", family_file_, "--member", "Short", "-o", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Derived member Short of "));
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(2400));
+}
+
 TEST_F(MemberCommands, AMemberThatDoesNotExistIsRefusedByName) {
   const ProgramRun run = RunTvqo({"derive", family_file_, "--member", "Huge", "-o", target_file_});
   EXPECT_NE(run.status, 0);
