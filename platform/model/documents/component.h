@@ -22,6 +22,18 @@ class QoxComponent : public QoxObject {
   // every recompute that did something; call it after a change that needs none, like a new label.
   void NoteChanged();
 
+  // While one lives, the component takes no new stamp and posts nothing: for work that leaves it as
+  // it found it, such as making a family member's objects and putting the family back.
+  class QuietChanges {
+   public:
+    explicit QuietChanges(const ZmoRef<QoxComponent>& component);
+    QuietChanges(const QuietChanges&) = delete;
+    ~QuietChanges();
+
+   private:
+    ZmoRef<QoxComponent> component_;
+  };
+
   // The names that the features of the component make and its references use, each held once.
   // It is not stored: names are interned again as they are made and read.
   FqxNameTable& GetNameTable() const { return *name_table_; }

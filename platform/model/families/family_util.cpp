@@ -35,10 +35,11 @@ ZmoRef<T> Labelled(const std::wstring& heading, const ZmoRef<QoxFragment>& fragm
   return {};
 }
 
-// What a row changed in the part, to put back.
+// What a row changed in the part, to put back. The part ends as it began, so nobody hears of the
+// change and its stamp stays: a derive of it is not out of date for having made a member.
 class AppliedRow {
  public:
-  explicit AppliedRow(const ZmoRef<QoxPart>& part) : fragment_(part->GetFragment()) {}
+  explicit AppliedRow(const ZmoRef<QoxPart>& part) : quiet_(part), fragment_(part->GetFragment()) {}
   AppliedRow(const AppliedRow&) = delete;
   ~AppliedRow() {
     for (const auto& [parameter, expression] : expressions_)
@@ -74,6 +75,7 @@ class AppliedRow {
   }
 
  private:
+  QoxComponent::QuietChanges quiet_;  // outlives the recompute that puts the part back
   ZmoRef<QoxFragment> fragment_;
   std::vector<std::pair<ZmoRef<QoxReal>, std::wstring>> expressions_;
   std::vector<std::pair<ZmoRef<QoxNode>, bool>> suppressions_;

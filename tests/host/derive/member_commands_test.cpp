@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/model/compute/engine.h"
 #include "platform/model/families/family_table.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/units/unit_util.h"
@@ -90,6 +91,23 @@ TEST_F(MemberCommands, DerivingAnotherMemberIntoThePartTakesItsRow) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Derived member Short of "));
   EXPECT_THAT(Volumes(target_file_), ElementsAre(2400));
+}
+
+TEST_F(MemberCommands, AnUpdateFollowsTheMembersRowInTheFamily) {
+  ASSERT_EQ(RunTvqo({"derive", family_file_, "--member", "Long", "-o", target_file_}).status, 0);
+  NlxDocument* document = nullptr;
+  ASSERT_TRUE(NlxDocument::Open(family_file_.wstring(), document).IsOk());
+  const auto family = ZmoCast<QoxPart>(document->GetComponent());
+  ASSERT_TRUE(QoxDeselTable::ActiveOf(family)->SetCell(L"Long", L"L", L"30"));
+  ASSERT_TRUE(QoxComputeEngine::Recompute(family->GetFragment()).Succeeded());
+  ASSERT_TRUE(document->Save().IsOk());
+  NlxDocument::CloseAll();
+
+  const ProgramRun run = RunTvqo({"update", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Updated "));
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(18000));
+  EXPECT_THAT(RunTvqo({"update", target_file_}).out, HasSubstr("is up to date"));
 }
 
 TEST_F(MemberCommands, AMemberThatDoesNotExistIsRefusedByName) {

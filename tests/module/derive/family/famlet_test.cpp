@@ -120,9 +120,13 @@ class Famlet : public testing::Test {
 
 TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
   EXPECT_EQ(VolumeOf(source_.Part()), 6001);
+  const WyxGUID stamp = source_.Part()->GetChangeStamp();
   const auto derive = DeriveMember(L"Long");
   ASSERT_TRUE(derive);
   EXPECT_TRUE(target_.Result().Succeeded());
+  // Making the member put the family back as it was, so nothing that uses it is out of date.
+  EXPECT_EQ(source_.Part()->GetChangeStamp(), stamp);
+  EXPECT_FALSE(derive->IsOutOfDate());
   ASSERT_TRUE(ZmoIs<QoxFamletCopier>(derive->GetDerivedCopier()));
 
   // The body that the member lacks is derived, and empty.
