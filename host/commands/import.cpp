@@ -104,7 +104,7 @@ class Importer {
     for (int number = 1;; ++number) {
       const std::wstring suffix = number == 1 ? L"" : L"_" + std::to_wstring(number);
       const fs::path file =
-          output_.parent_path() / Wyx::ToUtf8(FileStemOf(product.name) + suffix + extension);
+          output_.parent_path() / Wyx::ToFilePath(FileStemOf(product.name) + suffix + extension);
       if (!taken_.insert(file).second) continue;
       if (fs::exists(file) && !own_.contains(Normal(file))) {
         if (foreign.empty()) foreign = file;

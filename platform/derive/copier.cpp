@@ -266,7 +266,8 @@ WyxResult QoxDerivedCopier::Compute(QoxComputeContext* context) {
   SetHealthy();
   if (collector_->IsLinkLive()) {
     collector_->ClearFailures();
-    const bool has_source = !collector_->IsSomethingMissing();
+    const HlxRootDerivedNode* edit = GetRootNode();
+    const bool has_source = (edit && edit->ReplacesSource()) || !collector_->IsSomethingMissing();
     collector_->Set(CollectorFlag::kSourceMissing, !has_source);
     if (has_source) CopyFromSource(context);
   }

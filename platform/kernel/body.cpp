@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gp_GTrsf.hxx>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/topology.h"
@@ -23,7 +24,7 @@ constexpr Owner kItself = 1;
 // Matrices that were typed in or read from a file are not exact.
 bool KeepsProportions(const ZuGeMatrix3d& matrix) {
   ZuGeTol tolerance;
-  tolerance.setEqualVector(1e-6);
+  tolerance.setEqualVector(ZuGeTolerance::kAngle);
   return matrix.isConformal(tolerance);
 }
 

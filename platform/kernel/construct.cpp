@@ -3,9 +3,12 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <Precision.hxx>
+#include <algorithm>
 #include <gp_Pln.hxx>
 
 #include "platform/kernel/internal/commit.h"
@@ -50,6 +53,24 @@ WyxResult make_sphere(const ZuGePoint3d& center, double radius, ObxBODY& body,
   return CommitNew(partition, body, [&] {
     RequireSize(radius);
     return BRepPrimAPI_MakeSphere(PointOf(center), radius).Shape();
+  });
+}
+
+WyxResult make_cone(const ZuGePoint3d& base, const ZuGeVector3d& height, double base_radius,
+                    double top_radius, ObxBODY& body, const ObxPartition& partition) {
+  return CommitNew(partition, body, [&] {
+    RequireSize(std::max(base_radius, top_radius));
+    const gp_Ax2 axes(PointOf(base), DirectionOf(height), DirectionOf(height.perpVector()));
+    return BRepPrimAPI_MakeCone(axes, base_radius, top_radius, height.length()).Shape();
+  });
+}
+
+WyxResult make_torus(const ZuGePoint3d& center, const ZuGeVector3d& axis, double major_radius,
+                     double minor_radius, ObxBODY& body, const ObxPartition& partition) {
+  return CommitNew(partition, body, [&] {
+    RequireSize(minor_radius);
+    const gp_Ax2 axes(PointOf(center), DirectionOf(axis), DirectionOf(axis.perpVector()));
+    return BRepPrimAPI_MakeTorus(axes, major_radius, minor_radius).Shape();
   });
 }
 

@@ -17,6 +17,12 @@ WyxResult make_cylinder(const ZuGePoint3d& base, const ZuGeVector3d& height, dou
                         ObxBODY& body, const ObxPartition& partition);
 WyxResult make_sphere(const ZuGePoint3d& center, double radius, ObxBODY& body,
                       const ObxPartition& partition);
+// A frustum from `base_radius` at the base to `top_radius` at the top; either may be 0.
+WyxResult make_cone(const ZuGePoint3d& base, const ZuGeVector3d& height, double base_radius,
+                    double top_radius, ObxBODY& body, const ObxPartition& partition);
+// A ring about `axis` through `center`; the tube's radius is the minor one.
+WyxResult make_torus(const ZuGePoint3d& center, const ZuGeVector3d& axis, double major_radius,
+                     double minor_radius, ObxBODY& body, const ObxPartition& partition);
 // A wire; closed when the last point is the first.
 WyxResult make_polyline(const std::vector<ZuGePoint3d>& points, ObxBODY& body,
                         const ObxPartition& partition);

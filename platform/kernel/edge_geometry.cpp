@@ -3,11 +3,17 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <TopoDS.hxx>
 #include <cmath>
 
+#include "platform/geometry/arc.h"
+#include "platform/geometry/line.h"
+#include "platform/geometry/nurb_curve.h"
 #include "platform/kernel/internal/convert.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/topology.h"
@@ -38,7 +44,63 @@ ZuGeVector3d DirectionAt(const BRepAdaptor_Curve& curve, double parameter) {
   return RunsBackward(curve) ? -direction : direction;
 }
 
+ZuGeEllipArc3d ArcOf(const gp_Ax2& axes, double major, double minor, double first, double last) {
+  return {PointFrom(axes.Location()), VectorFrom(axes.XDirection()) * major,
+          VectorFrom(axes.YDirection()) * minor, first, last};
+}
+
+// The knots with their repeats, as the geometry layer lists them.
+ZuGeNurbCurve3d NurbsOf(const Geom_BSplineCurve& spline) {
+  std::vector<ZuGePoint3d> poles;
+  std::vector<double> weights, knots;
+  for (int i = 1; i <= spline.NbPoles(); ++i) {
+    poles.push_back(PointFrom(spline.Pole(i)));
+    weights.push_back(spline.Weight(i));
+  }
+  for (int i = 1; i <= spline.NbKnots(); ++i)
+    knots.insert(knots.end(), spline.Multiplicity(i), spline.Knot(i));
+  if (!spline.IsRational()) weights.clear();
+  return {spline.Degree(), std::move(knots), std::move(poles), std::move(weights)};
+}
+
+std::unique_ptr<ZuGeCurve3d> CurveUnder(const BRepAdaptor_Curve& curve) {
+  const double first = curve.FirstParameter(), last = curve.LastParameter();
+  switch (curve.GetType()) {
+    case GeomAbs_Line:
+      return std::make_unique<ZuGeLineSeg3d>(PointFrom(curve.Value(first)),
+                                             PointFrom(curve.Value(last)));
+    case GeomAbs_Circle: {
+      const gp_Circ circle = curve.Circle();
+      return ArcOf(circle.Position(), circle.Radius(), circle.Radius(), first, last).copy();
+    }
+    case GeomAbs_Ellipse: {
+      const gp_Elips ellipse = curve.Ellipse();
+      return ArcOf(ellipse.Position(), ellipse.MajorRadius(), ellipse.MinorRadius(), first, last)
+          .copy();
+    }
+    default: {
+      double from = 0, to = 0;
+      const Handle(Geom_Curve) under = BRep_Tool::Curve(curve.Edge(), from, to);
+      if (under.IsNull()) return nullptr;
+      const Handle(Geom_BSplineCurve) spline =
+          GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(under, from, to));
+      return NurbsOf(*spline).copy();
+    }
+  }
+}
+
 }  // namespace
+
+std::unique_ptr<ZuGeCurve3d> edge_curve(const ObxEDGE& edge) {
+  std::unique_ptr<ZuGeCurve3d> made;
+  if (!edge) return made;
+  Survives([&] {
+    const BRepAdaptor_Curve curve(TopoDS::Edge(ShapeOf(edge)));
+    made = CurveUnder(curve);
+    if (made && RunsBackward(curve)) made->reverseParam();
+  });
+  return made;
+}
 
 ZuGePoint3d get_position(const ObxVERTEX& vertex) {
   return vertex ? PointFrom(BRep_Tool::Pnt(ShapeOf(vertex))) : ZuGePoint3d();

@@ -3,8 +3,10 @@
 // length.
 #pragma once
 
+#include <memory>
 #include <optional>
 
+#include "platform/geometry/curve.h"
 #include "platform/geometry/point3d.h"
 #include "platform/kernel/entity.h"
 
@@ -32,6 +34,10 @@ inline ZuGeVector3d edge_mid_direction(const ObxENTITY& edge) { return edge_dire
 double edge_fraction_at(const ObxENTITY& edge, const ZuGePoint3d& point);
 // Where it comes nearest to `point`.
 ZuGeVector3d edge_direction_at(const ObxENTITY& edge, const ZuGePoint3d& point);
+
+// The curve under the edge, bounded by it and running as it runs: a segment for a straight edge,
+// an arc of a circle or an ellipse, and NURBS for any other; null for an edge without a curve.
+std::unique_ptr<ZuGeCurve3d> edge_curve(const ObxEDGE& edge);
 
 // The middle of the face's first edge; nothing for a face without edges.
 std::optional<ObxBoundaryPoint> get_point_on_face_boundary(const ObxFACE& face);

@@ -161,7 +161,7 @@ TopoDS_Face TrimmedByLimit(const TopoDS_Face& face, const TopoDS_Face& extended,
       BRep_Tool::Surface(face)->Value((range.u0 + range.u1) / 2, (range.v0 + range.v1) / 2);
   for (const TopoDS_Face& piece : pieces) {
     BRepExtrema_DistShapeShape distance(piece, BRepBuilderAPI_MakeVertex(inside).Vertex());
-    if (distance.IsDone() && distance.Value() < 1e-6) return piece;
+    if (distance.IsDone() && distance.Value() < get_distance_tolerance()) return piece;
   }
   Fail(kExtensionMissesLimit);
 }

@@ -2,6 +2,7 @@
 
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Precision.hxx>
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,34 @@ std::optional<ObxTorusDef> get_def_torus(const ObxFACE& face) {
   return ObxTorusDef{PointFrom(torus.Location()), VectorFrom(torus.Axis().Direction()),
                      VectorFrom(torus.XAxis().Direction()), torus.MajorRadius(),
                      torus.MinorRadius()};
+}
+
+std::optional<ObxNurbsSurfaceDef> get_def_nurbs(const ObxFACE& face) {
+  if (!LiesOn(face, GeomAbs_BSplineSurface)) return std::nullopt;
+  std::optional<ObxNurbsSurfaceDef> def;
+  Survives([&] {
+    const Handle(Geom_BSplineSurface) surface =
+        Handle(Geom_BSplineSurface)::DownCast(SurfaceOf(face).BSpline()->Copy());
+    if (surface->IsUPeriodic()) surface->SetUNotPeriodic();
+    if (surface->IsVPeriodic()) surface->SetVNotPeriodic();
+    ObxNurbsSurfaceDef made{.degree_u = surface->UDegree(),
+                            .degree_v = surface->VDegree(),
+                            .poles_u = static_cast<size_t>(surface->NbUPoles()),
+                            .poles_v = static_cast<size_t>(surface->NbVPoles())};
+    for (int i = 1; i <= surface->NbUKnots(); ++i)
+      made.knots_u.insert(made.knots_u.end(), surface->UMultiplicity(i), surface->UKnot(i));
+    for (int j = 1; j <= surface->NbVKnots(); ++j)
+      made.knots_v.insert(made.knots_v.end(), surface->VMultiplicity(j), surface->VKnot(j));
+    const bool rational = surface->IsURational() || surface->IsVRational();
+    for (int i = 1; i <= surface->NbUPoles(); ++i) {
+      for (int j = 1; j <= surface->NbVPoles(); ++j) {
+        made.poles.push_back(PointFrom(surface->Pole(i, j)));
+        if (rational) made.weights.push_back(surface->Weight(i, j));
+      }
+    }
+    def = std::move(made);
+  });
+  return def;
 }
 
 std::optional<ObxAxis> get_face_axis(const ObxFACE& face) {

@@ -30,6 +30,16 @@ struct ObxTorusDef {
   double major_radius, minor_radius;
 };
 
+// A B-spline surface, not periodic. Knots are listed with their repeats; the poles run row by
+// row, a row holding the poles of one u index along v.
+struct ObxNurbsSurfaceDef {
+  int degree_u = 0, degree_v = 0;
+  std::vector<double> knots_u, knots_v;
+  size_t poles_u = 0, poles_v = 0;
+  std::vector<ZuGePoint3d> poles;
+  std::vector<double> weights;  // empty when every weight is 1
+};
+
 struct ObxAxis {
   ZuGePoint3d point;
   ZuGeVector3d direction;
@@ -52,6 +62,8 @@ ZuGeVector3d plane_normal(const ObxFACE& face);
 std::optional<ObxConeDef> get_def_cone(const ObxFACE& face);
 std::optional<ObxSphereDef> get_def_sphere(const ObxFACE& face);
 std::optional<ObxTorusDef> get_def_torus(const ObxFACE& face);
+// Of a face on a B-spline surface; nothing for a face on any other.
+std::optional<ObxNurbsSurfaceDef> get_def_nurbs(const ObxFACE& face);
 // Of a cylinder, cone, sphere or torus.
 std::optional<ObxAxis> get_face_axis(const ObxFACE& face);
 

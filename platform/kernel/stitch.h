@@ -6,13 +6,15 @@
 #include "platform/base/result.h"
 #include "platform/kernel/entity.h"
 #include "platform/kernel/tagging.h"
+#include "platform/kernel/tolerances.h"
 
 namespace obx {
 
 // Moves the faces of `tool` into `body` and consumes it. Free edges within `tolerance` of each
 // other become one, and a sheet that this closes becomes a solid. Faces that meet nothing stay as
 // lumps.
-WyxResult stitch(const ObxBODY& body, const ObxBODY& tool, double tolerance = 1e-6);
+WyxResult stitch(const ObxBODY& body, const ObxBODY& tool,
+                 double tolerance = get_distance_tolerance());
 
 }  // namespace obx
 

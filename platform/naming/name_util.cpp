@@ -154,6 +154,20 @@ std::vector<ObxFACE> GetFeatureFaces(const ObxBODY& body, const FqxFeatureTag& t
   return faces;
 }
 
+std::vector<ObxENTITY> GetFeatureEdgesAndVertices(const ObxBODY& body, const FqxFeatureTag& tag) {
+  std::vector<ObxENTITY> named;
+  const auto keep = [&](const ObxENTITY& entity) {
+    const FqxName name = GetName(entity);
+    const bool is_own = name && (name->kind == FqxNameKind::kProtoFeatureEdge ||
+                                 name->kind == FqxNameKind::kProtoFeatureVertex);
+    if (is_own && std::ranges::mismatch(tag, name.GetFeatureTag()).in1 == tag.end())
+      named.push_back(entity);
+  };
+  for (const ObxEDGE& edge : obx::get_all_edges(body)) keep(edge);
+  for (const ObxVERTEX& vertex : obx::get_all_vertices(body)) keep(vertex);
+  return named;
+}
+
 void AddFDAtoBody(const FqxFeatureIdentifier& feature, const ObxBODY& body) {
   SetFeature(body, FeatureAttribute::kBodyFeature, feature);
 }

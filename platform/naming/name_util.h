@@ -50,6 +50,9 @@ void StripFeatureTagAttrib(const ObxBODY& body);
 FqxFeatureTag GetOwnerFeature(const ObxFACE& face);
 // The faces whose owner's tag starts with `tag`.
 std::vector<ObxFACE> GetFeatureFaces(const ObxBODY& body, const FqxFeatureTag& tag);
+// The edges and vertices that carry a proto name of their own, as those made from profile curves
+// do, whose feature's tag starts with `tag`. The others are named by the faces that meet in them.
+std::vector<ObxENTITY> GetFeatureEdgesAndVertices(const ObxBODY& body, const FqxFeatureTag& tag);
 
 // Records on the body itself a feature that made or moved it without making faces.
 void AddFDAtoBody(const FqxFeatureIdentifier& feature, const ObxBODY& body);

@@ -32,14 +32,18 @@ WyxResult CannotSave(const std::wstring& path, const std::wstring& reason) {
   return Wyx::Failure(L"Cannot save " + path + L": " + reason);
 }
 
+WyxResult CannotSave(const std::wstring& path, const WyxResult& error) {
+  return CannotSave(path, error.Text());
+}
+
 // Runs the load's phases; what other threads still finish for the objects is left in `awaited`.
 WyxResult ReadInto(ZmoDatabase& database, const std::wstring& path, const ZmoLoadOptions& options,
                    ZmoLoadScope::Awaited& awaited) {
   try {
     std::string contents;
     const auto& file = database.Location().SystemPath();
-    if (const auto reason = Zmo::ReadDocumentFile(file, contents); !reason.empty())
-      return CannotOpen(path, reason);
+    if (const WyxResult read = Zmo::ReadDocumentFile(file, contents); !read.Succeeded())
+      return CannotOpen(path, read);
     ZmoDocumentReader reader(database, std::move(contents));
     reader.ReadObjects();
     if (reader.Failed()) return CannotOpen(path, reader.Error());
@@ -93,9 +97,9 @@ WyxResult ZmoDatabase::SaveTo(const WyxPathLocation& location, const std::wstrin
   const auto& file = location.SystemPath();
   ZmoDocumentWriter writer(*this, file.parent_path(), options);
   const std::string contents = writer.Contents();
-  const std::wstring reason =
-      writer.Failed() ? writer.Error().Text() : Zmo::WriteDocumentFile(file, contents);
-  if (!reason.empty()) return CannotSave(path, reason);
+  if (writer.Failed()) return CannotSave(path, writer.Error());
+  if (const WyxResult written = Zmo::WriteDocumentFile(file, contents); !written.Succeeded())
+    return CannotSave(path, written);
   if (!options.as_copy) location_ = location;
   return {};
 }
@@ -113,13 +117,14 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     const ZmoSaveOptions options;  // the writer keeps a reference to it
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
-    std::wstring reason = writer.Failed() ? writer.Error().Text() : std::wstring();
-    if (reason.empty()) drafts.push_back(Zmo::DraftDocumentFile(file, contents, reason));
-    if (!reason.empty()) return CannotSave(path, reason);
+    if (writer.Failed()) return CannotSave(path, writer.Error());
+    WyxResult error;
+    drafts.push_back(Zmo::DraftDocumentFile(file, contents, error));
+    if (!drafts.back()) return CannotSave(path, error);
   }
   for (size_t i = 0; i < drafts.size(); ++i)
-    if (!drafts[i]->Commit())
-      return CannotSave(databases[i]->Location().FilePath(), drafts[i]->Reason());
+    if (const WyxResult committed = Zmo::CommitDocumentFile(*drafts[i]); !committed.Succeeded())
+      return CannotSave(databases[i]->Location().FilePath(), committed);
   return {};
 }
 

@@ -41,7 +41,7 @@ bool UseDamagedDocument(const std::string& file, const std::filesystem::path& pa
   if (file.size() < kDocumentHeadSize + kChecksumSize) return false;
   const std::string contents =
       file.substr(kDocumentHeadSize, file.size() - kDocumentHeadSize - kChecksumSize);
-  if (!Zmo::WriteDocumentFile(path, contents).empty()) return false;
+  if (!Zmo::WriteDocumentFile(path, contents).Succeeded()) return false;
 
   NlxDocument* document = nullptr;
   const bool opened = NlxDocument::Open(Wyx::FromFilePath(path), document).IsOk();

@@ -96,7 +96,8 @@ TEST(ForgedShape, WhoseCountsAskForGigabytesIsRefusedWithoutThem) {
     ASSERT_EQ(forged.size(), saved.size());
     ASSERT_EQ(Zmo::WriteDocumentFile(
                   file, forged.substr(kDocumentHeadSize,
-                                      forged.size() - kDocumentHeadSize - kChecksumSize)),
+                                      forged.size() - kDocumentHeadSize - kChecksumSize))
+                  .Text(),
               L"");
     EXPECT_THAT(OpenWithLittleRoom(file), testing::HasSubstr("A stored body is damaged."));
   }
@@ -134,7 +135,8 @@ TEST(ForgedShape, WhoseTopologyIsForgedIsRefusedAsDamaged) {
         forged[at] = value;
         ASSERT_EQ(Zmo::WriteDocumentFile(
                       file, forged.substr(kDocumentHeadSize,
-                                          forged.size() - kDocumentHeadSize - kChecksumSize)),
+                                          forged.size() - kDocumentHeadSize - kChecksumSize))
+                      .Text(),
                   L"");
         const std::string text = OpenWithLittleRoom(file);
         ++outcomes[text == "opened" ? text : text.substr(text.rfind(": ") + 2)];

@@ -1,9 +1,9 @@
 
 #include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/tree/component/comp_key_builder.h"
 
 #include "module/derive/bodies/body_placement.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/tree/component/comp_key_builder.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/copier.h"
 #include "platform/model/bodies/matched_body.h"
@@ -91,9 +91,8 @@ bool QoxTaggingFeatKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
                                            const ZmoRef<QoxFragment>& fragment) {
   const auto feature = QoxDerivedBodyUtil::NewFeature(fragment, QoxBodyInitializer::g_guid);
   if (!feature) return false;
-  // A family member's solids are named after the same feature id in every part that derives it.
   if (const auto component = FindParentKeyBuilder<QoxDerivedCompKeyBuilder>())
-    component->GiveMemberNodeId(feature);
+    component->GiveTaggingFeatureId(feature);
   SetTrgNode(feature);
   QoxDerivedBodyUtil::RecordFeature(feature);
   return QoxDerivedCoreOnlyObjKeyBuilder::OnBuildNode(node, fragment);

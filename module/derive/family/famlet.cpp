@@ -28,6 +28,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/geometry2.h"
 #include "platform/services/attrib_host.h"
 #include "platform/services/document_services.h"
 #include "platform/services/flat_pattern_util.h"
@@ -219,7 +220,9 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
       return true;
     }
   used = object;
-  return false;
+  // The member has no sketches of its own: its 2-D sketch geometry, block instances included, is
+  // the family's.
+  return ZmoIs<QoxGeometry2>(object);
 }
 
 bool QoxDerivedFamletCompKeyBuilder::OnNotifPreComputeNode(const ObjKey& object,

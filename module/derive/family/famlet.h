@@ -24,13 +24,13 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
 
   // Gives a node of the target the id that a member keeps for its special feature.
   static void SetSpecialNodeId(const ZmoRef<QoxNode>& node);
-  bool DerivesFamilyMember() const override { return true; }
-  void GiveMemberNodeId(const ZmoRef<QoxNode>& node) override { SetSpecialNodeId(node); }
 
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
   // Gives the member a flat-pattern key builder, once, when the source has a flat pattern.
   bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
+  // The member's object in place of the source's; the source's own 2-D sketch geometry is seen as
+  // it is.
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
   // A document parameter of the member is the target's own parameter of that name, which takes
   // the member's value; it is not derived as a parameter of its own.
@@ -39,6 +39,7 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   // The target takes the source's harness and piping data, and a parameter its place in the parts
   // list.
   bool OnNotifUpdateNode(const ObjKey& object, const ZmoRef<QoxNode>& node, bool& built) override;
+  bool MakesUnplacedKuplets() const override { return false; }
   // A derived work feature is shown when the member's row includes it, and hidden when the row
   // excludes it or says nothing of it. A work plane keeps the size it is drawn at.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
@@ -49,6 +50,9 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
+  bool DerivesFamilyMember() const override { return true; }
+  // A member's tagging feature has the special id, which the family's own table knows it by.
+  void GiveTaggingFeatureId(const ZmoRef<QoxNode>& feature) override { SetSpecialNodeId(feature); }
 
   const MemberMap& GetMemberObjects() const { return member_objects_; }
 

@@ -10,16 +10,21 @@
 #include "platform/derive/copier.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/geometry/curve3.h"
 #include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/curve_ids.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
+#include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/states/transform.h"
 #include "platform/naming/matching.h"
 
@@ -133,10 +138,61 @@ Geometry MapSketchCircleAxis(const Context& context,
                  : nullptr;
 }
 
+// The derived instances through which the source sees its geometry, outermost first; they end at
+// the first that the derive does not hold.
+QoxSketchPoint::Instances MapSketchOccPath(const Context& context,
+                                           const QoxSketchPoint::Instances& source) {
+  QoxSketchPoint::Instances derived;
+  for (const auto& instance : source) {
+    const auto key = instance ? context.Peek()->FindSrcKeyOf(instance) : nullptr;
+    auto copy = key ? ZmoCast<QoxRigidSetInstance2>(key.Peek()->GetTrgNode()) : nullptr;
+    // An instance that its sketch derived along with its other geometry.
+    if (!copy) copy = ZmoCast<QoxRigidSetInstance2>(MapSketchGeometry(context, instance));
+    if (!copy) break;
+    derived.push_back(copy);
+  }
+  return derived;
+}
+
 Geometry MapSketchPoint(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
-  const auto point = ZmoCast<QoxSketchPoint>(constraint).Peek()->GetRefPoint2();
-  const auto derived = ZmoCast<QoxPoint2>(MapSketchGeometry(context, point));
-  return derived ? QoxGeomUtil::MakePoint(context.Peek()->GetTrgFragment(), derived) : nullptr;
+  const auto on_sketch = ZmoCast<QoxSketchPoint>(constraint);
+  const auto derived =
+      ZmoCast<QoxPoint2>(MapSketchGeometry(context, on_sketch.Peek()->GetRefPoint2()));
+  return derived ? QoxGeomUtil::MakePoint(
+                       context.Peek()->GetTrgFragment(), derived,
+                       MapSketchOccPath(context, on_sketch.Peek()->GetSketchOccPath()))
+                 : nullptr;
+}
+
+// A sketch curve is made at once from what the mapping found; only what the maker gives decides.
+Geometry MapSketchCurve(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto curve = ZmoCast<QoxSketchCurve>(constraint).Peek()->GetRefCurve2();
+  return QoxGeomUtil::MakeCurve(context.Peek()->GetTrgFragment(),
+                                ZmoCast<QoxCurve2>(MapSketchGeometry(context, curve)));
+}
+
+Geometry MapSketchLineVector(const Context& context,
+                             const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto line = ZmoCast<QoxSketchLineVector>(constraint).Peek()->GetLine2();
+  const auto derived = ZmoCast<QoxLine2>(MapSketchGeometry(context, line));
+  return derived ? QoxGeomUtil::MakeVectorFromLine2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
+Geometry MapSketchCircleVector(const Context& context,
+                               const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto arc = ZmoCast<QoxSketchCircleVector>(constraint).Peek()->GetCircle2();
+  const auto derived = ZmoCast<QoxArc2>(MapSketchGeometry(context, arc));
+  return derived ? QoxGeomUtil::MakeVectorFromArc2(context.Peek()->GetTrgFragment(), derived)
+                 : nullptr;
+}
+
+Geometry MapSketchNormal(const Context& context, const ZmoRef<QoxDirectedConstraint>& constraint) {
+  const auto geometry = ZmoCast<QoxSketchGeomNormalVector>(constraint).Peek()->GetSketchGeometry();
+  const auto derived = MapSketchGeometry(context, geometry);
+  return derived ? QoxGeomUtil::MakeNormalVectorFromSketchGeometry(context.Peek()->GetTrgFragment(),
+                                                                   derived)
+                 : nullptr;
 }
 
 ZmoRef<QoxPlane> PlaneOnFace(const ZmoRef<QoxFragment>& f, const ObxFACE& e) {
@@ -166,10 +222,17 @@ const std::vector<MappingRow>& MappingTable() {
       BrepRow<QoxEdgeLineId, FindDerivedEdge, LineOfEdge>(),
       {MetaOf<QoxEdgePointId>, MapEdgePoint},
       {MetaOf<QoxEdgeVectorId>, MapEdgeVector},
+      BrepRow<QoxEdgeCurveId, FindDerivedEdge, QoxGeomUtil::MakeEdge>(),
       BrepRow<QoxEdgeCircleAxisId, FindDerivedEdge, AxisOfEdge>(),
       BrepRow<QoxFaceLineId, FindDerivedFace, AxisOfFace>(),
       BrepRow<QoxFacePlaneId, FindDerivedFace, PlaneOnFace>(),
+      BrepRow<QoxFaceSphereId, FindDerivedFace, QoxGeomUtil::MakeSphere>(),
       BrepRow<QoxFacePointId, FindDerivedFace, QoxGeomUtil::MakeCenterPoint>(),
+      BrepRow<QoxFaceCylinderId, FindDerivedFace, QoxGeomUtil::MakeCylinder>(),
+      BrepRow<QoxFaceTorusId, FindDerivedFace, QoxGeomUtil::MakeTorus>(),
+      BrepRow<QoxFaceConeId, FindDerivedFace, QoxGeomUtil::MakeCone>(),
+      BrepRow<QoxFaceGenConeId, FindDerivedFace, QoxGeomUtil::MakeGenCone>(),
+      BrepRow<QoxFaceNurbSurfaceId, FindDerivedFace, QoxGeomUtil::MakeNurbSurface>(),
       {MetaOf<QoxFaceVectorId>, MapFaceVector},
       {MetaOf<QoxPlaneVectorId>, MapPlaneVector},
       WorkRow<QoxPlaneCopyPlane, QoxPlane, CopyOfPlane>(),
@@ -177,7 +240,11 @@ const std::vector<MappingRow>& MappingTable() {
       {MetaOf<QoxLineVectorId>, MapLineVector},
       WorkRow<QoxPointCopyPoint, QoxPoint3, CopyOfPoint>(),
       {MetaOf<QoxSketchPoint>, MapSketchPoint},
+      {MetaOf<QoxSketchCurve>, MapSketchCurve},
+      {MetaOf<QoxSketchLineVector>, MapSketchLineVector},
+      {MetaOf<QoxSketchCircleVector>, MapSketchCircleVector},
       {MetaOf<QoxSketchCircleAxis>, MapSketchCircleAxis},
+      {MetaOf<QoxSketchGeomNormalVector>, MapSketchNormal},
   };
   return rows;
 }
@@ -210,7 +277,7 @@ ObxEDGE FindDerivedEdge(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
 bool FindDerivedBodyAndFeature(const ZmoRef<QoxDerivedCompKeyBuilder>& context,
                                const ZmoRef<QoxBody>& source, ZmoRef<QoxBody>& body,
                                ZmoRef<QoxFeature>& feature) {
-  const auto key = context && source ? FindDerivingKeyBuilder(*context.Peek(), source) : nullptr;
+  const auto key = context && source ? context.Peek()->FindSrcKeyOf(source) : nullptr;
   if (const auto occurrence = ZmoCast<QoxBodyOccFeatKeyBuilder>(key)) {
     // The occurrence's feature names what it brings, wherever that ends up in the part.
     feature = occurrence.Peek()->GetFeature();
@@ -250,6 +317,6 @@ ZmoRef<QoxGeometry2> MapSketchGeometry(const ZmoRef<QoxDerivedCompKeyBuilder>& c
                                        const ZmoRef<QoxGeometry2>& source) {
   if (!context || !source) return {};
   const auto sketch = ZmoCast<QoxSketch2dKeyBuilder>(
-      context.Peek()->FindSrcKeyOf(source.Peek()->GetPlanarSketch(), FolderType::kSketches));
+      context.Peek()->FindSrcKeyOf(source.Peek()->GetPlanarSketch()));
   return sketch ? sketch.Peek()->FindDerivedGeom(source) : nullptr;
 }

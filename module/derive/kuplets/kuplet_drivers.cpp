@@ -5,9 +5,11 @@
 #include "platform/model/geometry/geometry3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
 
 ZmoRef<QoxDirectedConstraint> DefiningConstraintOf(const ZmoRef<QoxGeometry3>& geometry) {
@@ -22,8 +24,20 @@ ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry) {
   const auto constraint = DefiningConstraintOf(geometry);
   if (const auto brep = ZmoCast<QoxBrepIdConstraint>(constraint))
     return brep.Peek()->GetBrepId() ? brep.Peek()->GetBrepId().Peek()->GetBody() : nullptr;
-  const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint);
-  ZmoRef<QoxNode> driver = copy ? copy.Peek()->TargetNode() : nullptr;
+  ZmoRef<QoxNode> driver;
+  // A point seen through sketch-block instances is driven by the sketch that holds the outermost
+  // one, which derives its instances along with the rest of its geometry.
+  if (const auto point = ZmoCast<QoxSketchPoint>(constraint);
+      point && !point.Peek()->GetSketchOccPath().empty()) {
+    const auto& outermost = point.Peek()->GetSketchOccPath().front();
+    return outermost ? outermost.Peek()->GetPlanarSketch() : nullptr;
+  }
+  if (const auto copy = ZmoCast<QoxNodeRefOwnerInterface>(constraint))
+    driver = copy.Peek()->TargetNode();
+  else if (const auto vector = ZmoCast<QoxVectorIdConstraint>(constraint))
+    driver = vector.Peek()->GetSource();
+  // A direction of a face or an edge is driven by its body, as the face or the edge itself is.
+  if (const auto brep = ZmoCast<QoxBrepId>(driver)) return brep.Peek()->GetBody();
   if (const auto sketched = ZmoCast<QoxGeometry2>(driver))
     driver = sketched.Peek()->GetPlanarSketch();
   else if (const auto spatial = ZmoCast<QoxGeometry3>(driver);
@@ -32,23 +46,12 @@ ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry) {
   return driver;
 }
 
-ZmoRef<QoxDerivedObjKeyBuilder> FindDerivingKeyBuilder(const QoxDerivedCompKeyBuilder& component,
-                                                       const ZmoRef<QoxNode>& object) {
-  if (!object) return {};
-  if (auto key = component.FindSrcKeyOf(object)) return key;
-  ZmoRef<QoxDerivedCompKeyBuilder> root(&component);
-  while (const auto above = root.Peek()->FindParentKeyBuilder<QoxDerivedCompKeyBuilder>())
-    root = above;
-  const auto twin = root.Peek()->FindCompKeyOf(component.GetSrcPath());
-  return twin && twin.Peek() != &component ? twin.Peek()->FindSrcKeyOf(object) : nullptr;
-}
-
 ZmoRef<QoxDerivedKeyBuilder> FindKupletDriverKeyBuilder(const QoxDerivedObjKeyBuilder& key,
                                                         const SvxQueryCompInterface* query,
                                                         const QoxInterfaceId& id) {
   const auto driver = query ? KupletDriverOf(query->GetInterfaceGeometry(id)) : nullptr;
   const auto component = driver ? key.GetParentCompSrcKey() : nullptr;
-  return component ? FindDerivingKeyBuilder(*component.Peek(), driver) : nullptr;
+  return component ? component.Peek()->FindSrcKeyOf(driver) : nullptr;
 }
 
 void CollectKupletDriverKeyBuilders(const QoxDerivedObjKeyBuilder& key,

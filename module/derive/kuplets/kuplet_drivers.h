@@ -18,11 +18,6 @@ ZmoRef<QoxDirectedConstraint> DefiningConstraintOf(const ZmoRef<QoxGeometry3>& g
 // source that a derive holds.
 ZmoRef<QoxNode> KupletDriverOf(const ZmoRef<QoxGeometry3>& geometry);
 
-// The key builder that derives a source object of the component, or of the same occurrence in
-// the other branch of a derived assembly, which keeps bodies apart from other objects.
-ZmoRef<QoxDerivedObjKeyBuilder> FindDerivingKeyBuilder(const QoxDerivedCompKeyBuilder& component,
-                                                       const ZmoRef<QoxNode>& object);
-
 // The key builder that derives the driver of the Kuplet `id`, near `key`; null when none does.
 ZmoRef<QoxDerivedKeyBuilder> FindKupletDriverKeyBuilder(const QoxDerivedObjKeyBuilder& key,
                                                         const SvxQueryCompInterface* query,

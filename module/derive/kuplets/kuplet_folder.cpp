@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "module/derive/kuplets/kuplet_drivers.h"
+#include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/geometry/geometry3.h"
 #include "platform/model/parameters/real.h"
 #include "platform/services/browser_service.h"
 #include "platform/services/comp_interface_service.h"
@@ -25,6 +28,19 @@ KupletKeys KupletKeysOf(const QoxDerivedFolderKeyBuilder& folder) {
   for (const auto& leaf : folder.GetLeafKeys())
     if (auto kuplet = ZmoCast<QoxKupletKeyBuilder>(leaf)) keys.push_back(std::move(kuplet));
   return keys;
+}
+
+// The source key of the occurrence whose document holds the geometry: the component's own, or else
+// the first occurrence below it of that document.
+const TvxDerivedCompSrcKey& OccurrenceKeyOf(const ZmoRef<QoxGeometry3>& geometry,
+                                            const TvxDerivedCompSrcKey& component) {
+  const auto holder = geometry.Peek()->GetFragment().Peek()->GetContainer();
+  if (!holder || component.GetSrcComp() == holder) return component;
+  for (TvxDerCompNodeIterator it(component.GetParent(), true); !it.IsDone(); ++it)
+    if (const auto* key = dynamic_cast<const TvxDerivedCompSrcKey*>(it.GetKey());
+        key && key->GetSrcComp() == holder)
+      return *key;
+  return component;
 }
 
 const TvxDerivedCompSrcKey* ComponentKeyAbove(const HlxBaseDerivedNode* node) {
@@ -103,12 +119,58 @@ bool QoxDerivedKupletFolderKeyBuilder::AddDependentObjs(const QoxInterfaceId& id
   // A lightweight Kuplet stands on nothing.
   if (!geometry) return true;
   if (!DefiningConstraintOf(geometry)) return false;
+
+  // The occurrence whose document holds the geometry derives what the geometry stands on, and is
+  // derived itself first when the derive does not hold it yet.
+  const auto owner = FindParentKeyBuilder<QoxDerivedCompKeyBuilder>();
+  if (!owner) return false;
+  const TvxDerivedCompSrcKey& occurrence_key = OccurrenceKeyOf(geometry, component);
+  auto occurrence = owner.Peek()->FindCompKeyOf(occurrence_key.GetSrcPath());
+  if (!occurrence) occurrence = owner->AddObj(&occurrence_key);
+
   // A solid that the user left out stays out, as it would change the part's volume: the Kuplet is
   // made from its own data then. Sketches, work features and surfaces come along.
   const auto driver = KupletDriverOf(geometry);
   const auto body = ZmoCast<QoxBody>(driver);
-  if (!driver || (body && body.Peek()->GetType() == Gyx::BodyType::kSolid)) return true;
-  return AddDependency(driver, component, nodes);
+  if (!driver || !occurrence || (body && body.Peek()->GetType() == Gyx::BodyType::kSolid))
+    return true;
+  return AddDriver(driver, occurrence, occurrence_key, nodes);
+}
+
+// Derives the driver in its occurrence when the derive does not hold it yet, and marks it so; the
+// driver comes back when it was excluded, and so do the objects above it up to the first that the
+// derive has built. An origin plane, axis or point that the source does not offer is taken all the
+// same. False when the driver should be derived and cannot be.
+bool QoxDerivedKupletFolderKeyBuilder::AddDriver(const ZmoRef<QoxNode>& driver,
+                                                 const ZmoRef<QoxDerivedCompKeyBuilder>& occurrence,
+                                                 const TvxDerivedCompSrcKey& occurrence_key,
+                                                 QoxNodeSet& nodes) {
+  if (occurrence.Peek()->FindSrcKeyOf(driver)) return true;
+  if (const TvxDerivedObjSrcKey* key = occurrence_key.FindSrcKeyOf(driver)) {
+    const auto added = occurrence->AddObj(key);
+    if (!added) return false;
+    added->SetDerivedByDep(true);
+    for (ObjKey walked = added; walked && !walked.Peek()->GetTrgNode();
+         walked = walked.Peek()->FindParentKeyBuilder<QoxDerivedObjKeyBuilder>()) {
+      const TvxDerivedObjSrcKey* own = occurrence_key.FindSrcKeyOf(walked.Peek()->GetSrcNode());
+      if (!own || !own->GetParent() || !own->GetParent()->IsExcluded()) continue;
+      walked->SetDerivedByDep(true);
+      if (!walked->OnPostSynchronize(own->GetParent(), nodes)) return false;
+    }
+    return true;
+  }
+  const auto origin = ZmoCast<QoxGeometry3>(driver);
+  auto* holder = dynamic_cast<TvxDerCompMultiNode*>(occurrence_key.GetParent());
+  if (!origin || !origin.Peek()->IsGeomFlagOn(QoxGeomFlag::kOrigin) || !holder) return true;
+  const TvxDerivedObjSrcKey* made = holder->AddSrcKey(driver);
+  if (!made) return false;
+  const auto added = occurrence->AddObj(made);
+  if (!added) {
+    made->GetParent()->GetParent()->RemoveNode(made->GetParent());
+    return false;
+  }
+  added->SetDerivedByDep(true);
+  return added->OnPostSynchronize(made->GetParent(), nodes);
 }
 
 // Derives the object when the derive does not hold it yet, and marks it so; an excluded object

@@ -12,6 +12,7 @@
 #include "module/derive/tree/folder/folder_src_key.h"
 
 class QoxComponent;
+class QoxDerivedCompKeyBuilder;
 class TvxDerivedCompSrcKey;
 
 class QoxDerivedKupletFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
@@ -44,6 +45,8 @@ class QoxDerivedKupletFolderKeyBuilder : public QoxDerivedFolderKeyBuilder {
 
   bool AddDependency(const ZmoRef<QoxNode>& object, const TvxDerivedCompSrcKey& component,
                      QoxNodeSet& nodes);
+  bool AddDriver(const ZmoRef<QoxNode>& driver, const ZmoRef<QoxDerivedCompKeyBuilder>& occurrence,
+                 const TvxDerivedCompSrcKey& occurrence_key, QoxNodeSet& nodes);
 };
 
 class TvxDerivedKupletFolderSrcKey : public TvxDerivedFolderSrcKey {

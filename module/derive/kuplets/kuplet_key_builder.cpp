@@ -259,10 +259,8 @@ bool CopyAtomicKuplet(QoxKupletKeyBuilder& key, const QoxInterfaceId& source,
   const auto mapped =
       MapKupletGeometry(key.GetParentCompSrcKey(), query->GetInterfaceGeometry(source));
   if (!mapped) {
-    // A family member has no Kuplet on what it lacks.
-    if (const auto component = key.GetParentCompSrcKey();
-        component && component.Peek()->DerivesFamilyMember())
-      return true;
+    const auto component = key.GetParentCompSrcKey();
+    if (component && !component.Peek()->MakesUnplacedKuplets()) return true;
     // Made from the source's own data, standing on nothing of the target.
     PlaceLikeTheDerive(key, data);
     ZmoRef<QoxCompInterfaceDefinition> created;

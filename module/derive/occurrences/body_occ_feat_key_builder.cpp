@@ -217,9 +217,12 @@ std::optional<FqxGeneratedNames> QoxBodyOccFeatKeyBuilder::GetNamesToKeep() cons
   if (!body || body->IsNull() || feature->FindAttribute<QoxGeneratedNameAttribute>()) return {};
   FqxGeneratedNames names;
   const FqxFeatureTag tag = feature->GetIdentifier().GetFeatureTag();
-  for (const ObxBODY& made : body->GetModelerBodies())
+  for (const ObxBODY& made : body->GetModelerBodies()) {
     for (const ObxFACE& face : FqxNameUtil::GetFeatureFaces(made, tag))
       if (const FqxName name = FqxNameUtil::GetName(face)) names.Add(name);
+    for (const ObxENTITY& entity : FqxNameUtil::GetFeatureEdgesAndVertices(made, tag))
+      names.Add(FqxNameUtil::GetName(entity));
+  }
   return names;
 }
 

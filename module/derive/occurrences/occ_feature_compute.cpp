@@ -116,21 +116,26 @@ class OccurrenceCompute {
                                              : ObxDerivedPartUtil::TransformBody(matrix, *source);
   }
 
-  // A face takes the handed name that stands for the one it was just given, which no face has
-  // taken yet: so a face that the source renamed answers to what it answered to before.
+  // A face, or an edge or vertex with a name of its own, takes the handed name that stands for the
+  // one it was just given, which nothing has taken yet: so an entity that the source renamed
+  // answers to what it answered to before.
   void GiveHandedNames(const ObxBODY& body) const {
     QoxComputeStateGeneratedNameAttribute* handed = run_.HandedNames();
     if (!handed || handed->GetGeneratedNames()->empty()) return;
     FqxGeneratedNames& free = *handed->GetGeneratedNames();
-    for (const ObxFACE& face : obx::get_all_faces(body)) {
-      const FqxName made = FqxNameUtil::GetName(face);
+    const auto give = [&](const ObxENTITY& entity) {
+      const FqxName made = FqxNameUtil::GetName(entity);
       const auto stands = std::ranges::find_if(
           free, [&](const FqxName& name) { return FqxNameUtil::StandsFor(name, made); });
-      if (stands == free.end()) continue;
+      if (stands == free.end()) return;
       const FqxName name = *stands;
       free.Remove(name);
-      if (name != made) FqxNameUtil::SetName(face, name);
-    }
+      if (name != made) FqxNameUtil::SetName(entity, name);
+    };
+    for (const ObxFACE& face : obx::get_all_faces(body)) give(face);
+    for (const ObxENTITY& entity :
+         FqxNameUtil::GetFeatureEdgesAndVertices(body, run_.Identifier().GetFeatureTag()))
+      give(entity);
   }
 
   // The features that coloured faces in the source do not exist here, so their colours become the
@@ -243,7 +248,8 @@ class OccurrenceCompute {
   bool in_copier_;
 };
 
-// Whatever ends the transaction of a finishing compute, the copier holds no body past it.
+// Whatever ends the transaction of a finishing compute, the copier holds no body past it. The
+// feature's output bodies hold their kernel bodies themselves, so nothing of theirs is let go here.
 class QoxDARMMFeatTransObserver final : public ZmoTxnObserver {
  public:
   explicit QoxDARMMFeatTransObserver(const ZmoRef<QoxDerivedAssemblyCopier>& copier)

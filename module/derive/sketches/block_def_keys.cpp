@@ -15,6 +15,7 @@
 #include "platform/model/core/stop_node.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/patterns.h"
 #include "platform/model/sketches/point2.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/states/transform.h"
@@ -72,6 +73,26 @@ uint32_t BlockCheckSumOf(const QoxSketchRigidSetDef& source, double scale) {
       sum.Add(parameter.Peek()->GetValue());
   }
   return sum.GetValue() == QoxSketch::kNoCheckSum ? QoxSketch::kNoCheckSum + 1 : sum.GetValue();
+}
+
+using Constraints = std::vector<ZmoRef<QoxSketchConstraint>>;
+
+// A pattern dimension comes with its pattern, and the pattern with the constraints that belong to
+// it, so that a copy of the one never stands without the other.
+void AddPatternsOfDimensions(Constraints& constraints) {
+  Constraints extra;
+  const auto add = [&](const ZmoRef<QoxSketchConstraint>& constraint) {
+    if (constraint && !std::ranges::count(extra, constraint)) extra.push_back(constraint);
+  };
+  for (const auto& constraint : constraints) {
+    const auto dimension = ZmoCast<QoxPatternDim2>(constraint);
+    const auto pattern = dimension ? dimension.Peek()->GetPattern() : nullptr;
+    if (!pattern) continue;
+    add(pattern);
+    for (const auto& member : pattern.Peek()->GetPatternConstraints()) add(member);
+  }
+  for (const auto& constraint : extra)
+    if (!std::ranges::count(constraints, constraint)) constraints.push_back(constraint);
 }
 
 }  // namespace
@@ -221,10 +242,16 @@ bool QoxSketchBlockDefKeyBuilder::OnUpdateNode(QoxComputeContext* context,
   SetTrgNode(target);
 
   CloneSketchGeometry(source, target, ZuGeMatrix2d::scaling(scale), ArcDirection::kKeep);
-  for (const auto& instance : target->GetNestedInstances())
+  // A member of a part family numbers its instances afresh, and takes no constraints over; those
+  // that it holds are still scaled.
+  const auto owner = GetParentCompSrcKey();
+  const bool is_family_member = owner && owner.Peek()->DerivesFamilyMember();
+  for (const auto& instance : target->GetNestedInstances()) {
+    if (is_family_member) instance->GenerateInstanceIndex();
     if (!instance.Peek()->IsBrowserVisible())
       QoxSketchUtil::UpdateBrowserForInstance(instance, target, target);
-  CopyConstraints(source, target);
+  }
+  if (!is_family_member) CopyConstraints(source, target);
   ScaleConstraints(scale);
   target->SetInsertPoint(GetDerivedEntity<QoxPoint2>(source.Peek()->GetInsertPoint()));
   SetSrcCheckSum(check_sum);
@@ -288,9 +315,12 @@ void QoxSketchBlockDefKeyBuilder::DropParameterOf(
 void QoxSketchBlockDefKeyBuilder::CopyConstraints(const ZmoRef<QoxSketchRigidSetDef>& source,
                                                   const ZmoRef<QoxSketchRigidSetDef>& target) {
   std::erase_if(constraints_, [](const auto& entry) { return !entry.second; });
-  const auto sources = source.Peek()->GetConstraints();
+  auto sources = source.Peek()->GetConstraints();
   auto stale = target.Peek()->GetConstraints();
   if (sources.empty() && stale.empty()) return;
+  AddPatternsOfDimensions(sources);
+  AddPatternsOfDimensions(stale);
+  ForgetStalePatternDimensions(sources, stale);
 
   ZmoCloneCommander commander;
   commander.Map(source.Peek()->GetFragment(), target.Peek()->GetFragment());
@@ -342,12 +372,41 @@ void QoxSketchBlockDefKeyBuilder::CopyConstraints(const ZmoRef<QoxSketchRigidSet
     }
   }
 
-  // Copies whose source is gone.
+  // Copies whose source is gone, or that a fresh copy replaces. A parameter that a copy in use
+  // shares stays derived.
+  std::set<ZmoRef<QoxReal>> in_use;
+  for (const auto& [id, derived] : constraints_)
+    if (const auto dimension = ZmoCast<QoxConstraint2>(derived))
+      in_use.insert(dimension.Peek()->GetParameter());
   for (const auto& copy : stale) {
     if (!copy || !copy.Peek()->IsFlagOn(QoxBlockDefFlag::kDerivedConstraint)) continue;
-    DropParameterOf(copy);
+    const auto dimension = ZmoCast<QoxConstraint2>(copy);
+    if (!dimension || !in_use.contains(dimension.Peek()->GetParameter())) DropParameterOf(copy);
     Zmo::Destroy(copy);
   }
+}
+
+// A copied pattern dimension whose pattern is gone, or whose pattern is a copy that no source
+// constraint claims any more, is copied afresh along with the pattern.
+void QoxSketchBlockDefKeyBuilder::ForgetStalePatternDimensions(const Constraints& sources,
+                                                               const Constraints& copies) {
+  Constraints unclaimed = copies;
+  std::vector<ZmoRef<QoxPatternDim2>> dimensions;
+  for (const auto& constraint : sources) {
+    const auto copy = FindConstraint(constraint);
+    if (!copy) continue;
+    if (const auto it = std::ranges::find(unclaimed, copy); it != unclaimed.end())
+      unclaimed.erase(it);
+    const auto dimension = ZmoCast<QoxPatternDim2>(copy);
+    if (!dimension) continue;
+    if (!dimension.Peek()->GetPattern())
+      EraseConstraint(dimension);
+    else
+      dimensions.push_back(dimension);
+  }
+  if (unclaimed.empty()) return;
+  for (const auto& dimension : dimensions)
+    if (std::ranges::count(unclaimed, dimension.Peek()->GetPattern())) EraseConstraint(dimension);
 }
 
 void QoxSketchBlockDefKeyBuilder::ScaleConstraints(double factor) const {
@@ -355,17 +414,17 @@ void QoxSketchBlockDefKeyBuilder::ScaleConstraints(double factor) const {
   if (!source) return;
   const QoxFragment& source_fragment = *source.Peek()->GetFragment().Peek();
   // From the source's value, so that a compute that finds the value scaled does not scale it
-  // again; a parameter that two dimensions share is set once.
+  // again; a parameter that two dimensions share is set once. Only lengths change with size: a
+  // count or an angle takes the source's value as it is.
   std::set<ZmoRef<QoxReal>> done;
   for (const auto& [id, derived] : constraints_) {
     const auto copy = ZmoCast<QoxConstraint2>(derived);
     const auto original = ZmoCast<QoxConstraint2>(source_fragment.GetNode(id));
-    if (!copy || !original || !copy.Peek()->IsLengthDimension() ||
-        !original.Peek()->IsLengthDimension())
-      continue;
-    const auto parameter = copy.Peek()->GetParameter();
-    if (!done.insert(parameter).second) continue;
-    const double value = original.Peek()->GetParameter().Peek()->GetValue() * factor;
+    const auto parameter = copy ? copy.Peek()->GetParameter() : nullptr;
+    const auto source_parameter = original ? original.Peek()->GetParameter() : nullptr;
+    if (!parameter || !source_parameter || !done.insert(parameter).second) continue;
+    const bool is_length = copy.Peek()->IsLengthDimension() && original.Peek()->IsLengthDimension();
+    const double value = source_parameter.Peek()->GetValue() * (is_length ? factor : 1.0);
     if (parameter.Peek()->GetValue() != value) parameter->EditValue(value);
   }
 }

@@ -91,6 +91,8 @@ class QoxSketchBlockDefKeyBuilder : public QoxSketch2dKeyBuilder {
   double DeriveScale() const;
   void CopyConstraints(const ZmoRef<QoxSketchRigidSetDef>& source,
                        const ZmoRef<QoxSketchRigidSetDef>& target);
+  void ForgetStalePatternDimensions(const std::vector<ZmoRef<QoxSketchConstraint>>& sources,
+                                    const std::vector<ZmoRef<QoxSketchConstraint>>& copies);
   void ScaleConstraints(double factor) const;
   // The derived parameter of a source dimension's parameter, when the derive holds one.
   ZmoRef<QoxNode> DerivedParameterOf(const ZmoRef<QoxNode>& parameter) const;

@@ -93,6 +93,10 @@ bool QoxSBInstanceKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
   const auto instance =
       sketch ? sketch.Peek()->GetDerivedEntity<QoxRigidSetInstance2>(GetSrcNode()) : nullptr;
   SetTrgNode(instance);
+  // A member of a part family numbers its instances afresh.
+  if (const auto owner = GetParentCompSrcKey();
+      instance && owner && owner.Peek()->DerivesFamilyMember())
+    instance->GenerateInstanceIndex();
   return QoxDerivedObjKeyBuilder::OnBuildNode(node, fragment);
 }
 

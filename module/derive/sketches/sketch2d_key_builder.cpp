@@ -125,10 +125,11 @@ ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SourceFor(const ZmoRef<>& derived) const 
   return geometry ? FindSource(geometry) : GetSrcNode();
 }
 
-ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SeenThroughComponent(const ZmoRef<QoxNode>& object) const {
+ZmoRef<QoxNode> QoxSketch2dKeyBuilder::SeenThroughComponent(const ZmoRef<QoxNode>& object,
+                                                            bool force) const {
   const auto component = GetParentCompSrcKey();
   ZmoRef<QoxNode> seen = object;
-  return !component || component.Peek()->GetSrcObj(object, seen) ? seen : nullptr;
+  return !component || component.Peek()->GetSrcObj(object, seen) || force ? seen : nullptr;
 }
 
 bool QoxSketch2dKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
@@ -153,7 +154,8 @@ bool QoxSketch2dKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRe
 
 bool QoxSketch2dKeyBuilder::UpdateDerivedSketch(const ZmoRef<QoxPlanarSketch>& source,
                                                 const ZmoRef<QoxPlanarSketch>& target, bool built) {
-  const auto source_transform = GetSrcObjInComp(source.Peek()->GetTransform());
+  // The sketch stands where the source's stands, whatever the component makes of its objects.
+  const auto source_transform = GetSrcObjInComp(source.Peek()->GetTransform(), true);
   if (!source_transform) return false;
   const ZuGeMatrix3d source_placement = GetTransform() * source_transform.Peek()->GetTransform();
   const ZuGeMatrix3d derive = GetDerTransform().matrix;

@@ -59,10 +59,11 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   ZmoRef<T> GetSrcGeometry(const ZmoRef<QoxNode>& derived) const {
     return ZmoCast<T>(FindSource(derived));
   }
-  // What the component derives in place of a source object; null when it cannot be seen.
+  // What the component derives in place of a source object; null when it cannot be seen, unless
+  // `force` takes the object as it is then.
   template <class T>
-  ZmoRef<T> GetSrcObjInComp(const ZmoRef<T>& object) const {
-    return ZmoCast<T>(SeenThroughComponent(object));
+  ZmoRef<T> GetSrcObjInComp(const ZmoRef<T>& object, bool force = false) const {
+    return ZmoCast<T>(SeenThroughComponent(object, force));
   }
 
   // Something other than the sketch, its profiles and this key builder relies on the geometry.
@@ -117,7 +118,7 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   bool IsFullyDerived() const;
   ZmoRef<QoxNode> FindDerived(const ZmoRef<QoxNode>& source) const;
   ZmoRef<QoxNode> FindSource(const ZmoRef<QoxNode>& derived) const;
-  ZmoRef<QoxNode> SeenThroughComponent(const ZmoRef<QoxNode>& object) const;
+  ZmoRef<QoxNode> SeenThroughComponent(const ZmoRef<QoxNode>& object, bool force) const;
 
   DerivedSketchType type_ = DerivedSketchType::kNotMirrored;
   uint32_t source_check_sum_ = QoxSketch::kNoCheckSum;

@@ -15,7 +15,6 @@ namespace {
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x600400CE;
-constexpr uint32_t kName3d = TvxMessage::kBoundaryPatch3dName;
 constexpr uint32_t kIcon = 2088;
 
 constexpr uint32_t kWiresName = 0x6039014D;
@@ -43,14 +42,14 @@ constexpr FeatureTraits kTraits{
 constexpr FeatureTraits Traits3d() {
   FeatureTraits traits = kTraits;
   traits.type_number = 543;
-  traits.name = kName3d;
+  traits.name = TvxMessage::kBoundaryPatch3dName;
   traits.kind_code = 0;
   traits.upgrade = QoxBoundaryPatch3dStateUpgrade;
   return traits;
 }
 
 QoxTemplateFactory factory(QoxBoundaryPatch::g_guid, kName, QoxBoundaryPatchTemplateBuilder);
-QoxTemplateFactory factory3d(QoxBoundaryPatch3d::g_guid, kName3d,
+QoxTemplateFactory factory3d(QoxBoundaryPatch3d::g_guid, TvxMessage::kBoundaryPatch3dName,
                              QoxBoundaryPatch3dTemplateBuilder);
 
 void AppendBodyState(const ZmoRef<QoxFeature>& feature, size_t index,
@@ -81,11 +80,12 @@ ZmoRef<QoxTemplate> QoxBoundaryPatch3dTemplateBuilder(ZmoSegment* segment) {
   args[kFactor] = QoxInputArg<QoxReal>(kFactorName);
   args[kBody] = QoxResultArg<QoxBody>(kBodyName);
   args[kGuideRails] = QoxInputArg<QoxBody>(kGuideRailsName);
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName3d,
-                                                                 .compute = BoundaryPatch3dComputer,
-                                                                 .icon = kIcon,
-                                                                 .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = TvxMessage::kBoundaryPatch3dName,
+                                                        .compute = BoundaryPatch3dComputer,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 bool QoxBoundaryPatchStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

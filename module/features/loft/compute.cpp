@@ -27,7 +27,6 @@ namespace {
 
 using namespace QoxLoft;
 
-constexpr uint32_t kGuideNotOneWire = TvxMessage::kLoftGuideNotOneWire;
 // How far the text of a station without an area stands off its point, along x and along y.
 constexpr double kAreaTextOffset = 8.0;
 
@@ -272,10 +271,13 @@ WyxResult QoxLoftComputer(QoxComputeContext* context, QoxStates& states) {
   if (loft.HasCurvePoints() && !ChainsOf(*loft.curve_points, chains))
     return run.Fail(TvxMessage::kLoftCurvePointsNotPoints);
   Sections guides;
-  if (loft.rails && !CopySections(run, *loft.rails, guides)) return run.Fail(kGuideNotOneWire);
+  if (loft.rails && !CopySections(run, *loft.rails, guides))
+    return run.Fail(TvxMessage::kLoftGuideNotOneWire);
   std::erase_if(guides.kernel, [](const ObxLoft::Section& guide) { return !guide.wire; });
-  if (guides.kernel.size() != guides.copies.size()) return run.Fail(kGuideNotOneWire);
-  if (loft.HasCentreLine() && guides.kernel.size() != 1) return run.Fail(kGuideNotOneWire);
+  if (guides.kernel.size() != guides.copies.size())
+    return run.Fail(TvxMessage::kLoftGuideNotOneWire);
+  if (loft.HasCentreLine() && guides.kernel.size() != 1)
+    return run.Fail(TvxMessage::kLoftGuideNotOneWire);
   std::vector<ObxLoft::Station> stations;
   if (loft.IsArea() && loft.area_points) {
     for (size_t i = 0; i < loft.area_points->GetAreaLoftPointsSize(); ++i) {

@@ -1,4 +1,5 @@
 #include "module/features/replace_face/replace_face.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
@@ -40,8 +41,9 @@ QoxTemplateFactory factory(g_guid, kName, QoxReplaceFaceTemplateBuilder);
 
 uint32_t QoxReplaceFace::FailureKindOf(uint32_t code) {
   constexpr std::pair<uint32_t, uint32_t> kKinds[] = {
-      {0xE012016A, 0}, {0xE012016B, 1}, {0xE0120169, 2}, {0xE012014D, 3}, {0xE012014E, 4},
-      {0xE012014F, 5}, {0xE0120147, 6}, {0xE012016C, 7}, {0xE012016D, 8},
+      {0xE012016A, 0}, {0xE012016B, 1}, {0xE0120169, 2},
+      {0xE012014D, 3}, {0xE012014E, 4}, {0xE012014F, 5},
+      {0xE0120147, 6}, {0xE012016C, 7}, {TvxMessage::kReplacingFaceMissing, 8},
   };
   constexpr uint32_t kOtherKind = 6;
   for (const auto& [known, kind] : kKinds)

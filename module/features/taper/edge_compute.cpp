@@ -392,7 +392,7 @@ WyxResult SplitAndTaper(const Taper& taper) {
                          request.split_tool == QoxSplitToolKind::kWire3d;
     return taper.Failed(is_wire && line.empty()
                             ? WyxResult(TvxMessage::kCurveDividesNoFace, SplitUtil::kSource)
-                            : taper.run.Error(QoxTaper::kNothingToTaper));
+                            : taper.run.Error(TvxMessage::kNothingToTaper));
   }
   if (!is_plane) {
     if (!sides.edges1.empty())
@@ -493,17 +493,17 @@ WyxResult TaperEdgeComputer(QoxComputeContext* context, QoxStates& states) {
   }
 
   if (FacesByOwner(AllFaces(request->faces)).size() > 1)
-    return run.FailPlainly(QoxTaper::kFacesOfSeveralBodies);
+    return run.FailPlainly(TvxMessage::kNotOneBody);
   if (request->type == Type::kFixedEdges && AllEdges(request->edges).empty())
-    return run.FailPlainly(QoxTaper::kNothingToTaper);
+    return run.FailPlainly(TvxMessage::kNothingToTaper);
   const std::optional<Target> target = TargetOf(run, *request, packet != nullptr);
-  if (!target) return run.FailPlainly(QoxTaper::kNoBody);
+  if (!target) return run.FailPlainly(TvxMessage::kNoParticipatingBody);
   if (!QoxTaper::IsAngleAllowed(request->angle) ||
       (request->direction == Direction::kBothSidesApart &&
        !QoxTaper::IsAngleAllowed(request->angle2)))
-    return run.FailPlainly(QoxTaper::kAngleOutOfRange);
+    return run.FailPlainly(TvxMessage::kTaperTooLarge);
   if (run.Accumulate(ObxBODY(), QoxOperation::kJoin)) return {};
-  if (target->faces.empty()) return run.Fail(QoxTaper::kNothingToTaper);
+  if (target->faces.empty()) return run.Fail(TvxMessage::kNothingToTaper);
 
   Taper taper{run, *request, states, packet, *target, {}};
   const MatchedHandedNames matched(run, target->body->GetModelerBody(), AllFaces(request->faces));

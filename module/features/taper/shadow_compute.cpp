@@ -27,11 +27,11 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
   if (!run.InputsUsable()) return run.FailOnInputs(Wyx::kInputMissing);
   // Checked before anything else, also when the compute only reports itself.
   if (!QoxTaper::IsAngleAllowed(angle->GetValue()))
-    return run.FailPlainly(QoxTaper::kAngleOutOfRange);
+    return run.FailPlainly(TvxMessage::kTaperTooLarge);
   if (run.Accumulate(ObxBODY(), QoxOperation::kJoin)) return {};
 
   const QoxFaceLists lists = faces && !faces->IsNull() ? faces->GetFaceLists() : QoxFaceLists();
-  if (lists.empty()) return run.FailPlainly(QoxTaper::kNothingToTaper);
+  if (lists.empty()) return run.FailPlainly(TvxMessage::kNothingToTaper);
   std::vector<ObxFACE> chosen;
   for (const auto& list : lists)
     for (const ObxFACE& face : list)
@@ -40,7 +40,7 @@ WyxResult TaperShadowComputer(QoxComputeContext* context, QoxStates& states) {
   // A first list without faces gives no dimension.
   if (!lists.front().empty())
     AddTaperAngleDimInfo(lists.front().front(), {}, pull->GetVector(), angle, dimensions);
-  if (chosen.empty()) return run.Fail(QoxTaper::kNothingToTaper);
+  if (chosen.empty()) return run.Fail(TvxMessage::kNothingToTaper);
 
   const MatchedHandedNames matched(run, body->GetModelerBody(), chosen);
   const WyxResult result = QoxKernelModeler::TaperShadowFaces(

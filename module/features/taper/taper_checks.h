@@ -10,11 +10,6 @@
 
 namespace QoxTaper {
 
-inline constexpr uint32_t kFacesOfSeveralBodies = TvxMessage::kNotOneBody;
-inline constexpr uint32_t kNothingToTaper = TvxMessage::kNothingToTaper;
-inline constexpr uint32_t kNoBody = TvxMessage::kNoParticipatingBody;
-inline constexpr uint32_t kAngleOutOfRange = TvxMessage::kTaperTooLarge;
-
 // Strictly between a right angle either way, by more than the kernel can tell apart.
 inline bool IsAngleAllowed(double angle) {
   constexpr double kRightAngle = std::numbers::pi / 2;

@@ -48,6 +48,9 @@ class HlxRootDerivedNode : public HlxMultiDerivedNode {
   virtual bool PrepareForEdit();
   // Gives the derive the options and choices of this tree. After a failure it is as it was.
   bool Commit(QoxNodeSet& nodes);
+  // Whether the edit points the derive at another document than the one that its link names; the
+  // link follows at the compute, so the document that the link names may be gone meanwhile.
+  virtual bool ReplacesSource() const { return false; }
 
   const ZmoRef<QoxFragment>& GetTrgFragment() const { return target_; }
   virtual void SetTrgFragment(const ZmoRef<QoxFragment>& fragment) { target_ = fragment; }

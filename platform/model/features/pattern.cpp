@@ -49,11 +49,12 @@ class Computation {
     const QoxBodies bodies = matched->GetBodies();
     if (bodies.size() != 1 || !bodies.front()) {
       pattern_->SetComatose();
-      return WyxResult(kNotOneBody, kSource);
+      return WyxResult(QoxFeatureMessage::kNotOneBody, kSource);
     }
     body_ = bodies.front();
     if (body_->IsNull())
-      return Fail<QoxDiagFeatureNoParticipatingBody>(WyxResult(kNoParticipatingBody, kSource));
+      return Fail<QoxDiagFeatureNoParticipatingBody>(
+          WyxResult(QoxDiagFeatureNoParticipatingBody::kCode, kSource));
 
     QoxComputeContext occurrences(&context_);
     auto& accumulator =

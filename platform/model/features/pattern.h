@@ -48,8 +48,6 @@ enum State : size_t {
 };
 
 inline constexpr const char* kSource = "Main/Pattern";
-inline constexpr uint32_t kNotOneBody = QoxFeatureMessage::kNotOneBody;
-inline constexpr uint32_t kNoParticipatingBody = QoxDiagFeatureNoParticipatingBody::kCode;
 
 // At the end of the part's history. Gives each feature a tool-body cache, and has it computed
 // again to fill it.

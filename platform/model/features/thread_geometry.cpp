@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/geometry/tolerance.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/face_geometry.h"
 #include "platform/kernel/topology.h"
@@ -10,8 +11,8 @@
 namespace QoxThreadUtil {
 namespace {
 
-constexpr double kAxisTolerance = 1e-6;
-constexpr double kAngleTolerance = 1e-9;
+// Lengths along and across the axis.
+constexpr double kAxisTolerance = ZuGeTolerance::kDistance;
 constexpr const char* kSource = "Model/Thread";
 
 struct Axis {
@@ -30,7 +31,7 @@ std::optional<Axis> AxisOf(const ObxFACE& face) {
 
 bool AreCoaxial(const Axis& a, const Axis& b) {
   const ZuGeVector3d across = b.root - a.Point(a.At(b.root));
-  return a.direction.crossProduct(b.direction).length() < kAngleTolerance * 1e3 &&
+  return a.direction.crossProduct(b.direction).length() < ZuGeTolerance::kAngle &&
          across.length() < kAxisTolerance;
 }
 

@@ -150,7 +150,9 @@ WyxResult QoxFlatPattern::TakeCopy(const ObxBODY& flat) {
 WyxResult QoxFlatPattern::Update(const ObxBODY& flat) {
   WyxResult result;
   if (!follows_source_body_) {
-    result = flat ? TakeCopy(flat) : WyxResult();
+    // Its solid comes from elsewhere, and so does its health.
+    if (!flat) return {};
+    result = TakeCopy(flat);
   } else {
     ObxFACE face;
     if (base_face_)

@@ -77,7 +77,7 @@ class QoxFlatPattern : public QoxPart {
 
   // Lays the source body flat again as it stands now. On failure the last solid stays, and the
   // flat pattern is comatose until an update succeeds. A flat pattern laid out from a given solid
-  // takes a copy of `flat` in its place, when one is given.
+  // takes a copy of `flat` in its place, and without one changes nothing, its health included.
   WyxResult Update(const ObxBODY& flat = {});
 
   // Use Create.

@@ -48,6 +48,8 @@ uint32_t QoxAtomicInterfaceDef::ComputeContentSum() const {
   CheckSum_CRC32 sum;
   sum.Add(static_cast<uint32_t>(kind_));
   if (geometry_) geometry_.Peek()->AddToCheckSum(sum);
+  // A geometry that loses what it stood on, or finds it again, changes what the Kuplet stands for.
+  sum.Add(uint32_t{geometry_ && geometry_.Peek()->IsHealthy()});
   for (const auto& value : values_) sum.Add(value ? value.Peek()->GetValue() : 0.0);
   for (const bool option : options_) sum.Add(uint32_t{option});
   for (const double coordinate : {reference_point_.x, reference_point_.y, reference_point_.z})

@@ -9,11 +9,14 @@
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/interfaces/geometry_making.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/references/vector_ids.h"
 #include "platform/model/sketches/arc2.h"
+#include "platform/model/sketches/line2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxBrepIdConstraint, "{3C8B2F61-9E4D-4A17-B05C-8D2E6F1A7C59}");
@@ -26,7 +29,8 @@ ZMO_DEFINE(QoxNodeRefOwnerInterface, "{E0A4C7F9-1B5D-4E36-8C2F-5A9D6B3E0F7A}");
 ZMO_DEFINE(QoxPlaneCopyPlane, "{5C1E8F2A-D4B7-4093-A6C1-7F0E9B2D4A8B}");
 ZMO_DEFINE(QoxLineCopyLine, "{91D7B4E6-2A8C-4F15-B3E0-6C4A1D8F9B2C}");
 ZMO_DEFINE(QoxPointCopyPoint, "{6A3F0D8B-E5C1-4B72-9D4E-0B8C5F1A3E6D}");
-ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}");
+ZMO_DEFINE(QoxSketchPoint, "{C4E9A2B7-7F0D-4168-A5B3-8E1C6D9F0A2E}", .revision = 1,
+           .reads_older = {0});
 ZMO_DEFINE(QoxSketchCircleAxis, "{8D2B6E40-3A9C-4F17-B5E8-1C7A0F4D9B63}");
 ZMO_DEFINE(QoxEdgePointId, "{1F7C3A92-5D0E-4B68-8A41-C9E26B7D3F05}");
 
@@ -56,35 +60,6 @@ bool PlacePoint(QoxGeometry3& geometry, const ZuGePoint3d& point) {
   if (!placed) return false;
   placed->SetPoint(point);
   return true;
-}
-
-// The geometry and the constraint that keeps it on the entity; null when the entity does not fit.
-template <typename Constraint, typename Geometry, typename BrepId, typename Entity,
-          typename... Extra>
-ZmoRef<Geometry> MakeOnEntity(const ZmoRef<QoxFragment>& fragment, const Entity& entity,
-                              const Extra&... extra) {
-  if (!fragment || !entity || !obx::find_node_id(entity)) return {};
-  const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto brep_id = Zmo::New<BrepId>(fragment, fragment, entity);
-  const auto constraint =
-      Zmo::New<Constraint>(fragment, ZmoRef<QoxBrepId>(brep_id), geometry, extra...);
-  if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
-  Zmo::Destroy(constraint);
-  Zmo::Destroy(brep_id);
-  Zmo::Destroy(geometry);
-  return {};
-}
-
-template <typename Constraint, typename Geometry, typename Source, typename... Extra>
-ZmoRef<Geometry> MakeCopy(const ZmoRef<QoxFragment>& fragment, const ZmoRef<Source>& source,
-                          const Extra&... extra) {
-  if (!fragment || !source) return {};
-  const auto geometry = Zmo::New<Geometry>(fragment, fragment);
-  const auto constraint = Zmo::New<Constraint>(fragment, source, geometry, extra...);
-  if (constraint->Compute(nullptr).IsOk() && geometry.Peek()->IsHealthy()) return geometry;
-  Zmo::Destroy(constraint);
-  Zmo::Destroy(geometry);
-  return {};
 }
 
 }  // namespace
@@ -230,8 +205,11 @@ bool QoxPointCopyPoint::Copy(const QoxNode& node, QoxGeometry3& geometry) const 
   return source && PlacePoint(geometry, source->GetPoint());
 }
 
-QoxSketchPoint::QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy)
-    : QoxNodeRefOwnerInterface(point, copy) {}
+QoxSketchPoint::QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy,
+                               Instances instances)
+    : QoxNodeRefOwnerInterface(point, copy), instances_(std::move(instances)) {}
+
+void QoxSketchPoint::Fields(ZmoFields& f) { f(instances_, Since{1}); }
 
 ZmoRef<QoxPoint2> QoxSketchPoint::GetRefPoint2() const { return ZmoCast<QoxPoint2>(TargetNode()); }
 
@@ -240,11 +218,26 @@ void QoxSketchPoint::GetDependencies(QoxDependencies& dependencies) const {
   QoxNodeRefOwnerInterface::GetDependencies(dependencies);
   if (const auto point = GetRefPoint2(); point && point.Peek()->GetPlanarSketch())
     dependencies.Add(point.Peek()->GetPlanarSketch());
+  for (const auto& instance : instances_) {
+    if (!instance) continue;
+    dependencies.Add(instance);
+    if (instance.Peek()->GetPlanarSketch()) dependencies.Add(instance.Peek()->GetPlanarSketch());
+  }
 }
 
 bool QoxSketchPoint::Copy(const QoxNode& node, QoxGeometry3& geometry) const {
   const auto* source = dynamic_cast<const QoxPoint2*>(&node);
-  return source && PlacePoint(geometry, source->GetPosition3d());
+  if (!source) return false;
+  if (instances_.empty()) return PlacePoint(geometry, source->GetPosition3d());
+  // Placed by the innermost instance first, then outwards into the sketch.
+  ZuGePoint2d placed = source->GetPosition();
+  for (auto instance = instances_.rbegin(); instance != instances_.rend(); ++instance) {
+    if (!*instance) return false;
+    placed = instance->Peek()->GetTransform() * placed;
+  }
+  const auto sketch = instances_.front().Peek()->GetPlanarSketch();
+  return sketch &&
+         PlacePoint(geometry, sketch.Peek()->GetPlacement() * ZuGePoint3d(placed.x, placed.y, 0));
 }
 
 QoxSketchCircleAxis::QoxSketchCircleAxis(const ZmoRef<QoxArc2>& arc, const ZmoRef<QoxLine3>& axis)
@@ -270,6 +263,9 @@ bool QoxSketchCircleAxis::Copy(const QoxNode& node, QoxGeometry3& geometry) cons
 
 namespace QoxGeomUtil {
 
+using QoxGeometryMaking::MakeCopy;
+using QoxGeometryMaking::MakeOnEntity;
+
 ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ObxFACE& face) {
   return MakeOnEntity<QoxFacePlaneId, QoxPlane, QoxFaceId>(fragment, face);
 }
@@ -294,8 +290,9 @@ ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxL
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point) {
   return MakeCopy<QoxPointCopyPoint, QoxPoint3>(fragment, point);
 }
-ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point) {
-  return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point);
+ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point,
+                            const QoxSketchPoint::Instances& instances) {
+  return MakeCopy<QoxSketchPoint, QoxPoint3>(fragment, point, instances);
 }
 
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
@@ -322,6 +319,19 @@ ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoR
 
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc) {
   return MakeCopy<QoxSketchCircleAxis, QoxLine3>(fragment, arc);
+}
+
+ZmoRef<QoxDirection3> MakeVectorFromLine2(const ZmoRef<QoxFragment>& fragment,
+                                          const ZmoRef<QoxLine2>& line) {
+  return MakeCopy<QoxSketchLineVector, QoxDirection3>(fragment, line);
+}
+ZmoRef<QoxDirection3> MakeVectorFromArc2(const ZmoRef<QoxFragment>& fragment,
+                                         const ZmoRef<QoxArc2>& arc) {
+  return MakeCopy<QoxSketchCircleVector, QoxDirection3>(fragment, arc);
+}
+ZmoRef<QoxDirection3> MakeNormalVectorFromSketchGeometry(const ZmoRef<QoxFragment>& fragment,
+                                                         const ZmoRef<QoxGeometry2>& geometry) {
+  return MakeCopy<QoxSketchGeomNormalVector, QoxDirection3>(fragment, geometry);
 }
 
 }  // namespace QoxGeomUtil

@@ -7,6 +7,8 @@
 // makes the same geometry again in its target.
 #pragma once
 
+#include <vector>
+
 #include "platform/geometry/point3d.h"
 #include "platform/kernel/entity.h"
 #include "platform/model/core/constraint.h"
@@ -16,10 +18,12 @@ class QoxBrepId;
 class QoxDirection3;
 class QoxGeometry2;
 class QoxGeometry3;
+class QoxLine2;
 class QoxLine3;
 class QoxPlane;
 class QoxPoint2;
 class QoxPoint3;
+class QoxRigidSetInstance2;
 
 // On a face or an edge. An entity that is gone leaves the geometry where it was, comatose.
 class QoxBrepIdConstraint : public QoxDirectedConstraint {
@@ -210,13 +214,20 @@ class QoxPointCopyPoint : public QoxNodeRefOwnerInterface {
   QoxPointCopyPoint() = default;
 };
 
-// A point of a planar sketch, where the sketch places it in model space.
+// A point of a planar sketch, where the sketch places it in model space. A point of a sketch block
+// is seen through the instances that place it, outermost first: the first stands in the sketch,
+// each next one in the definition of the one before, and the point in the last one's definition.
 class QoxSketchPoint : public QoxNodeRefOwnerInterface {
   ZMO_CLASS(QoxSketchPoint, QoxNodeRefOwnerInterface);
 
  public:
-  QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy);
+  using Instances = std::vector<ZmoRef<QoxRigidSetInstance2>>;
+
+  QoxSketchPoint(const ZmoRef<QoxPoint2>& point, const ZmoRef<QoxPoint3>& copy,
+                 Instances instances = {});
   ZmoRef<QoxPoint2> GetRefPoint2() const;
+  // Empty for a point of the sketch itself.
+  const Instances& GetSketchOccPath() const { return instances_; }
 
   void GetDependencies(QoxDependencies& dependencies) const override;
 
@@ -225,6 +236,9 @@ class QoxSketchPoint : public QoxNodeRefOwnerInterface {
 
  private:
   QoxSketchPoint() = default;
+  void Fields(ZmoFields& f);
+
+  Instances instances_;
 };
 
 // The axis of a sketch's circle or arc: through its centre, normal to the sketch.
@@ -256,7 +270,8 @@ ZmoRef<QoxLine3> MakeAxis(const ZmoRef<QoxFragment>& fragment, const ObxEDGE& ed
 ZmoRef<QoxPlane> MakePlane(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPlane>& plane);
 ZmoRef<QoxLine3> MakeLine(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line);
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint3>& point);
-ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point);
+ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxPoint2>& point,
+                            const QoxSketchPoint::Instances& instances = {});
 // On the edge where it comes nearest to `near`.
 ZmoRef<QoxPoint3> MakePoint(const ZmoRef<QoxFragment>& fragment, const ZuGePoint3d& near,
                             const ObxEDGE& edge);
@@ -269,5 +284,12 @@ ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment,
 ZmoRef<QoxDirection3> MakeVector(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxLine3>& line,
                                  bool reversed);
 ZmoRef<QoxLine3> MakeLineFromArc2(const ZmoRef<QoxFragment>& fragment, const ZmoRef<QoxArc2>& arc);
+// Directions taken from a planar sketch, in model space.
+ZmoRef<QoxDirection3> MakeVectorFromLine2(const ZmoRef<QoxFragment>& fragment,
+                                          const ZmoRef<QoxLine2>& line);
+ZmoRef<QoxDirection3> MakeVectorFromArc2(const ZmoRef<QoxFragment>& fragment,
+                                         const ZmoRef<QoxArc2>& arc);
+ZmoRef<QoxDirection3> MakeNormalVectorFromSketchGeometry(const ZmoRef<QoxFragment>& fragment,
+                                                         const ZmoRef<QoxGeometry2>& geometry);
 
 }  // namespace QoxGeomUtil

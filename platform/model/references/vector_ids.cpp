@@ -8,6 +8,9 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/vector3.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/arc2.h"
+#include "platform/model/sketches/line2.h"
+#include "platform/model/sketches/planar_sketch.h"
 #include "platform/storage/define_class.h"
 
 ZMO_DEFINE(QoxVectorIdConstraint, "{B6820EE2-7122-43DE-BA27-E36D23F28BE3}");
@@ -16,6 +19,10 @@ ZMO_DEFINE(QoxEdgeVectorId, "{D0642DB9-6A37-403B-84CD-D9BE92A98F62}");
 ZMO_DEFINE(QoxLineVectorId, "{D4D29249-E61D-4C2B-A418-AC8604F12054}");
 ZMO_DEFINE(QoxPlaneVectorId, "{C4099250-92F3-4BEC-A2C3-5118400D9173}");
 ZMO_DEFINE(QoxPlaneToVectorAdapter, "{A348A208-70FA-4B74-8623-B98301FF0BF0}");
+ZMO_DEFINE(QoxSketchVectorId, "{2D1C6196-1AC7-4BC7-A21B-B42F956EC7A5}");
+ZMO_DEFINE(QoxSketchLineVector, "{70BE3B50-C37B-48E7-A568-F435AD7A3307}");
+ZMO_DEFINE(QoxSketchCircleVector, "{4E8AFEE3-E011-4F7A-B7E9-2DA405740ED2}");
+ZMO_DEFINE(QoxSketchGeomNormalVector, "{0E16CF69-5F54-4C3D-8ECE-21DC57EFC96E}");
 
 namespace {
 
@@ -36,6 +43,14 @@ std::optional<ZuGeVector3d> NormalOf(const QoxNode& source) {
   const auto* plane = dynamic_cast<const QoxPlane*>(&source);
   if (!plane || plane->IsNull()) return std::nullopt;
   return Unit(plane->GetPlane().normal());
+}
+
+// The normal of the sketch that places the geometry in model space.
+std::optional<ZuGeVector3d> SketchNormalOf(const QoxNode& source) {
+  const auto* geometry = dynamic_cast<const QoxGeometry2*>(&source);
+  const auto sketch = geometry ? geometry->GetPlanarSketch() : nullptr;
+  if (!sketch) return std::nullopt;
+  return Unit(sketch.Peek()->GetPlacement() * ZuGeVector3d::kZAxis);
 }
 
 }  // namespace
@@ -152,4 +167,51 @@ ZmoRef<QoxPlane> QoxPlaneToVectorAdapter::GetPlane() const {
 
 std::optional<ZuGeVector3d> QoxPlaneToVectorAdapter::Direction(const QoxNode& source) const {
   return NormalOf(source);
+}
+
+QoxSketchVectorId::QoxSketchVectorId(const ZmoRef<QoxGeometry2>& source,
+                                     const ZmoRef<QoxDirection3>& vector)
+    : QoxVectorIdConstraint(source, vector) {}
+
+void QoxSketchVectorId::GetDependencies(QoxDependencies& dependencies) const {
+  QoxVectorIdConstraint::GetDependencies(dependencies);
+  if (const auto geometry = ZmoCast<QoxGeometry2>(GetSource());
+      geometry && geometry.Peek()->GetPlanarSketch())
+    dependencies.Add(geometry.Peek()->GetPlanarSketch());
+}
+
+QoxSketchLineVector::QoxSketchLineVector(const ZmoRef<QoxLine2>& line,
+                                         const ZmoRef<QoxDirection3>& vector)
+    : QoxSketchVectorId(line, vector) {}
+
+ZmoRef<QoxLine2> QoxSketchLineVector::GetLine2() const { return ZmoCast<QoxLine2>(GetSource()); }
+
+std::optional<ZuGeVector3d> QoxSketchLineVector::Direction(const QoxNode& source) const {
+  const auto* line = dynamic_cast<const QoxLine2*>(&source);
+  const auto curve = line && line->GetPlanarSketch() ? line->AllocZuGeCurve3d() : nullptr;
+  if (!curve) return std::nullopt;
+  return Unit(curve->endPoint() - curve->startPoint());
+}
+
+QoxSketchCircleVector::QoxSketchCircleVector(const ZmoRef<QoxArc2>& arc,
+                                             const ZmoRef<QoxDirection3>& vector)
+    : QoxSketchVectorId(arc, vector) {}
+
+ZmoRef<QoxArc2> QoxSketchCircleVector::GetCircle2() const { return ZmoCast<QoxArc2>(GetSource()); }
+
+std::optional<ZuGeVector3d> QoxSketchCircleVector::Direction(const QoxNode& source) const {
+  if (!dynamic_cast<const QoxArc2*>(&source)) return std::nullopt;
+  return SketchNormalOf(source);
+}
+
+QoxSketchGeomNormalVector::QoxSketchGeomNormalVector(const ZmoRef<QoxGeometry2>& geometry,
+                                                     const ZmoRef<QoxDirection3>& vector)
+    : QoxSketchVectorId(geometry, vector) {}
+
+ZmoRef<QoxGeometry2> QoxSketchGeomNormalVector::GetSketchGeometry() const {
+  return ZmoCast<QoxGeometry2>(GetSource());
+}
+
+std::optional<ZuGeVector3d> QoxSketchGeomNormalVector::Direction(const QoxNode& source) const {
+  return SketchNormalOf(source);
 }

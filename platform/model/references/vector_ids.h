@@ -8,8 +8,11 @@
 #include "platform/geometry/vector3d.h"
 #include "platform/model/core/constraint.h"
 
+class QoxArc2;
 class QoxBrepId;
 class QoxDirection3;
+class QoxGeometry2;
+class QoxLine2;
 class QoxLine3;
 class QoxPlane;
 class QoxState;
@@ -133,4 +136,63 @@ class QoxPlaneToVectorAdapter : public QoxVectorIdConstraint {
 
  private:
   QoxPlaneToVectorAdapter() = default;
+};
+
+// What a direction taken from a planar sketch's geometry shares: the sketch's placement moves it as
+// well as the geometry does.
+class QoxSketchVectorId : public QoxVectorIdConstraint {
+  ZMO_CLASS(QoxSketchVectorId, QoxVectorIdConstraint);
+
+ public:
+  void GetDependencies(QoxDependencies& dependencies) const override;
+
+ protected:
+  QoxSketchVectorId() = default;
+  QoxSketchVectorId(const ZmoRef<QoxGeometry2>& source, const ZmoRef<QoxDirection3>& vector);
+};
+
+// Along a line of a planar sketch, from its start to its end.
+class QoxSketchLineVector : public QoxSketchVectorId {
+  ZMO_CLASS(QoxSketchLineVector, QoxSketchVectorId);
+
+ public:
+  QoxSketchLineVector(const ZmoRef<QoxLine2>& line, const ZmoRef<QoxDirection3>& vector);
+  ZmoRef<QoxLine2> GetLine2() const;
+
+ protected:
+  std::optional<ZuGeVector3d> Direction(const QoxNode& source) const override;
+
+ private:
+  QoxSketchLineVector() = default;
+};
+
+// The axis of a sketch's circle or arc: the normal of its sketch, the way the arc turns about.
+class QoxSketchCircleVector : public QoxSketchVectorId {
+  ZMO_CLASS(QoxSketchCircleVector, QoxSketchVectorId);
+
+ public:
+  QoxSketchCircleVector(const ZmoRef<QoxArc2>& arc, const ZmoRef<QoxDirection3>& vector);
+  ZmoRef<QoxArc2> GetCircle2() const;
+
+ protected:
+  std::optional<ZuGeVector3d> Direction(const QoxNode& source) const override;
+
+ private:
+  QoxSketchCircleVector() = default;
+};
+
+// The normal of the sketch that holds the geometry.
+class QoxSketchGeomNormalVector : public QoxSketchVectorId {
+  ZMO_CLASS(QoxSketchGeomNormalVector, QoxSketchVectorId);
+
+ public:
+  QoxSketchGeomNormalVector(const ZmoRef<QoxGeometry2>& geometry,
+                            const ZmoRef<QoxDirection3>& vector);
+  ZmoRef<QoxGeometry2> GetSketchGeometry() const;
+
+ protected:
+  std::optional<ZuGeVector3d> Direction(const QoxNode& source) const override;
+
+ private:
+  QoxSketchGeomNormalVector() = default;
 };

@@ -52,6 +52,8 @@ class QoxConstraint2 : public QoxSketchConstraint {
     kDiameter,
     kAngle,
     kRigidSet,
+    kPattern,
+    kCount,  // of a pattern
   };
 
   // A dimension has a parameter.

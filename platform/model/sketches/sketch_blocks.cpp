@@ -74,7 +74,7 @@ void QoxRigidSetInstance2::GenerateInstanceIndex() {
   if (definition_)
     for (const auto& other : definition_.Peek()->GetInstances())
       if (other.Peek() != this) highest = std::max(highest, other.Peek()->instance_index_);
-  instance_index_ = highest + 1;
+  if (instance_index_ != highest + 1) Edit(instance_index_, highest + 1);
 }
 
 namespace {

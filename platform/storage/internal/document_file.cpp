@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/base/message.h"
 #include "platform/base/text.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,15 @@ class File {
   int descriptor_;
 };
 
-std::wstring SystemReason() { return Wyx::FromUtf8(std::strerror(errno)) + L"."; }
+// What is wrong with the file, for the caller to report in its own words.
+WyxResult FileError(std::wstring reason) {
+  WyxResultMessageParent unheard;
+  WyxResult error = Wyx::Failure(std::move(reason));
+  unheard.AbortMessages();
+  return error;
+}
+
+WyxResult SystemError() { return FileError(Wyx::FromUtf8(std::strerror(errno)) + L"."); }
 
 uint32_t Checksum(std::string_view bytes, uint32_t so_far = 0) {
   return crc32_z(so_far, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
@@ -62,13 +71,13 @@ uint32_t NumberAt(std::string_view bytes, size_t offset) {
   return number;
 }
 
-std::wstring CheckAndUnwrap(std::string& bytes) {
-  if (bytes.size() < kHeadSize + kChecksumSize) return L"The file is truncated.";
+WyxResult CheckAndUnwrap(std::string& bytes) {
+  if (bytes.size() < kHeadSize + kChecksumSize) return FileError(L"The file is truncated.");
   const size_t end = bytes.size() - kChecksumSize;
   if (NumberAt(bytes, end) != Checksum(std::string_view(bytes).substr(0, end)))
-    return L"The file is damaged or truncated: its checksum does not match.";
+    return FileError(L"The file is damaged or truncated: its checksum does not match.");
   if (NumberAt(bytes, kMagic.size()) != kFormatVersion)
-    return L"The file is in a format that this release does not read.";
+    return FileError(L"The file is in a format that this release does not read.");
   bytes.resize(end);
   bytes.erase(0, kHeadSize);
   return {};
@@ -78,33 +87,36 @@ std::wstring CheckAndUnwrap(std::string& bytes) {
 
 std::unique_ptr<WyxFileDraft> Zmo::DraftDocumentFile(const fs::path& path,
                                                      const std::string& contents,
-                                                     std::wstring& reason) {
+                                                     WyxResult& error) {
   auto draft = std::make_unique<WyxFileDraft>(path);
   const std::string head = std::string(kMagic) + BytesOf(kFormatVersion);
   if (draft->IsOpen() && draft->Write(head) && draft->Write(contents) &&
       draft->Write(BytesOf(Checksum(contents, Checksum(head)))))
     return draft;
-  reason = draft->Reason();
+  error = FileError(draft->Reason());
   return nullptr;
 }
 
-std::wstring Zmo::WriteDocumentFile(const fs::path& path, const std::string& contents) {
-  std::wstring reason;
-  const auto draft = DraftDocumentFile(path, contents, reason);
-  if (draft && !draft->Commit()) reason = draft->Reason();
-  return reason;
+WyxResult Zmo::CommitDocumentFile(WyxFileDraft& draft) {
+  return draft.Commit() ? WyxResult() : FileError(draft.Reason());
 }
 
-std::wstring Zmo::ReadDocumentFile(const fs::path& path, std::string& contents) {
+WyxResult Zmo::WriteDocumentFile(const fs::path& path, const std::string& contents) {
+  WyxResult error;
+  const auto draft = DraftDocumentFile(path, contents, error);
+  return draft ? CommitDocumentFile(*draft) : error;
+}
+
+WyxResult Zmo::ReadDocumentFile(const fs::path& path, std::string& contents) {
   const File file(path, O_RDONLY | O_NONBLOCK);  // a pipe must not keep us waiting
   struct stat status {};
-  if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) return SystemReason();
-  if (!S_ISREG(status.st_mode)) return L"It is not an ordinary file.";
+  if (!file.IsOpen() || fstat(file.Descriptor(), &status) != 0) return SystemError();
+  if (!S_ISREG(status.st_mode)) return FileError(L"It is not an ordinary file.");
 
   contents.resize(kMagic.size());
-  if (!file.Read(contents, 0)) return SystemReason();
-  if (contents != kMagic) return L"It is not a TvQo document.";
+  if (!file.Read(contents, 0)) return SystemError();
+  if (contents != kMagic) return FileError(L"It is not a TvQo document.");
   contents.resize(status.st_size);
-  if (!file.Read(contents, kMagic.size())) return SystemReason();
+  if (!file.Read(contents, kMagic.size())) return SystemError();
   return CheckAndUnwrap(contents);
 }

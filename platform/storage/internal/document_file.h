@@ -18,20 +18,23 @@
 #include <string>
 
 #include "platform/base/file_draft.h"
+#include "platform/base/result.h"
 
 enum class ZmoOutsiderKind : uint8_t { kSharedObject, kLinkedObject };
 
-// Contents are what lies between the version and the checksum. A reason says what is wrong with
-// the file, and is empty after success.
+// Contents are what lies between the version and the checksum. An error says what is wrong with
+// the file without naming it, and is posted to no scope: the caller reports it, with the file's
+// name.
 namespace Zmo {
 
-[[nodiscard]] std::wstring WriteDocumentFile(const std::filesystem::path& path,
-                                             const std::string& contents);
-// The same, up to the rename, which is left to the draft's Commit. Null after a failure.
+[[nodiscard]] WyxResult WriteDocumentFile(const std::filesystem::path& path,
+                                          const std::string& contents);
+// The same, up to the rename, which is left to CommitDocumentFile. Null after a failure, which
+// `error` then holds.
 [[nodiscard]] std::unique_ptr<WyxFileDraft> DraftDocumentFile(const std::filesystem::path& path,
                                                               const std::string& contents,
-                                                              std::wstring& reason);
-[[nodiscard]] std::wstring ReadDocumentFile(const std::filesystem::path& path,
-                                            std::string& contents);
+                                                              WyxResult& error);
+[[nodiscard]] WyxResult CommitDocumentFile(WyxFileDraft& draft);
+[[nodiscard]] WyxResult ReadDocumentFile(const std::filesystem::path& path, std::string& contents);
 
 }  // namespace Zmo

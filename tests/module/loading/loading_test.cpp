@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "module/startup/module_entry.h"
+#include "module/front/module_entry.h"
 #include "platform/base/paths.h"
 #include "platform/base/resources.h"
 #include "platform/base/trace.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/message.h"
 #include "platform/storage/shared_objects.h"
 #include "platform/storage/transaction.h"
 #include "tests/platform/storage/sample_classes.h"
@@ -309,6 +310,39 @@ TEST_F(DamagedFile, EveryTruncationAndFlippedByteIsRefused) {
   }
   EXPECT_THAT(database.Load(Path("absent.doc")), FailsWith(L"No such file"));
   EXPECT_THAT(database.Load(Path(".")), FailsWith(L"not an ordinary file"));
+}
+
+// What is wrong with a file reaches the open scope once, in the words of the load or save that met
+// it, naming the file.
+TEST_F(DamagedFile, IsReportedOnceNamingTheFile) {
+  const struct {
+    std::string bytes;
+    const char* name;
+    std::wstring reason;
+  } cases[] = {
+      {"TvQoDoc\x1A", "a.doc", L"The file is truncated."},
+      {"NotOurs\x1A and more", "a.doc", L"It is not a TvQo document."},
+      {"", ".", L"It is not an ordinary file."},
+  };
+  for (const auto& [bytes, name, reason] : cases) {
+    SCOPED_TRACE(testing::PrintToString(reason));
+    if (std::string(name) != ".") Put(bytes, name);
+    ZmoDatabase database;
+    const WyxResultMessageParent scope;
+    const WyxResult result = database.Load(Path(name));
+    EXPECT_EQ(result.Text(), L"Cannot open " + Path(name) + L": " + reason);
+    ASSERT_EQ(scope.Messages().size(), 1u);
+    EXPECT_EQ(scope.Messages().front(), result.Message());
+  }
+
+  ZmoDatabase database;
+  BuildGraph(database);
+  const WyxResultMessageParent scope;
+  const std::wstring nowhere = Path("absent/a.doc");
+  const WyxResult result = database.Save(nowhere);
+  EXPECT_THAT(result, FailsWith(L"Cannot save " + nowhere + L": "));
+  ASSERT_EQ(scope.Messages().size(), 1u);
+  EXPECT_EQ(scope.Messages().front(), result.Message());
 }
 
 TEST_F(DamagedFile, BehindARightChecksumNothingDoesHarm) {

@@ -120,7 +120,9 @@ bool TvxRootDABaseNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collecto
   const auto link = copier ? copier.Peek()->GetSourceInstance() : nullptr;
   if (!link) return false;
   positional_rep_ = link.Peek()->GetRefdPositionalRep();
-  if (!QoxPositionalRep::Exists(link.Peek()->RefdComponent(), positional_rep_))
+  const auto source =
+      GetReplacementSource() ? GetReplacementSource() : link.Peek()->RefdComponent();
+  if (!QoxPositionalRep::Exists(source, positional_rep_))
     positional_rep_ = QoxPositionalRep::DefaultName();
   level_of_detail_ = link.Peek()->GetLevelOfDetail();
   if (!TvxRootDerCompNode::OnInitialize(collector)) return false;

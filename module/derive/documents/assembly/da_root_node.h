@@ -40,6 +40,11 @@ class TvxRootDABaseNode : public TvxRootDerCompNode, public TvxDATreeChoices {
 
   // Null while a new derive is being defined.
   ZmoRef<QoxDerivedAssembly> GetDA() const;
+  // Derives from another document from now on, as when the source's file was renamed or another
+  // assembly takes its place: given before Initialize, the tree offers that document, and the
+  // derive's link follows it once the edit is computed. A source that uses the target is refused
+  // as at the start.
+  void ReplaceSource(const ZmoRef<QoxComponent>& source) { SetReplacementSource(source); }
   bool IsInitialized() const { return GetChildCount() != 0; }
   // The top of the branch of the other objects; null once the two branches have merged.
   TvxOtherOccMultiNode* GetPrimaryOthersFolder() const;

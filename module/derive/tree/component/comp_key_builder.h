@@ -42,12 +42,9 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxOb
   virtual std::wstring GetOccLabel() const;
   // The object to derive in place of a source object.
   virtual bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const;
-  // A derive of one member of a part family: what it makes stands on the member's objects, and
-  // nothing is made up for what the member lacks.
-  virtual bool DerivesFamilyMember() const { return false; }
-  // Gives a node that the derive made the id that a family member keeps for it; nothing outside
-  // such a derive.
-  virtual void GiveMemberNodeId(const ZmoRef<QoxNode>&) {}
+  // Whether a Kuplet whose geometry the derive does not hold is made all the same, from the
+  // source's own data. A family member leaves such a Kuplet out, and tries again at each compute.
+  virtual bool MakesUnplacedKuplets() const { return true; }
 
   // The key builder of a source key at or below this component, with whatever entities it needs.
   ZmoRef<QoxDerivedCompKeyBuilder> AddObj(const TvxDerivedCompSrcKey* key);
@@ -67,6 +64,11 @@ class QoxDerivedCompKeyBuilder : public QoxDerivedFolderKeyBuilder, public TvxOb
   virtual void AddDetermNode(uint32_t source_id, const ZmoRef<QoxNode>& target);
   virtual void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                                const ObjKey& object);
+  // Whether the component is a member of a part family, whose objects the member's row decides.
+  virtual bool DerivesFamilyMember() const { return false; }
+  // Gives the feature that tags the derived bodies the id that the component keeps for it; an
+  // ordinary component keeps none.
+  virtual void GiveTaggingFeatureId(const ZmoRef<QoxNode>&) {}
 
   bool IsEqualTo(const HlxDerivedSrcKey* key) const override;
   bool Set(const HlxDerivedSrcKey* key) override;

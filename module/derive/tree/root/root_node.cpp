@@ -58,6 +58,7 @@ bool TvxRootDerCompNode::InitializeFrom(const ZmoRef<QoxComponentDef>& definitio
 }
 
 ZmoRef<QoxComponent> TvxRootDerCompNode::GetSrcRoot() const {
+  if (replacement_) return replacement_;
   const auto defined = definition_ ? definition_.Peek()->GetComponent() : nullptr;
   return defined ? defined : source_root_;
 }
@@ -145,7 +146,11 @@ std::optional<bool> TvxRootDerCompNode::IsShownByDesignView(const TvxDerivedObjS
 }
 
 bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
-  if (definition_) {
+  // The document that replaces the source is open, and the one it replaces may be gone.
+  const bool is_new_source = !definition_ || replacement_;
+  if (replacement_) {
+    source_problem_ = {};
+  } else if (definition_) {
     source_problem_ = definition_->CheckSource();
   } else if (!source_root_ || PathOf(source_root_) != WyxPath(path).File()) {
     NlxDocument* document = nullptr;
@@ -155,11 +160,12 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
   if (!source_problem_.IsOk() || !GetSrcRoot()) return false;
 
   const auto& target = GetTrgFragment();
-  if (!definition_ && target && Nlx::Uses(source_root_, target.Peek()->GetContainer()))
+  const auto source = GetSrcRoot();
+  if (is_new_source && target && Nlx::Uses(source, target.Peek()->GetContainer()))
     source_problem_ =
         WyxResult::PostResultN(TvxMessage::kDerivesFromItself, kSource, {GetSourceDisplayName()});
-  else if (!definition_)
-    source_problem_ = CheckPlacedDocuments(source_root_);
+  else if (is_new_source)
+    source_problem_ = CheckPlacedDocuments(source);
   if (source_problem_.IsOk()) source_problem_ = Nlx::CheckNesting(GetSrcRoot());
   return source_problem_.IsOk();
 }

@@ -90,6 +90,7 @@ class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
   DerivedState OnNotifStateChange(const HlxBaseDerivedNode* node, DerivedState requested,
                                   DerivedState previous) override;
   bool CanSyncName() const override { return false; }
+  bool ReplacesSource() const override { return !replacement_.IsNull(); }
 
  protected:
   bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
@@ -114,6 +115,10 @@ class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
   }
   // Stores the name and nothing else.
   void StoreDV(std::wstring name) { design_view_ = std::move(name); }
+  // Another document for the source of a derive that exists, given before the tree is read from
+  // the derive: the tree is built from it, and the link follows it when the edit is computed.
+  void SetReplacementSource(const ZmoRef<QoxComponent>& source) { replacement_ = source; }
+  const ZmoRef<QoxComponent>& GetReplacementSource() const { return replacement_; }
   void EnterMigrationMode() { migration_mode_ = true; }
   // What the derive is called in the target's browser.
   std::wstring GetSourceDisplayName() const;
@@ -126,6 +131,7 @@ class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
                                                         QoxNodeSet& nodes) const;
 
   ZmoRef<QoxComponent> source_root_;
+  ZmoRef<QoxComponent> replacement_;
   ZmoRef<QoxComponentDef> definition_;
   WyxResult source_problem_;
   std::wstring design_view_;

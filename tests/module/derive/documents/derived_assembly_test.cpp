@@ -1,13 +1,18 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 
+#include <filesystem>
+
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/parameters/derived_parameters.h"
+#include "module/derive/shrinkwrap/assembly_root_node.h"
 #include "module/derive/tree/object/obj_key_builder.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/assembly/node_ref.h"
+#include "platform/model/documents/instance.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/representations/substitute.h"
@@ -87,6 +92,62 @@ TEST_F(DerivedAssemblyDocument, RelabelsItsOneBodyWhenItsSourceIsRenamed) {
   EXPECT_TRUE(SvxDerivedPartUtil::Get()->IsReducedMemoryOccFeature(folder->GetDerivedOccFeature()));
   EXPECT_FALSE(derive->IsOutOfDate());
   NlxDocument::Close(renamed);
+}
+
+// A source whose file was renamed while the target was closed leaves the derive without it. The
+// user points the derive at the renamed file: from then on the link, the stored path and the
+// geometry follow that file, through an edit of it and a reload.
+TEST_F(DerivedAssemblyDocument, FollowsTheFileThatTheUserPointsItAtAfterItsSourceWasRenamed) {
+  const auto Body = [&] { return target_.Part()->GetStoredSolidBody(); };
+  const auto Link = [&] {
+    const auto derive = target_.Fragment()->GetNodesOf<QoxDerivedAssembly>().at(0);
+    return derive->GetDerivedAssemblyCopier()->GetSourceInstance();
+  };
+  ASSERT_TRUE(Derive([](auto& root) { root.SetMSB(false); }));
+  EXPECT_TRUE(IsStableSolid(target_, Body(), 16));
+  source_.Save();
+  target_.Save();
+  target_.Close();
+  source_.Close();
+  const std::filesystem::path moved = *source_.Folder() / "Moved.qzj";
+  std::filesystem::rename(std::filesystem::path(source_.Path()), moved);
+
+  EXPECT_FALSE(Link()->CheckSource().IsOk());
+  {
+    TvxRootDANode root;
+    root.ReplaceSource(target_.Part());
+    EXPECT_FALSE(root.Initialize(target_.Fragment()->GetNodesOf<QoxDerivedAssembly>().at(0)));
+    EXPECT_EQ(root.GetSourceProblem().Code(), TvxMessage::kDerivesFromItself);
+  }
+  NlxDocument* renamed = nullptr;
+  ASSERT_TRUE(NlxDocument::Open(moved.wstring(), renamed).IsOk());
+  {
+    TvxRootDANode root;
+    root.ReplaceSource(renamed->GetComponent());
+    ASSERT_TRUE(root.Initialize(target_.Fragment()->GetNodesOf<QoxDerivedAssembly>().at(0)));
+    QoxNodeSet nodes;
+    ASSERT_TRUE(root.Commit(nodes));
+    EXPECT_TRUE(target_.Recompute().Succeeded());
+  }
+  EXPECT_EQ(Link()->RefdComponentIfOpen(), renamed->GetComponent());
+  EXPECT_TRUE(IsStableSolid(target_, Body(), 16));
+
+  const auto assembly = ZmoCast<QoxAssembly>(renamed->GetComponent());
+  assembly->Place(source_.Part("Block").Part(), ZuGeMatrix3d::translation({20, 0, 0}));
+  ASSERT_TRUE(QoxComputeEngine::Recompute(assembly->GetFragment()).Succeeded());
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  EXPECT_TRUE(HasFigures(Body(), 24));
+
+  ASSERT_TRUE(renamed->Save(moved.wstring()).Succeeded());
+  target_.Save();
+  target_.Close();
+  NlxDocument::Close(*renamed);
+  source_.Close();
+  EXPECT_TRUE(target_.RecomputeAll().Succeeded());
+  EXPECT_TRUE(Link()->CheckSource().IsOk());
+  EXPECT_EQ(Wyx::FileNameOf(Link()->PathLoc().DocPath()), L"Moved.qzj");
+  EXPECT_TRUE(IsStableSolid(target_, Body(), 24));
+  if (NlxDocument* open = NlxDocument::Find(moved.wstring())) NlxDocument::Close(*open);
 }
 
 TEST_F(DerivedAssemblyDocument, BindsAWaitingKeyBuilderAtItsNextUpdate) {

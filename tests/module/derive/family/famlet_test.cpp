@@ -1,6 +1,8 @@
 #include "module/derive/family/famlet.h"
 
+#include "module/derive/bodies/body_placement.h"
 #include "module/derive/punches/punch_keys.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "module/resources/message_ids.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
@@ -144,6 +146,26 @@ TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
   EXPECT_EQ(axis->GetNodeId(), 0x80000000u - axis_->GetNodeId());
   EXPECT_TRUE(axis->IsVisible());
   EXPECT_FALSE(TargetOf(derive, plane_));
+}
+
+// The feature that tags a member's bodies has the id that a family keeps for it, in the member as
+// built and as reloaded.
+TEST_F(Famlet, TheMembersTaggingFeatureHasTheIdThatTheFamilyKeepsForIt) {
+  const auto TaggingFeatures = [&] {
+    std::vector<ZmoRef<QoxFeature>> found;
+    for (const auto& feature : target_.Fragment()->GetNodesOf<QoxFeature>())
+      if (QoxDerivedBodyUtil::IsOfType(feature, QoxBodyInitializer::g_guid))
+        found.push_back(feature);
+    return found;
+  };
+  ASSERT_TRUE(DeriveMember(L"Long"));
+  ASSERT_EQ(TaggingFeatures().size(), 1u);
+  EXPECT_EQ(TaggingFeatures().front()->GetNodeId(), QoxDeselTable::GetSpecialFamletNodeId(nullptr));
+
+  target_.SaveAndReload();
+  ASSERT_EQ(TaggingFeatures().size(), 1u);
+  EXPECT_EQ(TaggingFeatures().front()->GetNodeId(), QoxDeselTable::GetSpecialFamletNodeId(nullptr));
+  EXPECT_TRUE(IsStableSolid(target_, target_.Part()->GetSolidBodies().front(), {15000, 6}));
 }
 
 // A work feature that the row neither includes nor excludes is derived hidden. Before version 3

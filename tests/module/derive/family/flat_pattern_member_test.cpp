@@ -157,6 +157,22 @@ TEST_F(FamletFlatPattern, AChangedRowChangesTheMembersFlatPatternAlsoAfterAReloa
   EXPECT_TRUE(HasMemberFlatPattern(30));
 }
 
+// Once the row includes the boss, the member gives no flat solid, and its derived plate is no
+// plate: the member's part keeps the flat pattern that it had, and the derive says why.
+TEST_F(FamletFlatPattern, AMemberWhosePlateStopsBeingOneKeepsItsLastFlatPattern) {
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  ASSERT_TRUE(table_->SetCell(L"Long", L"Boss", L"Include"));
+  derive->SetOutOfDate();
+  EXPECT_FALSE(target_.Recompute().Succeeded());
+  EXPECT_NE(target_.Result().Text().find(L"flat plate"), std::wstring::npos)
+      << Wyx::ToUtf8(target_.Result().Text());
+  const auto flat_pattern = FlatPatternOf(target_);
+  ASSERT_TRUE(flat_pattern);
+  EXPECT_TRUE(flat_pattern->IsComatose());
+  EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {25, 20, 2}}));
+}
+
 TEST_F(FamletFlatPattern, BreakingTheLinkLeavesThePartWithTheMembersFlatPattern) {
   const auto derive = DeriveMember(L"Long");
   ASSERT_TRUE(derive);

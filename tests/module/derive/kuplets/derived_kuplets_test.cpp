@@ -1,20 +1,34 @@
 #include <gmock/gmock.h>
 
 #include "module/derive/bodies/body_key_builder.h"
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/family/famlet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "platform/derive/entities/entity_iterator.h"
+#include "platform/kernel/construct.h"
+#include "platform/kernel/topology.h"
+#include "platform/kernel/tspline.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/geometry/conic3.h"
 #include "platform/model/geometry/direction3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/geometry/spline3.h"
+#include "platform/model/geometry/surface3.h"
+#include "platform/model/interfaces/curve_ids.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/references/brep_id.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_assembly.h"
 #include "tests/support/test_derive.h"
@@ -233,12 +247,76 @@ TEST_F(DerivedKuplets, FindEachKindOfGeometryAgainByTheNameOfItsEntity) {
   const auto derived_plate = derive_->TargetOf<QoxPlane>(plate);
   ASSERT_TRUE(derived_plate);
   EXPECT_LT((derived_plate->GetPlane().normal() - ZuGeVector3d::kXAxis).length(), 1e-9);
-  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are.
+  // The next synchronize keeps the sketch the Kuplets use, and the Kuplets as they are: each knows
+  // what drives it, directions included.
   const QoxInterfaceIds before = TargetIds();
+  const auto nodes = [&] {
+    std::vector<ZmoRef<QoxNode>> found;
+    for (const auto& id : ids) found.push_back(KeyOf(id)->GetTrgNode());
+    return found;
+  };
+  const auto nodes_before = nodes();
   derive_->Edit([](auto&) {});
   EXPECT_EQ(TargetIds(), before);
+  EXPECT_EQ(nodes(), nodes_before);
   EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch));
   EXPECT_FALSE(TargetOf(ids.back())->IsLightweight());
+}
+
+// A point of a sketch block, seen through the instance that places it in a sketch at z = 10, and
+// through two nested instances; the derive scales by 2 and leaves the sketch out, which comes back
+// for the Kuplets' sake with its blocks.
+TEST_F(DerivedKuplets, FindAPointSeenThroughSketchBlockInstancesAgain) {
+  const auto inner_block = QoxSketchUtil::NewSketchBlockDef(source.Fragment());
+  const auto point = QoxSketchUtil::PointAt(inner_block, {1, 0});
+  const auto outer_block = QoxSketchUtil::NewSketchBlockDef(source.Fragment());
+  const auto inner = outer_block->NewGeometry<QoxRigidSetInstance2>(
+      inner_block, ZuGeMatrix2d::translation({1, 1}));
+  const auto sketch =
+      QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+  const auto direct =
+      QoxSketchUtil::PlaceBlock(sketch, inner_block, ZuGeMatrix2d::translation({5, 2}));
+  const auto outer =
+      QoxSketchUtil::PlaceBlock(sketch, outer_block, ZuGeMatrix2d::translation({3, 0}));
+  const std::pair<QoxSketchPoint::Instances, ZuGePoint3d> rows[] = {
+      {{direct}, {6, 2, 10}},
+      {{outer, inner}, {5, 1, 10}},
+  };
+  QoxInterfaceIds ids;
+  for (const auto& [path, at] : rows) {
+    QoxInterfaceData data;
+    data.geometry = QoxGeomUtil::MakePoint(source.Fragment(), point, path);
+    ASSERT_TRUE(data.geometry);
+    EXPECT_LT(ZmoCast<QoxPoint3>(data.geometry)->GetPoint().distanceTo(at), 1e-9);
+    ids.push_back(Manage(source).CreateInterface(data)->GetInterfaceId());
+  }
+  Derive([&](auto& root) {
+    Exclude(root, sketch);
+    root.SetScaleExpression(L"2");
+  });
+  ASSERT_TRUE(target.Result().IsOk()) << Wyx::ToUtf8(target.Result().Text());
+  ASSERT_TRUE(Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(sketch)->IsDerivedByDep());
+  const auto check = [&] {
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto kuplet = TargetOf(ids[i]);
+      ASSERT_TRUE(kuplet);
+      const auto placed = ZmoCast<QoxPoint3>(kuplet->GetRDGeometry());
+      ASSERT_TRUE(placed);
+      const ZuGePoint3d at = rows[i].second;
+      EXPECT_LT(placed->GetPoint().distanceTo({2 * at.x, 2 * at.y, 2 * at.z}), 1e-9);
+    }
+  };
+  check();
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  check();
+  // The sketch drives both: the next synchronize keeps them as they are.
+  const auto node = KeyOf(ids[1])->GetTrgNode();
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(ids[1])->GetTrgNode(), node);
+  check();
 }
 
 TEST_F(DerivedKuplets, KeepTheSourceOrderWhateverOrderTheyAreDerivedIn) {
@@ -391,6 +469,21 @@ TEST_F(DerivedKuplets, KeepTheirRecordAcrossAReloadAndRenameWithTheirSource) {
   derive_->Edit([](auto&) {});
   EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
   EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
+
+  // The record as it is laid out: each id an embedded value of revision 0 holding its GUID, then
+  // the version. One that records an older version of the source is made again at the next update.
+  const QoxInterfaceId target_id = KeyOf(end)->GetTrgId();
+  const auto laid = [&](QoxKupletKeyBuilder&, ZmoStream& out) {
+    OldRecord(out).U16(0).Guid(end.GetGUID()).U16(0).Guid(target_id.GetGUID()).U32(version - 1);
+  };
+  target.SaveAndReload(ZmoSaveOptions().LayRecord<QoxKupletKeyBuilder>(0, laid));
+  EXPECT_EQ(KeyOf(end)->GetSrcId(), end);
+  EXPECT_EQ(KeyOf(end)->GetTrgId(), target_id);
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version - 1);
+  derive_->Edit([](auto&) {});
+  EXPECT_EQ(KeyOf(end)->GetCachedSrcVersion(), version);
+  EXPECT_NE(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_THAT(TargetNames(), ElementsAre(L"Front"));
 }
 
 }  // namespace
@@ -427,8 +520,20 @@ TEST(DerivedAssemblyKuplets, LandOnTheMovedAxisAndPointOfTheirOccurrence) {
     ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
     for (const auto& kuplet : {shaft->GetNode(), pin->GetNode()})
       occurrence->FindSrcKeyOf(kuplet)->GetParent()->SetState(DerivedState::kDerived);
+    // Left out, the axis and the sketch come back for the Kuplets' sake.
+    for (const ZmoRef<QoxNode>& driver : {ZmoRef<QoxNode>(axis), ZmoRef<QoxNode>(sketch)})
+      occurrence->FindSrcKeyOf(driver)->GetParent()->SetState(DerivedState::kExcluded);
   });
   ASSERT_TRUE(target.Result().IsOk());
+  const auto occurrence =
+      ZmoCast<QoxDerivedAssemblyCopier>(derive.Copier())->GetPrimaryKey()->FindCompKeyOf(path);
+  ASSERT_TRUE(occurrence);
+  for (const ZmoRef<QoxNode>& driver : {ZmoRef<QoxNode>(axis), ZmoRef<QoxNode>(sketch)}) {
+    const auto key = occurrence->FindSrcKeyOf(driver);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->IsDerivedByDep());
+    EXPECT_TRUE(key->GetTrgNode());
+  }
   SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
   QoxInterfaceIds ids;
   query->GetAllInterfaceIds(ids, true);
@@ -483,6 +588,23 @@ TEST(DerivedAssemblyKuplets, FindTheFaceOfTheirOccurrenceInThePartsSolid) {
   EXPECT_NEAR(plane->GetPlane().pointOnPlane().x, 20, 1e-9);
   EXPECT_NEAR(plane->GetPlane().normal().x, 1, 1e-9);
   EXPECT_LT(kuplet->GetReferencePoint().distanceTo({20, 5, 5}), 1e-9);
+
+  // The occurrence's bodies and its other objects hang from one entity, that of the occurrence,
+  // which finds the body that the Kuplet's face belongs to.
+  const auto occurrences = [&] {
+    std::vector<ZmoRef<QoxDerivedCompKeyBuilder>> found;
+    for (QoxBaseDerivedEntIterator it(derive.Copier()->GetRootEnt()); !it.IsDone(); ++it)
+      if (const auto key = ZmoCast<QoxDerivedCompKeyBuilder>(it.GetKey());
+          key && key->GetSrcPath() == path)
+        found.push_back(key);
+    return found;
+  };
+  derive.Edit([](auto&) {});
+  ASSERT_EQ(occurrences().size(), 1u);
+  const auto occurrence = ZmoCast<QoxBodyOccKeyBuilder>(occurrences().front());
+  ASSERT_TRUE(occurrence && occurrence->GetBodyOccFeatKey());
+  EXPECT_EQ(occurrence->FindSrcKeyOf(box), occurrence->GetBodyOccFeatKey());
+  EXPECT_EQ(query->FindInterfaceDefinition(end->GetInterfaceId()), kuplet);
 }
 
 }  // namespace
@@ -524,6 +646,264 @@ TEST(DerivedAssemblyKuplets, FollowOccurrencesNestedInSubassemblies) {
   EXPECT_LT(line->GetRootPosition().distanceTo({11, 7, 0}), 1e-9);
   const auto kuplet = ZmoCast<QoxAtomicInterfaceDef>(query->FindInterfaceDefinition(ids[0]));
   EXPECT_LT(kuplet->GetReferencePoint().distanceTo({11, 7, 0}), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A turned surface as a figure worked by hand: which kind, where, which way, how large.
+struct TurnedFigure {
+  QoxSurface3::Kind kind;
+  ZuGePoint3d origin;
+  ZuGeVector3d axis;
+  double radius, minor_radius = 0, half_angle = 0;
+};
+
+void ExpectTurned(const ZmoRef<QoxGeometry3>& geometry, const TurnedFigure& expected) {
+  const auto surface = ZmoCast<QoxSurface3>(geometry);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface->GetKind(), expected.kind);
+  const QoxSurface3::Turned& turned = surface->GetTurned();
+  EXPECT_LT(turned.origin.distanceTo(expected.origin), 1e-9);
+  EXPECT_LT((turned.axis - expected.axis).length(), 1e-9);
+  EXPECT_NEAR(turned.radius, expected.radius, 1e-9);
+  EXPECT_NEAR(turned.minor_radius, expected.minor_radius, 1e-9);
+  EXPECT_NEAR(turned.half_angle, expected.half_angle, 1e-9);
+  EXPECT_TRUE(surface->IsOutward());
+}
+
+// Where the derive below puts a point of the source: mirrored in XY, then scaled by 2.
+ZuGePoint3d Moved(const ZuGePoint3d& point) { return {2 * point.x, 2 * point.y, -2 * point.z}; }
+
+// The B-spline sheet of a cubic net over a 4 by 4 grid, bulging in its middle.
+ObxBODY BulgingSheet(const ZuGePoint3d& corner) {
+  ObxTSplineGrid grid;
+  for (int row = 0; row < 4; ++row) {
+    grid.rows.emplace_back();
+    for (int column = 0; column < 4; ++column) {
+      const double bulge = (row == 1 || row == 2) && (column == 1 || column == 2) ? 2 : 0;
+      grid.rows.back().push_back(corner + ZuGeVector3d(3.0 * column, 3.0 * row, bulge));
+    }
+  }
+  ObxTSpline net;
+  EXPECT_TRUE(solids::Ok(ObxTSpline::FromGrid(grid, net)));
+  return solids::Made(obx::make_tspline_body, net);
+}
+
+// Curved faces, curved edges and sketch curves and directions, each found again by its name in a
+// derive mirrored in XY and scaled by 2: the figures are the source's moved so, a turned surface's
+// axis turned round with it, and every face still facing out of its solid.
+TEST_F(DerivedKuplets, FindCurvedFacesEdgesAndSketchCurvesAgainMirroredAndScaled) {
+  const auto drum = source.Cylinder({30, 0, 0}, 5, 10);
+  const auto ball = source.Import(solids::Sphere({0, 50, 15}, 4));
+  const auto cone = source.Import(
+      solids::Made(obx::make_cone, ZuGePoint3d(0, -40, 0), ZuGeVector3d(0, 0, 8), 3.0, 1.0));
+  const auto ring = source.Import(
+      solids::Made(obx::make_torus, ZuGePoint3d(50, 50, 5), ZuGeVector3d::kZAxis, 6.0, 1.0));
+  const auto sheet = source.Import(BulgingSheet({60, 0, 0}));
+  const ObxFACE free_form = obx::get_all_faces(sheet->GetModelerBody()).front();
+  const ObxEDGE free_edge = obx::get_all_edges(free_form).front();
+  const auto sketch =
+      QoxSketchUtil::NewSketch(source.Fragment(), {{0, 0, 40}, ZuGeVector3d::kZAxis});
+  const auto circle = QoxSketchUtil::AddCircle(sketch, {3, 4}, 1);
+  const auto line = QoxSketchUtil::AddLines(sketch, {{0, 0}, {0, 5}}).front();
+  const ZmoRef<QoxFragment> f = source.Fragment();
+  const ObxBODY round = drum->GetModelerBody();
+  const ObxFACE side = solids::FaceAt(round, {30, 0, 5});
+  const ObxFACE cone_side =
+      obx::get_all_faces(cone->GetModelerBody()).front();  // the kernel makes the side first
+  const auto on_sides = [](const ObxFACE& face) { return obx::is_CONE(face); };
+  ASSERT_TRUE(on_sides(cone_side));
+
+  const auto along = -ZuGeVector3d::kZAxis;  // +z, mirrored
+  const std::vector<std::pair<ZmoRef<QoxGeometry3>, TurnedFigure>> surfaces = {
+      {QoxGeomUtil::MakeCylinder(f, side), {QoxSurface3::Kind::kCylinder, {60, 0, -10}, along, 10}},
+      {QoxGeomUtil::MakeGenCone(f, side), {QoxSurface3::Kind::kCylinder, {60, 0, -10}, along, 10}},
+      {QoxGeomUtil::MakeSphere(f, obx::get_all_faces(ball->GetModelerBody()).front()),
+       {QoxSurface3::Kind::kSphere, {0, 100, -30}, along, 8}},
+      {QoxGeomUtil::MakeCone(f, cone_side),
+       {QoxSurface3::Kind::kCone, {0, -80, -8}, along, 4, 0, -std::atan(0.25)}},
+      {QoxGeomUtil::MakeTorus(f, obx::get_all_faces(ring->GetModelerBody()).front()),
+       {QoxSurface3::Kind::kTorus, {100, 100, -10}, along, 12, 2}},
+  };
+  const auto rim = QoxGeomUtil::MakeEdge(f, solids::EdgeAt(round, {30, 0, 10}));
+  const auto upright =
+      QoxGeomUtil::MakeEdge(f, solids::EdgeAt(box->GetModelerBody(), {10, 20, 15}));
+  const auto free_curve = QoxGeomUtil::MakeEdge(f, free_edge);
+  const auto free_surface = QoxGeomUtil::MakeNurbSurface(f, free_form);
+  const auto sketched_circle = QoxGeomUtil::MakeCurve(f, circle);
+  const auto line_vector = QoxGeomUtil::MakeVectorFromLine2(f, line);
+  const auto circle_vector = QoxGeomUtil::MakeVectorFromArc2(f, circle);
+  const auto sketch_normal = QoxGeomUtil::MakeNormalVectorFromSketchGeometry(f, line);
+  std::vector<ZmoRef<QoxGeometry3>> sources = {rim,           upright,         free_curve,
+                                               free_surface,  sketched_circle, line_vector,
+                                               circle_vector, sketch_normal};
+  for (const auto& [geometry, figure] : surfaces) sources.push_back(geometry);
+  QoxInterfaceIds ids;
+  for (const auto& geometry : sources) {
+    ASSERT_TRUE(geometry);
+    QoxInterfaceData data;
+    data.geometry = geometry;
+    ids.push_back(Manage(source).CreateInterface(data)->GetInterfaceId());
+  }
+  Derive([&](auto& root) {
+    for (const auto& body : {drum, ball, cone, ring, sheet}) Include(root, body);
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kXY);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+
+  const auto derived = [&](size_t i) {
+    const auto kuplet = TargetOf(ids[i]);
+    return kuplet ? kuplet->GetRDGeometry() : nullptr;
+  };
+  const auto check = [&] {
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectTurned(derived(sources.size() - surfaces.size() + i), surfaces[i].second);
+    }
+    const auto circle3 = ZmoCast<QoxCircle3>(derived(0));
+    ASSERT_TRUE(circle3);
+    EXPECT_LT(circle3->GetCurve().center().distanceTo({60, 0, -20}), 1e-9);
+    EXPECT_NEAR(circle3->GetCurve().majorRadius(), 10, 1e-9);
+    const auto segment = ZmoCast<QoxLine3>(derived(1));
+    ASSERT_TRUE(segment);
+    const ZuGeLineSeg3d upright_now = segment->GetCurve();
+    EXPECT_NEAR(upright_now.length(), 60, 1e-9);
+    EXPECT_LT(upright_now.midPoint().distanceTo({20, 40, -30}), 1e-9);
+    // The free-form edge and face: the source's poles, moved.
+    const auto spline = ZmoCast<QoxSpline3>(derived(2));
+    ASSERT_TRUE(spline);
+    const auto source_curve = ZmoCast<QoxSpline3>(free_curve)->GetSpline3();
+    EXPECT_LT(spline->GetSpline3()
+                  .closestPointTo(Moved(source_curve.midPoint()))
+                  .distanceTo(Moved(source_curve.midPoint())),
+              1e-7);
+    EXPECT_NEAR(spline->GetSpline3().length(), 2 * source_curve.length(), 1e-7);
+    const auto nurbs = ZmoCast<QoxSurface3>(derived(3));
+    ASSERT_TRUE(nurbs);
+    ASSERT_EQ(nurbs->GetKind(), QoxSurface3::Kind::kNurbs);
+    const auto& source_net = ZmoCast<QoxSurface3>(free_surface)->GetNurbs();
+    ASSERT_EQ(nurbs->GetNurbs().poles.size(), source_net.poles.size());
+    for (const ZuGePoint3d& pole : source_net.poles)
+      EXPECT_TRUE(std::ranges::any_of(nurbs->GetNurbs().poles, [&](const ZuGePoint3d& moved) {
+        return moved.distanceTo(Moved(pole)) < 1e-9;
+      }));
+    const auto sketched = ZmoCast<QoxCircle3>(derived(4));
+    ASSERT_TRUE(sketched);
+    EXPECT_LT(sketched->GetCurve().center().distanceTo({6, 8, -80}), 1e-9);
+    EXPECT_NEAR(sketched->GetCurve().majorRadius(), 2, 1e-9);
+    const auto direction = [&](size_t i) {
+      const auto vector = ZmoCast<QoxDirection3>(derived(i));
+      return vector ? vector->GetDirection() : ZuGeVector3d::kZero;
+    };
+    EXPECT_LT((direction(5) - ZuGeVector3d::kYAxis).length(), 1e-9);
+    // A derived sketch faces as the mirror image of its source.
+    EXPECT_LT((direction(6) + ZuGeVector3d::kZAxis).length(), 1e-9);
+    EXPECT_LT((direction(7) + ZuGeVector3d::kZAxis).length(), 1e-9);
+  };
+  check();
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  check();
+
+  // The drum becomes a cone: the Kuplet on its cylinder stands on no other face, while the one
+  // that takes cones as well follows onto the cone.
+  source.Reimport(
+      drum, solids::Made(obx::make_cone, ZuGePoint3d(30, 0, 0), ZuGeVector3d(0, 0, 10), 5.0, 3.0));
+  ASSERT_TRUE(target.Recompute().IsOk());
+  const size_t cylinder = sources.size() - surfaces.size();
+  ASSERT_TRUE(TargetOf(ids[cylinder]));
+  EXPECT_TRUE(TargetOf(ids[cylinder])->IsLightweight());
+  EXPECT_FALSE(derived(cylinder));
+  ExpectTurned(derived(cylinder + 1),
+               {QoxSurface3::Kind::kCone, {60, 0, -10}, along, 8, 0, -std::atan(0.2)});
+}
+
+}  // namespace
+
+namespace {
+
+// The side of a drum in a part placed at (0, 5, 0) in a subassembly placed at (10, 0, 0): the
+// derived Kuplet stands on the same side, moved by both.
+TEST(DerivedAssemblyKuplets, FindACurvedFaceOfAnOccurrenceNestedInASubassembly) {
+  TestAssembly top;
+  TestAssembly sub("Sub.qzj", top.Folder());
+  TestPart& marked = sub.NewPart("Marked");
+  const auto drum = marked.Cylinder({10, 0, 0}, 1, 4);
+  QoxInterfaceData data;
+  data.geometry = QoxGeomUtil::MakeCylinder(marked.Fragment(),
+                                            solids::FaceAt(drum->GetModelerBody(), {10, 0, 2}));
+  const auto side = SvxManageCompInterface::Of(marked.Part())->CreateInterface(data);
+  ASSERT_TRUE(side && marked.Recompute().IsOk());
+  const QoxPassiveOccPath inner = sub.Place(marked.Part(), ZuGeMatrix3d::translation({0, 5, 0}));
+  ASSERT_TRUE(sub.Recompute().IsOk());
+  const QoxPassiveOccPath outer = top.Place(sub.Assembly(), ZuGeMatrix3d::translation({10, 0, 0}));
+  ASSERT_TRUE(top.Recompute().IsOk());
+
+  TestPart target("Target.qzk", top.Folder());
+  TestAssemblyDerive derive(target, top.Assembly(), [&](TvxRootDANode& root) {
+    const TvxAllowNonShared allow(root);
+    const TvxDerivedCompSrcKey* occurrence =
+        root.GetPrimaryOthersKey()->FindCompKeyOf(outer + inner);
+    ASSERT_TRUE(occurrence);
+    ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*occurrence->GetParent()).Setup());
+    occurrence->FindSrcKeyOf(side->GetNode())->GetParent()->SetState(DerivedState::kDerived);
+  });
+  ASSERT_TRUE(target.Result().IsOk());
+  SvxQueryCompInterface* query = SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids, true);
+  ASSERT_EQ(ids.size(), 1u);
+  ExpectTurned(query->GetInterfaceGeometry(ids[0]),
+               {QoxSurface3::Kind::kCylinder, {20, 5, 2}, ZuGeVector3d::kZAxis, 1});
+  target.SaveAndReload();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  ExpectTurned(SvxQueryCompInterface::Of(target.Part())->GetInterfaceGeometry(ids[0]),
+               {QoxSurface3::Kind::kCylinder, {20, 5, 2}, ZuGeVector3d::kZAxis, 1});
+}
+
+QoxDeselRow Row(std::initializer_list<const wchar_t*> cells) {
+  QoxDeselRow row;
+  for (const wchar_t* cell : cells) row.emplace_back(cell);
+  return row;
+}
+
+// A family member that lacks a body leaves out the Kuplet on that body's face, rather than make it
+// from the source's data as a derive of the part would; the Kuplet on the body it keeps is taken.
+TEST(FamilyMemberKuplets, LeaveOutThoseOnWhatTheMemberLacks) {
+  TestPart source("Family.qzk");
+  TestPart target("Member.qzk", source.Folder());
+  const auto box = source.Box({0, 0, 0}, {10, 20, 30});
+  const auto extra = source.Box({100, 0, 0}, {101, 1, 1});
+  source.MakerOf(extra)->SetBrowserLabel(L"Extra");
+  for (const auto& [name, body, middle] :
+       {std::tuple{L"End", box, ZuGePoint3d(10, 10, 15)}, {L"Away", extra, {101, 0.5, 0.5}}}) {
+    QoxInterfaceData data;
+    data.name = name;
+    data.geometry =
+        QoxGeomUtil::MakePlane(source.Fragment(), solids::FaceAt(body->GetModelerBody(), middle));
+    ASSERT_TRUE(SvxManageCompInterface::Of(source.Part())->CreateInterface(data));
+  }
+  const auto table = source.New<QoxDeselTable>(Row({L"Extra", L"End", L"Away"}));
+  table->SetMember(L"Short", Row({L"Exclude", L"Include", L"Include"}));
+  ASSERT_TRUE(source.Recompute().Succeeded());
+
+  TvxRootFamletNode root;
+  ASSERT_TRUE(root.SetDeselMember(table, L"Short"));
+  ASSERT_TRUE(root.InitializeFrom(source.Part(), target.Fragment()));
+  QoxNodeSet nodes;
+  ASSERT_TRUE(root.Build(nodes));
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  ASSERT_TRUE(target.Recompute().Succeeded());
+
+  const SvxQueryCompInterface& query = *SvxQueryCompInterface::Of(target.Part());
+  QoxInterfaceIds ids;
+  query.GetAllInterfaceIds(ids, true);
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(query.GetInterfaceName(ids.front()), L"End");
+  EXPECT_TRUE(ZmoCast<QoxPlane>(query.GetInterfaceGeometry(ids.front())));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/model/compute/reduced_memory.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/features/feature_attributes.h"
+#include "platform/naming/matching.h"
 #include "platform/naming/name_util.h"
 #include "tests/support/test_assembly.h"
 
@@ -299,6 +300,65 @@ TEST(DerivedAssembly, KeepsTheNamesOfItsFacesWhenTheSourceRemakesItsSolid) {
   EXPECT_TRUE(Ok(rig.target.Recompute()));
   EXPECT_EQ(Names(), first);
   EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {2, 6}));
+}
+
+// A box whose edges and vertices carry names of their own, told apart by number, as those of a
+// body that a feature made from sketch curves and points do.
+ObxBODY BoxWithNamedEdgesAndVertices() {
+  const ObxBODY box = Box({0, 0, 0}, {2, 1, 1});
+  uint32_t number = 0;
+  const auto name = [&](const ObxENTITY& entity) {
+    FqxGenTag tag;
+    tag.SetProfileNumber(++number);
+    FqxNameUtil::MakeGenTagAttrib(entity, FqxFeatureIdentifier::OfNode(1), tag);
+  };
+  for (const ObxEDGE& edge : obx::get_all_edges(box)) name(edge);
+  for (const ObxVERTEX& vertex : obx::get_all_vertices(box)) name(vertex);
+  return box;
+}
+
+// Edges and vertices with names of their own keep them in the same way, and a name taken before
+// the source remade its solid still finds its entity after the remake, an edit and a reload.
+TEST(DerivedAssembly, KeepsTheNamesOfItsEdgesAndVerticesWhenTheSourceRemakesItsSolid) {
+  Rig rig;
+  TestPart& cube = rig.source.NewPart("Cube");
+  ZmoRef<QoxBody> made = cube.Import(BoxWithNamedEdgesAndVertices());
+  rig.source.Place("Cube");
+  rig.Derive();
+  const auto Names = [&] {
+    std::map<FqxName, ZuGePoint3d> names;
+    for (const ObxENTITY& entity :
+         FqxNameUtil::GetFeatureEdgesAndVertices(rig.Body()->GetModelerBody(), {}))
+      names.emplace(FqxNameUtil::GetName(entity), solids::Middle(entity));
+    return names;
+  };
+  const auto first = Names();
+  ASSERT_EQ(first.size(), 20u);
+  const auto FindsItsEntities = [&] {
+    const FqxMatchingManager matching({rig.Body()->GetModelerBody()});
+    return std::ranges::all_of(first, [&](const auto& named) {
+      const auto found = matching.MatchName(named.first);
+      return found.size() == 1 && solids::Middle(found.front()).distanceTo(named.second) < 1e-9;
+    });
+  };
+  EXPECT_TRUE(FindsItsEntities());
+
+  cube.MakerOf(made)->SetDirectlySuppressed();
+  made = cube.Import(BoxWithNamedEdgesAndVertices());
+  EXPECT_TRUE(Ok(cube.Recompute()));
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), {2, 6}));
+  EXPECT_EQ(Names(), first);
+  EXPECT_TRUE(FindsItsEntities());
+
+  rig.derive->Edit([](auto&) {});
+  EXPECT_EQ(Names(), first);
+  rig.target.SaveAndReload();
+  EXPECT_EQ(Names(), first);
+  rig.Feature(0)->MarkEdited();
+  EXPECT_TRUE(Ok(rig.target.Recompute()));
+  EXPECT_EQ(Names(), first);
+  EXPECT_TRUE(FindsItsEntities());
 }
 
 TEST(DerivedAssembly, BoxesStandWhereTheirOccurrencesDo) {

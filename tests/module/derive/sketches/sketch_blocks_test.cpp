@@ -1,11 +1,14 @@
 #include <numbers>
+#include <set>
 
+#include "module/derive/family/famlet.h"
 #include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "platform/derive/copier.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/patterns.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "tests/support/sketches.h"
 #include "tests/support/solids.h"
@@ -160,6 +163,64 @@ TEST_F(DerivedBlocks, APlacementThatMirrorsIsFollowedPointByPoint) {
   EXPECT_NEAR(curves[1]->length(), 2 * pi, 1e-9);  // a quarter of a circle of radius 4
 }
 
+// A member of a part family numbers the instances that it derives afresh, each apart from the
+// others and from the source's, keeps those numbers from compute to compute and through a reload,
+// and takes the definitions over scaled and without their constraints.
+TEST_F(DerivedBlocks, AFamilyMemberNumbersItsInstancesAfreshAndTakesNoConstraints) {
+  const Sketch sketch = SketchAt(source_.Part());
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({3, 0}));
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({30, 0}));
+  const auto table = source_.New<QoxDeselTable>(QoxDeselRow{QoxDeselTableField(L"Sketch1")});
+  table->SetMember(L"Plain", QoxDeselRow{QoxDeselTableField(L"Include")});
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+
+  TvxRootFamletNode root;
+  ASSERT_TRUE(root.SetDeselMember(table, L"Plain"));
+  ASSERT_TRUE(root.InitializeFrom(source_.Part(), target_.Fragment()));
+  root.SetScaleExpression(L"2");
+  Include(root, sketch);
+  QoxNodeSet nodes;
+  const auto collector = root.Build(nodes);
+  ASSERT_TRUE(collector);
+  ASSERT_TRUE(ZmoIs<QoxFamletCopier>(collector->GetDerivedCopier()));
+  ASSERT_TRUE(solids::Ok(target_.Recompute()));
+  const auto copy_of = [&](const ZmoRef<QoxNode>& original) {
+    ZmoRef<> derived;
+    collector->GetDerivedCopier()->GetDerivedObj(original, derived);
+    return ZmoCast<QoxNode>(derived);
+  };
+  const Definition block1 = ZmoCast<QoxSketchRigidSetDef>(copy_of(block1_));
+  const auto placed =
+      ZmoCast<QoxPlanarSketch>(copy_of(sketch))->GetGeometriesOf<QoxRigidSetInstance2>();
+  ASSERT_TRUE(block1);
+  ASSERT_EQ(placed.size(), 2u);
+  const std::set<uint32_t> source_indices = {1, 2};
+  // Those that the derived sketch holds, found afresh after a reload.
+  const auto indices = [&] {
+    std::set<uint32_t> found;
+    for (const auto& held : target_.Fragment()->GetNodesOf<QoxPlanarSketch>())
+      if (!ZmoIs<QoxSketchRigidSetDef>(held))
+        for (const auto& instance : held->GetGeometriesOf<QoxRigidSetInstance2>())
+          found.insert(instance->GetInstanceIndex());
+    return found;
+  };
+  const std::set<uint32_t> fresh = indices();
+  EXPECT_EQ(fresh.size(), 2u);
+  for (const uint32_t index : fresh) EXPECT_FALSE(source_indices.contains(index)) << index;
+  EXPECT_EQ(block1->GetBrowserLabel(), L"Block1_2.0X");
+  EXPECT_EQ(ZmoCast<QoxLine2>(copy_of(line_))->GetSegment().endPoint(), ZuGePoint2d(20, 0));
+  EXPECT_TRUE(block1->GetConstraints().empty());
+
+  for (int compute = 0; compute < 3; ++compute) {
+    collector->GetDerivedCopier()->MarkEdited();
+    ASSERT_TRUE(solids::Ok(target_.Recompute()));
+  }
+  EXPECT_EQ(indices(), fresh);
+  EXPECT_TRUE(block1->GetConstraints().empty());
+  target_.SaveAndReload();
+  EXPECT_EQ(indices(), fresh);
+}
+
 TEST_F(DerivedBlocks, FollowADeletedSourceAndStayWhenTheLinkIsBroken) {
   Derive(L"1", {block1_, block2_});
   const Definition block1 = CopyOf(block1_), block2 = CopyOf(block2_);
@@ -268,6 +329,108 @@ TEST_F(DerivedBlocks, DropTheCopyOfAConstraintWhoseSourceIsGoneAndKeepItsParamet
   EXPECT_TRUE(KeyOf(block1)->GetConstraints().empty());
   EXPECT_TRUE(parameter);
   EXPECT_EQ(CopyOf(line_)->GetSegment().endPoint(), ZuGePoint2d(30, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Block1 with a second line, a pattern of the two lines held by a parallel constraint, and the
+// pattern's count 3, spacing 5 and angle of a quarter turn.
+class DerivedPatterns : public DerivedBlocks {
+ protected:
+  DerivedPatterns() {
+    const auto copy = AddLines(block1_, {{0, 5}, {10, 5}}).front();
+    pattern_ = source_.New<QoxSketchPattern2>(QoxGeometries{line_, copy});
+    const auto parallel =
+        source_.New<QoxConstraint2>(QoxConstraint2::Kind::kParallel, QoxGeometries{line_, copy});
+    pattern_->AddPatternConstraint(parallel);
+    count_ = source_.New<QoxReal>(3.0);
+    const auto dimension = [&](QoxConstraint2::Kind kind, double value) {
+      return source_.New<QoxPatternDim2>(kind, pattern_, source_.New<QoxReal>(value));
+    };
+    count_dimension_ = source_.New<QoxPatternDim2>(QoxConstraint2::Kind::kCount, pattern_, count_);
+    spacing_dimension_ = dimension(QoxConstraint2::Kind::kDistance, 5);
+    angle_dimension_ = dimension(QoxConstraint2::Kind::kAngle, pi / 2);
+    // The dimensions first: the pattern and its constraint come along with them.
+    for (const ZmoRef<QoxSketchConstraint>& constraint :
+         {ZmoRef<QoxSketchConstraint>(count_dimension_),
+          ZmoRef<QoxSketchConstraint>(spacing_dimension_),
+          ZmoRef<QoxSketchConstraint>(angle_dimension_), ZmoRef<QoxSketchConstraint>(pattern_),
+          ZmoRef<QoxSketchConstraint>(parallel)})
+      block1_->AddConstraint(constraint);
+  }
+
+  std::vector<ZmoRef<QoxSketchPattern2>> Patterns(const Definition& definition) const {
+    std::vector<ZmoRef<QoxSketchPattern2>> found;
+    for (const auto& constraint : definition->GetConstraints())
+      if (const auto pattern = ZmoCast<QoxSketchPattern2>(constraint)) found.push_back(pattern);
+    return found;
+  }
+  // The value of each pattern dimension's copy, by the kind of the dimension.
+  std::map<QoxConstraint2::Kind, double> Values(const Definition& definition) const {
+    std::map<QoxConstraint2::Kind, double> values;
+    for (const auto& constraint : definition->GetConstraints())
+      if (const auto dimension = ZmoCast<QoxPatternDim2>(constraint)) {
+        EXPECT_EQ(dimension->GetPattern(), Patterns(definition).at(0));
+        values[dimension->GetKind()] = dimension->GetParameter()->GetValue();
+      }
+    return values;
+  }
+
+  ZmoRef<QoxSketchPattern2> pattern_;
+  ZmoRef<QoxReal> count_;
+  ZmoRef<QoxPatternDim2> count_dimension_, spacing_dimension_, angle_dimension_;
+};
+
+using enum QoxConstraint2::Kind;
+
+TEST_F(DerivedPatterns, ScaleTheirSpacingOnceAndTakeTheirCountAndAngleAsTheyAre) {
+  Derive(L"2", {block1_});
+  const Definition block1 = CopyOf(block1_);
+  ASSERT_TRUE(block1);
+  const std::map<QoxConstraint2::Kind, double> scaled = {
+      {kCount, 3}, {kDistance, 10}, {kAngle, pi / 2}};
+  // The line's own dimension of 10, the pattern, its constraint and its three dimensions.
+  EXPECT_EQ(block1->GetConstraints().size(), 6u);
+  ASSERT_EQ(Patterns(block1).size(), 1u);
+  EXPECT_EQ(Patterns(block1)[0]->GetPatternConstraints().size(), 1u);
+  EXPECT_EQ(Values(block1), scaled);
+  for (int compute = 0; compute < 3; ++compute) {
+    block1_->MarkEdited();
+    Update();
+  }
+  EXPECT_EQ(Values(block1), scaled);
+
+  // A count that the source changes reaches the copy as it is.
+  count_->EditValue(5);
+  Update();
+  const std::map<QoxConstraint2::Kind, double> recounted = {
+      {kCount, 5}, {kDistance, 10}, {kAngle, pi / 2}};
+  EXPECT_EQ(Values(block1), recounted);
+  target_.SaveAndReload();
+  EXPECT_EQ(Values(CopyOf(block1_)), recounted);
+}
+
+TEST_F(DerivedPatterns, ADimensionWhosePatternWasDeletedInTheTargetIsCopiedAgainWithIt) {
+  Derive(L"2", {block1_});
+  const Definition block1 = CopyOf(block1_);
+  ASSERT_TRUE(block1);
+  ASSERT_EQ(Patterns(block1).size(), 1u);
+  const auto first_copy = Patterns(block1)[0];
+  Zmo::Destroy(first_copy);
+  ASSERT_FALSE(first_copy);
+
+  count_->EditValue(4);
+  Update();
+  ASSERT_EQ(Patterns(block1).size(), 1u);
+  EXPECT_EQ(Patterns(block1)[0]->GetNodes(),
+            (QoxGeometries{CopyOf(line_), CopyOf(ZmoCast<QoxLine2>(pattern_->GetNodes()[1]))}));
+  EXPECT_EQ(block1->GetConstraints().size(), 6u);
+  EXPECT_EQ(Values(block1), (std::map<QoxConstraint2::Kind, double>{
+                                {kCount, 4}, {kDistance, 10}, {kAngle, pi / 2}}));
+  EXPECT_EQ(KeyOf(block1)->GetConstraints().size(), 6u);
+  for (const auto& [id, copy] : KeyOf(block1)->GetConstraints()) EXPECT_TRUE(copy) << id;
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST(TaperEdge, RefusesAnAngleOfARightAngleOrMoreAndLeavesTheBody) {
     Block block;
     const auto feature = block.Taper(
         {.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}, .angle = angle});
-    EXPECT_TRUE(FailsWith(feature, QoxTaper::kAngleOutOfRange)) << angle;
+    EXPECT_TRUE(FailsWith(feature, TvxMessage::kTaperTooLarge)) << angle;
     EXPECT_TRUE(IsStableSolid(block.part, block.body, {240, 6}));
   }
   // So does a second angle of its own, and the template's angle, which nobody is meant to keep.
@@ -293,13 +293,13 @@ TEST(TaperEdge, RefusesAnAngleOfARightAngleOrMoreAndLeavesTheBody) {
                                      .angle2 = pi / 2,
                                      .direction = Direction::kBothSidesApart,
                                      .split_tool = QoxSplitToolKind::kWorkPlane}),
-                        QoxTaper::kAngleOutOfRange));
+                        TvxMessage::kTaperTooLarge));
   QoxStates states =
       block.StatesOf({.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}});
   states[kAngle] = nullptr;
   const auto by_template = block.part.Add(QoxTaperEdge::g_guid, states);
   EXPECT_DOUBLE_EQ(by_template->GetState<QoxReal>(kAngle)->GetValue(), 10.0);
-  EXPECT_TRUE(FailsWith(by_template, QoxTaper::kAngleOutOfRange));
+  EXPECT_TRUE(FailsWith(by_template, TvxMessage::kTaperTooLarge));
   // Just inside either way is fine.
   const auto steep = block.Taper(
       {.faces = {block.FaceAt({10, 3, 2})}, .edges = {block.EdgeAt({10, 3, 0})}, .angle = -0.2});
@@ -314,8 +314,8 @@ TEST(TaperEdge, SaysWhatIsMissingAndLeavesTheBody) {
   const ObxFACE elsewhere = solids::FaceAt(other->GetModelerBody(), {22, 1, 1});
   EXPECT_TRUE(
       FailsWith(block.Taper({.faces = {right, elsewhere}, .edges = {block.EdgeAt({10, 3, 0})}}),
-                QoxTaper::kFacesOfSeveralBodies));
-  EXPECT_TRUE(FailsWith(block.Taper({.faces = {right}}), QoxTaper::kNothingToTaper));
+                TvxMessage::kNotOneBody));
+  EXPECT_TRUE(FailsWith(block.Taper({.faces = {right}}), TvxMessage::kNothingToTaper));
   EXPECT_TRUE(FailsWith(block.Taper({.faces = {right}, .edges = {block.EdgeAt({0, 3, 0})}}),
                         obx::kNoFixedEdgeOfFace));
   EXPECT_TRUE(FailsWith(block.Taper({.type = Type::kFixedPlane,
@@ -678,7 +678,7 @@ TEST(Taper, OnlyReportsItselfToAGatheringButChecksItsAngleFirst) {
     feature->GetState<QoxReal>(kAngle)->EditValue(pi / 2);
     Gathering again(feature);
     again.Accumulate();
-    EXPECT_EQ(feature->Compute(&again.context).Code(), QoxTaper::kAngleOutOfRange);
+    EXPECT_EQ(feature->Compute(&again.context).Code(), TvxMessage::kTaperTooLarge);
   }
 }
 

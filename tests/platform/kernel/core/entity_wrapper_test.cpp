@@ -108,14 +108,14 @@ TEST(StoredBody, ALargeShapeThatCannotBeReadRefusesTheDocument) {
     ZmoDatabase document;
     Keep(document, Sieve());
     SavedBytes(document, folder / "a");
-    ASSERT_TRUE(Zmo::ReadDocumentFile(folder / "a", contents).empty());
+    ASSERT_TRUE(Zmo::ReadDocumentFile(folder / "a", contents).Succeeded());
   }
   // The shape's own header names a version that no reader knows; the checksum is made right.
   const std::string version = "Topology V3";
   const size_t header = contents.find(version);
   ASSERT_NE(header, std::string::npos);
   contents[header + version.size() - 1] = '9';
-  ASSERT_TRUE(Zmo::WriteDocumentFile(folder / "a", contents).empty());
+  ASSERT_TRUE(Zmo::WriteDocumentFile(folder / "a", contents).Succeeded());
 
   ZmoDatabase reopened;
   EXPECT_FALSE(reopened.Load((folder / "a").wstring()).IsOk());

@@ -3,8 +3,10 @@
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/entity_geometry.h"
 #include "platform/kernel/errors.h"
+#include "platform/kernel/face_geometry.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/sheets.h"
+#include "platform/kernel/topology.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -129,6 +131,24 @@ TEST(Queries, TellTheGeometryOfFacesAndEdges) {
   ASSERT_TRUE(Ok(obx::subtract(Box({-1, -1, 1}, {11, 11, 3}), plate)));
   EXPECT_TRUE(top.IsNULL());
   EXPECT_EQ(top.GetType(), ObxSurfaceType::kNone);
+}
+
+// Each edge's curve is bounded by the edge and runs as the edge does, whichever way the kernel
+// keeps it: the ends, the middle and the length are the edge's.
+TEST(Queries, GiveTheCurveOfEachEdgeAsItRuns) {
+  const ObxBODY plate = BoredPlate();
+  for (const ObxEDGE& edge : obx::get_all_edges(plate)) {
+    const auto curve = obx::edge_curve(edge);
+    ASSERT_TRUE(curve);
+    EXPECT_LT(curve->startPoint().distanceTo(obx::edge_start_position(edge)), 1e-9);
+    EXPECT_LT(curve->endPoint().distanceTo(obx::edge_end_position(edge)), 1e-9);
+    EXPECT_LT(curve->midPoint().distanceTo(obx::edge_mid_position(edge)), 1e-9);
+    EXPECT_NEAR(curve->length(), obx::edge_length(edge), 1e-6);
+    const bool round = obx::is_CircularEdge(edge);
+    EXPECT_EQ(curve->type(), round ? ZuGe::EntityId::kCircArc : ZuGe::EntityId::kLineSeg);
+  }
+  EXPECT_FALSE(obx::edge_curve(ObxEDGE()));
+  EXPECT_FALSE(obx::get_def_nurbs(FaceAt(plate, {5, 5, 1})));
 }
 
 TEST(Sheets, KeepTheEdgesThatTheirFacesShared) {

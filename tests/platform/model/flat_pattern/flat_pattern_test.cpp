@@ -7,6 +7,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/flat_pattern/lay_flat.h"
 #include "platform/model/geometry/line3.h"
+#include "platform/model/references/brep_id.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/document_services.h"
 #include "platform/services/flat_pattern_util.h"
@@ -160,6 +161,15 @@ TEST(FlatPattern, ItsWorkFeaturesAndSettingsOutliveAReload) {
   // The bottom face lies on z = 0 as it is, turned half about z.
   EXPECT_EQ(matrix * ZuGePoint3d(40, 20, 2), ZuGePoint3d(-40, -20, 2));
   EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{-40, -20, 0}, {0, 0, 2}}));
+
+  // Deleted, it takes its work features along and leaves the part as it was.
+  QoxFlatPattern::Delete(flat_pattern);
+  EXPECT_FALSE(FlatPatternOf(part));
+  EXPECT_TRUE(part.RecomputeAll().Succeeded());
+  part.SaveAndReload();
+  EXPECT_FALSE(FlatPatternOf(part));
+  EXPECT_TRUE(part.Fragment()->GetNodesOf<QoxFaceId>().empty());
+  EXPECT_TRUE(HasFigures(plate, {1600, 6}));
 }
 
 }  // namespace

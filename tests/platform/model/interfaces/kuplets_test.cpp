@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 
+#include "platform/kernel/boolean.h"
+#include "platform/kernel/construct.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/interfaces/interface_registry.h"
+#include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/clone_commander.h"
 #include "tests/support/solids.h"
@@ -149,6 +155,106 @@ TEST_F(Kuplets, CloneIntoAKupletOfTheirOwn) {
   EXPECT_EQ(definition->GetName(), L"End");
   EXPECT_EQ(definition->GetRDGeometry(), Query().GetInterfaceGeometry(end));
   EXPECT_THAT(AllIds(), ElementsAre(end, copy->GetInterfaceId()));
+}
+
+}  // namespace
+
+namespace {
+
+// Each maker of a work surface takes faces of its own kind, and leaves nothing behind on others.
+TEST(WorkSurfaces, StandOnlyOnFacesOfTheirKind) {
+  using Kind = QoxSurface3::Kind;
+  TestPart part;
+  const auto first_face = [&](const ObxBODY& body) {
+    return obx::get_all_faces(part.Import(body)->GetModelerBody()).front();
+  };
+  const std::pair<Kind, ObxFACE> faces[] = {
+      {Kind::kNone, first_face(solids::Box({0, 0, 0}, {1, 1, 1}))},
+      {Kind::kCylinder, first_face(solids::Cylinder({10, 0, 0}, 1, 2))},
+      {Kind::kCone, first_face(solids::Made(obx::make_cone, ZuGePoint3d(20, 0, 0),
+                                            ZuGeVector3d(0, 0, 2), 2.0, 1.0))},
+      {Kind::kSphere, first_face(solids::Sphere({30, 0, 0}, 1))},
+      {Kind::kTorus, first_face(solids::Made(obx::make_torus, ZuGePoint3d(40, 0, 0),
+                                             ZuGeVector3d::kZAxis, 3.0, 1.0))},
+  };
+  using Maker = ZmoRef<QoxSurface3> (*)(const ZmoRef<QoxFragment>&, const ObxFACE&);
+  const std::pair<Maker, std::vector<Kind>> makers[] = {
+      {QoxGeomUtil::MakeCylinder, {Kind::kCylinder}},
+      {QoxGeomUtil::MakeCone, {Kind::kCone}},
+      {QoxGeomUtil::MakeGenCone, {Kind::kCylinder, Kind::kCone}},
+      {QoxGeomUtil::MakeSphere, {Kind::kSphere}},
+      {QoxGeomUtil::MakeTorus, {Kind::kTorus}},
+      {QoxGeomUtil::MakeNurbSurface, {}},
+  };
+  for (const auto& [make, takes] : makers) {
+    for (const auto& [kind, face] : faces) {
+      const size_t nodes = part.Fragment()->GetNodes().size();
+      const auto surface = make(part.Fragment(), face);
+      const bool fits = std::ranges::find(takes, kind) != takes.end();
+      EXPECT_EQ(bool(surface), fits) << static_cast<int>(kind);
+      if (surface) {
+        EXPECT_EQ(surface->GetKind(), kind);
+        EXPECT_TRUE(surface->IsOutward());
+      } else {
+        EXPECT_EQ(part.Fragment()->GetNodes().size(), nodes);
+      }
+    }
+  }
+}
+
+// The wall of a bore faces its axis: a work surface on it says so, as the face's own normal does.
+TEST(WorkSurfaces, FaceAsTheirFaceDoes) {
+  TestPart part;
+  const ObxBODY plate = solids::Box({0, 0, 0}, {10, 10, 2});
+  ASSERT_TRUE(solids::Ok(obx::subtract(solids::Cylinder({5, 5, -1}, 1, 4), plate)));
+  const auto body = part.Import(plate);
+  const ObxFACE bore = solids::FaceAt(body->GetModelerBody(), {5, 5, 1});
+  const auto wall = QoxGeomUtil::MakeCylinder(part.Fragment(), bore);
+  ASSERT_TRUE(wall);
+  EXPECT_FALSE(wall->IsOutward());
+  EXPECT_NEAR(wall->GetTurned().radius, 1, 1e-9);
+  const auto outside = part.Import(solids::Cylinder({20, 0, 0}, 1, 2));
+  EXPECT_TRUE(QoxGeomUtil::MakeCylinder(part.Fragment(),
+                                        solids::FaceAt(outside->GetModelerBody(), {20, 0, 1}))
+                  ->IsOutward());
+}
+
+// A work surface moves, mirrors and scales with what holds it, radii and all.
+TEST(WorkSurfaces, TransformWithTheirRadii) {
+  TestPart part;
+  const auto ring = part.Import(
+      solids::Made(obx::make_torus, ZuGePoint3d(1, 2, 3), ZuGeVector3d::kZAxis, 3.0, 1.0));
+  const auto surface =
+      QoxGeomUtil::MakeTorus(part.Fragment(), obx::get_all_faces(ring->GetModelerBody()).front());
+  ASSERT_TRUE(surface);
+  surface->TransformBy(ZuGeMatrix3d::scaling(2) * ZuGeMatrix3d::mirroring(ZuGePlane(
+                                                      ZuGePoint3d::kOrigin, ZuGeVector3d::kZAxis)));
+  const QoxSurface3::Turned& turned = surface->GetTurned();
+  EXPECT_LT(turned.origin.distanceTo({2, 4, -6}), 1e-9);
+  EXPECT_LT((turned.axis + ZuGeVector3d::kZAxis).length(), 1e-9);
+  EXPECT_NEAR(turned.radius, 6, 1e-9);
+  EXPECT_NEAR(turned.minor_radius, 2, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A point of a sketch stored before a point could be seen through sketch-block instances reads
+// back as a point of the sketch itself, where the sketch places it.
+TEST(SketchPoints, ReadTheLayoutWithoutBlockInstances) {
+  TestPart part;
+  const auto sketch = QoxSketchUtil::NewSketch(part.Fragment(), {{0, 0, 4}, ZuGeVector3d::kZAxis});
+  ASSERT_TRUE(QoxGeomUtil::MakePoint(part.Fragment(), QoxSketchUtil::PointAt(sketch, {3, 1})));
+  part.SaveAndReload(
+      ZmoSaveOptions().LayRecord<QoxSketchPoint>(0, [](QoxSketchPoint&, ZmoStream&) {}));
+  ASSERT_TRUE(part.Recompute().IsOk());
+  const auto points = part.Fragment()->GetNodesOf<QoxSketchPoint>();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_TRUE(points.front()->GetSketchOccPath().empty());
+  const auto placed = ZmoCast<QoxPoint3>(points.front()->GetGeometry());
+  ASSERT_TRUE(placed);
+  EXPECT_LT(placed->GetPoint().distanceTo({3, 1, 4}), 1e-9);
 }
 
 }  // namespace
