@@ -21,18 +21,8 @@ class QoxComponent : public QoxObject {
   // Takes a new stamp and posts kChanged with the component as sender. The engine calls it after
   // every recompute that did something; call it after a change that needs none, like a new label.
   void NoteChanged();
-
-  // While one lives, the component takes no new stamp and posts nothing: for work that leaves it as
-  // it found it, such as making a family member's objects and putting the family back.
-  class QuietChanges {
-   public:
-    explicit QuietChanges(const ZmoRef<QoxComponent>& component);
-    QuietChanges(const QuietChanges&) = delete;
-    ~QuietChanges();
-
-   private:
-    ZmoRef<QoxComponent> component_;
-  };
+  // After changes that have all been undone: the component is as it was when it had the stamp.
+  void RestoreChangeStamp(const WyxGUID& stamp) { stamp_ = stamp; }
 
   // The names that the features of the component make and its references use, each held once.
   // It is not stored: names are interned again as they are made and read.

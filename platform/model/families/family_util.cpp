@@ -8,6 +8,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
@@ -35,11 +36,25 @@ ZmoRef<T> Labelled(const std::wstring& heading, const ZmoRef<QoxFragment>& fragm
   return {};
 }
 
-// What a row changed in the part, to put back. The part ends as it began, so nobody hears of the
-// change and its stamp stays: a derive of it is not out of date for having made a member.
+// Gives the part back its stamp once what changed it is undone.
+class KeptChangeStamp {
+ public:
+  explicit KeptChangeStamp(const ZmoRef<QoxPart>& part)
+      : part_(part), stamp_(part->GetChangeStamp()) {}
+  KeptChangeStamp(const KeptChangeStamp&) = delete;
+  ~KeptChangeStamp() {
+    if (part_) part_->RestoreChangeStamp(stamp_);
+  }
+
+ private:
+  ZmoRef<QoxPart> part_;
+  WyxGUID stamp_;
+};
+
+// What a row changed in the part, to put back.
 class AppliedRow {
  public:
-  explicit AppliedRow(const ZmoRef<QoxPart>& part) : quiet_(part), fragment_(part->GetFragment()) {}
+  explicit AppliedRow(const ZmoRef<QoxPart>& part) : fragment_(part->GetFragment()) {}
   AppliedRow(const AppliedRow&) = delete;
   ~AppliedRow() {
     for (const auto& [parameter, expression] : expressions_)
@@ -75,7 +90,6 @@ class AppliedRow {
   }
 
  private:
-  QoxComponent::QuietChanges quiet_;  // outlives the recompute that puts the part back
   ZmoRef<QoxFragment> fragment_;
   std::vector<std::pair<ZmoRef<QoxReal>, std::wstring>> expressions_;
   std::vector<std::pair<ZmoRef<QoxNode>, bool>> suppressions_;
@@ -171,6 +185,10 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
                              std::wstring& text) {
   text.clear();
   if (!part || !row || !row->IsUsable()) return false;
+  // The part computes for the member and back, and ends as it was: those who use it hear nothing,
+  // and see it as unchanged.
+  const NlxNotificationPreventer quiet(true);
+  const KeptChangeStamp kept(part);
   AppliedRow applied(part);
   bool ok = applied.Apply(row->GetHeadingRow(), row->GetDataRow());
   ok &= QoxComputeEngine::Recompute(part->GetFragment()).Succeeded();
