@@ -145,6 +145,11 @@ class TvxRootFamletNode : public TvxRootDPNode {
   // A member chosen for a derive that stood for another takes the other's place in the copier.
   bool PreSynchronize() override;
 
+  // A member's derive of the earlier architecture had an ordinary copier: a copier of a member
+  // takes its place, node id, flags and body features, then gets the tree of today. The old
+  // copier is gone either way; the new one is this root's.
+  bool MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearchPacket* packet) override;
+
  protected:
   bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
   bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;
