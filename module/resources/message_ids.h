@@ -90,6 +90,8 @@ inline constexpr uint32_t kMemberRowUnequal = 0xE0390248;
 inline constexpr uint32_t kNoSuchMember = 0xE0390249;
 inline constexpr uint32_t kNotAFamily = 0xE039024A;
 inline constexpr uint32_t kFlatPatternName = 0x60390260;  // names a member's flat pattern
+// A derived Kuplet whose value parameters or geometry the derive cannot take along.
+inline constexpr uint32_t kKupletCannotBeDerived = 0xE0390270;
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;
