@@ -540,6 +540,41 @@ TEST_F(DerivedKuplets, HoldTheDeriveBackWhenTheyCannotTakeWhatTheyNeed) {
   }
 }
 
+// The same on an update from the source: the derive keeps what it had until the source is mended.
+TEST_F(DerivedKuplets, HoldAnUpdateBackWhenTheSourceGivesThemAValueItKeepsToItself) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto node = KeyOf(end)->GetTrgNode();
+  ASSERT_TRUE(node);
+  const auto kept = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
+  kept->SetInternalParameter(true);
+  const auto definition =
+      ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(end));
+  definition->SetValue(1, kept);
+  source.Reimport(box, solids::Box({0, 0, 0}, {40, 20, 30}));
+  {
+    const WyxResultMessageParent heard;
+    EXPECT_TRUE(target.Recompute().IsError());
+    EXPECT_TRUE(std::ranges::any_of(heard.Messages(), [](const auto& message) {
+      return message->Code() == TvxMessage::kKupletCannotBeDerived &&
+             message->Text().find(L"\"End\"") != std::wstring::npos;
+    }));
+  }
+  EXPECT_TRUE(derive_->Collector()->IsSick());
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_FALSE(TargetOf(end)->GetValues()[1]);
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, 10, 1e-9);
+  ASSERT_EQ(target.Part()->GetBodies().size(), 1u);
+  EXPECT_NEAR(solids::Volume(target.Part()->GetBodies()[0]->GetModelerBody()), 6000, 1e-6);
+
+  definition->SetValue(1, nullptr);
+  source.Part()->NoteChanged();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  EXPECT_TRUE(derive_->Collector()->IsHealthy());
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, 40, 1e-9);
+  EXPECT_NEAR(solids::Volume(target.Part()->GetBodies()[0]->GetModelerBody()), 24000, 1e-6);
+}
+
 // A Kuplet that the source no longer shares is a patient of the derive, known by its source's id,
 // across a reload too.
 TEST_F(DerivedKuplets, AreListedByTheirSourceIdWhenTheSourceNoLongerSharesThem) {
