@@ -384,8 +384,34 @@ void ExportTheResult(benchmark::State& state) {
   }
 }
 
-// An assembly of pins apart, written to STEP, then imported and shown.
-double ImportPins(benchmark::State& state, int count, double& show_seconds) {
+// Of the import of an assembly: the import itself, its show, and the derive of the whole of it into
+// one part, which the show should take less time than.
+struct ImportSeconds {
+  double import = 0, show = 0, derive = 0;
+};
+
+// The whole of the assembly in one part, from its file.
+double DeriveImported(benchmark::State& state, const TempFolder& folder,
+                      const std::string& assembly) {
+  NlxDocument* source = nullptr;
+  if (!NlxDocument::Open(Wyx::FromUtf8(assembly), source).IsOk()) {
+    state.SkipWithError("the assembly did not open");
+    return 0;
+  }
+  const auto target = ZmoCast<QoxPart>(
+      NlxDocument::New<QoxPart>(Wyx::FromFilePath(folder / "Derived.qzk")).GetComponent());
+  return SecondsOf([&] {
+    TvxRootDANode root;
+    root.InitializeFrom(ZmoCast<QoxAssembly>(source->GetComponent()), target->GetFragment());
+    QoxNodeSet nodes;
+    root.Build(nodes);
+    if (!QoxComputeEngine::Recompute(target->GetFragment()).Succeeded())
+      state.SkipWithError("the derive failed");
+  });
+}
+
+// An assembly of pins apart, written to STEP, then imported, shown and derived.
+ImportSeconds ImportPins(benchmark::State& state, int count) {
   TempFolder folder;
   const PinBoard board = BoardOf(state);
   ObxStepProducts products{{L"Pin", Pin(board)}, {L"Board"}};
@@ -396,9 +422,12 @@ double ImportPins(benchmark::State& state, int count, double& show_seconds) {
   if (!obx::write_step_products(step, products).Succeeded())
     state.SkipWithError("the model was not written");
   const std::string assembly = (folder.Path() / "Board.qzj").string();
-  const double seconds = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
+  ImportSeconds seconds;
+  seconds.import = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
   NlxDocument::CloseAll();
-  show_seconds = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  seconds.show = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  NlxDocument::CloseAll();
+  seconds.derive = DeriveImported(state, folder, assembly);
   NlxDocument::CloseAll();
   return seconds;
 }
@@ -408,17 +437,20 @@ constexpr int kImportRounds = 3;
 
 void ImportOccurrences(benchmark::State& state) {
   for (auto _ : state) {
-    Rounds imports, shows;
+    Rounds imports, shows, show_beside_derive;
     for (int round = 0; round < kImportRounds; ++round) {
-      double tenth_show = 0, show = 0;
-      const double tenth = ImportPins(state, state.range(0) / 10, tenth_show);
-      imports.Add(ImportPins(state, state.range(0), show), tenth);
-      shows.Add(show, tenth_show);
+      const ImportSeconds tenth = ImportPins(state, state.range(0) / 10);
+      const ImportSeconds whole = ImportPins(state, state.range(0));
+      imports.Add(whole.import, tenth.import);
+      shows.Add(whole.show, tenth.show);
+      show_beside_derive.Add(whole.show, whole.derive);
     }
     imports.Report(state, "tenth");
     state.counters["show_ms"] = MedianOf(shows.times) * 1000;
     state.counters["show_tenth_ms"] = MedianOf(shows.yardsticks) * 1000;
     state.counters["show_ratio"] = MedianOf(shows.ratios);
+    state.counters["derive_ms"] = MedianOf(show_beside_derive.yardsticks) * 1000;
+    state.counters["show_derive_ratio"] = MedianOf(show_beside_derive.ratios);
   }
 }
 

@@ -8,7 +8,9 @@
 #include "platform/base/text.h"
 #include "platform/derive/collector.h"
 #include "platform/derive/copier.h"
+#include "platform/kernel/measure.h"
 #include "platform/model/assembly/nesting.h"
+#include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
@@ -75,6 +77,19 @@ void RetryFailures(const ZmoRef<QoxPart>& part) {
     if (!derive->IsHealthy() && derive->IsUnsuppressed()) derive->SetOutOfDate();
 }
 
+namespace {
+
+// Once for each change of a body's geometry, here, so that its file keeps what a show of it and the
+// summary of a command print: the volume of a solid, the area of a surface.
+void MeasureBodies(const ZmoRef<QoxPart>& part) {
+  for (const auto& body : part->GetBodies())
+    for (const ObxBODY& geometry : body->GetModelerBodies())
+      if (obx::get_volume(geometry) <= 0 || body->IsFlagOn(kQoxWorkSurfaceFlag))
+        (void)obx::get_area(geometry);
+}
+
+}  // namespace
+
 WyxResult ComputePart(const ZmoRef<QoxPart>& part) {
   for (const NlxDocument* document : NlxDocument::All()) {
     const auto source = ZmoCast<QoxPart>(document->GetComponent());
@@ -82,8 +97,10 @@ WyxResult ComputePart(const ZmoRef<QoxPart>& part) {
       fmt::print(stderr, "tvqo: warning: {} is itself out of date, and is used as it was saved.\n",
                  Wyx::ToUtf8(document->Location().DisplayName()));
   }
-  return WithAllMessages([&] {
+  const WyxResult computed = WithAllMessages([&] {
     const ProgressLine progress("Computing");
     return QoxComputeEngine::Recompute(part->GetFragment());
   });
+  WithProgress("Measuring the bodies", [&] { MeasureBodies(part); });
+  return computed;
 }

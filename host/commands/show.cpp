@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <map>
 #include <sstream>
 
 #include "host/commands/derive_target.h"
@@ -23,6 +24,8 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/families/family_table.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -63,17 +66,24 @@ std::string StatusOf(const ZmoRef<QoxNode>& node) {
 }
 
 void PrintBody(const QoxBody& body, int depth) {
-  double volume = 0, area = 0;
+  double volume = 0;
   size_t faces = 0;
   for (const ObxBODY& geometry : body.GetModelerBodies()) {
     volume += obx::get_volume(geometry);
-    area += obx::get_area(geometry);
     faces += obx::get_all_faces(geometry).size();
   }
+  // Only what is shown is measured: the area of a surface.
+  const auto area = [&] {
+    double area = 0;
+    for (const ObxBODY& geometry : body.GetModelerBodies()) area += obx::get_area(geometry);
+    return area;
+  };
   const std::string size = !body.IsFlagOn(kQoxWorkSurfaceFlag) && volume > 0
                                ? fmt::format("volume {:.9g} cm³", volume)
-                               : fmt::format("area {:.9g} cm²", area);
-  const bool valid = std::ranges::all_of(body.GetModelerBodies(), obx::is_valid_body);
+                               : fmt::format("area {:.9g} cm²", area());
+  const bool valid = std::ranges::all_of(body.GetModelerBodies(), [](const ObxBODY& geometry) {
+    return obx::is_valid_body(geometry);
+  });
   PrintLines(depth, fmt::format("= {}: {}, {} face{}{}", Wyx::ToUtf8(body.GetBrowserLabel()), size,
                                 faces, faces == 1 ? "" : "s", valid ? ", valid" : ", not valid"));
 }
@@ -94,6 +104,23 @@ void PrintMembers(const ZmoRef<QoxPart>& part, int depth) {
     }
     PrintLines(depth + 1, Wyx::ToUtf8(member.name) + (cells.empty() ? "" : ": " + cells));
   }
+}
+
+// A node that the browser hides is shown all the same when it is in trouble.
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false);
+
+// "Flat pattern of Long:" with its work features and its solid.
+void PrintFlatPattern(const ZmoRef<QoxPart>& part, int depth) {
+  const SvxPart* service = part ? SvxPart::Of(part) : nullptr;
+  const auto flat_pattern = service ? service->GetFlatPattern() : nullptr;
+  if (!flat_pattern) return;
+  const std::string name = Wyx::ToUtf8(flat_pattern->GetName());
+  PrintLines(depth, fmt::format("Flat pattern{}{}:", name.empty() ? "" : " of " + name,
+                                flat_pattern->IsComatose() ? " [comatose]" : ""));
+  for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(flat_pattern->GetFragment()))
+    PrintNode(node, depth + 1);
+  if (const auto& solid = flat_pattern->GetStoredSolidBody(); solid && !solid->IsNull())
+    PrintBody(*solid, depth + 1);
 }
 
 bool HasTrouble(const ZmoRef<QoxNode>& node) {
@@ -118,8 +145,7 @@ bool PrintOccurrences(const ZmoRef<QoxNode>& node, int depth) {
   return true;
 }
 
-// A node that the browser hides is shown all the same when it is in trouble.
-void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false) {
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble) {
   if ((only_trouble || QoxBrowserUtil::IsHidden(node)) && !HasTrouble(node)) return;
   PrintLines(depth, Wyx::ToUtf8(node->GetBrowserLabel()) + StatusOf(node));
   for (const WyxDiagnosis& diagnosis : WyxHospital::DiagnosesOf(node))
@@ -136,12 +162,22 @@ void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false
     PrintComponent(instance->GetComponent(), depth + 1);
 }
 
+// A component reads the same wherever it is placed, so one that an assembly places thousands of
+// times is measured and checked once.
+std::map<ZmoRef<QoxComponent>, std::string> shown_components;
+
 void PrintComponent(const ZmoRef<QoxComponent>& component, int depth) {
   if (!component) return;
-  for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(component->GetFragment()))
-    PrintNode(node, depth);
-  if (const auto part = ZmoCast<QoxPart>(component))
-    for (const auto& body : part->GetBodies()) PrintBody(*body, depth);
+  auto [text, first] = shown_components.try_emplace(component);
+  if (first) {
+    std::string around = std::exchange(shown, {});
+    for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(component->GetFragment()))
+      PrintNode(node, 0);
+    if (const auto part = ZmoCast<QoxPart>(component))
+      for (const auto& body : part->GetBodies()) PrintBody(*body, 0);
+    text->second = std::exchange(shown, std::move(around));
+  }
+  PrintLines(depth, text->second);
 }
 
 }  // namespace
@@ -155,9 +191,11 @@ WyxResult Show(const ShowOptions& options) {
   const auto part = ZmoCast<QoxPart>(component);
   const WyxResult sources = part ? CheckSources(part) : WyxResult();
   shown.clear();
+  shown_components.clear();
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
   WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
   PrintMembers(part, 1);
+  PrintFlatPattern(part, 1);
   fmt::print("{}", std::exchange(shown, {}));
   return sources;
 }

@@ -119,6 +119,7 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   // An object that the copier's latest compute could not bring up to date.
   void AddFailure(const std::wstring& name, const WyxResult& reason);
   void ClearFailures() { failures_.clear(); }
+  const std::vector<std::wstring>& GetFailures() const { return failures_; }
 
   // The copier leaves the entity out; it is computed with the collector, after the features.
   void AddForDelayedCompute(const ZmoRef<QoxBaseDerivedEnt>& ent) { delayed_.Add(ent); }

@@ -34,27 +34,39 @@ double AreaOf(const TopoDS_Shape& shape) {
   return properties.Mass();
 }
 
-// A body in place keeps its figures with its shape, which all its copies share, so a part that
-// is placed many times, or shown after an update, is measured once.
+// A body keeps its figures with its shape, which all its copies share and which its placement, a
+// rigid move, leaves as they are; so a part that is placed many times, or shown after an update or
+// from its file, is measured once.
 double Measured(const ObxENTITY& entity, ShapeTable::Figure figure,
-                double (*measure)(const TopoDS_Shape&)) {
+                double (*measure)(const TopoDS_Shape&), ObxMeasuring measuring) {
   if (!entity) return 0;
   return GuardedOr(0.0, [&] {
-    if (is_BODY(entity))
-      if (const BodyValue* value = ValueOf(entity);
-          value && value->placement.Matrix() == ZuGeMatrix3d::kIdentity)
-        return value->table->FigureOf(figure, measure);
+    if (is_BODY(entity) && measuring == ObxMeasuring::kKept)
+      if (const BodyValue* value = ValueOf(entity)) return value->table->FigureOf(figure, measure);
     return measure(ShapeOf(entity));
   });
 }
 
+double IsValid(const TopoDS_Shape& shape) { return BRepCheck_Analyzer(shape).IsValid() ? 1 : 0; }
+
 }  // namespace
 
-double get_volume(const ObxENTITY& entity) {
-  return Measured(entity, ShapeTable::kVolume, VolumeOf);
+double get_volume(const ObxENTITY& entity, ObxMeasuring measuring) {
+  return Measured(entity, ShapeTable::kVolume, VolumeOf, measuring);
 }
 
-double get_area(const ObxENTITY& entity) { return Measured(entity, ShapeTable::kArea, AreaOf); }
+double get_area(const ObxENTITY& entity, ObxMeasuring measuring) {
+  return Measured(entity, ShapeTable::kArea, AreaOf, measuring);
+}
+
+ObxKeptFigures get_kept_figures(const ObxBODY& body) {
+  const BodyValue* value = PeekValue(body);
+  if (!value) return {};
+  const ShapeTable::Figures known = value->table->KnownFigures();
+  const std::optional<double>& valid = known[ShapeTable::kValid];
+  return {known[ShapeTable::kVolume], known[ShapeTable::kArea],
+          valid ? std::optional<bool>(*valid == 1) : std::nullopt};
+}
 
 BBox get_entity_box(const ObxENTITY& entity) {
   if (!entity) return {};
@@ -69,8 +81,8 @@ BBox get_entity_box(const ObxENTITY& entity) {
   });
 }
 
-bool is_valid_body(const ObxBODY& body) {
-  return body && GuardedOr(false, [&] { return BRepCheck_Analyzer(ShapeOf(body)).IsValid(); });
+bool is_valid_body(const ObxBODY& body, ObxMeasuring measuring) {
+  return body && Measured(body, ShapeTable::kValid, IsValid, measuring) == 1;
 }
 
 bool has_outward_solids(const ObxBODY& body) {

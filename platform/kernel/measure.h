@@ -1,18 +1,35 @@
 // Sizes of entities, in centimetres. A null entity measures nothing.
 #pragma once
 
+#include <optional>
+
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/entity.h"
+
+// A body keeps its volume and area once they are worked out, with the shape that its copies share,
+// and stores them with it. A check that must trust nothing kept, such as a test's after a reload,
+// measures afresh.
+enum class ObxMeasuring { kKept, kAfresh };
+
+// What a body knows of its figures without measuring: none of a fresh shape, the volume and area
+// of one read back as far as they were known when it was saved.
+struct ObxKeptFigures {
+  std::optional<double> volume, area;
+  std::optional<bool> valid;
+};
 
 namespace obx {
 
 // Of its solids.
-double get_volume(const ObxENTITY& entity);
-double get_area(const ObxENTITY& entity);
+double get_volume(const ObxENTITY& entity, ObxMeasuring measuring = ObxMeasuring::kKept);
+double get_area(const ObxENTITY& entity, ObxMeasuring measuring = ObxMeasuring::kKept);
+// Without measuring.
+ObxKeptFigures get_kept_figures(const ObxBODY& body);
 // Tight: with no gap for tolerances.
 BBox get_entity_box(const ObxENTITY& entity);
-// A full check of topology and geometry, which can cost more than a boolean.
-bool is_valid_body(const ObxBODY& body);
+// A full check of topology and geometry, which can cost more than a boolean. It is kept with the
+// shape while the body lives, and never stored.
+bool is_valid_body(const ObxBODY& body, ObxMeasuring measuring = ObxMeasuring::kKept);
 // Every solid of the body is forward, its skin faces out and each void in. The full check misses
 // a solid flagged reversed, which a boolean takes for the space around it.
 bool has_outward_solids(const ObxBODY& body);

@@ -105,7 +105,8 @@ WyxResult ZmoDatabase::SaveTo(const WyxPathLocation& location, const std::wstrin
 }
 
 WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
-  std::vector<std::unique_ptr<WyxFileDraft>> drafts;  // each removed unless it is committed
+  // Each removed unless it is committed, with the document that it is for.
+  std::vector<std::pair<std::unique_ptr<WyxFileDraft>, ZmoDatabase*>> drafts;
   for (ZmoDatabase* database : databases) {
     const std::wstring path = database->Location().FilePath();
     if (database->Location().IsEmpty())
@@ -118,13 +119,16 @@ WyxResult ZmoDatabase::SaveAll(const std::vector<ZmoDatabase*>& databases) {
     ZmoDocumentWriter writer(*database, file.parent_path(), options);
     const std::string contents = writer.Contents();
     if (writer.Failed()) return CannotSave(path, writer.Error());
+    // A document saved unchanged gives the same bytes, and its file is left as it is.
+    if (std::string held; Zmo::ReadDocumentFile(file, held).Succeeded() && held == contents)
+      continue;
     WyxResult error;
-    drafts.push_back(Zmo::DraftDocumentFile(file, contents, error));
-    if (!drafts.back()) return CannotSave(path, error);
+    drafts.emplace_back(Zmo::DraftDocumentFile(file, contents, error), database);
+    if (!drafts.back().first) return CannotSave(path, error);
   }
-  for (size_t i = 0; i < drafts.size(); ++i)
-    if (const WyxResult committed = Zmo::CommitDocumentFile(*drafts[i]); !committed.Succeeded())
-      return CannotSave(databases[i]->Location().FilePath(), committed);
+  for (const auto& [draft, database] : drafts)
+    if (const WyxResult committed = Zmo::CommitDocumentFile(*draft); !committed.Succeeded())
+      return CannotSave(database->Location().FilePath(), committed);
   return {};
 }
 

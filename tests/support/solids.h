@@ -77,11 +77,12 @@ inline ObxBODY Sieve(int bores_per_side) {
   return sieve;
 }
 
-inline double Volume(const ObxBODY& body) { return obx::get_volume(body); }
-inline double Area(const ObxENTITY& entity) { return obx::get_area(entity); }
+// Measured afresh, so that a check after a reload sees the geometry read, not the figures kept.
+inline double Volume(const ObxBODY& body) { return obx::get_volume(body, ObxMeasuring::kAfresh); }
+inline double Area(const ObxENTITY& entity) { return obx::get_area(entity, ObxMeasuring::kAfresh); }
 // Valid, and every solid forward and facing out.
 inline bool IsValid(const ObxBODY& body) {
-  return obx::is_valid_body(body) && obx::has_outward_solids(body);
+  return obx::is_valid_body(body, ObxMeasuring::kAfresh) && obx::has_outward_solids(body);
 }
 
 // Of its box.

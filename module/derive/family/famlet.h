@@ -127,6 +127,11 @@ class TvxRootFamletNode : public TvxRootDPNode {
   // Both rows have cells, as many in one as in the other.
   bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
 
+  // A member's derive of the earlier architecture had an ordinary copier: a copier of a member
+  // takes its place, node id, flags and body features, then gets the tree of today. The old
+  // copier is gone either way; the new one is this root's.
+  bool MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearchPacket* packet) override;
+
  protected:
   bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
   bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;

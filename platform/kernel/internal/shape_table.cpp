@@ -282,4 +282,20 @@ double ShapeTable::FigureOf(Figure figure,
   return value;
 }
 
+ShapeTable::Figures ShapeTable::KnownFigures() const {
+  Figures known;
+  for (size_t figure = 0; figure < kFigures; ++figure)
+    if (measured_[figure].load(std::memory_order_acquire))
+      known[figure] = figures_[figure].load(std::memory_order_relaxed);
+  return known;
+}
+
+void ShapeTable::Know(const Figures& figures) const {
+  for (size_t figure = 0; figure < kFigures; ++figure)
+    if (figures[figure]) {
+      figures_[figure].store(*figures[figure], std::memory_order_relaxed);
+      measured_[figure].store(true, std::memory_order_release);
+    }
+}
+
 }  // namespace obx::internal

@@ -77,10 +77,15 @@ class ShapeTable {
   // One for each of Entries(kLumps); with room for tolerances.
   const std::vector<Bnd_Box>& LumpBoxes() const;
 
-  // Of the whole shape. A table never changes, so each is worked out with `measure` by the first to
-  // ask, and read by the others.
-  enum Figure { kVolume, kArea, kFigures };
+  // Of the whole shape, and so of every rigid move of it; kValid is 1 where the shape passes the
+  // kernel's check. A table never changes, so each is worked out with `measure` by the first to
+  // ask, and read by the others; they are stored with the table, as far as they are known then.
+  enum Figure { kVolume, kArea, kValid, kFigures };
+  using Figures = std::array<std::optional<double>, kFigures>;
   double FigureOf(Figure figure, const std::function<double(const TopoDS_Shape&)>& measure) const;
+  Figures KnownFigures() const;
+  // Of a table read back: the figures stored with it.
+  void Know(const Figures& figures) const;
 
   // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and
   // saved.

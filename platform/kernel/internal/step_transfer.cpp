@@ -27,6 +27,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_counts.h"
 #include "platform/kernel/internal/step_screen.h"
+#include "platform/kernel/internal/step_structure.h"
 #include "platform/kernel/step_reader.h"
 #include "platform/kernel/tolerances.h"
 
@@ -171,13 +172,18 @@ WyxResult TransferProducts(const std::filesystem::path& file,
   STEPCAFControl_Reader reader;
   if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return Unreadable(file);
   if (WyxResult far = RefuseFarPoints(file, reader.Reader()); !far.Succeeded()) return far;
-  TDF_LabelSequence roots;
-  if (reader.Transfer(document))
-    XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(roots);
-  if (roots.IsEmpty()) return HoldsNoGeometry(file);
-
   std::deque<StepShapeProduct> found;
-  auto occurrences = ProductReader(found).ReadOccurrences(roots);
+  std::vector<ObxStepOccurrence> occurrences;
+  if (!TransferPlainProducts(reader.ChangeReader(), found, occurrences)) {
+    found.clear();
+    occurrences.clear();
+    TDF_LabelSequence roots;
+    if (reader.Transfer(document))
+      XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(roots);
+    if (roots.IsEmpty()) return HoldsNoGeometry(file);
+    occurrences = ProductReader(found).ReadOccurrences(roots);
+  }
+  if (occurrences.empty()) return HoldsNoGeometry(file);
   if (occurrences.size() > 1 || occurrences.front().placement != ZuGeMatrix3d::kIdentity)
     found.push_back({Wyx::FromFilePath(file.stem()), {}, std::move(occurrences)});
   products.assign(found.begin(), found.end());

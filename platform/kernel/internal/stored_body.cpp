@@ -240,12 +240,22 @@ bool HasEntities(const ShapeTable& table, const std::vector<uint32_t>& ids) {
 
 }  // namespace
 
-void StoredShape::Fields(ZmoFields& f) { f(bytes); }
+void StoredShape::Fields(ZmoFields& f) {
+  f(bytes);
+  f(volume, Since{kRevisionWithFigures});
+  f(area, Since{kRevisionWithFigures});
+  for (const std::optional<double>& figure : {volume, area})
+    if (f.IsReading() && figure && !std::isfinite(*figure))
+      f.Fail(L"A stored body has a volume or area that is no number.");
+}
 
 StoredBody Encode(const BodyValue& value) {
-  if (!value.table->stored)
-    value.table->stored =
-        std::make_shared<StoredShape>(StoredShape{EncodeTable(*value.table), value.table});
+  if (!value.table->stored) {
+    const ShapeTable::Figures known = value.table->KnownFigures();
+    value.table->stored = std::make_shared<StoredShape>(
+        StoredShape{EncodeTable(*value.table), value.table, known[ShapeTable::kVolume],
+                    known[ShapeTable::kArea]});
+  }
 
   ObxWriter writer;
   for (int row = 0; row < 3; ++row)
@@ -267,6 +277,7 @@ Decoded Decode(const StoredBody& stored) {
   if (!value->table) {
     stored.shape->table = value->table = DecodeTable(stored.shape);
     value->table->stored = stored.shape;
+    value->table->Know({stored.shape->volume, stored.shape->area, {}});
   }
 
   ObxReader reader(stored.rest);

@@ -2,6 +2,7 @@
 
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/storage/define_class.h"
 
@@ -83,8 +84,11 @@ bool QoxBody::TakeNumberedLabel(uint32_t number) {
   if (!fragment || number == 0) return false;
   const std::wstring stem = IsFlagOn(kQoxWorkSurfaceFlag) ? kSurfaceStem : kSolidStem;
   const std::wstring label = stem + std::to_wstring(number);
-  for (const auto& other : fragment->GetNodesOf<QoxBody>())
-    if (other != this && other.Peek()->GetBrowserLabel() == label) return false;
+  // The fragment's index answers at once for a label that nothing has, as every derived body's
+  // first label is; only a label in use asks whether a body holds it.
+  if (QoxBrowserUtil::DoesBrowserLabelExist(fragment, label))
+    for (const auto& other : fragment->GetNodesOf<QoxBody>())
+      if (other != this && other.Peek()->GetBrowserLabel() == label) return false;
   SetBrowserLabel(label);
   fragment->ReserveCounter(stem, number);
   return true;

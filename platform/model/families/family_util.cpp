@@ -7,6 +7,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
@@ -30,6 +31,21 @@ ZmoRef<T> Labelled(const std::wstring& heading, const ZmoRef<QoxFragment>& fragm
     if (node->GetBrowserLabel() == heading) return node;
   return {};
 }
+
+// Gives the part back its stamp once what changed it is undone.
+class KeptChangeStamp {
+ public:
+  explicit KeptChangeStamp(const ZmoRef<QoxPart>& part)
+      : part_(part), stamp_(part->GetChangeStamp()) {}
+  KeptChangeStamp(const KeptChangeStamp&) = delete;
+  ~KeptChangeStamp() {
+    if (part_) part_->RestoreChangeStamp(stamp_);
+  }
+
+ private:
+  ZmoRef<QoxPart> part_;
+  WyxGUID stamp_;
+};
 
 // What a row changed in the part, to put back.
 class AppliedRow {
@@ -125,6 +141,10 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
                              std::wstring& text) {
   text.clear();
   if (!part || !row || !row->IsUsable()) return false;
+  // The part computes for the member and back, and ends as it was: those who use it hear nothing,
+  // and see it as unchanged.
+  const NlxNotificationPreventer quiet(true);
+  const KeptChangeStamp kept(part);
   AppliedRow applied(part);
   bool ok = applied.Apply(row->GetHeadingRow(), row->GetDataRow());
   ok &= QoxComputeEngine::Recompute(part->GetFragment()).Succeeded();

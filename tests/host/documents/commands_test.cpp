@@ -59,6 +59,22 @@ TEST(Host, APartGoesInAndComesOutWhole) {
   EXPECT_NEAR(VolumeOfStep(folder / "out.step"), 3.78827, 1e-4);
 }
 
+TEST(Host, AnUpdateWithNothingToDoWritesNothing) {
+  const TempFolder folder;
+  const fs::path screw = folder / "screw.qzk", part = folder / "part.qzk";
+  ASSERT_EQ(RunTvqo({"import", "/usr/share/opencascade/data/step/screw.step", "-o", screw}).status,
+            0);
+  ASSERT_EQ(RunTvqo({"derive", screw, "-o", part}).status, 0);
+  const auto earlier = fs::last_write_time(part) - std::chrono::hours(1);
+  fs::last_write_time(part, earlier);
+  const std::string bytes = ReadWholeFile(part);
+  const ProgramRun update = RunTvqo({"update", part});
+  EXPECT_EQ(update.status, 0);
+  EXPECT_THAT(update.out, HasSubstr("up to date"));
+  EXPECT_EQ(fs::last_write_time(part), earlier);
+  EXPECT_TRUE(ReadWholeFile(part) == bytes);
+}
+
 // Latin-1 names, as an older system may have left them: bytes that are not UTF-8.
 TEST(Host, FileNamesKeepTheirBytesAndShowAsReplacementCharacters) {
   const TempFolder folder;

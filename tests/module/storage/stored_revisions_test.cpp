@@ -367,7 +367,7 @@ TEST_F(StoredRevisions, EachKnownRevisionIsReadToItsLastByteAndRefusedWhenShort)
 }
 
 TEST_F(StoredRevisions, ARevisionOfTheEarlierDeriveIsRefusedUntilItCanBeUpgraded) {
-  // A derived part of revision 0 kept its copier and its options itself.
+  // A derived part of revision 0 kept its copier and its options itself; this record lacks most.
   const OldRecordCase part{ZmoMeta<QoxDerivedPart>::Get(),
                            0,
                            [](OldDocument& d, ZmoStream& out) {
@@ -377,20 +377,16 @@ TEST_F(StoredRevisions, ARevisionOfTheEarlierDeriveIsRefusedUntilItCanBeUpgraded
                            {}};
   ZmoDatabase loaded;
   EXPECT_THAT(SaveAndLoad(part, loaded).Text(),
-              HasSubstr(L"The class QoxDerivedPart was stored at revision 0; this release reads "
-                        L"revision 7."));
+              HasSubstr(L"The QoxDerivedPart stored at revision 0: "));
   EXPECT_EQ(loaded.MainSegment()->ObjectCount(), 0u);
 
   const OldRecordCase copier{
       ZmoMeta<QoxDerivedPartCopier>::Get(), 18, [](OldDocument&, ZmoStream&) {}, {}};
-  EXPECT_THAT(SaveAndLoad(copier, loaded).Text(),
-              HasSubstr(L"QoxDerivedPartCopier was stored at revision 18;"));
-  const OldRecordCase assembly{ZmoMeta<QoxDerivedAssembly>::Get(),
-                               3,
-                               [](OldDocument&, ZmoStream& out) { OldRecord(out).U32(0x1A3); },
-                               {}};
-  EXPECT_THAT(SaveAndLoad(assembly, loaded).Text(),
-              HasSubstr(L"QoxDerivedAssembly was stored at revision 3;"));
+  // A copier that no derived part holds is dropped as it loads.
+  EXPECT_TRUE(SaveAndLoad(copier, loaded).IsOk());
+  EXPECT_TRUE(std::ranges::none_of(loaded.MainSegment()->Objects(), [](const auto& object) {
+    return ZmoIs<QoxDerivedPartCopier>(object);
+  }));
 }
 
 TEST_F(StoredRevisions, ARevisionAboveTodaysIsRefusedForEveryClass) {

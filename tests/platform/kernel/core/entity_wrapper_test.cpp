@@ -5,6 +5,7 @@
 
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/marks.h"
+#include "platform/kernel/measure.h"
 #include "platform/storage/clone_commander.h"
 #include "platform/storage/database.h"
 #include "platform/storage/fields.h"
@@ -98,6 +99,37 @@ TEST(StoredBody, ALargeBodyAndItsCopyComeBackWhole) {
   EXPECT_EQ(obx::find_mark(bore, "bore"), obx::find_mark(FaceAt(sieve, {1, 1, 0.5}), "bore"));
   EXPECT_TRUE(obx::find_mark(bore, "bore"));
   EXPECT_EQ(Middle(bore), Middle(FaceAt(sieve, {1, 1, 0.5})) + ZuGeVector3d(0, 0, 5));
+  EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
+}
+
+// A copy moved anywhere has the volume of its original, which is measured once, and kept in the
+// file; its validity is checked again after a reload.
+TEST(StoredBody, KeepsTheVolumeAndAreaWorkedOutBeforeItWasSaved) {
+  const TempFolder folder;
+  ZmoDatabase document;
+  const ObxBODY plate = Plate(), moved = Copy(plate);
+  ASSERT_TRUE(Ok(obx::transform_body(ZuGeMatrix3d::rotation(0.3, {1, 2, 3}, {4, 5, 6}), moved)));
+  const double volume = obx::get_volume(plate), area = obx::get_area(plate);
+  EXPECT_NEAR(volume, 27 - 3 * std::numbers::pi, 1e-9);
+  EXPECT_EQ(obx::get_volume(moved), volume);
+  EXPECT_TRUE(obx::is_valid_body(moved));
+  Keep(document, moved);
+  Keep(document, Box({0, 0, 0}, {1, 2, 3}));  // never measured
+  const std::string bytes = SavedBytes(document, folder / "a");
+
+  ZmoDatabase reopened;
+  ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
+  const auto wrappers = reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>();
+  ASSERT_EQ(wrappers.size(), 2u);
+  const ObxKeptFigures kept = obx::get_kept_figures(wrappers[0]->GetEntity());
+  EXPECT_EQ(kept.volume, volume);
+  EXPECT_EQ(kept.area, area);
+  EXPECT_FALSE(kept.valid);
+  EXPECT_TRUE(IsSolid(wrappers[0]->GetEntity(), volume, 9));
+  const ObxKeptFigures unknown = obx::get_kept_figures(wrappers[1]->GetEntity());
+  EXPECT_FALSE(unknown.volume || unknown.area || unknown.valid);
+  EXPECT_EQ(obx::get_volume(wrappers[1]->GetEntity()), Volume(wrappers[1]->GetEntity()));
+  // Measuring the box after the load changes nothing that is saved.
   EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
 }
 

@@ -13,6 +13,32 @@ namespace {
 
 using namespace solids;
 
+std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Each relation of shapes that places a part, written from the assembly to the part instead.
+std::string WithPlacementsReversed(const std::string& text) {
+  const std::string reps =
+      std::regex_replace(text, std::regex(R"(REPRESENTATION_RELATIONSHIP\('','',(#\d+),(#\d+)\))"),
+                         "REPRESENTATION_RELATIONSHIP('','',$2,$1)");
+  return std::regex_replace(reps,
+                            std::regex(R"(ITEM_DEFINED_TRANSFORMATION\('','',(#\d+),(#\d+)\))"),
+                            "ITEM_DEFINED_TRANSFORMATION('','',$2,$1)");
+}
+
+// With a shape placed inside a representation as well, which only the full reader of assemblies
+// takes; this one is placed nowhere, so the model stays the same.
+std::string WithAMappedItem(const std::string& text) {
+  std::smatch brep;
+  EXPECT_TRUE(std::regex_search(
+      text, brep, std::regex(R"((#\d+) = ADVANCED_BREP_SHAPE_REPRESENTATION\('',\((#\d+),)")));
+  const std::string mapped = "#99990 = REPRESENTATION_MAP(" + brep.str(2) + "," + brep.str(1) +
+                             ");\n#99991 = MAPPED_ITEM(''," + "#99990," + brep.str(2) + ");\n";
+  return std::regex_replace(text, std::regex("ENDSEC;\nEND-ISO"), mapped + "ENDSEC;\nEND-ISO");
+}
+
 TEST(Step, KeepsStructureNamesAndSharedParts) {
   const TempFolder folder;
   const auto turn = ZuGeMatrix3d::rotation(std::numbers::pi / 2, ZuGeVector3d::kZAxis, {5, 0, 0});
@@ -21,17 +47,27 @@ TEST(Step, KeepsStructureNamesAndSharedParts) {
       folder / "rig.step", {{L"Block ä", Box({0, 0, 0}, {1, 2, 3}), {}},
                             {L"Pair", {}, {{L"Left", 0, {}}, {L"Right", 0, turn}}},
                             {L"Rig", {}, {{L"Lower", 1, {}}, {L"Upper", 1, lift}}}})));
-
-  ObxStepProducts read;
-  ASSERT_TRUE(Ok(obx::read_step_products(folder / "rig.step", read, {})));
-  ASSERT_EQ(read.size(), 3u);
-  EXPECT_EQ(read[0].name, L"Block ä");
-  EXPECT_TRUE(IsSolid(read[0].body, 6, 6));
-  EXPECT_EQ(read[1].occurrences.at(1).name, L"Right");
-  EXPECT_TRUE(read[1].occurrences.at(1).placement.isEqualTo(turn));
-  EXPECT_EQ(read[2].occurrences.at(1).product, 1u);
-  EXPECT_TRUE(read[2].occurrences.at(1).placement.isEqualTo(lift));
-  EXPECT_NEAR(Volume(StepBody(folder / "rig.step")), 24, 1e-6);
+  const std::string rig = ReadWholeFile(folder / "rig.step");
+  ASSERT_NE(WithPlacementsReversed(rig), rig);
+  ASSERT_NE(WithAMappedItem(rig), rig);
+  for (const auto& [what, text] : {std::pair{"as written", rig},
+                                   {"placed from the assembly", WithPlacementsReversed(rig)},
+                                   {"with a mapped item", WithAMappedItem(rig)}}) {
+    SCOPED_TRACE(what);
+    std::ofstream(folder / "read.step", std::ios::binary) << text;
+    ObxStepProducts read;
+    ASSERT_TRUE(Ok(obx::read_step_products(folder / "read.step", read, {})));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].name, L"Block ä");
+    EXPECT_TRUE(IsSolid(read[0].body, 6, 6));
+    EXPECT_EQ(read[1].name, L"Pair");
+    EXPECT_EQ(read[1].occurrences.at(1).name, L"Right");
+    EXPECT_TRUE(read[1].occurrences.at(1).placement.isEqualTo(turn));
+    EXPECT_EQ(read[2].name, L"Rig");
+    EXPECT_EQ(read[2].occurrences.at(1).product, 1u);
+    EXPECT_TRUE(read[2].occurrences.at(1).placement.isEqualTo(lift));
+    EXPECT_NEAR(Volume(StepBody(folder / "read.step")), 24, 1e-6);
+  }
 }
 
 TEST(Step, ABodyThatWasMovedIsStillOnePartWithItsName) {
@@ -61,11 +97,6 @@ TEST(Step, WritesBodiesAsOnePartAndReportsFilesItCannotUse) {
 
   EXPECT_EQ(obx::write_step(folder / "no/two.step", {first}).Code(), obx::kUnwritableFile);
   EXPECT_EQ(obx::read_step_products(folder / "none.step", read, {}).Code(), obx::kUnreadableFile);
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The writer is given the 2-D curves of the plate's edges; the body that it writes keeps none.
