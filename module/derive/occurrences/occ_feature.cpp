@@ -1,11 +1,11 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
-#include "module/resources/message_ids.h"
 
 #include <algorithm>
 #include <ranges>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_info_attribute.h"

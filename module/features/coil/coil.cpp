@@ -1,6 +1,6 @@
 #include "module/features/coil/coil.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"

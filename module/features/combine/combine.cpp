@@ -1,6 +1,6 @@
 #include "module/features/combine/combine.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"

@@ -1,7 +1,7 @@
 #include "module/features/decal/decal.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/decal/decal_feature.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"

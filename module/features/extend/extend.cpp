@@ -1,7 +1,7 @@
 #include "module/features/extend/extend.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/feature_interface/predecessors.h"

@@ -1,6 +1,6 @@
 #include "module/features/feature_template/feature_template.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/browser/browser_util.h"

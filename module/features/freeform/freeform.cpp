@@ -1,7 +1,7 @@
 #include "module/features/freeform/freeform.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/freeform/input_features.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"

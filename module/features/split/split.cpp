@@ -1,7 +1,7 @@
 #include "module/features/split/split.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"

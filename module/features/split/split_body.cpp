@@ -1,5 +1,4 @@
 #include "module/features/split/split_body.h"
-#include "module/resources/message_ids.h"
 
 #include <algorithm>
 #include <map>
@@ -7,6 +6,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_states.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"

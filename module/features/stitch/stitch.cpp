@@ -1,6 +1,6 @@
 #include "module/features/stitch/stitch.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "module/features/stitch/bad_edges_attrib.h"

@@ -1,8 +1,8 @@
 #include "module/features/taper/taper.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/common/outside_references.h"
 #include "module/features/taper/taper_states.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"

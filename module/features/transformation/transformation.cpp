@@ -1,6 +1,6 @@
 #include "module/features/transformation/transformation.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"

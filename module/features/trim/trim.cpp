@@ -1,8 +1,8 @@
 #include "module/features/trim/trim.h"
-#include "module/resources/message_ids.h"
 
 #include "module/features/common/outside_references.h"
 #include "module/features/trim/trim_states.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/plane.h"

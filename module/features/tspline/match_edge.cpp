@@ -1,6 +1,6 @@
 #include "module/features/tspline/match_edge.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/node_set.h"
 #include "platform/model/features/feature.h"

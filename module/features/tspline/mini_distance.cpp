@@ -1,9 +1,9 @@
 #include "module/features/tspline/mini_distance.h"
-#include "module/resources/message_ids.h"
 
 #include <limits>
 
 #include "module/features/tspline/tspline.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/face_geometry.h"

@@ -1,6 +1,6 @@
 #include "module/features/tspline/tspline.h"
-#include "module/resources/message_ids.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"

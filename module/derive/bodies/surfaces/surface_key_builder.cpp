@@ -1,5 +1,4 @@
 #include "module/derive/bodies/surfaces/surface_key_builder.h"
-#include "module/resources/message_ids.h"
 
 #include "module/derive/bodies/body_colors.h"
 #include "module/derive/bodies/body_placement.h"
@@ -7,6 +6,7 @@
 #include "module/derive/bodies/surfaces/surface_features.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_util.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/browser/browser_info_attribute.h"

@@ -1,5 +1,4 @@
 #include "module/derive/documents/assembly/da_root_key_builder.h"
-#include "module/resources/message_ids.h"
 
 #include "module/derive/documents/assembly/assembly_label.h"
 #include "module/derive/documents/assembly/da_browser_order.h"
@@ -8,6 +7,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/root/root_node.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/documents/component_def.h"

@@ -1,7 +1,7 @@
 #include "module/derive/documents/linked_part/linked_part.h"
-#include "module/resources/message_ids.h"
 
 #include "module/derive/documents/linked_part/part_link.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/templates/template_factory.h"
