@@ -24,6 +24,8 @@
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/families/family_table.h"
+#include "platform/model/flat_pattern/flat_pattern.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -104,6 +106,23 @@ void PrintMembers(const ZmoRef<QoxPart>& part, int depth) {
   }
 }
 
+// A node that the browser hides is shown all the same when it is in trouble.
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false);
+
+// "Flat pattern of Long:" with its work features and its solid.
+void PrintFlatPattern(const ZmoRef<QoxPart>& part, int depth) {
+  const SvxPart* service = part ? SvxPart::Of(part) : nullptr;
+  const auto flat_pattern = service ? service->GetFlatPattern() : nullptr;
+  if (!flat_pattern) return;
+  const std::string name = Wyx::ToUtf8(flat_pattern->GetName());
+  PrintLines(depth, fmt::format("Flat pattern{}{}:", name.empty() ? "" : " of " + name,
+                                flat_pattern->IsComatose() ? " [comatose]" : ""));
+  for (const auto& node : QoxBrowserUtil::GetTopLevelBrowserNodes(flat_pattern->GetFragment()))
+    PrintNode(node, depth + 1);
+  if (const auto& solid = flat_pattern->GetStoredSolidBody(); solid && !solid->IsNull())
+    PrintBody(*solid, depth + 1);
+}
+
 bool HasTrouble(const ZmoRef<QoxNode>& node) {
   return !node->IsHealthy() ||
          std::ranges::any_of(QoxBrowserUtil::GetBrowserChildren(node), HasTrouble);
@@ -126,8 +145,7 @@ bool PrintOccurrences(const ZmoRef<QoxNode>& node, int depth) {
   return true;
 }
 
-// A node that the browser hides is shown all the same when it is in trouble.
-void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble = false) {
+void PrintNode(const ZmoRef<QoxNode>& node, int depth, bool only_trouble) {
   if ((only_trouble || QoxBrowserUtil::IsHidden(node)) && !HasTrouble(node)) return;
   PrintLines(depth, Wyx::ToUtf8(node->GetBrowserLabel()) + StatusOf(node));
   for (const WyxDiagnosis& diagnosis : WyxHospital::DiagnosesOf(node))
@@ -177,6 +195,7 @@ WyxResult Show(const ShowOptions& options) {
   PrintLines(0, Wyx::ToUtf8(Wyx::FileNameOf(component.GetTargetFile())));
   WithProgress("Measuring the bodies", [&] { PrintComponent(component, 1); });
   PrintMembers(part, 1);
+  PrintFlatPattern(part, 1);
   fmt::print("{}", std::exchange(shown, {}));
   return sources;
 }

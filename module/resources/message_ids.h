@@ -89,7 +89,15 @@ inline constexpr uint32_t kThreadHasNoLength = 0xE03901D2;
 inline constexpr uint32_t kMemberRowUnequal = 0xE0390248;
 inline constexpr uint32_t kNoSuchMember = 0xE0390249;
 inline constexpr uint32_t kNotAFamily = 0xE039024A;
-inline constexpr uint32_t kFlatPatternName = 0x60390260;  // names a member's flat pattern
+inline constexpr uint32_t kFlatPatternName = 0x60390260;      // names a member's flat pattern
+inline constexpr uint32_t kOldDeriveNotRebuilt = 0xE0390270;  // its argument is the derive
+// Linked parts of early releases; the argument is the linked file.
+inline constexpr uint32_t kLinkedFileUnreadable = 0xE0390290;
+inline constexpr uint32_t kLinkNeedsObjectLinking = 0xE0390291;
+inline constexpr uint32_t kLinkServerNotTaken = 0xE0390292;
+inline constexpr uint32_t kPlainLinkCannotBind = 0xE0390293;
+// A derived Kuplet whose value parameters or geometry the derive cannot take along.
+inline constexpr uint32_t kKupletCannotBeDerived = 0xE0390280;
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;

@@ -1,6 +1,7 @@
 #include "module/startup/feature_types.h"
 
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/derive/documents/linked_part/linked_part.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/features/boundary_patch/boundary_patch.h"
 #include "module/features/coil/coil.h"
@@ -73,5 +74,6 @@ std::vector<QoxFeatExtLib::FeatureInterfaceInfo> ModuleFeatureTypes() {
       Record<QoxFeatureInterfaceVelormFreeform>(QoxVelormFreeform::g_guid),
       Record<QoxFeatureInterfaceTSplineFeature>(QoxTSplineFeature::g_guid),
       Record<QoxFeatureInterfaceMotiva>(QoxMotiva::g_guid),
+      Record<QoxFeatureInterfaceLinkedPart>(QoxLinkedPart::g_guid),
   };
 }

@@ -110,14 +110,16 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   virtual void OnClearSharedStateSetup() { SetSharedStateSetup(false); }
 
   // Patients stay listed until the next synchronize, and are handed to the copier's
-  // OnProcessDiagnoses at every compute.
-  void AddPatient(QoxDerivedObjDiagnosis::DiagType type, const ZmoRef<QoxNode>& node);
+  // OnProcessDiagnoses at every compute. A derived Kuplet gives the id of its source.
+  void AddPatient(QoxDerivedObjDiagnosis::DiagType type, const ZmoRef<QoxNode>& node,
+                  const QoxInterfaceId& id = QoxInterfaceId::NilGUID());
   bool IsInPatientList(const ZmoRef<QoxNode>& node) const;
   const QoxDerivedObjDiagnosisVec& GetPatients() const { return patients_; }
   void ClearPatients() { patients_.clear(); }
   // An object that the copier's latest compute could not bring up to date.
   void AddFailure(const std::wstring& name, const WyxResult& reason);
   void ClearFailures() { failures_.clear(); }
+  const std::vector<std::wstring>& GetFailures() const { return failures_; }
 
   // The copier leaves the entity out; it is computed with the collector, after the features.
   void AddForDelayedCompute(const ZmoRef<QoxBaseDerivedEnt>& ent) { delayed_.Add(ent); }

@@ -14,6 +14,8 @@ class QoxDPCState : public QoxState {
   explicit QoxDPCState(const ZmoRef<QoxDerivedPart>& part);
 
   const ZmoRef<QoxDerivedPartCopier>& Get() const { return copier_; }
+  // When another copier takes over the derive.
+  void Set(const ZmoRef<QoxDerivedPartCopier>& copier) { copier_ = copier; }
 
  private:
   void Fields(ZmoFields& f);

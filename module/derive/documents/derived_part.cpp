@@ -9,14 +9,18 @@
 #include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/storage/migrator.h"
 
-TVQO_DEFINE(QoxDerivedPart, "{255D7ED7-B5F2-11D3-8503-00C04F6B9CE8}", .revision = 7);
+TVQO_DEFINE(QoxDerivedPart, "{255D7ED7-B5F2-11D3-8503-00C04F6B9CE8}", .revision = 7,
+            .reads_older = {0, 1, 2, 3, 4, 5, 6});
 
 namespace {
 
 constexpr const char* kSource = "Derived/DerivedPart";
 
 QoxDeriveLoadingContextFac g_loading_contexts(L"QoxDerivedParts");
+
+constexpr uint16_t kRevisionOfToday = 7;
 
 bool BringsBody(const ZmoRef<QoxFeature>& feature) {
   const WyxGUID type = feature.Peek()->GetTemplateGUID();
@@ -89,7 +93,26 @@ void QoxDerivedPart::OnClearSharedStateSetup() {
     QoxDerivedCollector::OnClearSharedStateSetup();
 }
 
+void QoxDerivedPart::Fields(ZmoFields& f) {
+  if (f.Revision() < kRevisionOfToday && f.IsLoading()) ReadOlderLayout(f);
+}
+
 WyxResult QoxDerivedPart::PostRestore(ZmoMetaContext&) {
   g_loading_contexts.Enrol(*this);
+  return {};
+}
+
+// Its body features have their copier state given by a migrator, up to revision 5.
+WyxResult QoxDerivedPart::PostRestoreMigrate(ZmoMetaContext& context) {
+  constexpr uint16_t kRevisionWithEditedCopier = 4;
+  constexpr uint16_t kRevisionWithCopierStates = 6;
+  g_loading_contexts.Enrol(*this);
+  const uint16_t revision = context.Revision();
+  if (revision < kRevisionWithEditedCopier && IsOutOfDate() && GetDerivedCopier())
+    GetDerivedCopier()->MarkEdited();
+  if (revision < kRevisionWithCopierStates)
+    if (auto* migration = Zmo::SegmentMigrationContextZmoRef(
+            Zmo::SegmentOf(this), ZmoSegmentMigrator::Get(L"QoxDPCStateMigrator")))
+      migration->Add(this);
   return {};
 }

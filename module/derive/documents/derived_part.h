@@ -17,6 +17,7 @@ class QoxDerivedCompKeyBuilder;
 class QoxDerivedFolderKeyBuilder;
 class QoxDerivedObjKeyBuilder;
 class QoxDerivedPartCopier;
+class QoxDPRearchPacket;
 class TvxRootDPNode;
 
 // The browser node of a derived part: what the derive made stands under it.
@@ -51,7 +52,11 @@ class QoxDerivedPart : public QoxDerivedCollector {
   QoxDerivedPart() = default;
 
  private:
+  // Revision 7 stores nothing of its own; the older ones are read in older_derived_part.cpp.
+  void Fields(ZmoFields& f);
   WyxResult PostRestore(ZmoMetaContext& context);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
+  void ReadOlderLayout(ZmoFields& f);
 
   WyxResult ReportFailedFeatures();
 };
@@ -100,6 +105,12 @@ class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolde
  private:
   static constexpr uint32_t kComputeAgainFlag = 0x8000000;
 
+  // Revisions 18 to 21 store nothing of their own, and the older ones what the earlier
+  // architecture held beside its key builders: older_copier.cpp reads them.
+  void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
+  void ReadOlderLayout(ZmoFields& f);
+
   void TakeOptions(const TvxRootDPNode& root);
   void DropDerivedBodies();
 };
@@ -134,6 +145,12 @@ class TvxRootDPNode : public TvxRootDerCompNode {
   // Excludes what a distorting transform cannot carry.
   bool PreSynchronize() override;
 
+  // Gives a copier of the earlier architecture, whose maps are in `packet`, the tree of today:
+  // the objects that the maps name are derived, and each keeps its node as the target of its new
+  // key builder. True when it is migrated, or has no derived part; a copier whose source has no
+  // definition has its link broken. Computes nothing.
+  virtual bool MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearchPacket* packet);
+
  protected:
   bool OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) override;
   bool OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) override;
@@ -147,6 +164,10 @@ class TvxRootDPNode : public TvxRootDerCompNode {
       std::unique_ptr<HlxDerivedSrcKey>& root_key) const;
 
  private:
+  void TakeTransformOf(const QoxDerivedPartCopier& copier, const QoxDerivedPart& part);
+  void TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchPacket& packet);
+  void DeriveWhatIsMapped(const QoxDPRearchPacket& packet);
+
   bool sync_sheet_metal_styles_ = false;
   bool sync_material_ = false;
   bool sync_view_data_ = false;

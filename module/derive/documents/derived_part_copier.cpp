@@ -7,7 +7,17 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
 
-TVQO_DEFINE(QoxDerivedPartCopier, "{3F3634A0-B591-11D3-8503-00C04F6B9CE8}", .revision = 22);
+TVQO_DEFINE(QoxDerivedPartCopier, "{3F3634A0-B591-11D3-8503-00C04F6B9CE8}", .revision = 22,
+            .reads_older = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21});
+
+namespace {
+constexpr uint16_t kCopierRevisionOfToday = 22;
+}  // namespace
+
+void QoxDerivedPartCopier::Fields(ZmoFields& f) {
+  if (f.Revision() < kCopierRevisionOfToday && f.IsLoading()) ReadOlderLayout(f);
+}
 
 QoxDerivedPartCopier::QoxDerivedPartCopier(const ZmoRef<QoxFragment>& fragment,
                                            const ZmoRef<QoxComponentDef>& definition,

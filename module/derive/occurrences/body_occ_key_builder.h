@@ -347,6 +347,8 @@ class QoxDerivedOccFeature : public QoxFeature, public TvxOccurrenceFeature {
  private:
   QoxDerivedOccFeature() = default;
   void Fields(ZmoFields& f);
+  // The features of older releases held copier, occurrence and body as their states.
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
   void NoteSuppressionChanged() const;
 
   std::wstring default_label_;

@@ -4,20 +4,23 @@
 #include <ranges>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/storage/meta_type_library.h"
+#include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/templates/template_factory.h"
 
 TVQO_DEFINE(QoxDerivedOccFeature, "{BFB5EB93-43E8-11D4-851C-00C04F6B9CE8}", .revision = 3,
-            .ignores_base_failure = true);
+            .reads_older = {0, 1, 2}, .ignores_base_failure = true);
 
 namespace {
 
 using namespace QoxFeatExtLib;
 
 constexpr uint32_t kName = 0x6004004E;
+constexpr uint16_t kRevisionWithKeyBuilder = 3;
 constexpr uint32_t kIcon = 2070;
 
 constexpr FeatureTraits kTraits{
@@ -41,13 +44,20 @@ bool AddsToSharedBody(const QoxDerivedOccFeature& feature) {
 
 void QoxDerivedOccFeature::Fields(ZmoFields& f) {
   f(default_label_);
+  if (f.Revision() < kRevisionWithKeyBuilder) {
+    // Its boolean is the occurrence record's now.
+    f.Dropped<QoxDerivedBooleanOp>();
+    return;
+  }
   f(key_builder_);
   f(work_surface_id_);
 }
 
 ZmoRef<QoxDerivedAssemblyCopier> QoxDerivedOccFeature::GetDAC() const {
-  return key_builder_ ? ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier())
-                      : nullptr;
+  if (key_builder_) return ZmoCast<QoxDerivedAssemblyCopier>(key_builder_.Peek()->GetCopier());
+  // A feature of an older release, while its derive is upgraded, knows its copier only so.
+  const auto* old = QoxDerivedOccFeaturePacket::get(this, false);
+  return old ? old->Copier : nullptr;
 }
 
 ZmoRef<QoxDerivedAssembly> QoxDerivedOccFeature::GetDA() const {

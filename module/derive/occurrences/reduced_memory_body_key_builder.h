@@ -12,6 +12,8 @@ class QoxDARMMFeatKeyBuilder : public QoxBodyOccFeatKeyBuilder {
       : QoxBodyOccFeatKeyBuilder(ent) {}
 
   ZmoRef<QoxDerivedOccDataCollector> GetOccCollector() const override { return collector_; }
+  // For an upgrade that finds the folder already made.
+  void SetOccCollector(const ZmoRef<QoxDerivedOccDataCollector>& folder) { collector_ = folder; }
   DerivedState GetState() const override { return DerivedState::kMixed; }
   bool ShowsSharedBody() const override { return true; }
 

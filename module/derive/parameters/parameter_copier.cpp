@@ -7,6 +7,7 @@
 #include "module/derive/documents/derive_health.h"
 #include "module/derive/documents/derived_part_util.h"
 #include "module/derive/documents/derived_util.h"
+#include "module/derive/documents/part/parameter_copier_packet.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/message.h"
@@ -18,10 +19,11 @@
 #include "platform/model/documents/notification.h"
 #include "platform/model/parameters/parameter_util.h"
 #include "platform/services/export.h"
+#include "platform/storage/migrator.h"
 
 // Damage that the base finds is left to the copier's own checks when it next computes.
 TVQO_DEFINE(QoxDerivedParameterCopier, "{4D223225-5809-4B5C-9165-06083F03C5CA}", .revision = 2,
-            .ignores_base_failure = true);
+            .reads_older = {0, 1}, .ignores_base_failure = true);
 
 namespace {
 
@@ -171,4 +173,27 @@ QoxDerivedParameterCopier::ParameterMap::iterator QoxDerivedParameterCopier::Rem
   return entry;
 }
 
-void QoxDerivedParameterCopier::Fields(ZmoFields& f) { f(parameters_); }
+// Revisions 0 and 1 stored the component definition themselves; revision 0 keyed the map by source
+// parameter, which a migrator keys by node id once every parameter is loaded.
+void QoxDerivedParameterCopier::Fields(ZmoFields& f) {
+  constexpr uint16_t kRevisionWithDefinitionInBase = 2;
+  constexpr uint16_t kRevisionWithIdMap = 1;
+  if (f.Revision() < kRevisionWithDefinitionInBase) {
+    ZmoRef<QoxComponentDef> definition;
+    f(definition);
+    SetCompDef(definition);
+  }
+  if (f.Revision() >= kRevisionWithIdMap)
+    f(parameters_);
+  else
+    f(Zmo::Packet<QoxDerivedParameterCopierPacket>(this).parameters);
+}
+
+WyxResult QoxDerivedParameterCopier::PostRestoreMigrate(ZmoMetaContext& context) {
+  constexpr uint32_t kParameterMapStep = 0;
+  if (context.Revision() == 0 && QoxDerivedParameterCopierPacket::Find(this))
+    if (auto* migration = Zmo::SegmentMigrationContextZmoRef(Zmo::SegmentOf(this), context.GetMT(),
+                                                             kParameterMapStep))
+      migration->Add(this);
+  return {};
+}

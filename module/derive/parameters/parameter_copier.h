@@ -22,6 +22,10 @@ class QoxDerivedParameterCopier : public QoxDerivedCopier {
   // Links exactly these from now on. A derived parameter that is dropped goes, unless it is in use:
   // it then stays as an ordinary one.
   void SyncParametersMap(const QoxScalars& sources);
+  // Links `derived` to the source parameter of that node id, unless one is linked to it already.
+  void AddParameter(uint32_t source_id, const ZmoRef<QoxReal>& derived) {
+    parameters_.emplace(source_id, derived);
+  }
 
   // Those that exist, in the order of the sources' node ids.
   QoxReals GetParameters(DerivedSide side) const;
@@ -40,6 +44,7 @@ class QoxDerivedParameterCopier : public QoxDerivedCopier {
 
   QoxDerivedParameterCopier() = default;
   void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 
   ZmoRef<QoxReal> SourceOf(uint32_t id) const;
   ParameterMap::iterator RemoveEntry(ParameterMap::iterator entry);

@@ -14,6 +14,7 @@
 #include "platform/model/assembly/passive_occ_path.h"
 
 class HlxDerivedSrcKey;
+class QoxDARearchPacket;
 class TvxBodyOccMultiNode;
 class TvxBodyOccSrcKey;
 class TvxRootDANode;
@@ -115,6 +116,13 @@ class TvxRootDANode : public TvxRootDABaseNode,
   bool PreSynchronize() override;
   using TvxRootDerCompNode::Synchronize;
   bool Synchronize(const ZmoRef<QoxBaseDerivedEnt>& ent) override;
+
+  // Turns a derive that an earlier release stored, before there were definition trees, into
+  // today's: builds the tree that its packet describes, lets the copier synchronize from it and
+  // binds the new key builders to the features, bodies and folders that the document holds, so
+  // that nothing is made anew. False when that fails; what it changed stays. A root made for this
+  // call alone.
+  virtual bool MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier, QoxDARearchPacket* packet);
 
  protected:
   enum WithView { kPositionsOnly, kWithDesignView };

@@ -248,8 +248,10 @@ bool QoxSketchBlockDefKeyBuilder::OnUpdateNode(QoxComputeContext* context,
   const bool is_family_member = owner && owner.Peek()->DerivesFamilyMember();
   for (const auto& instance : target->GetNestedInstances()) {
     if (is_family_member) instance->GenerateInstanceIndex();
-    if (!instance.Peek()->IsBrowserVisible())
+    if (!instance.Peek()->IsBrowserVisible()) {
       QoxSketchUtil::UpdateBrowserForInstance(instance, target, target);
+      QoxSketchUtil::ShowNestedInstances(instance);
+    }
   }
   if (!is_family_member) CopyConstraints(source, target);
   ScaleConstraints(scale);

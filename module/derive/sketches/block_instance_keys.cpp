@@ -13,18 +13,6 @@ TVQO_DEFINE(QoxSBInstanceKeyBuilder, "{1C0E2EA7-743C-4A14-B1AF-3C7919AC7CED}", .
 
 namespace {
 
-// A definition that places itself, however deep, is shown once.
-void AppendNested(const ZmoRef<QoxRigidSetInstance2>& instance, int depth) {
-  const auto definition = instance ? instance.Peek()->GetDefinition() : nullptr;
-  if (!definition || depth > 64) return;
-  for (const auto& nested : definition.Peek()->GetNestedInstances()) {
-    const auto children = QoxBrowserUtil::GetBrowserChildren(instance);
-    if (std::ranges::find(children, ZmoRef<QoxNode>(nested)) != children.end()) continue;
-    QoxBrowserUtil::AppendNestedBrowserChild(instance, nested);
-    AppendNested(nested, depth + 1);
-  }
-}
-
 // Files of the first revision showed a derived instance without the instances nested in its
 // definition. An instance that shows as many children as its definition holds instances is left
 // as it is; otherwise its instance children are made those of the definition, in its order.
@@ -77,7 +65,7 @@ WyxResult QoxSketchBlockDefKeyBuilder::PostRestoreMigrate(ZmoMetaContext&) {
 
 void QoxSBInstanceKeyBuilder::AppendNestedInstanceBrowserChildren(
     const ZmoRef<QoxRigidSetInstance2>& instance) {
-  AppendNested(instance, 0);
+  QoxSketchUtil::ShowNestedInstances(instance);
 }
 
 bool TvxSBInstanceSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_builder,

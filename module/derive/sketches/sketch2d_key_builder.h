@@ -33,6 +33,11 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   DerivedSketchType GetDerivedSketchType() const { return type_; }
   void SetDerivedSketchType(DerivedSketchType type) { type_ = type; }
   uint32_t GetSrcCheckSum() const { return source_check_sum_; }
+  // What a derive of an earlier release recorded of the source it copied.
+  void TakeRecordedSource(DerivedSketchType type, uint32_t check_sum) {
+    type_ = type;
+    source_check_sum_ = check_sum;
+  }
   // The value folded with the matrix, unless that is the identity.
   static uint32_t MakeSrcCheckSum(uint32_t value, const ZuGeMatrix3d& matrix);
 

@@ -37,6 +37,8 @@ class QoxSourceKey : public ZmoIDed {
   explicit QoxSourceKey(QoxNodeRef node) : node_(std::move(node)) {}
 
   const QoxNodeRef& NodeRef() const { return node_; }
+  // For upgrades that find the node under another source.
+  void SetNodeRef(QoxNodeRef node) { node_ = std::move(node); }
 
  private:
   QoxSourceKey() = default;

@@ -21,6 +21,8 @@ class QoxComponent : public QoxObject {
   // Takes a new stamp and posts kChanged with the component as sender. The engine calls it after
   // every recompute that did something; call it after a change that needs none, like a new label.
   void NoteChanged();
+  // After changes that have all been undone: the component is as it was when it had the stamp.
+  void RestoreChangeStamp(const WyxGUID& stamp) { stamp_ = stamp; }
 
   // The names that the features of the component make and its references use, each held once.
   // It is not stored: names are interned again as they are made and read.

@@ -65,7 +65,9 @@ QoxFlatPattern::QoxFlatPattern(const ZmoRef<QoxPart>& part)
       base_face_up_(Zmo::New<QoxBool>(this, GetFragment(), false)),
       alignment_(Zmo::New<QoxFlatPatternAlignmentEnum>(this, GetFragment(), Alignment::kAsLaid)),
       origin_(Zmo::New<QoxFlatPatternOriginEnum>(this, GetFragment(), Origin::kFromPart)),
-      turned_(Zmo::New<QoxBool>(this, GetFragment(), false)) {}
+      turned_(Zmo::New<QoxBool>(this, GetFragment(), false)) {
+  GetStoredSolidBody()->MakeDefaultBrowserLabel();
+}
 
 WyxResult QoxFlatPattern::Create(const ZmoRef<QoxPart>& part, const ObxFACE& base_face,
                                  const Settings& settings, ZmoRef<QoxFlatPattern>& made) {

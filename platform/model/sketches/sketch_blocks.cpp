@@ -206,4 +206,22 @@ void UpdateBrowserForInstance(const ZmoRef<QoxRigidSetInstance2>& instance,
   if (!name.empty() && instance.Peek()->GetBrowserLabel() != name) instance->SetBrowserLabel(name);
 }
 
+namespace {
+
+// A definition that places itself, however deep, is shown once.
+void ShowNested(const ZmoRef<QoxRigidSetInstance2>& instance, int depth) {
+  const auto definition = instance ? instance.Peek()->GetDefinition() : nullptr;
+  if (!definition || depth > 64) return;
+  for (const auto& nested : definition.Peek()->GetNestedInstances()) {
+    const auto children = QoxBrowserUtil::GetBrowserChildren(instance);
+    if (std::ranges::find(children, ZmoRef<QoxNode>(nested)) != children.end()) continue;
+    QoxBrowserUtil::AppendNestedBrowserChild(instance, nested);
+    ShowNested(nested, depth + 1);
+  }
+}
+
+}  // namespace
+
+void ShowNestedInstances(const ZmoRef<QoxRigidSetInstance2>& instance) { ShowNested(instance, 0); }
+
 }  // namespace QoxSketchUtil

@@ -143,5 +143,8 @@ ZmoRef<QoxRigidSetInstance2> PlaceBlock(const ZmoRef<QoxPlanarSketch>& sketch,
 void UpdateBrowserForInstance(const ZmoRef<QoxRigidSetInstance2>& instance,
                               const ZmoRef<QoxPlanarSketch>& sketch, const ZmoRef<QoxNode>& parent,
                               const std::wstring& label = {});
+// Shows the instances nested in the instance's definition under it, and theirs under them, each
+// once however often it is asked.
+void ShowNestedInstances(const ZmoRef<QoxRigidSetInstance2>& instance);
 
 }  // namespace QoxSketchUtil

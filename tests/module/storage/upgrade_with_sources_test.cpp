@@ -60,27 +60,4 @@ TEST(UpgradeWithSources, FindsThemOpenWhenItAsksForThem) {
   }
 }
 
-// Until the migrator of a row is made, what its steps gather refuses the document by name.
-TEST(UpgradeWithSources, IsRefusedWhileItsMigratorIsToCome) {
-  TestPart source("Block.qzk"), target("Target.qzk", source.Folder());
-  source.Box({0, 0, 0}, {1, 2, 3});
-  const TestDerive derive(target, source);
-  ASSERT_TRUE(solids::Ok(target.Recompute()));
-  target.Save();
-  target.Close();
-
-  constexpr uint32_t kSingleBodyStep = 13;  // where copiers that may hold one old body enrol
-  const ZmoLoadHook enrol(ZmoLoadPhase::kFeatureUpgrade, [](ZmoSegment& segment) {
-    for (const ZmoRef<>& object : segment.Objects())
-      if (ZmoIs<QoxDerivedCopier>(object))
-        Zmo::SegmentMigrationContextZmoRef(&segment, Zmo::MetaTypeOf(object), kSingleBodyStep)
-            ->Add(object);
-    return WyxResult();
-  });
-  EXPECT_THAT([&] { target.Document(); },
-              testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
-                  "QoxDerivedPartCopier that is too old to be upgraded: its upgrade by "
-                  "QoxDPBodiesMigrator is not in this release.")));
-}
-
 }  // namespace

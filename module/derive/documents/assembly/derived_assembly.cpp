@@ -1,5 +1,7 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 
+#include "module/derive/documents/assembly/da_revisions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,7 +21,8 @@
 #include "platform/services/mass_prop.h"
 #include "platform/storage/database.h"
 
-TVQO_DEFINE(QoxDerivedAssembly, "{27ECB60F-30C3-11D4-8519-00C04F6B9CE8}", .revision = 17);
+TVQO_DEFINE(QoxDerivedAssembly, "{27ECB60F-30C3-11D4-8519-00C04F6B9CE8}", .revision = 17,
+            .reads_older = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
 
 namespace {
 
@@ -193,6 +196,7 @@ void QoxDerivedAssembly::Dump_Attributes(ZmoDumpAttrs& attributes) const {
 }
 
 void QoxDerivedAssembly::Fields(ZmoFields& f) {
+  if (f.Revision() < QoxDARevision::kAssemblyCurrent) return OlderFields(f);
   f(shrinkwrap_.small_part_size_ratio);
   f(shrinkwrap_.max_hole_perimeter);
   f(shrinkwrap_.min_hole_perimeter);
@@ -209,3 +213,5 @@ WyxResult QoxDerivedAssembly::PostRestore(ZmoMetaContext&) {
   g_loading_contexts.Enrol(*this);
   return {};
 }
+
+void QoxDerivedAssembly::EnrolInLoadingContext() { g_loading_contexts.Enrol(*this); }

@@ -78,6 +78,11 @@ class QoxDerivedAssembly : public QoxDerivedCollector {
   QoxDerivedAssembly() = default;
   void Fields(ZmoFields& f);
   WyxResult PostRestore(ZmoMetaContext& context);
+  // The layouts of older releases.
+  void OlderFields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
+  void ZeroSettingsNotStoredAt(uint16_t revision);
+  void EnrolInLoadingContext();
 
   WyxResult ReportFailedFeatures();
   void TakeMassProps() const;
@@ -121,6 +126,7 @@ class QoxDerivedOccDataCollector : public QoxBrowserCollector {
  private:
   QoxDerivedOccDataCollector() = default;
   void Fields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 
   std::wstring name_;
   ZmoRef<QoxDerivedKeyBuilder> key_builder_;
@@ -220,6 +226,7 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier, public TvxWorkingSetHo
 
   // The bindings that wait for the next UpdateStructure.
   ZmoRef<QoxDAInvalidNodeRefMigr> GetDAInvalidNodeRefMigr(Create create);
+  const ZmoRef<QoxDAInvalidNodeRefMigr>& GetInvalidNodeRefs() const { return invalid_node_refs_; }
   ZmoRef<QoxNode> FindSourceWithoutId(
       const ZmoRef<QoxDerivedKeyBuilder>& key_builder) const override;
   std::optional<bool> MatchSourceWithoutId(const ZmoRef<QoxDerivedKeyBuilder>& key_builder,
@@ -238,6 +245,10 @@ class QoxDerivedAssemblyCopier : public QoxDerivedCopier, public TvxWorkingSetHo
  private:
   QoxDerivedAssemblyCopier() = default;
   void Fields(ZmoFields& f);
+  // The layouts of older releases, which the upgrade of the derive takes from its packet.
+  void OlderFields(ZmoFields& f);
+  void FixPtrsMigrate(ZmoMetaContext& context);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 
   void TakeOptions(const TvxRootDerCompNode& tree, const TvxDATreeChoices& choices);
   void DropDerivedBodies();

@@ -22,11 +22,15 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/references/matched_entity.h"
 
-TVQO_DEFINE(QoxDerivedAssemblyCopier, "{27ECB60E-30C3-11D4-8519-00C04F6B9CE8}", .revision = 14);
+TVQO_DEFINE(QoxDerivedAssemblyCopier, "{27ECB60E-30C3-11D4-8519-00C04F6B9CE8}", .revision = 14,
+            .reads_older = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
 
 namespace {
 
 using ComponentKey = ZmoRef<QoxDerivedCompKeyBuilder>;
+
+// Older copiers kept the maps of the derive before its definition tree; see OlderFields.
+constexpr uint16_t kRevisionWithPreservedFaces = 14;
 
 // The key builder of the occurrence at `path`, with any levels on the way that are missing.
 ComponentKey ReachLevel(const ComponentKey& primary, const QoxPassiveOccPath& path) {
@@ -255,6 +259,7 @@ void QoxDerivedAssemblyCopier::BeforeDestroy() {
 }
 
 void QoxDerivedAssemblyCopier::Fields(ZmoFields& f) {
+  if (f.Revision() < kRevisionWithPreservedFaces) return OlderFields(f);
   f(invalid_node_refs_, Owned{});
   f(preserved_faces_);
 }

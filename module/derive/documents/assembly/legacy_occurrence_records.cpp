@@ -1,5 +1,7 @@
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 
+#include "module/derive/documents/assembly/da_revisions.h"
+
 #include <algorithm>
 #include <limits>
 #include <tuple>
@@ -9,8 +11,10 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/documents/component.h"
 
-TVQO_DEFINE(QoxDerivedOccInfo, "{27ECB60D-30C3-11D4-8519-00C04F6B9CE8}", .revision = 6);
-TVQO_DEFINE(QoxDerivedInfoPerOcc, "{37635605-2D2F-4E3F-9B8C-7A73892221D7}", .revision = 5);
+TVQO_DEFINE(QoxDerivedOccInfo, "{27ECB60D-30C3-11D4-8519-00C04F6B9CE8}", .revision = 6,
+            .reads_older = {0, 1, 2, 3, 4, 5});
+TVQO_DEFINE(QoxDerivedInfoPerOcc, "{37635605-2D2F-4E3F-9B8C-7A73892221D7}", .revision = 5,
+            .reads_older = {0, 1, 2, 3, 4}, .ignores_base_failure = true);
 
 namespace {
 
@@ -39,6 +43,7 @@ QoxOccurrencePtr QoxDerivedOccInfo::GetOccurrence() const {
 }
 
 void QoxDerivedOccInfo::Fields(ZmoFields& f) {
+  if (f.Revision() < kOccInfoRevisionCurrent) return OlderFields(f);
   f(source_root);
   f(path);
   f(transform);
@@ -65,6 +70,7 @@ void QoxDerivedInfoPerOcc::SetDeriveStyle(uint32_t style) {
 }
 
 void QoxDerivedInfoPerOcc::Fields(ZmoFields& f) {
+  if (f.Revision() < kInfoPerOccRevisionCurrent) return OlderFields(f);
   f(object_node_ids);
   f(sketch2d_node_ids);
   f(sketch3d_node_ids);

@@ -34,6 +34,8 @@ class QoxDerivedOccInfo : public ZmoIDed {
 
  private:
   void Fields(ZmoFields& f);
+  void OlderFields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 };
 
 // Records without a path come first; then those whose occurrence is in effect, by path; then the
@@ -69,4 +71,6 @@ class QoxDerivedInfoPerOcc : public ZmoIDed {
  private:
   void Fields(ZmoFields& f);
   void KupletFields(ZmoFields& f);
+  void OlderFields(ZmoFields& f);
+  WyxResult PostRestoreMigrate(ZmoMetaContext& context);
 };

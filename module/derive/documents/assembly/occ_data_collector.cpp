@@ -1,5 +1,8 @@
 #include "module/derive/documents/assembly/derived_assembly.h"
 
+#include "module/derive/documents/assembly/da_revisions.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/meta_type_library.h"
@@ -7,7 +10,8 @@
 #include "platform/model/features/feature.h"
 #include "platform/model/sketches/planar_sketch.h"
 
-TVQO_DEFINE(QoxDerivedOccDataCollector, "{CD7C1C53-D309-4DD0-9EE8-466A23D9A93B}", .revision = 2);
+TVQO_DEFINE(QoxDerivedOccDataCollector, "{CD7C1C53-D309-4DD0-9EE8-466A23D9A93B}", .revision = 2,
+            .reads_older = {0, 1});
 
 QoxDerivedOccDataCollector::QoxDerivedOccDataCollector(const ZmoRef<QoxFragment>& fragment,
                                                        std::wstring name)
@@ -65,7 +69,9 @@ WyxResult QoxDerivedOccDataCollector::Compute(QoxComputeContext*) {
 
 void QoxDerivedOccDataCollector::Fields(ZmoFields& f) {
   f(name_);
-  f(key_builder_);
+  if (f.Revision() >= QoxDARevision::kCollectorWithKeyBuilder) return f(key_builder_);
+  // The oldest folders referred to an object that the upgrade of the derive may still need.
+  f(QoxDARMMOccColRearchPacket::get(this, true)->StoredObject);
 }
 
 const TvxOccurrenceKey* TvxOccurrenceKey::Of(const ZmoRef<QoxDerivedKeyBuilder>& key) {

@@ -1,0 +1,335 @@
+// The upgrade of a derived assembly that an earlier release stored before there were definition
+// trees. Its copier kept, per occurrence, a record of what the occurrence's bodies did and the
+// feature that brought them; those records now wait in the copier's packet. The tree is built as
+// a user would have set it in the derive's dialog, the copier synchronizes from it, and the new key
+// builders take over the features, bodies and folders that the document already holds, so that
+// nothing is made anew and node ids stay.
+#include "module/derive/shrinkwrap/assembly_root_node.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/invalid_node_refs.h"
+#include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+#include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
+#include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/tree/component/comp_iterators.h"
+#include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/object/obj_key_builder.h"
+#include "module/derive/tree/object/obj_src_key.h"
+#include "platform/derive/entities/multi_entity.h"
+#include "platform/model/assembly/node_ref.h"
+#include "platform/model/bodies/body.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/core/fragment.h"
+#include "platform/model/features/feature_util.h"
+#include "platform/model/sketches/geometry2.h"
+
+namespace {
+
+using Packet = QoxDARearchPacket;
+using Occurrence = Packet::Occurrence;
+
+// What the bodies of an occurrence did, by the boolean type of the earlier releases.
+DerivedState StateOf(uint16_t bool_type) {
+  constexpr uint16_t kJoin = 1, kCut = 2, kBoundingBox = 16, kIntersect = 32;
+  switch (bool_type) {
+    case kJoin:
+      return DerivedState::kJoin;
+    case kCut:
+      return DerivedState::kCut;
+    case kBoundingBox:
+      return DerivedState::kBoundingBox;
+    case kIntersect:
+      return DerivedState::kIntersect;
+    default:
+      return DerivedState::kExcluded;
+  }
+}
+
+// An entry of the packet with the path of its occurrence: empty for the assembly itself, nothing
+// for an occurrence that the source no longer has.
+std::optional<QoxPassiveOccPath> PathOf(const Occurrence& occurrence) {
+  if (occurrence.IsNull()) return QoxPassiveOccPath();
+  if (!occurrence.Peek()->GetOccurrence()) return std::nullopt;
+  return occurrence.Peek()->GetPassivePath();
+}
+
+// The entries of a map of the packet by the paths of their occurrences, parents before children;
+// the occurrences that are gone are counted.
+template <typename Map>
+std::map<QoxPassiveOccPath, typename Map::mapped_type> ByPath(const Map& map, size_t& missing) {
+  std::map<QoxPassiveOccPath, typename Map::mapped_type> by_path;
+  for (const auto& [occurrence, value] : map) {
+    const std::optional<QoxPassiveOccPath> path = PathOf(occurrence);
+    if (!path) {
+      ++missing;
+      continue;
+    }
+    by_path.emplace(*path, value);
+  }
+  return by_path;
+}
+
+template <typename Map>
+const typename Map::mapped_type* EntryFor(const Map& map, const QoxPassiveOccPath& path) {
+  for (const auto& [occurrence, value] : map)
+    if (PathOf(occurrence) == path) return &value;
+  return nullptr;
+}
+
+// The settings that an old collector stored, over those of a new derive. Voids stay.
+QoxShrinkwrapSettings OldShrinkwrapOver(QoxShrinkwrapSettings settings,
+                                        const QoxShrinkwrapSettings& old) {
+  for (const ShrinkwrapFlag flag :
+       {ShrinkwrapFlag::kRemoveGeomByVis, ShrinkwrapFlag::kRemoveWholePartOnly,
+        ShrinkwrapFlag::kIgnoreSurfForVis, ShrinkwrapFlag::kRemovePartBySize,
+        ShrinkwrapFlag::kPatchExternalHole, ShrinkwrapFlag::kPatchAllExternalHole,
+        ShrinkwrapFlag::kCopyMasterLODMassProps})
+    settings.Set(flag, old.Has(flag));
+  settings.Set(ShrinkwrapFlag::kRemoveInternalVoids, false);
+  settings.visibility_percent = old.visibility_percent;
+  settings.small_part_size_ratio = old.small_part_size_ratio;
+  settings.max_hole_perimeter = old.max_hole_perimeter;
+  settings.min_hole_perimeter = old.min_hole_perimeter;
+  return settings;
+}
+
+// The source node that a record's key names; null when it cannot be reached.
+ZmoRef<QoxNode> SourceOf(const ZmoRef<QoxSourceKey>& key) {
+  return key ? key.Peek()->NodeRef().TargetNode() : nullptr;
+}
+
+// Binds the derived geometry of a sketch that the record lists to the sketch's key builder, so
+// that the sketch keeps its curves rather than gaining copies.
+void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& sketch,
+                        const ZmoRef<QoxDerivedObjKeyBuilder>& key, const QoxFragment& fragment) {
+  auto* keeper = dynamic_cast<TvxSketchGeometryKeeper*>(key.Get());
+  if (!keeper) return;
+  for (const auto* ids : {&record.sketch2d_node_ids, &record.sketch3d_node_ids}) {
+    for (const auto& [source_key, id] : *ids) {
+      const ZmoRef<QoxNode> geometry = fragment.GetNode(id);
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      if (!geometry || !source) continue;
+      const auto planar = ZmoCast<QoxGeometry2>(geometry);
+      if (planar && planar->GetPlanarSketch() != sketch) continue;
+      keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+    }
+  }
+}
+
+// A reduced-memory or work-surface derive shows its one body in a folder of its own. The oldest
+// ones marked that folder by the object that it referred to; it takes the new key builder.
+void BindSharedBody(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                    const ZmoRef<QoxDerivedAssembly>& assembly, QoxFragment& fragment) {
+  if (!assembly->Has(CollectorFlag::kReducedMemory) && !assembly->Has(CollectorFlag::kWorkSurface))
+    return;
+  const ZmoRef<QoxMultiDerivedEnt> root_ent = copier->GetRootEnt();
+  const auto key = root_ent ? root_ent->AddLeafWith<QoxDARMMFeatKeyBuilder>() : nullptr;
+  if (!key) return;
+  for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+    QoxDARMMOccColRearchPacket* packet = QoxDARMMOccColRearchPacket::get(folder.Peek(), false);
+    if (!packet) continue;
+    folder->SetKeyBuilder(key);
+    key->SetOccCollector(folder);
+    if (const auto feature = ZmoCast<QoxDerivedOccFeature>(folder->GetDerivedOccFeature())) {
+      Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+      key->SetTrgNode(feature);
+      feature->SetKeyBuilder(key);
+      fragment.DependencyChange(feature);
+    }
+    if (packet->StoredObject) Zmo::Destroy(packet->StoredObject);
+    Zmo::DestroyPacket(packet);
+    fragment.DependencyChange(folder);
+    return;
+  }
+}
+
+}  // namespace
+
+bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
+                                QoxDARearchPacket* packet) {
+  EnterMigrationMode();
+  if (!packet || !copier) return false;
+  const ZmoRef<QoxFragment> fragment = copier->GetFragment();
+
+  // Old nodes that have no place in the new architecture.
+  for (const auto& node : packet->DeadWeight)
+    if (node) Zmo::Destroy(node);
+
+  ZmoRef<QoxDerivedAssembly> assembly = copier->GetDerivedAssembly();
+  if (!assembly && fragment) {
+    assembly = fragment->GetImmediateKindOfSuccessor<QoxDerivedAssembly>(copier);
+    if (!assembly) {
+      // A copier of nothing: it goes, and counts as upgraded.
+      QoxNodeSet doomed;
+      doomed.Add(copier);
+      QoxFeatureUtil::DeleteNodes(doomed);
+      return true;
+    }
+    copier->SetDerivedCollector(assembly);
+  }
+  if (!assembly) return false;
+  if (!assembly->GetDerivedAssemblyCopier()) {
+    assembly->SetDerivedCopier(copier);
+    // The assembly parked its working-body mode under no owner while its copier was unknown.
+    if (Packet* unowned = Packet::get(nullptr, false)) {
+      packet->WorkingBodyMode = unowned->WorkingBodyMode;
+      Zmo::DestroyPacket(unowned);
+    }
+  }
+
+  // The tree of the source as a reopened derive shows it, with the choices that the old records
+  // made. Of the shrinkwrap, the old collector knew only some settings; the others are those of a
+  // new derive.
+  const QoxShrinkwrapSettings as_made = shrinkwrap_;
+  if (!Initialize(ZmoRef<QoxDerivedCollector>(assembly))) return false;
+  shrinkwrap_ = OldShrinkwrapOver(as_made, assembly->Shrinkwrap());
+  SetWorkingBodyMode(packet->WorkingBodyMode);
+  SetMSB(packet->BooleanOp.GetStyleType() == QoxDerivedBooleanOp::kMultipleBodiesStyle);
+
+  size_t missing = 0;
+  const auto records = ByPath(packet->OccInfos, missing);
+  const auto object_records = ByPath(packet->OccObjInfos, missing);
+  {
+    const TvxAllowNonShared allow(*this);
+    // An occurrence that the old derive did not record did not take part in it.
+    if (TvxBodyOccMultiNode* top = GetPrimaryFolder()) {
+      for (TvxDerCompNodeIterator it(top, true); !it.IsDone(); ++it) {
+        auto* node = dynamic_cast<TvxBodyOccMultiNode*>(it.GetNode());
+        if (!node || node->GetOccKey()->IsAssembly()) continue;
+        if (!records.contains(node->GetOccKey()->GetSrcPath()))
+          node->SetState(DerivedState::kExcluded);
+      }
+    }
+    for (const auto& [path, record] : records) {
+      TvxBodyOccMultiNode* node = FindBodyNode(path);
+      if (!node || !record) continue;
+      QoxDerivedBooleanOp op = record.Peek()->boolean_op;
+      const bool excluded = op.IsExcludeByShrinkwrap();
+      op.SetExcludeByShrinkwrap(false);
+      const DerivedState state = StateOf(op.GetBoolType());
+      if (node->GetState() != state) node->SetState(state);
+      if (TvxBodyOccFeatSrcKey* bodies = node->GetOccKey()->GetBodyOccFeatKey()) {
+        if (const Packet::Color* color = EntryFor(packet->OccColors, path))
+          bodies->SetCol(color->name, color->is_override);
+        bodies->SetFailedBooleanOperation(op.GetStyleType() ==
+                                          QoxDerivedBooleanOp::kMultipleBodiesStyle);
+      }
+      if (!excluded) continue;
+      // What a shrinkwrap left out, it left out with everything below.
+      node->GetOccKey()->SetExcludedBySW(true);
+      for (TvxDerCompNodeIterator below(node, true); !below.IsDone(); ++below)
+        if (auto* key = dynamic_cast<TvxBodyOccSrcKey*>(below.GetKey())) key->SetExcludedBySW(true);
+    }
+  }
+  // The other objects that each occurrence brought are derived again.
+  {
+    const TvxAllowNonShared allow(*this);
+    for (const auto& [path, record] : object_records) {
+      if (!record || record.Peek()->object_node_ids.empty()) continue;
+      TvxDerivedCompSrcKey* top = GetPrimaryOthersKey();
+      TvxDerivedCompSrcKey* key = top ? top->FindCompKeyOf(path) : nullptr;
+      auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
+      if (!node || !node->Setup()) return false;
+      for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+        const ZmoRef<QoxNode> source = SourceOf(source_key);
+        TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
+        // The derive has no place for an object that it brought: it cannot be rebuilt.
+        if (!leaf) return false;
+        leaf->GetParent()->SetState(DerivedState::kDerived);
+      }
+    }
+  }
+  const bool every_occurrence_gone =
+      missing == packet->OccInfos.size() + packet->OccObjInfos.size();
+
+  QoxNodeSet nodes;
+  if (!copier->Synchronize(*this, nodes)) return false;
+  const ZmoRef<QoxDerivedCompKeyBuilder> primary = copier->GetPrimaryKey();
+  if (!primary) {
+    if (every_occurrence_gone) (void)copier->BreakLink();
+    return every_occurrence_gone;
+  }
+
+  // The folders that the upgrade made for the occurrences go to their key builders.
+  for (const auto& [path, record] : object_records) {
+    if (!record) continue;
+    const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
+    const ZmoRef<QoxDerivedOccDataCollector> folder = record.Peek()->occ_collector;
+    if (!occurrence_key) {
+      // Objects of an occurrence that the derive no longer takes cannot be bound.
+      if (!record.Peek()->object_node_ids.empty()) return false;
+      continue;
+    }
+    if (folder && !folder.Peek()->GetKeyBuilder()) {
+      folder->SetKeyBuilder(occurrence_key);
+      occurrence_key->SetDataCollector(folder);
+    }
+    if (folder) fragment->DependencyChange(folder);
+    for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      const ZmoRef<QoxNode> derived = fragment->GetNode(id);
+      const auto object_key = source ? occurrence_key->FindSrcKeyOf(source) : nullptr;
+      if (!object_key || !derived) continue;
+      object_key->SetTrgNode(derived);
+      KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
+    }
+  }
+
+  // The new key builders take over what the old derive made.
+  for (const auto& [path, record] : records) {
+    if (!record) continue;
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(record.Peek()->occ_feature);
+    if (!feature) continue;
+    Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(path));
+    if (!occurrence_key) continue;
+    ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+    if (!folder) folder = occurrence_key->GetDataCollector();
+    if (folder) {
+      folder->SetKeyBuilder(occurrence_key);
+      occurrence_key->SetDataCollector(folder);
+    }
+    const ZmoRef<QoxBody>* cached = EntryFor(packet->OccCachedBodies, path);
+    if (occurrence_key->IsExcludedBySW()) {
+      QoxNodeSet doomed;
+      doomed.Add(feature);
+      if (cached && *cached) doomed.Add(*cached);
+      QoxFeatureUtil::DeleteNodes(doomed);
+      continue;
+    }
+    const ZmoRef<QoxBodyOccFeatKeyBuilder> feature_key = occurrence_key->GetBodyOccFeatKey();
+    if (!feature_key) continue;
+    feature_key->SetTrgNode(feature);
+    feature->SetKeyBuilder(feature_key);
+    feature_key->SetFailedBooleanOperation(record.Peek()->failed_flag != 0);
+    if (cached && *cached) feature_key->SetCachedBody(*cached);
+    if (folder) fragment->DependencyChange(folder);
+    fragment->DependencyChange(feature);
+  }
+  // A feature that its folder holds now stands no longer among the derive's own children.
+  for (const auto& child : QoxBrowserUtil::GetBrowserChildren(assembly)) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(child);
+    if (!feature) continue;
+    Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    if (feature->GetOccCollector()) assembly->RemoveChild(feature);
+  }
+  BindSharedBody(copier, assembly, *fragment);
+  for (const auto& [path, ids] : packet->OccMaintainedIds) {
+    const std::optional<QoxPassiveOccPath> at = PathOf(path);
+    if (!at) continue;
+    if (const auto key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*at)))
+      key->SetMaintainedIdMap(ids);
+  }
+  fragment->DependencyChange(assembly);
+  fragment->DependencyChange(copier);
+  return true;
+}

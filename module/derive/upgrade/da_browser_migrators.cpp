@@ -1,0 +1,201 @@
+// The browser of an old derived assembly, rearranged as today's shows it: each occurrence's
+// feature in the folder of its occurrence, the assembly's own objects in a folder of their own,
+// and the labels of features and folders alike.
+#include "module/derive/documents/assembly/derived_assembly_util.h"
+#include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/derived_labels.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
+#include "module/derive/upgrade/da_migration_context.h"
+#include "module/storage/migration_plan.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/core/node_event.h"
+#include "platform/model/documents/part.h"
+
+namespace {
+
+using namespace TvxDAMigration;
+
+// The derive keeps its features out of the folders.
+bool KeepsFeaturesApart(const QoxDerivedAssembly& assembly) {
+  return assembly.Has(CollectorFlag::kReducedMemory) ||
+         assembly.Shrinkwrap().Has(ShrinkwrapFlag::kLegacySingleBody);
+}
+
+// Takes the node from the assembly's own children into the folder.
+void MoveIntoFolder(const ZmoRef<QoxDerivedAssembly>& assembly, const ZmoRef<QoxNode>& node,
+                    const ZmoRef<QoxBrowserCollector>& folder) {
+  QoxBrowserUtil::UnHideBrowserChild(assembly, node);
+  assembly->RemoveChild(node);
+  if (const auto attribute = node->FindAttribute<QoxBrowserCollectorChildAttribute>())
+    node->DeleteAttribute(attribute);
+  if (QoxDerivedAssyUtil::GetPart(assembly))
+    (void)QoxBrowserUtil::DoReorderSurgery(node, folder, QoxBrowserUtil::kLastChild);
+  folder->AddChild(node);
+  QoxNodeEvent event(node, QoxNodeEvent::kVisibilityChanged);
+  event.AddNode(folder);
+  ZmoNotifier::NotifyOf(event, kZmoNotifyBefore);
+}
+
+// The folder that the record of the feature's occurrence names; null when there is none.
+ZmoRef<QoxDerivedOccDataCollector> FolderMadeFor(const ZmoRef<QoxFeature>& feature,
+                                                 const QoxDARearchPacket* packet) {
+  if (!packet) return nullptr;
+  for (const auto& [occurrence, info] : packet->OccInfos) {
+    if (!info || info->occ_feature != feature) continue;
+    const auto record = packet->OccObjInfos.find(occurrence);
+    return record != packet->OccObjInfos.end() && record->second ? record->second->occ_collector
+                                                                 : nullptr;
+  }
+  return nullptr;
+}
+
+// The features of each occurrence go into their folders, and the assembly's objects into one.
+class QoxDAECOBrowserMigrator : public ZmoSegmentMigrator {
+ public:
+  QoxDAECOBrowserMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDAECOBrowserMigrator")) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    if (!context) return;
+    for (size_t i = 0; i < context->Objects(); ++i) {
+      const auto assembly = ZmoCast<QoxDerivedAssembly>(context->Object(i));
+      if (!assembly) continue;
+      const ZmoRef<QoxFragment> fragment = assembly->GetFragment();
+      for (const auto& feature :
+           assembly->GetOccurrenceFeatures(QoxDerivedAssembly::kAllFeatures)) {
+        std::wstring label = feature->GetBrowserLabel();
+        ZmoRef<QoxBrowserCollector> folder;
+        if (const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature))
+          folder = occurrence_feature->GetOccCollector();
+        if (!folder && fragment) {
+          const QoxNodeSet dependents = fragment->GetImmediateDependents(feature);
+          for (const auto& node : dependents.Elements())
+            if ((folder = ZmoCast<QoxDerivedOccDataCollector>(node))) break;
+        }
+        // The folder that the upgrade made for the feature's occurrence knows no feature yet.
+        if (!folder) folder = FolderMadeFor(feature, PacketOf(CopierOf(assembly)));
+        if (folder) {
+          if (!KeepsFeaturesApart(*assembly)) {
+            QoxBrowserUtil::MakeBrowserInvisible(feature);
+            (void)QoxBrowserUtil::DoReorderSurgery(feature, folder, QoxBrowserUtil::kFirstChild);
+            assembly->RemoveChild(feature);
+            folder->AddChild(feature);
+          } else {
+            label = folder->GetBrowserLabel();
+          }
+        }
+        feature->SetBrowserLabel(label);
+      }
+      if (fragment) fragment->DependencyChange(assembly);
+    }
+  }
+};
+
+// The objects that the assembly itself brought stand in a folder of their own.
+class QoxDATopLevelBrowserMigrator : public ZmoSegmentMigrator {
+ public:
+  QoxDATopLevelBrowserMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDATopLevelBrowserMigrator")) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    const auto copier = CopierOf(assembly);
+    QoxDARearchPacket* packet = PacketOf(copier);
+    if (!packet) return;
+    const auto own = packet->OccObjInfos.find(nullptr);
+    if (own == packet->OccObjInfos.end() || !own->second) return;
+    QoxDerivedInfoPerOcc& record = *own->second.Get();
+    if (record.object_node_ids.empty() && record.sketch2d_node_ids.empty() &&
+        record.sketch3d_node_ids.empty())
+      return;
+    ZmoRef<QoxDerivedOccDataCollector> folder = record.occ_collector;
+    if (!folder) {
+      folder = Zmo::New<QoxDerivedOccDataCollector>(
+          copier, copier->GetFragment(), QoxDerivedUtil::GetOccurrenceLabel(std::nullopt, copier));
+      record.occ_collector = folder;
+      QoxDerivedAssyUtil::MoveOccCollectorInBrowser(assembly, folder);
+    }
+    for (const auto* ids :
+         {&record.sketch2d_node_ids, &record.sketch3d_node_ids, &record.object_node_ids}) {
+      for (const auto& [key, id] : *ids) {
+        const auto node = folder->GetFragment()->GetNode(id);
+        if (!node || !node->IsBrowserVisible()) continue;
+        const auto children = folder->GetChildren();
+        if (std::ranges::find(children, node) != children.end()) continue;
+        MoveIntoFolder(assembly, node, folder);
+      }
+    }
+  }
+};
+
+// An old derive into one body held its occurrences' features hidden under their folders.
+class QoxDAMultibodyBrowserMigrator : public ZmoSegmentMigrator {
+ public:
+  QoxDAMultibodyBrowserMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDAMultibodyBrowserMigrator")) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    if (QoxDARearchPacket* packet = PacketOf(CopierOf(assembly)))
+      packet->BooleanOp = {QoxDerivedBooleanOp::kJoin, QoxDerivedBooleanOp::kDefaultScope,
+                           QoxDerivedBooleanOp::kSingleBodyStyle};
+    if (!assembly || !QoxDerivedAssyUtil::GetPart(assembly)) return;
+    for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+      if (!folder) continue;
+      QoxNodeEvent::Post(folder, QoxNodeEvent::kHealthChanged, kZmoNotifyBefore);
+      const auto feature = folder->GetDerivedOccFeature();
+      if (!feature) continue;
+      if (!assembly->Has(CollectorFlag::kReducedMemory))
+        QoxBrowserUtil::UnHideBrowserChild(folder, feature);
+      feature->SetBrowserLabel(folder->GetBrowserLabel());
+    }
+  }
+};
+
+// Each occurrence's feature goes into its folder; the folders of occurrences that brought other
+// objects as well stand last under the derive.
+class QoxDerivedAssemblyBrowserMigrator : public ZmoSegmentMigrator {
+ public:
+  QoxDerivedAssemblyBrowserMigrator()
+      : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDerivedAssemblyBrowserMigrator")) {}
+
+  void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    constexpr uint32_t kWithOtherObjects = 2;
+    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    QoxDARearchPacket* packet = PacketOf(CopierOf(assembly));
+    if (!packet) return;
+    for (const auto& [occurrence, info] : packet->OccInfos) {
+      if (occurrence.IsNull() || !info) continue;
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(info->occ_feature);
+      if (!feature) continue;
+      ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
+      if (!folder) {
+        const auto record = packet->OccObjInfos.find(occurrence);
+        if (record != packet->OccObjInfos.end() && record->second)
+          folder = record->second->occ_collector;
+      }
+      if (!folder) continue;
+      MoveIntoFolder(assembly, feature, folder);
+      if (feature->IsDirectlySuppressed()) folder->SetDirectlySuppressed();
+    }
+    for (const auto& child : QoxBrowserUtil::GetBrowserChildren(assembly)) {
+      const auto folder = ZmoCast<QoxDerivedOccDataCollector>(child);
+      if (!folder) continue;
+      for (const auto& [occurrence, record] : packet->OccObjInfos) {
+        if (!record || record->occ_collector != folder) continue;
+        if (record->GetDeriveStyle() == kWithOtherObjects && folder->GetDerivedOccFeature()) {
+          (void)QoxBrowserUtil::DoReorderSurgery(folder, assembly, QoxBrowserUtil::kLastChild);
+          folder->GetFragment()->DependencyChange(folder);
+        }
+        break;
+      }
+    }
+  }
+};
+
+[[maybe_unused]] const QoxDAECOBrowserMigrator g_eco;
+[[maybe_unused]] const QoxDATopLevelBrowserMigrator g_top_level;
+[[maybe_unused]] const QoxDAMultibodyBrowserMigrator g_multibody;
+[[maybe_unused]] const QoxDerivedAssemblyBrowserMigrator g_browser;
+
+}  // namespace

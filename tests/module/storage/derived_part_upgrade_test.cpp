@@ -1,0 +1,329 @@
+// Derived parts stored by older releases: each layout reads to its last byte, and what has no
+// place in today's classes waits for the migrators in the copier's packet.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "module/derive/bodies/copier_state.h"
+#include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/part/dp_rearch_packet.h"
+#include "module/derive/parameters/parameter_copier.h"
+#include "module/derive/tree/body_feature_types.h"
+#include "platform/derive/transform_constraint.h"
+#include "platform/model/documents/component_def.h"
+#include "platform/model/documents/part.h"
+#include "platform/model/features/feature.h"
+#include "platform/model/states/simple_states.h"
+#include "platform/model/states/transform.h"
+#include "platform/model/units/unit_util.h"
+#include "platform/storage/database.h"
+#include "platform/storage/loading.h"
+#include "tests/support/old_records.h"
+#include "tests/support/solids.h"
+#include "tests/support/test_derive.h"
+
+namespace {
+
+// What a load had read once every object was restored, before any migrator ran: a copy, since the
+// migrators change and destroy what they take.
+struct Read {
+  uint32_t flag_word = 0;
+  std::wstring label;
+  bool copier_edited = false;
+  bool has_comp_def = false;
+  bool single_body = false;
+  std::shared_ptr<QoxDPRearchPacket> packet;  // which nobody finds by its owner
+};
+
+// Loads the target as the older release left it; a record that is not read to its last byte
+// fails the load.
+Read LoadOld(TestPart& target, const ZmoSaveOptions& options) {
+  target.Save(options);
+  target.Close();
+  Read read;
+  const ZmoLoadHook look(ZmoLoadPhase::kFeatureUpgrade, [&](ZmoSegment& segment) {
+    for (const ZmoRef<>& object : segment.Objects()) {
+      if (const auto part = ZmoCast<QoxDerivedPart>(object)) {
+        read.flag_word = part->GetFlagWord();
+        read.label = part->GetLabel();
+        read.copier_edited = part->GetDerivedCopier() && part->GetDerivedCopier()->IsEdited();
+      }
+      if (const auto copier = ZmoCast<QoxDerivedPartCopier>(object)) {
+        read.has_comp_def = copier->GetCompDef() != nullptr;
+        if (const auto* packet = QoxDPRearchPacket::get(copier, false)) {
+          read.packet = std::make_shared<QoxDPRearchPacket>();
+          read.packet->Objects = packet->Objects;
+          read.packet->SrcObjects = packet->SrcObjects;
+          read.packet->Kuplets = packet->Kuplets;
+          read.packet->Bodies = packet->Bodies;
+          read.packet->MaintainedIds = packet->MaintainedIds;
+          read.single_body = packet->SingleBody != nullptr;
+          read.packet->HasNodeMaps = packet->HasNodeMaps;
+          read.packet->HasMergeFaces = packet->HasMergeFaces;
+          read.packet->MergeFaces = packet->MergeFaces;
+          read.packet->WorkingBodyMode = packet->WorkingBodyMode;
+          read.packet->BooleanOp = packet->BooleanOp;
+          read.packet->Punches = packet->Punches;
+          read.packet->UnusedSecondIds = packet->UnusedSecondIds;
+        }
+      }
+    }
+    return WyxResult();
+  });
+  // Every layout goes through the whole upgrade, which its migrators finish.
+  EXPECT_NO_THROW(target.Document());
+  return read;
+}
+
+struct Fixture {
+  Fixture() : source("Block.qzk"), target("Target.qzk", source.Folder()) {
+    source.Box({0, 0, 0}, {1, 2, 3});
+    derive.emplace(target, source);
+    EXPECT_TRUE(solids::Ok(target.Recompute()));
+    part = ZmoCast<QoxDerivedPart>(derive->Collector());
+    copier = ZmoCast<QoxDerivedPartCopier>(derive->Copier());
+  }
+
+  TestPart source, target;
+  std::optional<TestDerive> derive;
+  ZmoRef<QoxDerivedPart> part;
+  ZmoRef<QoxDerivedPartCopier> copier;
+};
+
+TEST(DerivedPartUpgrade, SpreadsTheOptionWordOfTheFirstRevisionByTheReleaseThatWroteIt) {
+  // Out of date, link kept, options 0x121.
+  const auto lay = [](QoxDerivedPart& part, ZmoStream& out) {
+    OldRecord(out)
+        .Ref(part.GetDerivedCopier())
+        .Bool(true)
+        .Bool(false)
+        .Text(L"Block")
+        .U32(0x121)
+        .Bool(true)
+        .Guid(WyxGUID::Create());
+  };
+  for (const auto& [release, word] : {std::pair{9u, 0x12805u}, {10u, 0x807u}}) {
+    Fixture old;
+    ZmoSaveOptions options = ZmoSaveOptions().LayRecord<QoxDerivedPart>(0, lay);
+    options.release = WyxVersionInfo(release);
+    const Read read = LoadOld(old.target, options);
+    EXPECT_EQ(read.flag_word, word) << release;
+    EXPECT_EQ(read.label, L"Block");
+    EXPECT_TRUE(read.copier_edited) << "the derive was out of date";
+  }
+}
+
+TEST(DerivedPartUpgrade, MovesTheMaintainedColourOfRevisionsBefore5) {
+  const auto one_flag = [](QoxDerivedPart&, ZmoStream& out) { OldRecord(out).Bool(false); };
+  constexpr uint32_t kAssocDV = 0x80, kMaintainColor = 0x800;
+  const struct {
+    uint16_t revision;
+    bool old_colour;
+    uint32_t flags;
+  } cases[] = {
+      {2, false, kMaintainColor},  // revision 2 always maintained the colour
+      {3, false, 0},
+      {3, true, kMaintainColor},
+      {6, true, kAssocDV},  // since revision 5 the bit is the associative design view
+  };
+  for (const auto& [revision, old_colour, flags] : cases) {
+    Fixture old;
+    old.part->SetFlagWord(old_colour ? kAssocDV : 0);
+    const Read read =
+        LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPart>(revision, one_flag));
+    EXPECT_EQ(read.flag_word & (kAssocDV | kMaintainColor), flags) << revision;
+  }
+}
+
+// Until revision 6 the body features of a derive found their copier by other means: each gets the
+// state that names it, and the derive loads whole and keeps its body.
+TEST(DerivedPartUpgrade, GivesEachBodyFeatureOfRevision5ItsCopierState) {
+  Fixture old;
+  const auto features = old.target.Fragment()->GetNodesOf<QoxFeature>();
+  const auto copy =
+      std::ranges::find(features, QoxDerivedBodyCopier::g_guid, &QoxFeature::GetTemplateGUID);
+  ASSERT_NE(copy, features.end());
+  const ZmoRef<QoxFeature> feature = *copy;
+  feature->SetState(QoxDerivedBodyCopier::kCopierState, old.target.New<QoxBool>(true));
+  const auto one_flag = [](QoxDerivedPart&, ZmoStream& out) { OldRecord(out).Bool(false); };
+  (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPart>(5, one_flag));
+
+  const auto state = feature->GetState<QoxDPCState>(QoxDerivedBodyCopier::kCopierState);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->Get(), old.copier);
+  EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxBool>().empty()) << "the old state goes";
+  EXPECT_TRUE(IsStableSolid(old.target,
+                            feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {6, 6}));
+}
+
+// The items of a copier record, as the table of layouts names them.
+struct Values {
+  ZmoRef<QoxNode> node;
+  ZmoRef<> definition, transform, collector, constraint;
+  WyxGUID kuplet = WyxGUID::Create(), target_kuplet = WyxGUID::Create();
+};
+
+using Writer = std::function<void(OldRecord&, const Values&)>;
+
+const std::map<char, Writer>& Items() {
+  static const std::map<char, Writer> items{
+      {'a', [](OldRecord& r, const Values& v) { r.Ref(v.definition); }},
+      {'A', [](OldRecord& r, const Values&) { r.Ref(ZmoRef<>()); }},  // a': no definition
+      {'b', [](OldRecord& r, const Values& v) { r.Ref(v.transform); }},
+      {'c', [](OldRecord& r, const Values& v) { r.Ref(v.node); }},
+      {'d', [](OldRecord& r, const Values& v) { r.Ref(v.collector); }},
+      {'e', [](OldRecord& r, const Values& v) { r.Ref(v.constraint); }},
+      {'f', [](OldRecord& r, const Values&) { r.Bool(false); }},  // not separate: a working body
+      {'g', [](OldRecord& r,
+               const Values& v) { r.MapHead(1).Ref(v.node).Ref(v.node).MapHead(0).MapHead(0); }},
+      {'h', [](OldRecord& r, const Values&) { r.MapHead(0).MapHead(0); }},
+      {'i',
+       [](OldRecord& r, const Values& v) {
+         r.MapHead(1).U32(7).Ref(v.node).MapHead(0).MapHead(0).MapHead(0).MapHead(0);
+       }},
+      {'j', [](OldRecord& r, const Values& v) { r.VectorHead(1).U16(0).Guid(v.kuplet); }},
+      {'J',
+       [](OldRecord& r, const Values& v) {
+         // j': the second entry of one key is dropped.
+         r.I32(2).Guid(v.kuplet).Guid(v.target_kuplet).U32(3);
+         r.Guid(v.kuplet).Guid(v.kuplet).U32(4);
+       }},
+      {'k', [](OldRecord& r, const Values&) { r.Ref(ZmoRef<>()); }},
+      {'l', [](OldRecord& r, const Values& v) { r.Refs({v.node}); }},
+      {'m', [](OldRecord& r, const Values&) { r.MapHead(1).U32(3).U32(9); }},
+      {'n', [](OldRecord& r, const Values&) { r.Bool(true); }},
+      {'o', [](OldRecord& r, const Values&) { r.MapHead(0); }},
+      {'p', [](OldRecord& r, const Values& v) { r.MapHead(1).U32(11).Ref(v.node); }},
+      {'q', [](OldRecord& r, const Values&) { r.Ref(ZmoRef<>()); }},
+      {'s', [](OldRecord& r, const Values&) { r.MapHead(0); }},
+      {'t', [](OldRecord& r, const Values& v) { r.MapHead(1).U32(4).Ref(v.node); }},
+      {'u', [](OldRecord& r, const Values&) { r.U16(0).U16(0x2101); }},  // several solids
+      {'v', [](OldRecord& r, const Values&) { r.Bool(true); }},
+      {'w', [](OldRecord& r, const Values& v) { r.MapHead(1).U32(5).Ref(v.node); }},
+  };
+  return items;
+}
+
+TEST(DerivedPartUpgrade, ReadsEveryLayoutOfTheCopierToItsLastByte) {
+  const struct {
+    uint16_t revision;
+    const char* items;
+  } layouts[] = {
+      {0, "abcdefg"},        {2, "Abcdefgk"},         {3, "Abcdefghk"},   {4, "Abcdefik"},
+      {5, "Abcdefijk"},      {7, "AbcdefiJkl"},       {8, "AbcdefiJklm"}, {9, "AbcdefiJklmn"},
+      {10, "AbcdefiJklmno"}, {11, "AbcdefiJklmnopq"}, {12, "cfiJkmnopq"}, {13, "cfiJkmnopqs"},
+      {14, "fiJkmnopqstuv"}, {17, "fiJkmnopqstuvw"},  {18, ""},           {21, ""},
+  };
+  for (const auto& [revision, items] : layouts) {
+    SCOPED_TRACE(revision);
+    Fixture old;
+    Values values{.node = old.part,
+                  .definition = old.copier->GetCompDef(),
+                  .transform = old.copier->GetTransform(),
+                  .collector = old.part,
+                  .constraint = old.copier->GetDerivedTransform()};
+    const std::string layout = items;
+    const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
+      OldRecord record(out);
+      for (const char item : layout) Items().at(item)(record, values);
+    };
+    const Read read =
+        LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
+
+    const auto has = [&](char item) { return layout.find(item) != std::string::npos; };
+    ASSERT_EQ(read.packet != nullptr, revision <= 17);
+    if (!read.packet) continue;
+    const QoxDPRearchPacket& packet = *read.packet;
+    if (has('A')) {
+      EXPECT_FALSE(read.has_comp_def);
+    }
+    EXPECT_EQ(read.single_body, has('c'));
+    EXPECT_TRUE(packet.WorkingBodyMode);
+    EXPECT_EQ(packet.HasNodeMaps, revision <= 3);
+    EXPECT_EQ(packet.SrcObjects.size(), has('g') ? 1u : 0u);
+    EXPECT_EQ(packet.Objects.size(), has('i') ? 1u : 0u);
+    if (has('i')) {
+      EXPECT_EQ(packet.Objects.begin()->first, 7u);
+    }
+    if (has('j')) {
+      ASSERT_EQ(packet.Kuplets.size(), 1u);
+      EXPECT_EQ(packet.Kuplets.begin()->first, packet.Kuplets.begin()->second.id);
+      EXPECT_EQ(packet.Kuplets.begin()->second.number, 0u);
+    }
+    if (has('J')) {
+      ASSERT_EQ(packet.Kuplets.size(), 1u);
+      EXPECT_EQ(packet.Kuplets.begin()->second.number, 3u) << "a key keeps its first entry";
+    }
+    EXPECT_EQ(packet.MaintainedIds.size(), has('m') ? 1u : 0u);
+    EXPECT_EQ(packet.Punches.size(), has('p') ? 1u : 0u);
+    EXPECT_EQ(packet.Bodies.size(), has('t') ? 1u : 0u);
+    EXPECT_EQ(packet.HasMergeFaces, has('u'));
+    EXPECT_EQ(packet.MergeFaces, has('v'));
+    EXPECT_EQ(packet.BooleanOp.GetStyleType() == QoxDerivedBooleanOp::kMultipleBodiesStyle,
+              has('u'));
+    EXPECT_EQ(packet.UnusedSecondIds.size(), has('w') ? 1u : 0u);
+  }
+}
+
+TEST(DerivedPartUpgrade, RefusesADamagedOrUnknownCopierRecordByClassAndRevision) {
+  const auto revision_12 = [](QoxDerivedPartCopier&, ZmoStream& out) {
+    OldRecord record(out);
+    for (const char item : std::string("cfiJkmnopq")) Items().at(item)(record, Values{});
+  };
+  const auto nothing = [](QoxDerivedPartCopier&, ZmoStream&) {};
+  const struct {
+    ZmoSaveOptions options;
+    const char* refusal;
+  } cases[] = {
+      {ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(12, revision_12, 3),
+       "The QoxDerivedPartCopier stored at revision 12: "},
+      {ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(23, nothing),
+       "The class QoxDerivedPartCopier was stored at revision 23, by a newer release"},
+  };
+  for (const auto& [options, refusal] : cases) {
+    Fixture old;
+    old.target.Save(options);
+    old.target.Close();
+    EXPECT_THAT([&] { old.target.Document(); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(refusal)));
+  }
+}
+
+// A parameter copier kept the definition of its source itself; the first layout keyed its map by
+// the source parameter, which the source, open by then, turns into its node id.
+TEST(DerivedPartUpgrade, ReadsBothOlderLayoutsOfAParameterCopier) {
+  for (const uint16_t revision : {0, 1}) {
+    SCOPED_TRACE(revision);
+    TestPart source("Source.qzk"), target("Target.qzk", source.Folder());
+    ZmoRef<QoxReal> width;
+    ASSERT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"5", source.Fragment(), kQoxDistance, L"w", width)
+                    .Succeeded());
+    ASSERT_TRUE(source.Recompute().Succeeded());
+    const auto copier = target.New<QoxDerivedParameterCopier>(
+        QoxComponentDef::Create(target.Fragment(), source.Part()), QoxScalars{width});
+    ASSERT_TRUE(target.Recompute().Succeeded());
+    const auto derived = copier->GetDerivedNode(width);
+    ASSERT_TRUE(derived);
+    const auto lay = [&](QoxDerivedParameterCopier& old, ZmoStream& out) {
+      OldRecord record(out);
+      record.Ref(old.GetCompDef()).MapHead(1);
+      revision == 0 ? record.Ref(width) : record.U32(width->GetNodeId());
+      record.Ref(derived);
+    };
+    source.Save();
+    target.Save(ZmoSaveOptions().LayRecord<QoxDerivedParameterCopier>(revision, lay));
+    target.Close();
+    source.Close();
+    target.Document();
+
+    ASSERT_TRUE(copier);
+    EXPECT_TRUE(copier->GetCompDef());
+    EXPECT_THAT(copier->GetSourceParametersNodeIds(), testing::ElementsAre(width->GetNodeId()));
+    EXPECT_EQ(copier->GetDerivedNode(width), derived);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// A derived assembly stored before there were definition trees comes back as the derive that a
+// user would make of the same source today, on the features and bodies that its document holds.
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/assembly/other_occ_node.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+#include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/occurrences/body_occ_key_builder.h"
+#include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/tree/component/comp_src_key.h"
+#include "platform/derive/entities/multi_entity.h"
+#include "platform/derive/transform_constraint.h"
+#include "platform/model/assembly/node_ref.h"
+#include "platform/model/browser/browser_util.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch_util.h"
+#include "platform/storage/loading.h"
+#include "tests/support/old_records.h"
+#include "tests/support/test_assembly.h"
+
+namespace {
+
+using enum DerivedState;
+
+// The boolean types by which the earlier releases stored what an occurrence's bodies did.
+uint16_t OldBoolType(DerivedState state) {
+  const std::map<DerivedState, uint16_t> types{{kJoin, 1}, {kCut, 2}, {kBoundingBox, 16}};
+  return types.at(state);
+}
+
+struct OldOccurrence {
+  ZmoRef<QoxStoredOccurrence> occurrence;
+  ZmoRef<QoxDerivedOccInfo> record;
+  ZmoRef<QoxBody> cached_body;
+  ZmoRef<QoxComponent> component;  // of the occurrence's part
+};
+
+// A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
+// and in place of key builders the old records of each occurrence.
+struct OldAssemblyDerive {
+  // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
+  // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
+  // marked by an object that it referred to.
+  // The oldest records could not say that an occurrence stands as its box: the pin is joined.
+  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true) {
+    // In the order in which the old derive computed them: the cut last.
+    const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
+    // Inside the cube and clear of the bar: its box adds nothing.
+    const auto pin = pin_path = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
+    bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
+    const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
+                                                   {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    // And a sketch of the cube's part, with a line and its two points.
+    const auto sketch = QoxSketchUtil::NewSketch(source.Part("Cube").Fragment(),
+                                                 {{0, 0, 10}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
+    EXPECT_TRUE(solids::Ok(source.Recompute()));
+    const std::map<QoxPassiveOccPath, DerivedState> states{
+        {cube, kJoin}, {bar, kCut}, {pin, pin_boxed ? kBoundingBox : kJoin}};
+    derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
+      root.SetMSB(false);
+      root.SetRMM(reduced_memory);
+      for (const auto& [path, state] : states) root.FindBodyNode(path)->SetState(state);
+      if (!with_plane) return;
+      const TvxAllowNonShared allow(root);
+      const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(cube);
+      ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
+      objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
+      objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
+    });
+    EXPECT_TRUE(solids::Ok(target.Result()));
+    if (with_plane) {
+      const auto derived_plane = derive->TargetOf<QoxPlane>(plane);
+      EXPECT_TRUE(derived_plane);
+      if (derived_plane) plane_id = derived_plane->GetNodeId();
+      const auto derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
+      EXPECT_TRUE(derived_sketch);
+      if (derived_sketch) {
+        sketch_id = derived_sketch->GetNodeId();
+        sketch_geometries = derived_sketch->GetGeometries().size();
+      }
+      for (const auto& geometry : sketch->GetGeometries())
+        if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
+          sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
+      source_sketch_id = sketch->GetNodeId();
+    }
+    fresh_volume = solids::Volume(Body()->GetModelerBody());
+
+    const auto assembly = Assembly();
+    if (const auto shared = assembly->GetReducedMemoryBodyNode()) {
+      shared_folder = shared;
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(shared->GetDerivedOccFeature());
+      EXPECT_TRUE(feature);
+      shared_feature_id = feature->GetNodeId();
+      feature->SetKeyBuilder({});
+      shared->SetKeyBuilder({});
+      folder_mark = Zmo::New<QoxBody>(target.Part(), target.Fragment());
+    }
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature);
+      const auto key = occurrence_feature->GetKeyBuilder();
+      if (!key) continue;  // the feature of the shared body
+      const QoxPassiveOccPath path = key->GetOccKey()->GetSrcPath();
+      feature_ids[path] = feature->GetNodeId();
+      labels[path] = feature->GetBrowserLabel();
+      OldOccurrence old;
+      old.occurrence = Zmo::New<QoxStoredOccurrence>(target.Part(),
+                                                     ZmoRef<QoxComponent>(source.Assembly()), path);
+      old.record = Zmo::New<QoxDerivedOccInfo>(target.Part());
+      old.record->source_root = source.Assembly();
+      old.record->path = path;
+      old.record->boolean_op = {OldBoolType(states.at(path)), 0x100, 0x1000};
+      old.record->occ_feature = feature;
+      old.cached_body = key->GetCachedBody();
+      if (old.cached_body) cached_body_ids[path] = old.cached_body->GetNodeId();
+      if (const auto found = QoxOccurrenceUtil::GetOccurrence(source.Assembly(), path))
+        old.component = found->GetComponent();
+      if (path == cube && plane_id != 0) {
+        // What the occurrence brought besides its bodies, keyed by the source of each object.
+        cube_objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+        const auto source_key = Zmo::New<QoxSourceKey>(
+            target.Part(), QoxNodeRef(Copier()->GetCompDef(), cube, plane->GetNodeId()));
+        cube_objects->object_node_ids[source_key] = plane_id;
+        const auto source_of = [&](uint32_t id) {
+          return Zmo::New<QoxSourceKey>(target.Part(),
+                                        QoxNodeRef(Copier()->GetCompDef(), cube, id));
+        };
+        cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
+        for (const auto& [source_id, derived_id] : sketch_geometry_ids)
+          cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
+        cube_objects->derived_collector = assembly;
+        cube_occurrence = old.occurrence;
+      }
+      occurrences.push_back(old);
+      if (const auto folder = key->GetOccCollector()) folder->SetKeyBuilder({});
+      occurrence_feature->SetKeyBuilder({});
+    }
+    // The old copier had no tree of entities.
+    const auto copier = Copier();
+    const auto root_ent = copier->GetRootEnt();
+    copier->SetRootEnt({});
+    Zmo::Destroy(root_ent);
+  }
+
+  ZmoRef<QoxDerivedAssembly> Assembly() const {
+    for (const auto& assembly : target.Fragment()->GetNodesOf<QoxDerivedAssembly>())
+      return assembly;
+    return nullptr;
+  }
+  ZmoRef<QoxDerivedAssemblyCopier> Copier() const {
+    const auto assembly = Assembly();
+    return assembly ? assembly->GetDerivedAssemblyCopier() : nullptr;
+  }
+  ZmoRef<QoxBody> Body() const { return target.Part()->GetStoredSolidBody(); }
+
+  // The occurrence records, then the cached bodies, by occurrence.
+  void LayOccurrenceMaps(OldRecord& r) const {
+    const auto count = static_cast<uint32_t>(occurrences.size());
+    r.MapHead(count);
+    for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
+    r.MapHead(count);
+    for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.cached_body);
+  }
+
+  // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
+  // target again.
+  void SaveAsOfTheLastOldRelease() {
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
+      OldRecord r(out);
+      LayOccurrenceMaps(r);
+      if (cube_objects) {
+        r.MapHead(1).Ref(cube_occurrence).Ref(cube_objects);
+      } else {
+        r.MapHead(0);
+      }
+      r.U16(0);  // no colours
+      // The node ids that the cube's component kept: source 5 is target 9.
+      for (const OldOccurrence& old : occurrences)
+        if (old.record->path == cube_path) r.U16(1).Ref(old.occurrence).MapHead(1).U32(5).U32(9);
+      r.U16(0).U16(0x1101);  // the boolean of the derive: join, one body
+      r.Ref({});             // the reference of that revision
+    });
+    options.LayRecord<QoxDerivedAssembly>(11, [](QoxDerivedAssembly&, ZmoStream& out) {
+      OldRecord(out).Double(0).Double(0).Double(0).Double(0).U32(0);
+    });
+    if (shared_folder) {
+      options.LayRecord<QoxDerivedOccDataCollector>(
+          1, [&](QoxDerivedOccDataCollector& folder, ZmoStream& out) {
+            OldRecord(out)
+                .Text(folder.GetName())
+                .Ref(&folder == shared_folder.Peek() ? folder_mark : nullptr);
+          });
+    }
+    target.SaveAndReload(options);
+  }
+
+  // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
+  // copier and options itself and the copier had no transform constraint, and opens the target.
+  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
+  // no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision) {
+    Copier()->SetDerivedTransform({});
+    // Nor were there folders for the occurrences: the features stood under the derive.
+    const auto assembly = Assembly();
+    for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+      for (const auto& child : folder->GetChildren()) {
+        folder->RemoveChild(child);
+        QoxBrowserUtil::DoReorderSurgery(child, assembly, QoxBrowserUtil::kLastChild);
+        assembly->AddChild(child);
+      }
+      QoxBrowserUtil::RemoveFromBrowser(folder);
+      Zmo::Destroy(folder);
+    }
+    EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(
+        revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+          OldRecord r(out);
+          r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          if (revision > 0) return LayOccurrenceMaps(r);
+          r.MapHead(static_cast<uint32_t>(occurrences.size()));
+          for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
+          r.MapHead(static_cast<uint32_t>(occurrences.size()));
+          for (const OldOccurrence& old : occurrences) r.Ref(old.component).Ref(old.cached_body);
+        });
+    if (revision == 0) {
+      options.LayRecord<QoxDerivedOccInfo>(0, [](QoxDerivedOccInfo& info, ZmoStream& out) {
+        OldRecord r(out);
+        const QoxDerivedBooleanOp& op = info.boolean_op;
+        r.Ref({}).Matrix(info.transform).U16(0);
+        r.U16(static_cast<uint16_t>(op.GetBoolType() | op.GetScope() >> 4)).Ref(info.occ_feature);
+      });
+    }
+    options.LayRecord<QoxDerivedAssembly>(
+        revision, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+          OldRecord r(out);
+          r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+          r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+        });
+    target.SaveAndReload(options);
+  }
+
+  TestAssembly source;
+  TestPart target{"Target.qzk", source.Folder()};
+  std::optional<TestAssemblyDerive> derive;
+  QoxPassiveOccPath bar, pin_path, cube_path;
+  double fresh_volume = 0;
+  std::map<QoxPassiveOccPath, uint32_t> feature_ids;
+  std::map<QoxPassiveOccPath, std::wstring> labels;
+  uint32_t plane_id = 0;
+  uint32_t source_sketch_id = 0, sketch_id = 0;
+  size_t sketch_geometries = 0;
+  std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
+  std::map<QoxPassiveOccPath, uint32_t> cached_body_ids;
+  ZmoRef<QoxDerivedOccDataCollector> shared_folder;
+  uint32_t shared_feature_id = 0;
+  ZmoRef<QoxBody> folder_mark;
+  ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
+  ZmoRef<QoxStoredOccurrence> cube_occurrence;
+  std::vector<OldOccurrence> occurrences;
+};
+
+TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
+  enum Layout { kLastOld, kFirst, kOldest };
+  for (const Layout layout : {kLastOld, kFirst, kOldest}) {
+    const bool first_releases = layout != kLastOld;
+    SCOPED_TRACE(layout == kLastOld ? "as the last old release stored it"
+                 : layout == kFirst ? "as the first releases did"
+                                    : "as the oldest did");
+    OldAssemblyDerive old(!first_releases, false, layout != kOldest);
+    EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
+    bool packets_left = true;
+    const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
+      packets_left = ZmoMigrationPacket::GetManager().Size() != 0;
+      return WyxResult();
+    });
+    if (first_releases)
+      old.SaveAsOfTheFirstReleases(layout == kOldest ? 0 : 1);
+    else
+      old.SaveAsOfTheLastOldRelease();
+    EXPECT_FALSE(packets_left);
+
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly && old.Copier());
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    // The collector stored no fillet limit; it takes that of a new derive.
+    EXPECT_EQ(assembly->Shrinkwrap().max_fillet_radius, 10.0);
+    // The first releases had no transform constraint: the copier has one of scale 1 now.
+    if (layout != kOldest) {
+      ASSERT_TRUE(old.Copier()->GetDerivedTransform());
+      EXPECT_EQ(old.Copier()->GetDerivedTransform()->GetMatrix(), ZuGeMatrix3d());
+    }
+    std::map<DerivedState, int> states;
+    for (const auto& [path, id] : old.feature_ids) {
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+      ASSERT_TRUE(feature && feature->GetKeyBuilder()) << "the feature of each occurrence stays";
+      ++states[feature->GetKeyBuilder()->GetState()];
+      EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+      // The body that the old derive cached for the occurrence, found by component in the oldest.
+      const auto cached = feature->GetKeyBuilder()->GetCachedBody();
+      ASSERT_TRUE(cached);
+      EXPECT_EQ(cached->GetNodeId(), old.cached_body_ids.at(path));
+    }
+    const std::map<DerivedState, int> stored =
+        layout == kOldest ? std::map<DerivedState, int>{{kJoin, 2}, {kCut, 1}}
+                          : std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}};
+    EXPECT_EQ(states, stored);
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+    EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
+    // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
+    const auto folders = old.Assembly()->GetOccurrenceDataCollectors();
+    EXPECT_EQ(folders.size(), 3u);
+    for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    if (!first_releases) {
+      // The cube's component keeps the node ids that the old derive kept for it.
+      const auto key = ZmoCast<QoxBodyOccKeyBuilder>(
+          old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.cube_path));
+      ASSERT_TRUE(key);
+      EXPECT_EQ(key->GetMaintainedIdMap(), (QoxDerivedCompKeyBuilder::MaintainedIds{{5, 9}}));
+      // The plane stays, with its id, and the derive knows it as its own.
+      const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plane_id));
+      ASSERT_TRUE(plane);
+      EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane));
+      EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), 1u);
+      // So does the sketch, with the geometry that it had and no copies of it.
+      const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
+      ASSERT_TRUE(sketch);
+      EXPECT_TRUE(old.Copier()->FindSrcKeyOf(sketch));
+      EXPECT_EQ(old.sketch_geometry_ids.size(), 3u);
+      EXPECT_EQ(sketch->GetGeometries().size(), old.sketch_geometries);
+      for (const auto& [source_id, derived_id] : old.sketch_geometry_ids)
+        EXPECT_TRUE(old.target.Fragment()->GetNode(derived_id));
+    }
+    // The derive's dialog shows what the old records said.
+    const auto tree = old.derive->Reopen();
+    EXPECT_EQ(tree->FindBodyNode(old.bar)->GetState(), kCut);
+
+    old.source.Part("Bar").Reimport(old.source.Part("Bar").Part()->GetStoredSolidBody(),
+                                    solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
+    EXPECT_TRUE(solids::Ok(old.source.Recompute()));
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
+  }
+}
+
+// The one body of a reduced-memory derive comes back in its folder, on its feature.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
+  OldAssemblyDerive old(false, true);
+  ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
+  const uint32_t folder_id = old.shared_folder->GetNodeId();
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto folder =
+      ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
+  const auto feature =
+      ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
+  ASSERT_TRUE(folder && feature);
+  EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
+  EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
+  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+}
+
+// An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
+TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLeftOut) {
+  OldAssemblyDerive old(false);
+  for (OldOccurrence& occurrence : old.occurrences)
+    if (occurrence.record->path == old.pin_path)
+      occurrence.record->boolean_op.SetExcludeByShrinkwrap(true);
+  old.SaveAsOfTheLastOldRelease();
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.cached_body_ids.at(old.pin_path)));
+  for (const auto& [path, id] : old.feature_ids) {
+    EXPECT_TRUE(path == old.pin_path || old.target.Fragment()->GetNode(id));
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+}  // namespace
