@@ -38,12 +38,16 @@ TEST_F(DerivedPunches, OfferTheWiresOfPunchesThatAreOnAndOffered) {
   const auto kept = QoxPunchFeature::Add(source_.Part(), Square(1, 0, 1), 7);
   const auto suppressed = QoxPunchFeature::Add(source_.Part(), Square(5, 0, 1));
   const auto withheld = QoxPunchFeature::Add(source_.Part(), Square(9, 0, 1));
+  // A punch that carries no word on being offered is offered.
+  const auto unmarked = QoxPunchFeature::Add(source_.Part(), Square(13, 0, 1));
   suppressed->SetDirectlySuppressed();
   withheld->FindAttribute<QoxTemplatePunchInfoAttr>()->SetOffered(false);
+  unmarked->DeleteAttribute(unmarked->FindAttribute<QoxTemplatePunchInfoAttr>());
   ASSERT_TRUE(solids::Ok(source_.Recompute()));
   const auto wires = PunchWires(source_);
-  ASSERT_EQ(wires.size(), 1u);
+  ASSERT_EQ(wires.size(), 2u);
   EXPECT_EQ(wires[0], SvxPunchToolUtil::Get()->GetPunchWire(kept));
+  EXPECT_EQ(wires[1], SvxPunchToolUtil::Get()->GetPunchWire(unmarked));
   EXPECT_TRUE(obx::get_entity_box(ZmoCast<QoxWire3d>(wires[0])->GetModelerBody())
                   .Center()
                   .isEqualTo({1.5, 0.5, 0}));
