@@ -292,7 +292,8 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
                                                const ZmoRef<QoxBody>& body) {
   FeatureRun run(context, "Derived/DerivedAssembly");
   if (!body) return run.FailOnInputs();
-  if (!GetDA()) return {};
+  // Without its key builder, as while an older file is upgraded, it has nothing to fetch.
+  if (!GetDA() || !key_builder_) return {};
   // The bodies of a work surface keep the names that they were handed, whatever the source did.
   const auto handed = FindAttribute<QoxGeneratedNameAttribute>();
   auto* names = context.GetAttribute<QoxComputeStateGeneratedNameAttribute>();
