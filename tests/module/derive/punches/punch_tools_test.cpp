@@ -1,4 +1,5 @@
 #include "module/derive/punches/punch_keys.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
@@ -88,6 +89,39 @@ TEST_F(DerivedPunches, GatherOneScaledMirroredWireInTheWireSetOfTheDerive) {
   expect_one_wire();
   ASSERT_TRUE(solids::Ok(target_.Recompute()));
   expect_one_wire();
+}
+
+// Beside derived bodies a wire answers to the derive's tagging feature first, then to its source.
+TEST_F(DerivedPunches, AWireBesideDerivedBodiesAnswersToTheTaggingFeatureFirst) {
+  source_.Import(solids::Box({0, 0, -1}, {20, 4, 0}));
+  const auto punch = QoxPunchFeature::Add(source_.Part(), Square(1, 0, 1), 3);
+  const FqxFeatureTag source_tag{{punch->GetNodeId(), 2}};
+  SvxPunchToolUtil::Get()
+      ->GetPunchWire(punch)
+      ->FindAttribute<QoxAltRepWireAttribute>()
+      ->SetFeatureTag(source_tag);
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+  TestDerive derive(target_, source_, [&](auto& root) {
+    for (const auto& wire : PunchWires(source_)) Include(root, wire);
+  });
+  ASSERT_TRUE(solids::Ok(target_.Result()));
+  const auto tagging = target_.Fragment()->GetNodesOf<QoxFeature>();
+  const auto initializer = std::ranges::find_if(tagging, [](const auto& feature) {
+    return feature->GetTemplateGUID() == QoxBodyInitializer::g_guid;
+  });
+  ASSERT_NE(initializer, tagging.end());
+
+  const auto wires = PunchWires(target_);
+  ASSERT_EQ(wires.size(), 1u);
+  const auto alternative = wires[0]->FindAttribute<QoxAltRepWireAttribute>();
+  ASSERT_TRUE(alternative);
+  const FqxFeatureTag expected{{(*initializer)->GetNodeId(), kFqxNoIndex}, source_tag[0]};
+  EXPECT_EQ(alternative->GetFeatureTag(), expected);
+  EXPECT_EQ(alternative->GetHoleIndex(), 3);
+  // A copy: the part that holds the reference goes with the reload.
+  const ZmoRef<QoxBody> body = target_.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(target_, body, 80));
+  EXPECT_EQ(PunchWires(target_).size(), 1u);
 }
 
 TEST_F(DerivedPunches, AWireOfAnOlderFileHasNoBodyUntilItsFeatureComputes) {
