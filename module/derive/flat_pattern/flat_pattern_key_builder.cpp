@@ -76,9 +76,14 @@ bool QoxFlatPatternKeyBuilder::OnUpdateNode(QoxComputeContext* context, const Zm
       derived.matrix = ZuGeMatrix3d::kIdentity;
     if (!derived.flat_pattern)
       derived.body = GetDerivedFlatPatternBody(ZmoCast<QoxDerivedPartCopier>(GetCopier()), source);
+    // The member's flat solid is scaled and placed as the derive places its work features.
+    const ZuGeMatrix3d placement = GetDerTransform().matrix * GetTransform();
+    for (const auto& [id, body] : member_fp_bodies_)
+      if (!placement.isEqualTo(ZuGeMatrix3d::kIdentity) && !made.IsError())
+        made = obx::transform_body(placement, body);
     derived.flat_bodies = member_fp_bodies_;
     derived.text = member_text_;
-    made = service->UpdateDerivedFlatPattern(context, derived);
+    if (made.Succeeded()) made = service->UpdateDerivedFlatPattern(context, derived);
   }
   // What the member gave is used once, whatever came of it.
   DropMemberBodies();

@@ -73,9 +73,10 @@ class FamletFlatPattern : public testing::Test {
     top_->SetBrowserLabel(L"Top");
   }
 
-  ZmoRef<QoxDerivedCollector> DeriveMember(const std::wstring& name) {
+  ZmoRef<QoxDerivedCollector> DeriveMember(const std::wstring& name, const wchar_t* scale = L"1") {
     TvxRootFamletNode root;
     EXPECT_TRUE(root.SetDeselMember(table_, name));
+    root.SetScaleExpression(scale);
     if (!root.InitializeFrom(source_.Part(), target_.Fragment())) return {};
     QoxNodeSet nodes;
     const auto collector = root.Build(nodes);
@@ -89,21 +90,26 @@ class FamletFlatPattern : public testing::Test {
                                     : std::vector<ZmoRef<Geometry>>();
     return found.size() == 1 ? found.front() : nullptr;
   }
-  // The member's flat pattern: its solid, and its bend line and plane where they were.
-  testing::AssertionResult HasMemberFlatPattern(double length) {
+  // The member's flat pattern: its solid, and its bend line and plane where they were, all scaled
+  // with the derive.
+  testing::AssertionResult HasMemberFlatPattern(double length, double scale = 1) {
     const auto flat_pattern = FlatPatternOf(target_);
     if (!flat_pattern) return testing::AssertionFailure() << "the member has no flat pattern";
-    if (auto box = HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {length, 20, 2}}); !box)
+    if (auto box = HasBox(flat_pattern->GetFlatBody(),
+                          {{0, 0, 0}, {length * scale, 20 * scale, 2 * scale}});
+        !box)
       return box;
     const auto bend_line = DerivedInFlatPattern<QoxLine3>();
     const auto top = DerivedInFlatPattern<QoxPlane>();
     if (!bend_line || !top) return testing::AssertionFailure() << "a work feature is missing";
-    if (bend_line->GetRootPosition() != ZuGePoint3d(5, 0, 0) ||
+    if (bend_line->GetRootPosition().distanceTo({5 * scale, 0, 0}) > 1e-9 ||
         !bend_line->GetDirection().isParallelTo(ZuGeVector3d::kYAxis))
       return testing::AssertionFailure() << "the bend line moved";
-    if (top->GetPlane().pointOnPlane().z != 2 || top->GetPlane().normal() != ZuGeVector3d::kZAxis)
+    if (std::abs(top->GetPlane().pointOnPlane().z - 2 * scale) > 1e-9 ||
+        !top->GetPlane().normal().isEqualTo(ZuGeVector3d::kZAxis))
       return testing::AssertionFailure() << "the plane moved";
-    return IsStableSolid(target_, ZmoRef(flat_pattern->GetStoredSolidBody()), {40 * length, 6});
+    const double volume = 40 * length * scale * scale * scale;
+    return IsStableSolid(target_, ZmoRef(flat_pattern->GetStoredSolidBody()), {volume, 6});
   }
 
   TestPart source_{"Family.qzk"};
@@ -139,6 +145,13 @@ TEST_F(FamletFlatPattern, TheMemberHasTheFlatPatternOfItsOwnPlate) {
   // The source is back as it was, and its flat pattern with it.
   EXPECT_TRUE(HasBox(FlatPatternOf(source_)->GetFlatBody(), {{0, 0, 0}, {10, 20, 2}}));
   EXPECT_DOUBLE_EQ(l_->GetValue(), 10);
+}
+
+// Twice as large, the member's flat pattern and its work features keep together.
+TEST_F(FamletFlatPattern, AScaledMemberHasItsFlatPatternScaled) {
+  ASSERT_TRUE(DeriveMember(L"Long", L"2"));
+  EXPECT_TRUE(target_.Result().Succeeded());
+  EXPECT_TRUE(HasMemberFlatPattern(25, 2));
 }
 
 TEST_F(FamletFlatPattern, AChangedRowChangesTheMembersFlatPatternAlsoAfterAReload) {

@@ -89,6 +89,21 @@ TEST(FlatPattern, TakesHolesAndCanLieAlongItsLongestEdge) {
                             {800 - 4 * std::numbers::pi, 7}));
 }
 
+// Stood on its end and turned, a plate 40 × 20 × 2 still lies flat in its own box.
+TEST(FlatPattern, LaysFlatAPlateThatStandsAskew) {
+  TestPart part;
+  const ZuGeMatrix3d askew = ZuGeMatrix3d::rotation(0.5, ZuGeVector3d::kZAxis, {3, 4, 5}) *
+                             ZuGeMatrix3d::rotation(std::numbers::pi / 2, ZuGeVector3d::kXAxis);
+  const ObxBODY plate = solids::Box({0, 0, 0}, {40, 20, 2});
+  ASSERT_TRUE(solids::Ok(obx::transform_body(askew, plate)));
+  const auto body = part.Import(plate);
+  const Settings settings{.alignment = Alignment::kAlongLongestEdge, .origin = Origin::kBoxCorner};
+  ASSERT_TRUE(MakeFlatPattern(part, body, askew * ZuGePoint3d(20, 10, 0), settings).Succeeded());
+  const auto flat_pattern = FlatPatternOf(part);
+  EXPECT_TRUE(HasBox(flat_pattern->GetFlatBody(), {{0, 0, 0}, {40, 20, 2}}));
+  EXPECT_TRUE(IsStableSolid(part, ZmoRef(flat_pattern->GetStoredSolidBody()), {1600, 6}));
+}
+
 // A pocket and a bend each add a third level of faces parallel to the base face.
 TEST(FlatPattern, RefusesWhatIsNoPlateAndMakesNothing) {
   struct Case {
