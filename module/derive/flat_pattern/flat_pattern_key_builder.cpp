@@ -42,6 +42,7 @@ QoxFlatPattern::Settings SettingsOf(const SvxFlatPatternUtil& service,
 void QoxFlatPatternKeyBuilder::SetData(MemberBodies bodies,
                                        const ZmoRef<QoxBrepCacheAttribute>& cache,
                                        const std::wstring& text) {
+  if (cache == brep_cache_) brep_cache_ = {};  // handed over again: kept, not deleted
   DropMemberBodies();
   member_fp_bodies_ = std::move(bodies);
   brep_cache_ = cache;

@@ -47,7 +47,7 @@ ZmoRef<QoxBrepCacheAttribute> QoxBrepCacheAttribute::Make(const ZmoRef<QoxObject
                                                           const ObxBrepComponent& from) {
   const ZmoPlace place =
       owner ? ZmoPlace(owner) : ZmoPlace(Zmo::TransientSegment(Zmo::kTransacted));
-  const auto store = Zmo::New<ObxBrepCacheStore>(place, 0);
+  const auto store = Zmo::New<ObxBrepCacheStore>(place);
   ObxBrepComponent(store).Assign(from);
   auto cache = Zmo::New<QoxBrepCacheAttribute>(place, owner);
   cache->store_ = store;

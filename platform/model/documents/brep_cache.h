@@ -13,14 +13,13 @@ class ObxBrepCacheStore : public QoxObject {
   ZMO_CLASS(ObxBrepCacheStore, QoxObject);
 
  public:
-  explicit ObxBrepCacheStore(int) {}
+  ObxBrepCacheStore() = default;
 
   const std::vector<ObxBODY>& GetSolids() const { return solids_; }
   // Keeps copies of them in its own partition, in place of those it held.
   void SetSolids(const std::vector<ObxBODY>& solids);
 
  private:
-  ObxBrepCacheStore() = default;
   void Fields(ZmoFields& f);
   void FixPtrs(ZmoMetaContext& context);
   WyxResult PostClone(const ObxBrepCacheStore& source, ZmoCloneCommander& commander);
