@@ -51,7 +51,7 @@ struct OldAssemblyDerive {
   // The oldest records could not say that an occurrence stands as its box: the pin is joined.
   explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true) {
     // In the order in which the old derive computed them: the cut last.
-    const auto cube = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
+    const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
     const auto pin = pin_path = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
@@ -182,7 +182,10 @@ struct OldAssemblyDerive {
       } else {
         r.MapHead(0);
       }
-      r.U16(0).U16(0);       // no colours, no maintained ids
+      r.U16(0);  // no colours
+      // The node ids that the cube's component kept: source 5 is target 9.
+      for (const OldOccurrence& old : occurrences)
+        if (old.record->path == cube_path) r.U16(1).Ref(old.occurrence).MapHead(1).U32(5).U32(9);
       r.U16(0).U16(0x1101);  // the boolean of the derive: join, one body
       r.Ref({});             // the reference of that revision
     });
@@ -249,7 +252,7 @@ struct OldAssemblyDerive {
   TestAssembly source;
   TestPart target{"Target.qzk", source.Folder()};
   std::optional<TestAssemblyDerive> derive;
-  QoxPassiveOccPath bar, pin_path;
+  QoxPassiveOccPath bar, pin_path, cube_path;
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
@@ -319,6 +322,11 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     EXPECT_EQ(folders.size(), 3u);
     for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
     if (!first_releases) {
+      // The cube's component keeps the node ids that the old derive kept for it.
+      const auto key = ZmoCast<QoxBodyOccKeyBuilder>(
+          old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.cube_path));
+      ASSERT_TRUE(key);
+      EXPECT_EQ(key->GetMaintainedIdMap(), (QoxDerivedCompKeyBuilder::MaintainedIds{{5, 9}}));
       // The plane stays, with its id, and the derive knows it as its own.
       const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plane_id));
       ASSERT_TRUE(plane);
