@@ -17,6 +17,7 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/documents/upgrade/old_kuplets.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
@@ -31,6 +32,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/sketches/geometry2.h"
+#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -234,7 +236,9 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   {
     const TvxAllowNonShared allow(*this);
     for (const auto& [path, record] : object_records) {
-      if (!record || record.Peek()->object_node_ids.empty()) continue;
+      if (!record ||
+          (record.Peek()->object_node_ids.empty() && record.Peek()->kuplet_interfaces.empty()))
+        continue;
       TvxDerivedCompSrcKey* top = GetPrimaryOthersKey();
       TvxDerivedCompSrcKey* key = top ? top->FindCompKeyOf(path) : nullptr;
       auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
@@ -243,6 +247,16 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
         const ZmoRef<QoxNode> source = SourceOf(source_key);
         TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
         // The derive has no place for an object that it brought: it cannot be rebuilt.
+        if (!leaf) return false;
+        leaf->GetParent()->SetState(DerivedState::kDerived);
+      }
+      // So are its Kuplets, known by the interface ids of their sources.
+      const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(key->GetSrcComp());
+      for (const auto& [source_id, target] : record.Peek()->kuplet_interfaces) {
+        const QoxInterfaceId id(source_id);
+        if (id.IsNil()) continue;
+        const ZmoRef<QoxNode> source = query ? query->GetInterfaceNode(id) : nullptr;
+        TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
         if (!leaf) return false;
         leaf->GetParent()->SetState(DerivedState::kDerived);
       }
@@ -266,7 +280,8 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     const ZmoRef<QoxDerivedOccDataCollector> folder = record.Peek()->occ_collector;
     if (!occurrence_key) {
       // Objects of an occurrence that the derive no longer takes cannot be bound.
-      if (!record.Peek()->object_node_ids.empty()) return false;
+      if (!record.Peek()->object_node_ids.empty() || !record.Peek()->kuplet_interfaces.empty())
+        return false;
       continue;
     }
     if (folder && !folder.Peek()->GetKeyBuilder()) {
@@ -282,6 +297,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       object_key->SetTrgNode(derived);
       KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
     }
+    TvxOldKuplets::Bind(occurrence_key, record.Peek()->kuplet_interfaces);
   }
 
   // The new key builders take over what the old derive made.

@@ -9,6 +9,7 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
@@ -18,9 +19,11 @@
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
@@ -49,7 +52,9 @@ struct OldAssemblyDerive {
   // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
   // marked by an object that it referred to.
   // The oldest records could not say that an occurrence stands as its box: the pin is joined.
-  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true) {
+  // A Kuplet on the plane comes along with it when asked.
+  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true,
+                             bool with_kuplet = false) {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -61,6 +66,17 @@ struct OldAssemblyDerive {
     const auto sketch = QoxSketchUtil::NewSketch(source.Part("Cube").Fragment(),
                                                  {{0, 0, 10}, ZuGeVector3d::kZAxis});
     QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    ZmoRef<QoxCompInterfaceDefinition> kuplet;
+    if (with_kuplet) {
+      QoxInterfaceData on_plane;
+      on_plane.kind = QoxInterfaceKind::kInsert;
+      on_plane.name = L"Seat";
+      on_plane.geometry = QoxGeomUtil::MakePlane(source.Part("Cube").Fragment(), plane);
+      on_plane.reference_point = {5, 5, 5};
+      kuplet = SvxManageCompInterface::Of(source.Part("Cube").Part())->CreateInterface(on_plane);
+      EXPECT_TRUE(kuplet);
+      if (kuplet) source_kuplet = kuplet->GetInterfaceId();
+    }
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
@@ -75,6 +91,7 @@ struct OldAssemblyDerive {
       ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
       objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
       objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
+      if (kuplet) objects->FindSrcKeyOf(kuplet->GetNode())->GetParent()->SetState(kDerived);
     });
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
@@ -91,6 +108,12 @@ struct OldAssemblyDerive {
         if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
           sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
       source_sketch_id = sketch->GetNodeId();
+    }
+    if (kuplet) {
+      QoxInterfaceIds ids;
+      SvxQueryCompInterface::Of(target.Part())->GetAllInterfaceIds(ids, true);
+      EXPECT_EQ(ids.size(), 1u);
+      if (!ids.empty()) target_kuplet = ids.front();
     }
     fresh_volume = solids::Volume(Body()->GetModelerBody());
 
@@ -136,6 +159,8 @@ struct OldAssemblyDerive {
         cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
         for (const auto& [source_id, derived_id] : sketch_geometry_ids)
           cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
+        if (!source_kuplet.IsNil())
+          cube_objects->kuplet_interfaces[source_kuplet.GetGUID()] = {target_kuplet.GetGUID(), 0};
         cube_objects->derived_collector = assembly;
         cube_occurrence = old.occurrence;
       }
@@ -257,6 +282,7 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
+  QoxInterfaceId source_kuplet, target_kuplet;
   uint32_t source_sketch_id = 0, sketch_id = 0;
   size_t sketch_geometries = 0;
   std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
@@ -388,6 +414,43 @@ TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLef
   }
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A Kuplet that the old derive made stays, and the key builder of its source takes it over.
+TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBuilders) {
+  OldAssemblyDerive old(true, false, true, true);
+  ASSERT_FALSE(old.source_kuplet.IsNil());
+  ASSERT_FALSE(old.target_kuplet.IsNil());
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto component = old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.cube_path);
+  ASSERT_TRUE(component);
+  const auto folder =
+      ZmoCast<QoxDerivedKupletFolderKeyBuilder>(component->FindFolderKey(FolderType::kKuplets));
+  ASSERT_TRUE(folder);
+  const auto key = folder->FindObjKey(old.source_kuplet);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgId(), old.target_kuplet);
+  // The document's services are made anew with each load: asked for each time.
+  const auto query = [&] { return SvxQueryCompInterface::Of(old.target.Part()); };
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(query()->GetInterfaceNode(old.target_kuplet)));
+  const auto kuplets = [&] {
+    QoxInterfaceIds ids;
+    query()->GetAllInterfaceIds(ids, true);
+    return ids;
+  };
+  EXPECT_EQ(kuplets().size(), 1u);
+
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  const QoxInterfaceIds after = kuplets();
+  ASSERT_EQ(after.size(), 1u) << "the Kuplet is not made twice";
+  const auto plane = ZmoCast<QoxPlane>(query()->GetInterfaceGeometry(after.front()));
+  ASSERT_TRUE(plane);
+  EXPECT_LT(plane->GetPlane().distanceTo({3, 7, 5}), 1e-9) << "it stands on the derived plane";
 }
 
 }  // namespace
