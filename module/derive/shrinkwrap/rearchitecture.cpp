@@ -21,6 +21,7 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -32,6 +33,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
 
 namespace {
@@ -123,6 +125,12 @@ void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode
       const auto planar = ZmoCast<QoxGeometry2>(geometry);
       if (planar && planar->GetPlanarSketch() != sketch) continue;
       keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+      // A block placed in the sketch keeps its instance, on the key builder of its source.
+      const auto planar_key = ZmoCast<QoxSketch2dKeyBuilder>(key);
+      if (!planar_key || !ZmoIs<QoxRigidSetInstance2>(geometry)) continue;
+      if (const auto instance_key =
+              planar_key->FindSBInstanceKeyBuilder(source.Peek()->GetNodeId()))
+        instance_key->SetTrgNode(geometry);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
@@ -22,6 +23,7 @@
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
@@ -52,9 +54,9 @@ struct OldAssemblyDerive {
   // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
   // marked by an object that it referred to.
   // The oldest records could not say that an occurrence stands as its box: the pin is joined.
-  // A Kuplet on the plane comes along with it when asked.
+  // A Kuplet on the plane comes along with it when asked, and so does a block placed in the sketch.
   explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true,
-                             bool with_kuplet = false) {
+                             bool with_kuplet = false, bool with_block = false) {
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -66,6 +68,13 @@ struct OldAssemblyDerive {
     const auto sketch = QoxSketchUtil::NewSketch(source.Part("Cube").Fragment(),
                                                  {{0, 0, 10}, ZuGeVector3d::kZAxis});
     QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    ZmoRef<QoxSketchRigidSetDef> block;
+    if (with_block) {
+      block = QoxSketchUtil::NewSketchBlockDef(source.Part("Cube").Fragment());
+      QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
+      source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+      EXPECT_TRUE(source_instance);
+    }
     ZmoRef<QoxCompInterfaceDefinition> kuplet;
     if (with_kuplet) {
       QoxInterfaceData on_plane;
@@ -108,6 +117,11 @@ struct OldAssemblyDerive {
         if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
           sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
       source_sketch_id = sketch->GetNodeId();
+      if (block) {
+        const auto derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
+        EXPECT_TRUE(derived_block);
+        if (derived_block) block_ids = {block->GetNodeId(), derived_block->GetNodeId()};
+      }
     }
     if (kuplet) {
       QoxInterfaceIds ids;
@@ -157,6 +171,8 @@ struct OldAssemblyDerive {
                                         QoxNodeRef(Copier()->GetCompDef(), cube, id));
         };
         cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
+        if (block_ids.first != 0)
+          cube_objects->object_node_ids[source_of(block_ids.first)] = block_ids.second;
         for (const auto& [source_id, derived_id] : sketch_geometry_ids)
           cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
         if (!source_kuplet.IsNil())
@@ -283,6 +299,8 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
   QoxInterfaceId source_kuplet, target_kuplet;
+  ZmoRef<QoxRigidSetInstance2> source_instance;
+  std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
   uint32_t source_sketch_id = 0, sketch_id = 0;
   size_t sketch_geometries = 0;
   std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
@@ -451,6 +469,46 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBu
   const auto plane = ZmoCast<QoxPlane>(query()->GetInterfaceGeometry(after.front()));
   ASSERT_TRUE(plane);
   EXPECT_LT(plane->GetPlane().distanceTo({3, 7, 5}), 1e-9) << "it stands on the derived plane";
+}
+
+// A block placed in a sketch stays the one instance that the old derive made, on its key builder.
+TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
+  OldAssemblyDerive old(true, false, true, false, true);
+  ASSERT_TRUE(old.source_instance);
+  ASSERT_NE(old.block_ids.second, 0u);
+  const uint32_t source_id = old.source_instance->GetNodeId();
+  ASSERT_TRUE(old.sketch_geometry_ids.contains(source_id));
+  const uint32_t instance_id = old.sketch_geometry_ids.at(source_id);
+  old.SaveAsOfTheLastOldRelease();
+
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto fragment = old.target.Fragment();
+  const auto sketch = ZmoCast<QoxPlanarSketch>(fragment->GetNode(old.sketch_id));
+  ASSERT_TRUE(sketch);
+  const auto sketch_key = ZmoCast<QoxSketch2dKeyBuilder>(old.Copier()->FindSrcKeyOf(sketch));
+  ASSERT_TRUE(sketch_key);
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_id);
+  ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
+  const auto instance = fragment->GetNode(instance_id);
+  ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(instance));
+  EXPECT_EQ(instance_key->GetTrgNode(), instance);
+  const auto block = ZmoCast<QoxSketchRigidSetDef>(fragment->GetNode(old.block_ids.second));
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(block)) << "and so is its block";
+
+  const auto counts = [&] {
+    return std::pair(old.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     old.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+  };
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(instance_id));
+  EXPECT_EQ(ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id))
+                ->GetGeometries()
+                .size(),
+            old.sketch_geometries);
 }
 
 }  // namespace
