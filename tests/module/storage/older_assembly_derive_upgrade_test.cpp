@@ -244,6 +244,40 @@ struct OldAssemblyDerive {
     target.SaveAndReload(options);
   }
 
+  // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
+  // stood under the derive beside the folders of their occurrences, and opens the target.
+  void SaveAsOfTheFoldersBesideFeatures() {
+    const auto assembly = Assembly();
+    // Only the record of the objects of each occurrence knew its folder.
+    std::vector<std::pair<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedInfoPerOcc>>> folders;
+    for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+      const auto feature = folder->GetDerivedOccFeature();
+      if (!feature) continue;
+      for (const OldOccurrence& old : occurrences) {
+        if (old.record->occ_feature != ZmoRef<QoxNode>(feature)) continue;
+        const auto record = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+        record->derived_collector = assembly;
+        record->occ_collector = folder;
+        folders.emplace_back(old.occurrence, record);
+      }
+      folder->RemoveChild(feature);
+      QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+      assembly->AddChild(feature);
+    }
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
+      OldRecord r(out);
+      LayOccurrenceMaps(r);
+      r.MapHead(static_cast<uint32_t>(folders.size()));
+      for (const auto& [occurrence, record] : folders) r.Ref(occurrence).Ref(record);
+      r.U16(0).U16(0).U16(0).U16(0x1101).Ref({});
+    });
+    options.LayRecord<QoxDerivedAssembly>(8, [](QoxDerivedAssembly&, ZmoStream& out) {
+      OldRecord(out).Text(L"").Double(0).Double(0).Double(0).Double(0).U32(0);
+    });
+    target.SaveAndReload(options);
+  }
+
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
   // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
@@ -509,6 +543,34 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilde
                 ->GetGeometries()
                 .size(),
             old.sketch_geometries);
+}
+
+// Features that stood under the derive go into the folders of their occurrences, and a suppressed
+// one has its folder suppressed.
+TEST(OlderAssemblyDeriveUpgrade, PutsEachFeatureIntoTheFolderOfItsOccurrence) {
+  OldAssemblyDerive old(false);
+  const auto pin = ZmoCast<QoxDerivedOccFeature>(
+      old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  ASSERT_TRUE(pin);
+  pin->SetDirectlySuppressed();
+  old.SaveAsOfTheFoldersBesideFeatures();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto children = QoxBrowserUtil::GetBrowserChildren(assembly);
+  for (const auto& [path, id] : old.feature_ids) {
+    SCOPED_TRACE(old.labels.at(path));
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature);
+    const auto folder = feature->GetOccCollector();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(ZmoRef<QoxNode>(folder->GetDerivedOccFeature()), ZmoRef<QoxNode>(feature));
+    EXPECT_EQ(std::ranges::count(children, ZmoRef<QoxNode>(feature)), 0);
+    EXPECT_EQ(folder->IsDirectlySuppressed(), path == old.pin_path);
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
 }  // namespace
