@@ -50,13 +50,24 @@ struct OldOccurrence {
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
-  // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
-  // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
-  // marked by an object that it referred to.
-  // The oldest records could not say that an occurrence stands as its box: the pin is joined.
-  // A Kuplet on the plane comes along with it when asked, and so does a block placed in the sketch.
-  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true,
-                             bool with_kuplet = false, bool with_block = false) {
+  struct Options {
+    // A work plane and a sketch of the cube's part, that the derive brought as objects of its
+    // occurrence.
+    bool with_plane = false;
+    // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
+    // marked by an object that it referred to.
+    bool reduced_memory = false;
+    // The oldest records could not say that an occurrence stands as its box: the pin is joined.
+    bool pin_boxed = true;
+    // A Kuplet on the plane, and a block placed in the sketch.
+    bool with_kuplet = false;
+    bool with_block = false;
+    // A work plane of the assembly itself, that the derive brought as its own object.
+    bool with_own_plane = false;
+  };
+  explicit OldAssemblyDerive(const Options& options) {
+    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane] =
+        options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -75,6 +86,10 @@ struct OldAssemblyDerive {
       source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
       EXPECT_TRUE(source_instance);
     }
+    const auto own_plane = with_own_plane
+                               ? QoxSketchUtil::NewWorkPlane(source.Assembly()->GetFragment(),
+                                                             {{0, 0, 2}, ZuGeVector3d::kZAxis})
+                               : nullptr;
     ZmoRef<QoxCompInterfaceDefinition> kuplet;
     if (with_kuplet) {
       QoxInterfaceData on_plane;
@@ -94,6 +109,11 @@ struct OldAssemblyDerive {
       root.SetMSB(false);
       root.SetRMM(reduced_memory);
       for (const auto& [path, state] : states) root.FindBodyNode(path)->SetState(state);
+      if (own_plane) {
+        const TvxAllowNonShared allow(root);
+        ASSERT_TRUE(root.GetPrimaryOthersFolder()->Setup());
+        root.GetPrimaryOthersKey()->FindSrcKeyOf(own_plane)->GetParent()->SetState(kDerived);
+      }
       if (!with_plane) return;
       const TvxAllowNonShared allow(root);
       const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(cube);
@@ -130,6 +150,15 @@ struct OldAssemblyDerive {
       if (!ids.empty()) target_kuplet = ids.front();
     }
     fresh_volume = solids::Volume(Body()->GetModelerBody());
+    if (own_plane) {
+      const auto derived = derive->TargetOf<QoxPlane>(own_plane);
+      EXPECT_TRUE(derived);
+      if (derived) {
+        own_plane_ids = {own_plane->GetNodeId(), derived->GetNodeId()};
+        own_folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(derived));
+      }
+      EXPECT_TRUE(own_folder);
+    }
 
     const auto assembly = Assembly();
     if (const auto shared = assembly->GetReducedMemoryBodyNode()) {
@@ -278,6 +307,42 @@ struct OldAssemblyDerive {
     target.SaveAndReload(options);
   }
 
+  // Saves the copier as revision 10 wrote it and the collector as revision 2 did, when the objects
+  // that the assembly itself brought stood under the derive and the features bore labels of their
+  // own, and opens the target.
+  void SaveAsOfTheOwnObjectsUnderTheDerive() {
+    const auto assembly = Assembly();
+    const auto plane = target.Fragment()->GetNode(own_plane_ids.second);
+    EXPECT_TRUE(plane && own_folder);
+    if (plane && own_folder) {
+      own_folder->RemoveChild(plane);
+      QoxBrowserUtil::DoReorderSurgery(plane, assembly, QoxBrowserUtil::kLastChild);
+      assembly->AddChild(plane);
+      QoxBrowserUtil::RemoveFromBrowser(own_folder);
+      Zmo::Destroy(own_folder);
+    }
+    const auto own = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+    own->derived_collector = assembly;
+    own->object_node_ids[Zmo::New<QoxSourceKey>(
+        target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, own_plane_ids.first))] =
+        own_plane_ids.second;
+    for (const auto& feature : assembly->GetOccurrenceFeatures())
+      feature->SetBrowserLabel(L"Old " + feature->GetBrowserLabel());
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
+      OldRecord r(out);
+      LayOccurrenceMaps(r);
+      r.MapHead(1).Ref({}).Ref(own);
+      r.U16(0).U16(0).U16(0).U16(0x1101).Ref({});
+    });
+    options.LayRecord<QoxDerivedAssembly>(2, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+      OldRecord r(out);
+      r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+      r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+    });
+    target.SaveAndReload(options);
+  }
+
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
   // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
@@ -332,6 +397,8 @@ struct OldAssemblyDerive {
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
   uint32_t plane_id = 0;
+  std::pair<uint32_t, uint32_t> own_plane_ids;  // the assembly's plane and the derived one
+  ZmoRef<QoxDerivedOccDataCollector> own_folder;
   QoxInterfaceId source_kuplet, target_kuplet;
   ZmoRef<QoxRigidSetInstance2> source_instance;
   std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
@@ -354,7 +421,7 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     SCOPED_TRACE(layout == kLastOld ? "as the last old release stored it"
                  : layout == kFirst ? "as the first releases did"
                                     : "as the oldest did");
-    OldAssemblyDerive old(!first_releases, false, layout != kOldest);
+    OldAssemblyDerive old({.with_plane = !first_releases, .pin_boxed = layout != kOldest});
     EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
     bool packets_left = true;
     const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
@@ -433,7 +500,7 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
 TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
-  OldAssemblyDerive old(false, true);
+  OldAssemblyDerive old({.reduced_memory = true});
   ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
   const uint32_t folder_id = old.shared_folder->GetNodeId();
   old.SaveAsOfTheLastOldRelease();
@@ -454,7 +521,7 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
 
 // An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
 TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLeftOut) {
-  OldAssemblyDerive old(false);
+  OldAssemblyDerive old({});
   for (OldOccurrence& occurrence : old.occurrences)
     if (occurrence.record->path == old.pin_path)
       occurrence.record->boolean_op.SetExcludeByShrinkwrap(true);
@@ -470,7 +537,7 @@ TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLef
 
 // A Kuplet that the old derive made stays, and the key builder of its source takes it over.
 TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBuilders) {
-  OldAssemblyDerive old(true, false, true, true);
+  OldAssemblyDerive old({.with_plane = true, .with_kuplet = true});
   ASSERT_FALSE(old.source_kuplet.IsNil());
   ASSERT_FALSE(old.target_kuplet.IsNil());
   old.SaveAsOfTheLastOldRelease();
@@ -507,7 +574,7 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBu
 
 // A block placed in a sketch stays the one instance that the old derive made, on its key builder.
 TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
-  OldAssemblyDerive old(true, false, true, false, true);
+  OldAssemblyDerive old({.with_plane = true, .with_block = true});
   ASSERT_TRUE(old.source_instance);
   ASSERT_NE(old.block_ids.second, 0u);
   const uint32_t source_id = old.source_instance->GetNodeId();
@@ -548,7 +615,7 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilde
 // Features that stood under the derive go into the folders of their occurrences, and a suppressed
 // one has its folder suppressed.
 TEST(OlderAssemblyDeriveUpgrade, PutsEachFeatureIntoTheFolderOfItsOccurrence) {
-  OldAssemblyDerive old(false);
+  OldAssemblyDerive old({});
   const auto pin = ZmoCast<QoxDerivedOccFeature>(
       old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
   ASSERT_TRUE(pin);
@@ -571,6 +638,38 @@ TEST(OlderAssemblyDeriveUpgrade, PutsEachFeatureIntoTheFolderOfItsOccurrence) {
   }
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// The objects that the assembly itself brought go into a folder of their own, and each feature of
+// a derive into one body takes the label of its folder.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeaturesTheirLabels) {
+  OldAssemblyDerive old({.with_own_plane = true});
+  ASSERT_NE(old.own_plane_ids.second, 0u);
+  const std::wstring own_label = old.own_folder ? old.own_folder->GetBrowserLabel() : L"";
+  const size_t planes = old.target.Fragment()->GetNodesOf<QoxPlane>().size();
+  old.SaveAsOfTheOwnObjectsUnderTheDerive();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+  ASSERT_TRUE(plane);
+  const auto folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(plane));
+  ASSERT_TRUE(folder) << "the plane stands in a folder";
+  EXPECT_EQ(folder->GetBrowserLabel(), own_label);
+  EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(folder), ZmoRef<QoxNode>(assembly));
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane)) << "and the derive knows it as its own";
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetOccCollector());
+    EXPECT_EQ(feature->GetBrowserLabel(), feature->GetOccCollector()->GetBrowserLabel());
+    EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes) << "and no other is made";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
 }
 
 }  // namespace
