@@ -366,12 +366,30 @@ struct OldAssemblyDerive {
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
           OldRecord r(out);
           r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          if (revision == 2) {
+            LayOccurrenceMaps(r);
+            r.MapHead(0);  // no other objects
+            return;
+          }
           if (revision > 0) return LayOccurrenceMaps(r);
           r.MapHead(static_cast<uint32_t>(occurrences.size()));
           for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
           r.MapHead(static_cast<uint32_t>(occurrences.size()));
           for (const OldOccurrence& old : occurrences) r.Ref(old.component).Ref(old.cached_body);
         });
+    // At revision 2 the occurrence records kept the colours of their occurrences themselves.
+    if (revision == 2) {
+      options.LayRecord<QoxDerivedOccInfo>(4, [&](QoxDerivedOccInfo& info, ZmoStream& out) {
+        OldRecord r(out);
+        r.Ref(info.source_root).U16(0).VectorHead(static_cast<uint32_t>(info.path.size()));
+        for (const uint32_t id : info.path) r.U32(id);
+        const QoxDerivedBooleanOp& op = info.boolean_op;
+        r.Matrix(info.transform).U16(0);
+        r.U16(static_cast<uint16_t>(op.GetBoolType() | op.GetScope() | op.GetStyleType()));
+        const auto color = colors.find(info.path);
+        r.Ref(info.occ_feature).Bool(true).Text(color != colors.end() ? color->second : L"");
+      });
+    }
     if (revision == 0) {
       options.LayRecord<QoxDerivedOccInfo>(0, [](QoxDerivedOccInfo& info, ZmoStream& out) {
         OldRecord r(out);
@@ -396,6 +414,7 @@ struct OldAssemblyDerive {
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
+  std::map<QoxPassiveOccPath, std::wstring> colors;  // that revision 2 stored
   uint32_t plane_id = 0;
   std::pair<uint32_t, uint32_t> own_plane_ids;  // the assembly's plane and the derived one
   ZmoRef<QoxDerivedOccDataCollector> own_folder;
@@ -670,6 +689,24 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes) << "and no other is made";
   EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+}
+
+// The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRecordKept) {
+  OldAssemblyDerive old({});
+  old.colors[old.cube_path] = L"Red";
+  old.SaveAsOfTheFirstReleases(2);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCol(), path == old.cube_path ? L"Red" : L"");
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
 }  // namespace
