@@ -162,6 +162,33 @@ void BindSharedBody(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
   }
 }
 
+// Without a source there is no tree to rebuild: each old feature gets a key builder of its own,
+// which keeps the body that the feature cached, as the old records placed and coloured it.
+void KeepFeaturesWithoutSource(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                               const Packet& packet) {
+  for (const auto& [occurrence, record] : packet.OccInfos) {
+    const auto feature =
+        record ? ZmoCast<QoxDerivedOccFeature>(record.Peek()->occ_feature) : nullptr;
+    if (!feature) continue;
+    Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    const auto ent = Zmo::New<QoxLeafDerivedEnt>(feature);
+    const auto key = Zmo::New<QoxBodyOccFeatKeyBuilder>(feature, ent);
+    ent->SetSrcInfo(key);
+    ent->SetCopier(copier);
+    ent->SetState(StateOf(record.Peek()->boolean_op.GetBoolType()));
+    key->SetTrgNode(feature);
+    feature->SetKeyBuilder(key);
+    key->SetFailedBooleanOperation(record.Peek()->boolean_op.GetStyleType() ==
+                                   QoxDerivedBooleanOp::kMultipleBodiesStyle);
+    if (const auto color = packet.OccColors.find(occurrence); color != packet.OccColors.end())
+      key->SetCol(color->second.name, color->second.is_override);
+    if (const auto cached = packet.OccCachedBodies.find(occurrence);
+        cached != packet.OccCachedBodies.end() && cached->second)
+      key->SetCachedBody(cached->second);
+    key->SetCustomTransform(record.Peek()->transform);
+  }
+}
+
 }  // namespace
 
 bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
@@ -194,6 +221,12 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       packet->WorkingBodyMode = unowned->WorkingBodyMode;
       Zmo::DestroyPacket(unowned);
     }
+  }
+
+  if (!copier->GetCompDef()) {
+    KeepFeaturesWithoutSource(copier, *packet);
+    BindSharedBody(copier, assembly, *fragment);
+    return true;
   }
 
   // The tree of the source as a reopened derive shows it, with the choices that the old records

@@ -345,9 +345,9 @@ struct OldAssemblyDerive {
 
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
-  // no occurrence and kept boolean type and scope in one byte.
-  void SaveAsOfTheFirstReleases(uint16_t revision) {
+  // The copier's source may be gone. At revision 0 the copier kept its cached bodies by component,
+  // and the occurrence records knew no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision, bool without_source = false) {
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -365,7 +365,7 @@ struct OldAssemblyDerive {
     options.LayRecord<QoxDerivedAssemblyCopier>(
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
           OldRecord r(out);
-          r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          r.Ref(without_source ? nullptr : copier.GetCompDef()).Ref(copier.GetDerivedCollector());
           if (revision == 2) {
             LayOccurrenceMaps(r);
             r.MapHead(0);  // no other objects
@@ -705,6 +705,36 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRec
     ASSERT_TRUE(feature && feature->GetKeyBuilder());
     EXPECT_EQ(feature->GetKeyBuilder()->GetCol(), path == old.cube_path ? L"Red" : L"");
   }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A derive whose copier lost its source keeps what each old feature made, on key builders of its
+// own: the body that the feature cached, with the part that the old record gave it.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCachedBodies) {
+  OldAssemblyDerive old({});
+  old.SaveAsOfTheFirstReleases(1, true);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_FALSE(old.Copier()->GetPrimaryKey());
+  std::map<DerivedState, int> states;
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    ++states[feature->GetKeyBuilder()->GetState()];
+    EXPECT_EQ(feature->GetKeyBuilder()->GetTrgNode(), ZmoRef<QoxNode>(feature));
+    ASSERT_TRUE(feature->GetKeyBuilder()->GetCachedBody());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCachedBody()->GetNodeId(), old.cached_body_ids.at(path));
+  }
+  EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  // Nothing follows the source now.
+  old.source.Part("Bar").Reimport(old.source.Part("Bar").Part()->GetStoredSolidBody(),
+                                  solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
+  EXPECT_TRUE(solids::Ok(old.source.Recompute()));
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
