@@ -225,7 +225,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
 
   if (!copier->GetCompDef()) {
     KeepFeaturesWithoutSource(copier, *packet);
-    BindSharedBody(copier, assembly, *fragment);
+    if (fragment) BindSharedBody(copier, assembly, *fragment);
     return true;
   }
 

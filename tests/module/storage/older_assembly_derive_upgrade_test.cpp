@@ -739,4 +739,26 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCa
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
+// An old derive that cannot be rebuilt loads with its features as they were, and says so.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+  OldAssemblyDerive old({.with_plane = true});
+  ASSERT_TRUE(old.cube_objects);
+  // An object whose source the cube's part no longer has.
+  const auto lost = Zmo::New<QoxSourceKey>(
+      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 99999));
+  old.cube_objects->object_node_ids[lost] = old.plane_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  ASSERT_EQ(assembly->GetFailures().size(), 1u);
+  EXPECT_THAT(assembly->GetFailures().front(),
+              testing::HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.plane_id));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
+}
+
 }  // namespace
