@@ -296,8 +296,10 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       for (const auto& [source_id, target] : record.Peek()->kuplet_interfaces) {
         const QoxInterfaceId id(source_id);
         if (id.IsNil()) continue;
+        // A Kuplet that the source no longer has is no longer derived; its old target stays.
         const ZmoRef<QoxNode> source = query ? query->GetInterfaceNode(id) : nullptr;
-        TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
+        if (!source) continue;
+        TvxDerivedObjSrcKey* leaf = key->FindSrcKeyOf(source);
         if (!leaf) return false;
         leaf->GetParent()->SetState(DerivedState::kDerived);
       }
