@@ -559,6 +559,9 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBu
   OldAssemblyDerive old({.with_plane = true, .with_kuplet = true});
   ASSERT_FALSE(old.source_kuplet.IsNil());
   ASSERT_FALSE(old.target_kuplet.IsNil());
+  // And one whose source is gone since: it is derived no longer, and stops nothing.
+  old.cube_objects->kuplet_interfaces[WyxGUID("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}")] = {
+      WyxGUID("{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"), 0};
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();
