@@ -112,8 +112,9 @@ class QoxDPBodiesMigrator : public ZmoSegmentMigrator {
       const auto initializer = part ? InitializerOf(part) : nullptr;
       if (!initializer) continue;
       copier->SetMSB(true);
-      // A working body stays with its initializer, which the rebuild binds as it is.
-      if (!packet->WorkingBodyMode)
+      if (packet->WorkingBodyMode)
+        (void)QoxDerivedBodyUtil::SplitWorkSurfaceInitializer(initializer, body, part);
+      else
         (void)QoxDerivedBodyUtil::ReplaceBodyInitializer(initializer, body, part);
       initializer->GetFragment()->DependencyChange(initializer);
     }
