@@ -14,6 +14,7 @@
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/documents/instance.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/states/simple_states.h"
@@ -323,6 +324,38 @@ TEST(DerivedPartUpgrade, ReadsBothOlderLayoutsOfAParameterCopier) {
     EXPECT_TRUE(copier->GetCompDef());
     EXPECT_THAT(copier->GetSourceParametersNodeIds(), testing::ElementsAre(width->GetNodeId()));
     EXPECT_EQ(copier->GetDerivedNode(width), derived);
+  }
+}
+
+// Releases before the current one kept no record of whether the source had been told what to
+// share. The upgraded derive tells it again on its next compute unless its link still relies on
+// something that the source exports.
+TEST(DerivedPartUpgrade, TellsTheSourceAgainWhatToShareUnlessItsLinkReliesOnAnExport) {
+  const struct {
+    const char* link_relies_on;
+    std::function<void(NlxInstance&, uint32_t body_id)> bind;
+    bool told_again;
+  } cases[] = {
+      {"its component as a whole", [](NlxInstance&, uint32_t) {}, false},
+      {"one node",
+       [](NlxInstance& link, uint32_t body_id) {
+         link.UnbindAllNodes();
+         link.BindNode(body_id);
+       },
+       false},
+      {"nothing", [](NlxInstance& link, uint32_t) { link.UnbindAllNodes(); }, true},
+  };
+  for (const auto& [relies_on, bind, told_again] : cases) {
+    SCOPED_TRACE(relies_on);
+    Fixture old;
+    ASSERT_TRUE(old.part->Has(CollectorFlag::kSourceDriven)) << "a fresh derive has told it";
+    const auto link = old.copier->GetCompDef()->GetNlxInstance();
+    ASSERT_TRUE(link && link->IsBoundTo(NlxInstance::kWholeComponent));
+    bind(*link, old.source.Part()->GetBodies().front()->GetNodeId());
+    const auto nothing = [](QoxDerivedPartCopier&, ZmoStream&) {};
+    (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(21, nothing));
+    ASSERT_TRUE(old.part);
+    EXPECT_EQ(!old.part->Has(CollectorFlag::kSourceDriven), told_again);
   }
 }
 
