@@ -11,6 +11,7 @@
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/compute/engine.h"
+#include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
@@ -200,7 +201,7 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
 // several bodies; in working-body mode it made the work surface of the body itself.
 enum class OneBody { kSolid, kWorkSurface };
 
-void RebuildOneBody(OneBody mode) {
+void RebuildOneBody(uint16_t revision, OneBody mode) {
   const bool surface = mode == OneBody::kWorkSurface;
   Derives derives;
   TestDerive derive(derives.target, derives.source, [&](auto& root) {
@@ -235,29 +236,44 @@ void RebuildOneBody(OneBody mode) {
   const uint32_t initializer_id = initializer->GetNodeId();
   Zmo::Destroy(copier->GetRootEnt());
 
+  // The first layout linked the source through an instance of its component template.
+  ZmoRef<QoxFeature> source_instance;
+  if (revision == 0) {
+    const auto of = Zmo::New<QoxComponentTemplate>(derives.target.Part(),
+                                                   ZmoRef<QoxComponent>(derives.source.Part()));
+    source_instance = derives.target.New<QoxFeature>(ZmoRef<QoxTemplate>(of));
+    Zmo::Destroy(copier->GetCompDef());
+  }
   const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
     OldRecord record(out);
-    record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
+    record.Ref(revision == 0 ? ZmoRef<>(source_instance) : ZmoRef<>(old.GetCompDef()));
+    record.Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
     record.Ref(old.GetDerivedTransform()).Bool(!surface);  // each body apart, or a working body
     record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).Ref(ZmoRef<>());
+    record.MapHead(0).MapHead(0);                                     // 2-D sketches and geometry
+    if (revision >= 3) record.MapHead(0).MapHead(0).Ref(ZmoRef<>());  // 3-D ones, family row
   };
   constexpr uint32_t kRevisionBeforeSeveralBodies =
       TvxFeatureRevision::kBodyInitializerOneState - 1;
   derives.source.Save();
-  derives.target.Save(
-      ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(3, lay).LayRecord<QoxFeature>(
-          0, [&](QoxFeature& feature, ZmoStream& out) {
-            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
-                                   ? kRevisionBeforeSeveralBodies
-                                   : feature.GetRevision());
-          }));
+  derives.target.Save(ZmoSaveOptions()
+                          .LayRecord<QoxDerivedPartCopier>(revision, lay)
+                          .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
+                            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
+                                                   ? kRevisionBeforeSeveralBodies
+                                                   : feature.GetRevision());
+                          }));
   derives.target.Close();
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
   EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
 
   ASSERT_TRUE(plane && width && initializer);
+  // A definition of the source took the place of the instance, and the derive follows it.
+  EXPECT_FALSE(source_instance);
+  ASSERT_TRUE(copier->GetCompDef());
+  EXPECT_EQ(copier->GetCompDef()->GetComponent(), ZmoRef<QoxComponent>(derives.source.Part()));
+  EXPECT_FALSE(derive.Collector()->IsLinkBroken());
   EXPECT_EQ(plane->GetNodeId(), plane_id);
   EXPECT_EQ(width->GetNodeId(), width_id);
   EXPECT_EQ(initializer->GetNodeId(), initializer_id);
@@ -323,9 +339,12 @@ void RebuildOneBody(OneBody mode) {
 }
 
 TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
-  for (const OneBody mode : {OneBody::kSolid, OneBody::kWorkSurface}) {
-    SCOPED_TRACE(mode == OneBody::kSolid ? "solid" : "work surface");
-    RebuildOneBody(mode);
+  for (const auto& [revision, mode] : {std::pair{uint16_t{3}, OneBody::kSolid},
+                                       {uint16_t{3}, OneBody::kWorkSurface},
+                                       {uint16_t{0}, OneBody::kSolid}}) {
+    SCOPED_TRACE(testing::Message()
+                 << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
+    RebuildOneBody(revision, mode);
   }
 }
 
