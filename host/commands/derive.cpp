@@ -17,6 +17,7 @@
 #include "platform/model/documents/document.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/units/unit_util.h"
+#include "platform/services/document_services.h"
 
 namespace {
 
@@ -147,8 +148,16 @@ WyxResult Derive(const DeriveOptions& options) {
       WithAllMessages([&] { return define(source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
-  PrintSummary(fmt::format("Derived {} into {}", Wyx::ShownPath(options.source),
+  const std::string member =
+      options.member.empty() ? std::string() : fmt::format("member {} of ", options.member);
+  PrintSummary(fmt::format("Derived {}{} into {}", member, Wyx::ShownPath(options.source),
                            Wyx::ShownPath(options.target)),
                target, start, before);
+  if (const SvxComponent* component = SvxComponent::Of(target);
+      !member.empty() && component && component->HasFailedMemberLookup())
+    fmt::print(stderr,
+               "tvqo: warning: the {}{} could not be made from its row; {} holds what could be "
+               "had.\n",
+               member, Wyx::ShownPath(options.source), Wyx::ShownPath(options.target));
   return {};
 }

@@ -96,6 +96,8 @@ inline constexpr uint32_t kLinkedFileUnreadable = 0xE0390290;
 inline constexpr uint32_t kLinkNeedsObjectLinking = 0xE0390291;
 inline constexpr uint32_t kLinkServerNotTaken = 0xE0390292;
 inline constexpr uint32_t kPlainLinkCannotBind = 0xE0390293;
+// A derived Kuplet whose value parameters or geometry the derive cannot take along.
+inline constexpr uint32_t kKupletCannotBeDerived = 0xE0390280;
 
 // Names that other features recognise a feature type by.
 inline constexpr uint32_t kBoundaryPatch3dName = 0x600400A1;

@@ -107,14 +107,13 @@ bool QoxDerivedCollector::IsLiveReducedMemory() const {
 }
 
 void QoxDerivedCollector::AddPatient(QoxDerivedObjDiagnosis::DiagType type,
-                                     const ZmoRef<QoxNode>& node) {
+                                     const ZmoRef<QoxNode>& node, const QoxInterfaceId& id) {
   if (!node) return;
   const auto listed = std::ranges::find(patients_, node, &QoxDerivedObjDiagnosis::node);
+  if (listed == patients_.end()) return patients_.push_back({type, node, id});
   // A body that is gone is no longer shared either, which adds nothing.
-  if (listed == patients_.end())
-    patients_.push_back({type, node});
-  else if (type != QoxDerivedObjDiagnosis::kNotExported)
-    listed->types = type;
+  if (type != QoxDerivedObjDiagnosis::kNotExported) listed->types = type;
+  if (!id.IsNil()) listed->id = id;
 }
 
 bool QoxDerivedCollector::IsInPatientList(const ZmoRef<QoxNode>& node) const {

@@ -110,8 +110,9 @@ class QoxDerivedCollector : public QoxBrowserCollector {
   virtual void OnClearSharedStateSetup() { SetSharedStateSetup(false); }
 
   // Patients stay listed until the next synchronize, and are handed to the copier's
-  // OnProcessDiagnoses at every compute.
-  void AddPatient(QoxDerivedObjDiagnosis::DiagType type, const ZmoRef<QoxNode>& node);
+  // OnProcessDiagnoses at every compute. A derived Kuplet gives the id of its source.
+  void AddPatient(QoxDerivedObjDiagnosis::DiagType type, const ZmoRef<QoxNode>& node,
+                  const QoxInterfaceId& id = QoxInterfaceId::NilGUID());
   bool IsInPatientList(const ZmoRef<QoxNode>& node) const;
   const QoxDerivedObjDiagnosisVec& GetPatients() const { return patients_; }
   void ClearPatients() { patients_.clear(); }

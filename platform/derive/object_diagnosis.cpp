@@ -20,6 +20,7 @@ void AddDetail(uint32_t text, const ZmoRef<QoxNode>& patient, WyxMessage& messag
 void QoxDerivedObjDiagnosis::Fields(ZmoFields& f) {
   f(types);
   f(node);
+  f(id, Since{1});
 }
 
 void QoxDerivedObjDiagnosisVec::LogUnexportErrorMessageFor(const ZmoRef<QoxNode>& patient,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/model/interfaces/interface_id.h"
 #include "platform/storage/ref.h"
 
 class QoxNode;
@@ -11,6 +12,9 @@ class WyxMessage;
 class ZmoFields;
 
 struct QoxDerivedObjDiagnosis {
+  // Files before revision 1 hold no interface id.
+  static constexpr uint16_t kRevision = 1;
+
   enum DiagType : uint16_t {
     kNotExported = 0x1,   // the source no longer shares the object
     kBodyRemoved = 0x2,   // the source has no such body any more
@@ -22,6 +26,7 @@ struct QoxDerivedObjDiagnosis {
 
   uint16_t types = 0;
   ZmoRef<QoxNode> node;  // in the target
+  QoxInterfaceId id;     // of the source Kuplet that the node was derived from; nil for others
 };
 
 class QoxDerivedObjDiagnosisVec : public std::vector<QoxDerivedObjDiagnosis> {

@@ -77,8 +77,7 @@ class BrowserService : public SvxBrowserUtil {
     // Members too: a Kuplet derived on its own is what a derived composite of it reuses.
     query->GetAllInterfaceIds(ids, true);
     for (const auto& id : ids)
-      if (const auto node = query->GetInterfaceNode(id);
-          node && !query->GetKeptFlag(id) && node.Peek()->IsUnsuppressed())
+      if (const auto node = query->GetInterfaceNode(id); node && node.Peek()->IsUnsuppressed())
         kuplets.push_back(node);
   }
 

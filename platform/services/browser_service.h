@@ -24,7 +24,7 @@ struct SvxDerivableNodes {
   Nodes work_points;
   Nodes surface_bodies;
   Nodes composites;
-  // In the order of the component's Kuplets, without those it keeps to itself.
+  // In the order of the component's Kuplets, those that it keeps to itself too.
   Nodes kuplets;
   // Derived ones first, then those of the part's punch features.
   Nodes punch_wires;

@@ -12,9 +12,12 @@ class ComponentService : public SvxComponent {
  public:
   explicit ComponentService(const ZmoRef<QoxComponent>& component) : component_(component) {}
   ZmoRef<QoxComponent> GetComponent() const override { return component_; }
+  void ReportMemberLookup(bool failed) override { member_lookup_failed_ = failed; }
+  bool HasFailedMemberLookup() const override { return member_lookup_failed_; }
 
  private:
   ZmoRef<QoxComponent> component_;
+  bool member_lookup_failed_ = false;
 };
 
 class PartService : public SvxPart {

@@ -20,6 +20,11 @@ class SvxComponent : public SvxDocumentService<SvxComponent> {
   static constexpr WyxGUID kId{"{4B5F9FDC-9695-4227-9A3E-279842C349C6}"};
 
   virtual ZmoRef<QoxComponent> GetComponent() const = 0;
+  // A derive of a family member tells whether the member could be made from its row at the last
+  // compute; the host warns of a failure.
+  virtual void ReportMemberLookup(bool failed) = 0;
+  // False until a member derive has reported.
+  virtual bool HasFailedMemberLookup() const = 0;
 };
 
 // Offered by parts only.

@@ -1,11 +1,15 @@
 #include "module/derive/family/famlet.h"
 
+#include <algorithm>
+
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/flat_pattern/flat_pattern_key_builder.h"
 #include "module/derive/flat_pattern/fp_work_geometry.h"
+#include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
+#include "module/derive/work_geometry/work_geometry_key_builders.h"
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/paths.h"
@@ -15,14 +19,20 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
+#include "platform/model/geometry/geometry3.h"
 #include "platform/model/geometry/line3.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
+#include "platform/model/parameters/parameter_util.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/geometry2.h"
+#include "platform/services/attrib_host.h"
+#include "platform/services/document_services.h"
 #include "platform/services/flat_pattern_util.h"
+#include "platform/services/scene_access_util.h"
 
 TVQO_DEFINE(QoxDerivedFamletCompKeyBuilder, "{207C8609-B568-4BF2-B87D-A734F5DA5C90}");
 TVQO_DEFINE(QoxFamletCopier, "{338634AC-69B3-4F67-983C-8578F3A19A29}");
@@ -34,6 +44,40 @@ using enum FolderType;
 // The ids of a member's objects count down from here, clear of the ids that the target gives.
 constexpr uint32_t kTopOfMemberIds = 0x80000000;
 constexpr char kSource[] = "Derived/Famlet";
+
+// Gives the target the source's set of that name, in place of its own. False when it cannot be
+// read or written; true also when the source has no such set, and the target's stays then.
+bool CopyNamedAttributeSet(const std::wstring& name, const ZmoRef<QoxObject>& source,
+                           const ZmoRef<QoxObject>& target) {
+  const SvxAttribHost* from = SvxAttribHost::Of(source);
+  const QoxAttributeSets* sets = from ? from->FindAttribSets(source) : nullptr;
+  if (!sets || sets->empty()) return false;
+  const QoxAttributeSet* set = SvxAttribHost::FindAttribSet(*sets, name);
+  if (!set) return true;
+  SvxAttribHost* to = SvxAttribHost::Of(target);
+  if (!to || !target) return false;
+  to->PutAttribSet(target, *set);
+  return true;
+}
+
+// A derived parameter is in the target's parts list when its source is in the source's.
+void SyncBOMParamCacheUpdater(const ZmoRef<QoxReal>& source, const ZmoRef<QoxReal>& target) {
+  using Updater = QoxBOMParamCacheUpdater;
+  const auto theirs = Updater::FindParamCacheUpdater(source);
+  auto ours = Updater::FindParamCacheUpdater(target);
+  if (!theirs && ours) {
+    target->DeleteAttribute(ours);
+  } else if (theirs && !ours) {
+    const auto fragment = target->GetFragment();
+    const auto component = fragment ? ZmoCast<QoxComponent>(fragment->GetContainer()) : nullptr;
+    const NlxBOMSettings* settings = QoxBOMSettingsAttribute::Of(component);
+    if (!settings) return;
+    if (!settings->IsDiscrete()) Updater::RemoveParamCacheUpdater(component, *settings);
+    ours = Updater::AddParamCacheUpdater(target, settings->GetID());
+  }
+  // The list shows the value that the derive gave.
+  if (ours && ours.Peek()->GetCachedValue() != target->GetValue()) ours->Compute();
+}
 
 }  // namespace
 
@@ -76,6 +120,13 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   const bool ok = QoxPartDeselUtil::GetMemberBodiesAndGeoms(
       source, row, &bodies, &flat_pattern_bodies, member_objects_, member_fp_work_geoms_, text);
 
+  // The member's work features are drawn as large as the source's.
+  if (SvxSceneAccessUtil* scene = SvxSceneAccessUtil::Of(source))
+    for (const auto& [node, member] : member_objects_)
+      if (ZmoIs<QoxGeometry3>(node) && ZmoIs<QoxGeometry3>(member))
+        scene->SetExtents(member, scene->GetExtents(node));
+
+  HlxRootDerivedNode* root = nullptr;
   for (const auto& [id, geometry] : bodies) {
     const auto node = source ? source->GetFragment()->GetNode(id) : nullptr;
     if (!node) {
@@ -85,6 +136,7 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
     const auto body = Zmo::New<QoxBody>(Zmo::TransientSegment(Zmo::kTransacted), nullptr);
     body->SetModelerBody(geometry);
     member_objects_[node] = body;
+    DeriveMemberBody(node, root);
   }
   // A body that the member lacks is derived empty.
   for (const auto& body : source_bodies)
@@ -93,6 +145,11 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
       empty->SetModelerBody(obx::make_empty_body(ObxScratchPartition::GetScratchPartition()));
       member_objects_[body] = empty;
     }
+
+  const auto target = GetTrgComp();
+  for (const std::wstring& name : {QoxPartDeselUtil::GetHarnessAttributeSetNameStr(),
+                                   QoxPartDeselUtil::GetPipingAttributeSetNameStr()})
+    (void)CopyNamedAttributeSet(name, source, target);
 
   // The flat pattern is made once the derive's features have named the bodies that it lies on,
   // and its work features after it.
@@ -108,9 +165,26 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
 
   if (!ok) {
     if (copier) copier->SetSick();
-    if (const auto target = GetTrgComp()) target->SetSick();
+    if (target) target->SetSick();
   }
+  if (SvxComponent* component = SvxComponent::Of(target)) component->ReportMemberLookup(!ok);
   return QoxDerivedCompKeyBuilder::OnCompute(context, nodes);
+}
+
+void QoxDerivedFamletCompKeyBuilder::DeriveMemberBody(const ZmoRef<QoxNode>& source,
+                                                      HlxRootDerivedNode*& root) {
+  if (const ObjKey object = FindSrcKeyOf(source, kNone)) {
+    if (const auto& ent = object.Peek()->GetParent()) ent->SetState(DerivedState::kDerived);
+    return;
+  }
+  // The definition tree of the last synchronize knows the body; without one it is opened again
+  // from the derive, and a body that neither knows stays out.
+  const auto copier = GetCopier();
+  if (!root && copier)
+    root = copier->GetRootNode() ? copier->GetRootNode() : copier->OpenRootNode();
+  const auto* member = dynamic_cast<const TvxRootFamletNode*>(root);
+  if (const TvxDerivedObjSrcKey* key = member ? member->FindSrcKeyOf(source) : nullptr)
+    (void)AddObj(key);
 }
 
 bool QoxDerivedFamletCompKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node,
@@ -151,19 +225,56 @@ bool QoxDerivedFamletCompKeyBuilder::GetSrcObj(const ZmoRef<QoxNode>& object,
   return ZmoIs<QoxGeometry2>(object);
 }
 
+bool QoxDerivedFamletCompKeyBuilder::OnNotifPreComputeNode(const ObjKey& object,
+                                                           ZmoRef<QoxNode>& node,
+                                                           ZmoRef<QoxFragment>& fragment) {
+  if (!QoxDerivedCompKeyBuilder::OnNotifPreComputeNode(object, node, fragment)) return false;
+  const auto member = ZmoCast<QoxReal>(node);
+  if (!member || node == object->GetSrcNode() || !member->IsDocumentParameter() || !fragment)
+    return true;
+  const auto own = ZmoCast<QoxReal>(fragment->Variables().Find(member->GetName()));
+  if (!own || !own->IsDocumentParameter()) return true;
+  own->SetFlag(QoxParameterFlag::kFixed | QoxParameterFlag::kReference);
+  (void)QoxParamUtil::EditDerivedParameter(member, own);
+  object->SetTrgNode(own);
+  return false;
+}
+
+bool QoxDerivedFamletCompKeyBuilder::OnNotifUpdateNode(const ObjKey& object,
+                                                       const ZmoRef<QoxNode>& node, bool& built) {
+  const auto target = object->GetTrgNode();
+  const auto source = object->GetSrcNode();
+  if (source && target)
+    for (const std::wstring& name : {QoxPartDeselUtil::GetHarnessAttributeSetNameStr(),
+                                     QoxPartDeselUtil::GetPipingAttributeSetNameStr()})
+      (void)CopyNamedAttributeSet(name, source, target);
+  const auto source_parameter = ZmoCast<QoxReal>(source);
+  const auto target_parameter = ZmoCast<QoxReal>(target);
+  if (ZmoIs<QoxReal>(node) && source_parameter && target_parameter) {
+    if (target_parameter->IsExportedParameter() != source_parameter->IsExportedParameter())
+      target_parameter->SetExportedParameter(source_parameter->IsExportedParameter());
+    SyncBOMParamCacheUpdater(source_parameter, target_parameter);
+  }
+  return QoxDerivedCompKeyBuilder::OnNotifUpdateNode(object, node, built);
+}
+
 bool QoxDerivedFamletCompKeyBuilder::OnNotifPostCompute(const ObjKey& object,
                                                         QoxComputeContext* context) {
   if (const auto target = ZmoCast<QoxGeometry3>(object->GetTrgNode())) {
-    const auto source = object->GetSrcNode();
+    const auto source = ZmoCast<QoxGeometry3>(object->GetSrcNode());
+    SvxSceneAccessUtil* scene = SvxSceneAccessUtil::Of(target);
+    const auto work_feature = ZmoCast<QoxWorkGeomKeyBuilder>(object);
+    if (scene && ZmoIs<QoxPlane>(source) && work_feature)
+      (void)scene->CopyExtents(source, target, work_feature->GetPlacement());
     bool visible = false;
     if (!FindMemberWorkFeatureVisibility(source, visible))
-      visible =
-          QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(ZmoCast<QoxGeometry3>(source));
+      visible = QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(source);
     if (target->IsVisible() != visible) {
       if (visible)
         target->SetVisible();
       else
         target->SetInvisible();
+      if (scene) scene->NotifyVisibility(target);
     }
   }
   return QoxDerivedCompKeyBuilder::OnNotifPostCompute(object, context);
@@ -222,6 +333,11 @@ bool TvxDerivedFamletCompSrcKey::OnCreate(ZmoRef<QoxDerivedKeyBuilder>& key_buil
   return TvxDerivedCompSrcKey::OnCreate(key_builder, ent);
 }
 
+void TvxDerFamletCompMultiNode::OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                                                      QoxNodes& objects) const {
+  CollectComponentKuplets(component, objects);
+}
+
 bool TvxDerFamletCompMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {
   if (!key) key = std::make_unique<TvxDerivedFamletCompSrcKey>();
   return TvxDerCompMultiNode::OnCreateSrcKey(key);
@@ -259,6 +375,7 @@ void TvxDerFamletCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
 
 std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
     std::unique_ptr<HlxDerivedSrcKey>& root_key) const {
+  // The root keeps the part's key: the copier binds its root entity to one.
   TvxRootDPNode::OnCreatePrimaryNode(root_key);
   return std::make_unique<TvxDerFamletCompMultiNode>();
 }
@@ -297,7 +414,8 @@ bool TvxRootFamletNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxF
 bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collector) {
   const auto copier = collector ? ZmoCast<QoxFamletCopier>(collector->GetDerivedCopier()) : nullptr;
   if (!copier) return false;
-  if (const auto& row = copier->GetRowDescriptor()) {
+  // A member that the caller chose stands; otherwise the derive's own.
+  if (const auto& row = copier->GetRowDescriptor(); row && heading_.empty() && data_.empty()) {
     heading_ = row->GetHeadingRow();
     data_ = row->GetDataRow();
     member_ = row->GetMemberName();
@@ -308,9 +426,22 @@ bool TvxRootFamletNode::OnInitialize(const ZmoRef<QoxDerivedCollector>& collecto
   return true;
 }
 
+bool TvxRootFamletNode::PreSynchronize() {
+  const auto part = GetDP();
+  const auto copier = part ? ZmoCast<QoxFamletCopier>(part->GetDerivedCopier()) : nullptr;
+  if (const auto& row = copier ? copier->GetRowDescriptor() : nullptr; row && HasUsableRows()) {
+    const auto version = table_ ? table_->GetTableVersionType() : row->GetTableVersionType();
+    if (row.Peek()->GetHeadingRow() != heading_ || row.Peek()->GetDataRow() != data_ ||
+        row.Peek()->GetTableVersionType() != version || row.Peek()->GetMemberName() != member_)
+      (void)row->Set(heading_, data_, version, member_);
+  }
+  return TvxRootDPNode::PreSynchronize();
+}
+
 bool TvxRootFamletNode::OnInitializeStates() {
   if (!HasUsableRows()) return false;
-  const TvxAllowNonShared allow(*this);
+  // The row, not what the family shares, decides what the member takes.
+  (void)SetCanDeriveNonSharedNodes(true, kStoreOnly);
   const bool is_new = !GetDerivedCollector();
 
   std::vector<HlxBaseDerivedNode*> bodies;
@@ -354,6 +485,19 @@ bool TvxRootFamletNode::OnInitializeStates() {
   }
   if (auto* punches = GetFolderNode(kPunches); punches && punches->GetChildCount() > 0)
     punches->SetState(DerivedState::kDerived);
+
+  // The wiring is routed by work features that carry harness data: the member has them unless its
+  // row excludes them.
+  std::vector<HlxBaseDerivedNode*> work_features;
+  if (auto* folder = GetFolderNode(kWorkGeometry)) folder->GetAllLeafs(work_features);
+  for (HlxBaseDerivedNode* leaf : work_features) {
+    const auto* key = leaf->GetKeyAs<TvxDerivedObjSrcKey>();
+    const auto feature = key ? ZmoCast<QoxGeometry3>(key->GetSrcNode()) : nullptr;
+    if (leaf->GetState() != DerivedState::kDerived && feature &&
+        QoxPartDeselUtil::WorkFeatureHasAssocElectricalAttrib(feature) &&
+        std::ranges::find(excluded_work_features, feature) == excluded_work_features.end())
+      leaf->SetState(DerivedState::kDerived);
+  }
   return true;
 }
 

@@ -32,10 +32,21 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
   // The member's object in place of the source's; the source's own 2-D sketch geometry is seen as
   // it is.
   bool GetSrcObj(const ZmoRef<QoxNode>& object, ZmoRef<QoxNode>& used) const override;
+  // A document parameter of the member is the target's own parameter of that name, which takes
+  // the member's value; it is not derived as a parameter of its own.
+  bool OnNotifPreComputeNode(const ObjKey& object, ZmoRef<QoxNode>& node,
+                             ZmoRef<QoxFragment>& fragment) override;
+  // The target takes the source's harness and piping data, and a parameter its place in the parts
+  // list.
+  bool OnNotifUpdateNode(const ObjKey& object, const ZmoRef<QoxNode>& node, bool& built) override;
   bool MakesUnplacedKuplets() const override { return false; }
   // A derived work feature is shown when the member's row includes it, and hidden when the row
-  // excludes it or says nothing of it.
+  // excludes it or says nothing of it. A work plane keeps the size it is drawn at.
   bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
+  // The member's objects are copies that no other document can share.
+  bool OnNotifCanVerifySharedState(const ObjKey&, const ZmoRef<QoxNode>&) const override {
+    return false;
+  }
   void AddDetermNode(uint32_t, const ZmoRef<QoxNode>&) override {}
   void DetermineNodeId(uint32_t source_id, const ZmoRef<QoxNode>& target,
                        const ObjKey& object) override;
@@ -61,6 +72,8 @@ class QoxDerivedFamletCompKeyBuilder : public QoxDerivedCompKeyBuilder {
  private:
   void Fields(ZmoFields&) {}
   void DropMemberObjects();
+  // Derives a body that the member has, whether or not the derive took it before.
+  void DeriveMemberBody(const ZmoRef<QoxNode>& source, HlxRootDerivedNode*& root);
   // Whether the row says of the work feature that it is included or excluded.
   bool FindMemberWorkFeatureVisibility(const ZmoRef<QoxNode>& source, bool& visible) const;
 
@@ -102,6 +115,9 @@ class TvxDerivedFamletCompSrcKey : public TvxDerivedCompSrcKey {
 class TvxDerFamletCompMultiNode : public TvxDerCompMultiNode {
  protected:
   bool OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const override;
+  // Every Kuplet, those that the family keeps to itself too: the row decides.
+  void OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                             QoxNodes& objects) const override;
   bool OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
                          std::unique_ptr<HlxDerivedSrcKey>& key) const override;
   bool OnGetDerivableEnts(QoxNodes& objects) const override;
@@ -126,6 +142,8 @@ class TvxRootFamletNode : public TvxRootDPNode {
   WyxResult ChooseMember(const ZmoRef<QoxPart>& family, const std::wstring& name);
   // Both rows have cells, as many in one as in the other.
   bool HasUsableRows() const { return !heading_.empty() && heading_.size() == data_.size(); }
+  // A member chosen for a derive that stood for another takes the other's place in the copier.
+  bool PreSynchronize() override;
 
   // A member's derive of the earlier architecture had an ordinary copier: a copier of a member
   // takes its place, node id, flags and body features, then gets the tree of today. The old

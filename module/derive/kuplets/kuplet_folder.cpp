@@ -7,6 +7,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/component/comp_node.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/collector.h"
 #include "platform/model/bodies/body.h"
@@ -20,6 +21,8 @@
 TVQO_DEFINE(QoxDerivedKupletFolderKeyBuilder, "{907EAD2B-DE4C-47DF-9A71-EF1B8E3CF77D}");
 
 namespace {
+
+constexpr char kSource[] = "Derived/Kuplets";
 
 using KupletKeys = std::vector<ZmoRef<QoxKupletKeyBuilder>>;
 
@@ -95,7 +98,12 @@ bool QoxDerivedKupletFolderKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNod
     const SvxQueryCompInterface* target = kuplet.Peek()->TrgQuery();
     const QoxInterfaceId& target_id = kuplet.Peek()->GetTrgId();
     const bool is_lightweight = !target_id.IsNil() && target && target->IsLightweight(target_id);
-    if (!is_lightweight && query && !AddDependentObjs(id, *query, *component, nodes)) return false;
+    if (!is_lightweight && query && !AddDependentObjs(id, *query, *component, nodes)) {
+      // The user is told which Kuplet holds the derive back.
+      (void)WyxResult::PostResultN(TvxMessage::kKupletCannotBeDerived, kSource,
+                                   {query->GetInterfaceName(id)});
+      return false;
+    }
   }
   return QoxDerivedFolderKeyBuilder::OnPostSynchronize(node, nodes);
 }
@@ -115,10 +123,9 @@ bool QoxDerivedKupletFolderKeyBuilder::AddDependentObjs(const QoxInterfaceId& id
     if (const auto value = query.GetValueParameter(id, i);
         value && !AddDependency(value, component, nodes))
       return false;
+  // A Kuplet stands on a geometry that a constraint defines; a derive cannot take one without.
   const auto geometry = query.GetInterfaceGeometry(id);
-  // A lightweight Kuplet stands on nothing.
-  if (!geometry) return true;
-  if (!DefiningConstraintOf(geometry)) return false;
+  if (!geometry || !DefiningConstraintOf(geometry)) return false;
 
   // The occurrence whose document holds the geometry derives what the geometry stands on, and is
   // derived itself first when the derive does not hold it yet.
@@ -181,10 +188,9 @@ bool QoxDerivedKupletFolderKeyBuilder::AddDependency(const ZmoRef<QoxNode>& obje
   const auto owner = FindParentKeyBuilder<QoxDerivedCompKeyBuilder>();
   if (!owner) return false;
   if (owner.Peek()->FindSrcKeyOf(object)) return true;
+  // What the source does not offer cannot be derived, and the Kuplet would have no value.
   const TvxDerivedObjSrcKey* key = component.FindSrcKeyOf(object);
-  // What the source does not offer stays out; the Kuplet is made from its own data then.
-  if (!key) return true;
-  const auto added = owner->AddObj(key);
+  const ObjKey added = key ? owner->AddObj(key) : ObjKey();
   if (!added) return false;
   added->SetDerivedByDep(true);
   if (key->GetParent() && key->GetParent()->IsExcluded())

@@ -1,5 +1,9 @@
 #include "module/derive/kuplets/kuplet_key_builder.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "module/derive/kuplets/geometry_mapping.h"
@@ -13,11 +17,19 @@
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/geometry3.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/parameters/variable_table.h"
+#include "platform/model/units/unit_manager.h"
+#include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 
 TVQO_DEFINE(QoxKupletKeyBuilder, "{7E0E4CA9-F9A6-4F7F-8A2E-DF9677DCC44F}");
 
 namespace {
+
+// Enough for the longest double that to_chars writes.
+constexpr size_t kLongestNumber = 32;
+// How many numbers on either side of a shown value are tried before the nearest text is taken.
+constexpr int kNeighboursTried = 8;
 
 QoxInterfaceId IdOfNode(const ZmoRef<QoxNode>& node) {
   const auto kuplet = ZmoCast<QoxCompInterfaceConstraint>(node);
@@ -52,6 +64,39 @@ bool TakeCreated(QoxKupletKeyBuilder& key, const ZmoRef<QoxCompInterfaceDefiniti
   key.TrgManage()->SetDerived(target, true);
   if (const auto copier = key.GetCopier()) copier->AddToNewNodes(created.Peek()->GetNode());
   return true;
+}
+
+// The value of a parameter as it shows in `system`, with as few digits as read back to the very
+// same number in `unit`: "30 deg" stays so, and an angle whose degrees have no short form loses
+// nothing on its way through them.
+std::wstring ExactDisplayValue(const QoxReal& source, const QoxUnitComplex& unit,
+                               const QoxUnitSystem& system) {
+  const double value = source.GetValue();
+  const QoxUnitComplex& shown_in = source.GetUnitType();
+  const std::wstring unit_name = L' ' + shown_in.Name(system);
+  const auto text_of = [&](double shown) {
+    std::array<char, kLongestNumber> digits;
+    const char* begin = digits.data();
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), shown).ptr;
+    return std::wstring(begin, end) + unit_name;
+  };
+  const auto reads_back = [&](const std::wstring& text) {
+    const QoxEvaluation read = QoxUnitParserUtil::Evaluate(text, unit, system);
+    return read && read.value == value;
+  };
+  const double shown = shown_in.FromInternal(value, system);
+  const std::wstring shortest = text_of(shown);
+  if (reads_back(shortest)) return shortest;
+  // The change of unit rounds: a neighbour of the shown number comes back exactly.
+  double below = shown;
+  double above = shown;
+  for (int step = 0; step < kNeighboursTried; ++step) {
+    below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+    above = std::nextafter(above, std::numeric_limits<double>::infinity());
+    for (const double nearby : {below, above})
+      if (const std::wstring text = text_of(nearby); reads_back(text)) return text;
+  }
+  return shortest;
 }
 
 }  // namespace
@@ -226,7 +271,7 @@ bool QoxKupletKeyBuilder::OnMakeIndependent(bool force) {
 void QoxKupletKeyBuilder::OnLogPatientForMissingShared() {
   const auto target = GetTrgNode();
   if (target && !target.Peek()->GetFragment().Peek()->GetParentFragment() && !id_src_.IsNil())
-    GetDerCollector()->AddPatient(QoxDerivedObjDiagnosis::kNotExported, target);
+    GetDerCollector()->AddPatient(QoxDerivedObjDiagnosis::kNotExported, target, id_src_);
 }
 
 void QoxKupletKeyBuilder::Dump_Attributes(ZmoDumpAttrs& attributes) const {
@@ -315,15 +360,23 @@ ZmoRef<QoxReal> MapKupletValueParameter(QoxKupletKeyBuilder& key, const ZmoRef<Q
                                         QoxInterfaceKind kind) {
   const auto component = key.GetParentCompSrcKey();
   if (!source || !component) return {};
-  if (const auto derived = component.Peek()->FindSrcKeyOf(source))
+  // Derived already: the Kuplet takes that copy.
+  if (const auto derived = component.Peek()->FindSrcKeyOf(source, FolderType::kNone))
     return ZmoCast<QoxReal>(derived.Peek()->GetTrgNode());
 
+  // Otherwise a parameter of the target's own, typed in as the source shows its value.
   const auto fragment = key.GetTrgFragment();
-  if (!fragment) return {};
+  const QoxUnitManager units =
+      fragment ? QoxUnitManager::LookupUnitManager(fragment) : QoxUnitManager();
+  if (!units) return {};
   const QoxUnitComplex unit =
       kind == QoxInterfaceKind::kAngle ? QoxUnitComplex::Angle() : QoxUnitComplex::Length();
-  const auto parameter = Zmo::New<QoxReal>(fragment, fragment, source.Peek()->GetValue(), unit);
-  parameter->SetName(fragment->Variables().NextDimensionName());
+  const std::wstring text = ExactDisplayValue(*source.Peek(), unit, units.CurrentUnitSystem());
+  const std::wstring name = fragment->Variables().NextDimensionName();
+  ZmoRef<QoxReal> parameter;
+  if (!QoxUnitUtil::CreateRealAndEqn(text, fragment, unit, name, parameter).Succeeded() ||
+      !parameter)
+    return {};
   if (const auto copier = key.GetCopier()) copier->AddToNewNodes(parameter);
   return parameter;
 }

@@ -41,7 +41,10 @@ bool QoxDerivedWorkGeomFolderKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts&
 
 bool QoxWorkGeomKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
                                         const ZmoRef<QoxFragment>& fragment) {
-  const auto source = ZmoCast<QoxGeometry3>(node);
+  // A copy outside any document, as a family member's, has the source cloned; the update that
+  // follows places it.
+  const auto source =
+      ZmoCast<QoxGeometry3>(node && node.Peek()->GetFragment() ? node : GetSrcNode());
   if (!source) return false;
   ZmoCloneCommander commander;
   commander.MapSegment(Zmo::SegmentOf(source), GetSegment());

@@ -26,14 +26,14 @@ class QoxWorkGeomKeyBuilder : public QoxDerivedObjKeyBuilder {
   explicit QoxWorkGeomKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
       : QoxDerivedObjKeyBuilder(ent) {}
 
+  // From the coordinates of the source's component to those of the target.
+  ZuGeMatrix3d GetPlacement() const;
+
  protected:
   QoxWorkGeomKeyBuilder() = default;
 
   bool OnBuildNode(const ZmoRef<QoxNode>& node, const ZmoRef<QoxFragment>& fragment) override;
   bool OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node, bool& built) override;
-
-  // From the coordinates of the source's component to those of the target.
-  ZuGeMatrix3d GetPlacement() const;
   // Has the target drawn as large as the source.
   void FollowExtents(const ZmoRef<QoxNode>& source);
 

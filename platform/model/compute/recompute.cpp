@@ -12,6 +12,7 @@
 #include "platform/model/core/stop_node.h"
 #include "platform/model/diagnoses/hospital.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/documents/parts_list.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/references/matched_entity.h"
@@ -90,7 +91,11 @@ WyxResult QoxRecompute::Update() {
     // A flat pattern follows the body that it is made from.
     if (const auto flat_pattern = QoxFlatPattern::Of(ZmoCast<QoxPart>(fragment_->GetContainer())))
       Note(flat_pattern->Update());
-    if (const auto component = fragment_->GetContainer()) component->NoteChanged();
+    if (const auto component = fragment_->GetContainer()) {
+      // The parts list shows the values that the compute gave.
+      QoxBOMSettingsAttribute::RefreshCaches(component);
+      component->NoteChanged();
+    }
   }
   return first_failure_;
 }

@@ -77,11 +77,17 @@ void QoxDeselRowDescriptor::Fields(ZmoFields& f) {
 
 bool QoxDeselRowDescriptor::Refresh(const QoxDeselTable& table) {
   const QoxDeselTable::Member* member = member_.empty() ? nullptr : table.FindMember(member_);
-  if (!member || (heading_ == table.GetHeadingRow() && data_ == member->row &&
-                  version_ == table.GetTableVersionType()))
+  return member && Set(table.GetHeadingRow(), member->row, table.GetTableVersionType(), member_);
+}
+
+bool QoxDeselRowDescriptor::Set(const QoxDeselRow& heading, const QoxDeselRow& data,
+                                QoxDeselTable::TableVersionType version,
+                                const std::wstring& member) {
+  if (heading_ == heading && data_ == data && version_ == version && member_ == member)
     return false;
-  heading_ = table.GetHeadingRow();
-  data_ = member->row;
-  version_ = table.GetTableVersionType();
+  heading_ = heading;
+  data_ = data;
+  version_ = version;
+  member_ = member;
   return true;
 }

@@ -92,6 +92,9 @@ class QoxDeselRowDescriptor : public QoxObject {
   // Takes the member's present row from the table; false, changing nothing, when the table has no
   // member of that name or the rows are already those.
   bool Refresh(const QoxDeselTable& table);
+  // Stands for another member from now on; false, changing nothing, when it does already.
+  bool Set(const QoxDeselRow& heading, const QoxDeselRow& data,
+           QoxDeselTable::TableVersionType version, const std::wstring& member);
   QoxDeselTable::TableVersionType GetTableVersionType() const { return version_; }
   // Both rows have cells, as many in one as in the other.
   bool IsUsable() const { return !heading_.empty() && heading_.size() == data_.size(); }

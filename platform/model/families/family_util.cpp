@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/kernel/body.h"
+#include "platform/model/attribute_sets/attribute_sets.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
@@ -11,8 +12,11 @@
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
-#include "platform/model/geometry/geometry3.h"
+#include "platform/model/geometry/line3.h"
+#include "platform/model/geometry/plane.h"
+#include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/parameters/parameter_attributes.h"
 #include "platform/model/parameters/real.h"
 
 namespace QoxPartDeselUtil {
@@ -91,6 +95,41 @@ class AppliedRow {
   std::vector<std::pair<ZmoRef<QoxNode>, bool>> suppressions_;
 };
 
+// A transient copy of a parameter with the value that it has now, and what a derive of it reads
+// beside the value: its name, its kind, its comment and its format.
+ZmoRef<QoxNode> ParameterCopyOf(const ZmoRef<QoxReal>& parameter) {
+  const auto copy = Zmo::New<QoxReal>(Zmo::TransientSegment(Zmo::kTransacted), nullptr,
+                                      parameter->GetValue(), parameter->GetUnitType());
+  (void)copy->SetName(parameter->GetName());
+  copy->SetDocumentParameter(parameter->IsDocumentParameter());
+  copy->SetFlag(parameter->GetFlags() & QoxParameterFlag::kExported);
+  if (const auto comment = parameter->FindAttribute<QoxRealCommentAttribute>())
+    Zmo::New<QoxRealCommentAttribute>(copy, copy, comment.Peek()->GetString());
+  if (const auto format = parameter->FindAttribute<QoxFormatExportParamAttribute>())
+    Zmo::New<QoxFormatExportParamAttribute>(copy, copy)->SetFormat(format.Peek()->GetFormat());
+  return copy;
+}
+
+// A transient copy of a work feature where the member puts it.
+template <typename Geometry, typename... Values>
+ZmoRef<QoxNode> WorkFeatureCopyOf(const ZmoRef<Geometry>& feature, const Values&... values) {
+  const auto copy = Zmo::New<Geometry>(Zmo::TransientSegment(Zmo::kTransacted), nullptr, values...);
+  copy->SetFlag(feature->GetFlags());
+  copy->SetBrowserLabel(feature->GetBrowserLabel());
+  return copy;
+}
+
+ZmoRef<QoxNode> MemberCopyOf(const ZmoRef<QoxNode>& source) {
+  if (const auto parameter = ZmoCast<QoxReal>(source)) return ParameterCopyOf(parameter);
+  if (const auto plane = ZmoCast<QoxPlane>(source))
+    return WorkFeatureCopyOf(plane, plane.Peek()->GetPlane());
+  if (const auto axis = ZmoCast<QoxLine3>(source); axis && !axis.Peek()->GetSketch3d())
+    return WorkFeatureCopyOf(axis, axis.Peek()->GetRootPosition(), axis.Peek()->GetDirection());
+  if (const auto point = ZmoCast<QoxPoint3>(source); point && !point.Peek()->GetSketch3d())
+    return WorkFeatureCopyOf(point, point.Peek()->GetPoint());
+  return {};
+}
+
 }  // namespace
 
 bool IsParameter(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
@@ -129,6 +168,11 @@ bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
       return true;
     }
   return false;
+}
+
+bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature) {
+  const auto sets = feature ? feature.Peek()->FindAttribute<QoxAttributeSetsAttribute>() : nullptr;
+  return sets && sets.Peek()->Find(GetHarnessAttributeSetNameStr());
 }
 
 bool IsExclude(const std::wstring& cell) { return SaysWord(cell, L"Exclude"); }
@@ -173,14 +217,7 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
   }
   // The row changes no work feature of the flat pattern: the member takes the source's own.
   (void)flat_pattern_objects;
-  for (auto& [source, member] : objects) {
-    const auto parameter = ZmoCast<QoxReal>(source);
-    if (!parameter) continue;
-    const auto copy = Zmo::New<QoxReal>(Zmo::TransientSegment(Zmo::kTransacted), nullptr,
-                                        parameter->GetValue(), parameter->GetUnitType());
-    copy->SetName(parameter->GetName());
-    member = copy;
-  }
+  for (auto& [source, member] : objects) member = MemberCopyOf(source);
   return ok;
 }
 

@@ -38,17 +38,27 @@ bool IsKuplet(const std::wstring& heading, const ZmoRef<QoxFragment>& fragment,
 bool IsExclude(const std::wstring& cell);
 bool IsInclude(const std::wstring& cell);
 bool IsSuppress(const std::wstring& cell);
-// Nothing in a part carries electrical data yet.
-inline bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>&) { return false; }
+// The names of the attribute sets in which the harness and the piping modules keep their data.
+inline const std::wstring& GetHarnessAttributeSetNameStr() {
+  static const std::wstring name = L"HarnessData";
+  return name;
+}
+inline const std::wstring& GetPipingAttributeSetNameStr() {
+  static const std::wstring name = L"PipingData";
+  return name;
+}
+// A work feature that carries harness data is one that the wiring is routed by.
+bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature);
 
 // Applies the member's row to the part, recomputes it, copies what the member has, and puts the
 // part back as it was. The bodies are copies of the member's solid bodies with the node ids of
-// the source bodies; each key of `objects` that is a parameter gets a transient copy with the
-// member's value, other keys stay null. False when a cell cannot be applied or the member does not
-// compute; what could be copied is still given. A part with a flat pattern gives a copy of the
-// member's laid-flat solid, by the node id of the body that it is made from, and the member's name
-// as the text; the keys of `flat_pattern_objects` stay null, since a row changes no work feature of
-// the flat pattern. A part without flat pattern gives no flat-pattern bodies.
+// the source bodies; each key of `objects` that is a parameter or a work feature gets a transient
+// copy with the member's value or place, other keys stay null. False when a cell cannot be applied
+// or the member does not compute; what could be copied is still given. A part with a flat pattern
+// gives a copy of the member's laid-flat solid, by the node id of the body that it is made from,
+// and the member's name as the text; the keys of `flat_pattern_objects` stay null, since a row
+// changes no work feature of the flat pattern. A part without flat pattern gives no flat-pattern
+// bodies.
 bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselRowDescriptor>& row,
                              MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
                              MemberObjects& objects, MemberObjects& flat_pattern_objects,

@@ -14,6 +14,7 @@ inline constexpr uint32_t kLinked = kQoxLinkedFlag;  // follows a parameter of a
 inline constexpr uint32_t kFixed = 0x10000;          // takes no expression
 inline constexpr uint32_t kReference = 0x1000000;    // reports a value, rather than choosing one
 inline constexpr uint32_t kUser = 0x4000000;         // stands alone, not for a feature's size
+inline constexpr uint32_t kExported = 0x8000000;     // shown as a property of the component
 inline constexpr uint32_t kDerived = kLinked | kFixed | kReference;
 }  // namespace QoxParameterFlag
 
@@ -34,6 +35,11 @@ class QoxScalar : public QoxState {
   void SetDocumentParameter(bool of_document) { of_document_ = of_document; }
   bool IsUserParameter() const { return IsFlagOn(QoxParameterFlag::kUser); }
   bool IsFixed() const { return IsFlagOn(QoxParameterFlag::kFixed); }
+  // The parts list and the file's properties show it.
+  bool IsExportedParameter() const { return IsFlagOn(QoxParameterFlag::kExported); }
+  void SetExportedParameter(bool exported) {
+    exported ? SetFlag(QoxParameterFlag::kExported) : UnsetFlag(QoxParameterFlag::kExported);
+  }
 
   // Tells the documents that derive it of a change that needs no compute here.
   void AnnounceChange() const;

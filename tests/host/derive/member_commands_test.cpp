@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/model/compute/engine.h"
 #include "platform/model/families/family_table.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/units/unit_util.h"
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 QoxDeselRow Row(std::initializer_list<const wchar_t*> cells) {
   QoxDeselRow row;
@@ -57,6 +59,8 @@ TEST_F(MemberCommands, DeriveOneMemberAndShowTheMembers) {
   const std::string family_bytes = ReadWholeFile(family_file_);
   const ProgramRun run = RunTvqo({"derive", family_file_, "--member", "Long", "-o", target_file_});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Derived member Long of "));
+  EXPECT_THAT(run.err, Not(HasSubstr("warning")));
   EXPECT_THAT(Volumes(target_file_), ElementsAre(15000));
   EXPECT_EQ(ReadWholeFile(family_file_), family_bytes);
 
@@ -64,6 +68,46 @@ TEST_F(MemberCommands, DeriveOneMemberAndShowTheMembers) {
   EXPECT_THAT(shown.out, HasSubstr("Members (2):"));
   EXPECT_THAT(shown.out, HasSubstr("Long: L 25"));
   EXPECT_THAT(shown.out, HasSubstr("Short: L 4"));
+}
+
+TEST_F(MemberCommands, AMemberThatCannotBeMadeIsDerivedWithAWarning) {
+  NlxDocument* document = nullptr;
+  ASSERT_TRUE(NlxDocument::Open(family_file_.wstring(), document).IsOk());
+  const auto family = ZmoCast<QoxPart>(document->GetComponent());
+  ASSERT_TRUE(QoxDeselTable::ActiveOf(family)->SetCell(L"Short", L"L", L"Q + 1"));
+  ASSERT_TRUE(document->Save().IsOk());
+  NlxDocument::CloseAll();
+
+  const ProgramRun run = RunTvqo({"derive", family_file_, "--member", "Short", "-o", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("warning: the member Short of "));
+  EXPECT_THAT(run.err, HasSubstr("could not be made from its row"));
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(6000));
+}
+
+TEST_F(MemberCommands, DerivingAnotherMemberIntoThePartTakesItsRow) {
+  ASSERT_EQ(RunTvqo({"derive", family_file_, "--member", "Long", "-o", target_file_}).status, 0);
+  const ProgramRun run = RunTvqo({"derive", family_file_, "--member", "Short", "-o", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Derived member Short of "));
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(2400));
+}
+
+TEST_F(MemberCommands, AnUpdateFollowsTheMembersRowInTheFamily) {
+  ASSERT_EQ(RunTvqo({"derive", family_file_, "--member", "Long", "-o", target_file_}).status, 0);
+  NlxDocument* document = nullptr;
+  ASSERT_TRUE(NlxDocument::Open(family_file_.wstring(), document).IsOk());
+  const auto family = ZmoCast<QoxPart>(document->GetComponent());
+  ASSERT_TRUE(QoxDeselTable::ActiveOf(family)->SetCell(L"Long", L"L", L"30"));
+  ASSERT_TRUE(QoxComputeEngine::Recompute(family->GetFragment()).Succeeded());
+  ASSERT_TRUE(document->Save().IsOk());
+  NlxDocument::CloseAll();
+
+  const ProgramRun run = RunTvqo({"update", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Updated "));
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(18000));
+  EXPECT_THAT(RunTvqo({"update", target_file_}).out, HasSubstr("is up to date"));
 }
 
 TEST_F(MemberCommands, AMemberThatDoesNotExistIsRefusedByName) {

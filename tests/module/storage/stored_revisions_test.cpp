@@ -9,10 +9,14 @@
 #include "module/derive/bodies/body_successors.h"
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/composite/composite_keys.h"
+#include "module/derive/documents/assembly/da_root_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
+#include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/dp_root_key_builder.h"
+#include "module/derive/family/famlet.h"
 #include "module/derive/imports/imported_body_key_builder.h"
 #include "module/derive/imports/imported_occ_key_builder.h"
 #include "module/derive/imports/imported_surface_key_builder.h"
@@ -315,7 +319,40 @@ std::vector<OldRecordCase> Cases() {
             EXPECT_EQ(feature.GetName(), L"Pump.qzk");
             EXPECT_TRUE(Holds(feature.GetKeyBuilder()));
           }),
+      Row<QoxFamletCopier>(
+          0, [](Doc& d, OldRecord& r) { r.Ref(d.Target<QoxDeselRowDescriptor>()); },
+          [](const QoxFamletCopier& copier) { EXPECT_TRUE(Holds(copier.GetRowDescriptor())); }),
+      Row<QoxFamletCopier>(
+          0, [](Doc&, OldRecord& r) { r.Ref({}); },
+          [](const QoxFamletCopier& copier) { EXPECT_FALSE(copier.GetRowDescriptor()); }),
+      Row<QoxSketch3dSourceCheckSumAttribute>(
+          0, [](Doc&, OldRecord& r) { r.U32(0xFFFFFFFF); },
+          [](const QoxSketch3dSourceCheckSumAttribute& attribute) {
+            EXPECT_EQ(attribute.GetCheckSum(), 0xFFFFFFFFu);
+          }),
+      // Records of nothing beyond their base.
+      Row<QoxDerivedFamletCompKeyBuilder>(
+          0, [](Doc&, OldRecord&) {},
+          [](const QoxDerivedFamletCompKeyBuilder& key) {
+            EXPECT_TRUE(key.GetMemberObjects().empty());
+          }),
+      Row<QoxDPRootKeyBuilder>(
+          0, [](Doc&, OldRecord&) {}, [](const QoxDPRootKeyBuilder&) {}),
+      Row<QoxDARootKeyBuilder>(
+          0, [](Doc&, OldRecord&) {}, [](const QoxDARootKeyBuilder&) {}),
+      Row<QoxDeriveHelperAttribute>(
+          0, [](Doc&, OldRecord&) {}, [](const QoxDeriveHelperAttribute&) {}),
   };
+}
+
+// Those whose own record holds nothing, so that a record cut short is still whole.
+bool IsEmptyRecord(const ZmoMetaType* type) {
+  return type == ZmoMeta<QoxImportedBodyKeyBuilder>::Get() ||
+         type == ZmoMeta<QoxImportedBodyOccKeyBuilder>::Get() ||
+         type == ZmoMeta<QoxDerivedFamletCompKeyBuilder>::Get() ||
+         type == ZmoMeta<QoxDPRootKeyBuilder>::Get() ||
+         type == ZmoMeta<QoxDARootKeyBuilder>::Get() ||
+         type == ZmoMeta<QoxDeriveHelperAttribute>::Get();
 }
 
 class StoredRevisions : public testing::Test {
@@ -356,8 +393,7 @@ TEST_F(StoredRevisions, EachKnownRevisionIsReadToItsLastByteAndRefusedWhenShort)
     if (refused.Succeeded()) {
       // Only a record of nothing cannot be cut.
       EXPECT_EQ(row.revision, 0);
-      EXPECT_TRUE(row.type == ZmoMeta<QoxImportedBodyKeyBuilder>::Get() ||
-                  row.type == ZmoMeta<QoxImportedBodyOccKeyBuilder>::Get());
+      EXPECT_TRUE(IsEmptyRecord(row.type));
       continue;
     }
     EXPECT_THAT(refused.Text(), HasSubstr(L"The " + name + L" stored at revision " +

@@ -11,6 +11,7 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/browser_service.h"
+#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -144,11 +145,28 @@ bool TvxDerCompMultiNode::OnGetDerivableEnts(QoxNodes& objects) const {
   const auto component = GetSrcComp();
   const SvxBrowserUtil* browser = SvxBrowserUtil::Of(component);
   if (!browser) return false;
-  const QoxNodes listed = browser->GetDerivableNodes().All();
-  objects.insert(objects.end(), listed.begin(), listed.end());
+  SvxDerivableNodes listed = browser->GetDerivableNodes();
+  const QoxNodes punch_wires = std::exchange(listed.punch_wires, {});
+  listed.kuplets.clear();
+  const QoxNodes before_kuplets = listed.All();
+  objects.insert(objects.end(), before_kuplets.begin(), before_kuplets.end());
+  OnGetDerivableKuplets(component, objects);
+  objects.insert(objects.end(), punch_wires.begin(), punch_wires.end());
   for (const auto& parameter : QoxParamUtil::GetAllParameters(component.Peek()->GetFragment()))
     if (ZmoIs<QoxReal>(parameter)) objects.push_back(parameter);
   return true;
+}
+
+void TvxDerCompMultiNode::OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                                                QoxNodes& objects) const {
+  const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(component);
+  if (!query) return;
+  QoxInterfaceIds ids;
+  query->GetAllInterfaceIds(ids, true);
+  for (const auto& id : ids)
+    if (const auto node = query->GetInterfaceNode(id);
+        node && !query->GetKeptFlag(id) && node.Peek()->IsUnsuppressed())
+      objects.push_back(node);
 }
 
 void TvxDerCompMultiNode::OnBuildFolders(const QoxNodes* objects) {

@@ -54,6 +54,9 @@ class TvxDerCompMultiNode : public TvxDerFolderMultiNode, public TvxObjCompNode 
   virtual bool OnCreateSubSrcKey(const ZmoRef<QoxNode>& object,
                                  std::unique_ptr<HlxDerivedSrcKey>& key) const;
   virtual bool OnGetDerivableEnts(QoxNodes& objects) const;
+  // Appends the component's Kuplets that a derive may take: all but those it keeps to itself.
+  virtual void OnGetDerivableKuplets(const ZmoRef<QoxComponent>& component,
+                                     QoxNodes& objects) const;
   // `objects` is null until Setup has listed them.
   virtual void OnBuildFolders(const QoxNodes* objects);
   virtual HlxMultiDerivedNode* OnGetFolderOf(const ZmoRef<QoxNode>& object) const;

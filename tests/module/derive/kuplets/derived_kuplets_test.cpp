@@ -6,8 +6,11 @@
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/family/famlet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "module/resources/message_ids.h"
+#include "platform/base/message.h"
 #include "platform/derive/entities/entity_iterator.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/topology.h"
@@ -24,10 +27,12 @@
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/interfaces/surface_ids.h"
 #include "platform/model/parameters/real.h"
+#include "platform/model/parameters/variable_table.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/services/export.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_assembly.h"
@@ -400,19 +405,21 @@ TEST_F(DerivedKuplets, FollowTheirFaceAndStandOnNothingWhenItIsNotDerived) {
 }
 
 TEST_F(DerivedKuplets, TakeTheirValuesAlongAsParametersOfTheirKind) {
-  // An offset that the part offers, and an angle that it keeps to itself.
+  // An offset that the user left out, and an angle that nobody chose.
   const auto offset = source.New<QoxReal>(1.5, QoxUnitComplex::Length());
   offset->SetName(L"Offset");
   const auto angle = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
   angle->SetName(L"Turn");
-  angle->SetInternalParameter(true);
   const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
   const auto definition =
       ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(end));
   definition->SetKind(QoxInterfaceKind::kAngle);
   definition->SetValue(0, angle);
   definition->SetValue(2, offset);
-  Derive([&](auto& root) { Exclude(root, offset); });
+  Derive([&](auto& root) {
+    Exclude(root, offset);
+    Exclude(root, angle);
+  });
 
   const auto kuplet = TargetOf(end);
   ASSERT_TRUE(kuplet);
@@ -420,13 +427,196 @@ TEST_F(DerivedKuplets, TakeTheirValuesAlongAsParametersOfTheirKind) {
   ASSERT_TRUE(values[0] && values[2]);
   EXPECT_FALSE(values[1]);
   EXPECT_EQ(values[0]->GetFragment(), target.Fragment());
-  EXPECT_EQ(values[0]->GetUnitType(), QoxUnitComplex::Angle());
+  EXPECT_EQ(values[0]->GetUnitType().Dimension(), QoxUnitComplex::Angle().Dimension());
   EXPECT_DOUBLE_EQ(values[0]->GetValue(), 0.25);
-  // The offset is derived for the Kuplet's sake, and the Kuplet uses that copy.
+  // Both are derived for the Kuplet's sake, and the Kuplet uses those copies.
+  EXPECT_EQ(values[0], derive_->TargetOf<QoxReal>(angle));
   EXPECT_EQ(values[2], derive_->TargetOf<QoxReal>(offset));
+  EXPECT_TRUE(Copier()->FindSrcKeyOf(angle)->IsDerivedByDep());
   EXPECT_TRUE(Copier()->FindSrcKeyOf(offset)->IsDerivedByDep());
   EXPECT_EQ(kuplet->GetKind(), QoxInterfaceKind::kAngle);
   EXPECT_FALSE(kuplet->GetFlip());  // only an insert turns over
+}
+
+// A value that the derive does not hold becomes a parameter of the target typed in as the source
+// shows it, to the last bit, and one of the wrong kind of quantity is refused.
+TEST_F(DerivedKuplets, MakeTheParameterOfAValueThatTheDeriveDoesNotHoldFromItsText) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto key = KeyOf(end);
+  ASSERT_TRUE(key);
+  struct Case {
+    double value;
+    QoxUnitComplex unit;
+    QoxInterfaceKind kind;
+    bool is_made;
+  };
+  const Case cases[] = {
+      {0.1, QoxUnitComplex::Angle(), QoxInterfaceKind::kAngle, true},  // 5.729577951308232 deg
+      {M_PI / 7, QoxUnitComplex::Angle(), QoxInterfaceKind::kAngle, true},
+      {1.0 / 3, QoxUnitComplex::Length(), QoxInterfaceKind::kInsert, true},
+      {1.5, QoxUnitComplex::Length(), QoxInterfaceKind::kAngle, false},  // a length as an angle
+      {0.25, QoxUnitComplex::Angle(), QoxInterfaceKind::kInsert, false},
+  };
+  for (const Case& c : cases) {
+    const auto value = source.New<QoxReal>(c.value, c.unit);
+    const size_t before = target.Fragment()->Variables().All().size();
+    const auto made = MapKupletValueParameter(*key, value, c.kind);
+    SCOPED_TRACE(value->GetDisplayValue());
+    ASSERT_EQ(bool(made), c.is_made);
+    if (!made) {
+      EXPECT_EQ(target.Fragment()->Variables().All().size(), before);  // nothing is left behind
+      continue;
+    }
+    EXPECT_EQ(made->GetFragment(), target.Fragment());
+    EXPECT_EQ(made->GetUnitType(), c.unit);
+    EXPECT_EQ(made->GetValue(), c.value);  // exactly
+    EXPECT_FALSE(made->GetName().empty());
+    EXPECT_EQ(target.Fragment()->Variables().Find(made->GetName()), made);
+  }
+  // A value with a short form keeps it.
+  const auto right = source.New<QoxReal>(M_PI / 2, QoxUnitComplex::Angle());
+  EXPECT_EQ(MapKupletValueParameter(*key, right, QoxInterfaceKind::kAngle)->GetExpression(),
+            L"90 deg");
+}
+
+// What a Kuplet needs and the source does not offer holds the whole derive back: the user is told
+// which Kuplet it is, and the part stays as it was.
+TEST_F(DerivedKuplets, HoldTheDeriveBackWhenTheyCannotTakeWhatTheyNeed) {
+  const auto kept = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
+  kept->SetName(L"Kept");
+  kept->SetInternalParameter(true);
+  const std::function<QoxInterfaceId()> kuplets[] = {
+      [&] {  // a value that the part keeps to itself
+        const QoxInterfaceId id = OnFace(L"Valued", {10, 10, 15}, {10, 5, 5});
+        ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(id))
+            ->SetValue(1, kept);
+        return id;
+      },
+      [&] {  // standing on nothing
+        QoxInterfaceData data;
+        data.name = L"Bare";
+        ZmoRef<QoxCompInterfaceDefinition> made;
+        EXPECT_TRUE(Manage(source).CreateInterfaceFromData(data, made));
+        return made->GetInterfaceId();
+      },
+      [&] {  // on a plane that nothing defines
+        QoxInterfaceData data;
+        data.name = L"Loose";
+        data.geometry = source.New<QoxPlane>(ZuGePlane({3, 0, 0}, {1, 0, 0}));
+        return Manage(source).CreateInterface(data)->GetInterfaceId();
+      },
+  };
+  for (const auto& make : kuplets) {
+    const QoxInterfaceId id = make();
+    const std::wstring name = Query(source).GetInterfaceName(id);
+    SCOPED_TRACE(name);
+    TestDerive derive(target, source, [&](TvxRootDPNode& root) { Include(root, box); });
+    ASSERT_TRUE(target.Recompute().IsOk());
+    const auto body = target.Part()->GetBodies().at(0);
+    EXPECT_NEAR(solids::Volume(body->GetModelerBody()), 6000, 1e-6);
+
+    const auto root = derive.Reopen();
+    Include(*root, Query(source).GetInterfaceNode(id));
+    QoxNodeSet nodes;
+    {
+      const WyxResultMessageParent heard;
+      EXPECT_FALSE(root->Commit(nodes));
+      ASSERT_EQ(heard.Messages().size(), 1u);
+      EXPECT_EQ(heard.Messages()[0]->Code(), TvxMessage::kKupletCannotBeDerived);
+      EXPECT_THAT(heard.Messages()[0]->Text(), testing::HasSubstr(L"\"" + name + L"\""));
+    }
+    ASSERT_TRUE(target.Recompute().IsOk());
+    EXPECT_TRUE(TargetIds().empty());
+    EXPECT_FALSE(ZmoCast<QoxDerivedPartCopier>(derive.Copier())->FindSrcKeyOf(kept));
+    ASSERT_EQ(target.Part()->GetBodies().size(), 1u);
+    EXPECT_NEAR(solids::Volume(target.Part()->GetBodies()[0]->GetModelerBody()), 6000, 1e-6);
+    EXPECT_TRUE(derive.Collector()->IsHealthy());
+
+    QoxNodeSet doomed;
+    doomed.Add(derive.Collector());
+    QoxFeatureUtil::DeleteNodes(doomed);
+    Manage(source).DeleteInterface(id);
+  }
+}
+
+// The same on an update from the source: the derive keeps what it had until the source is mended.
+TEST_F(DerivedKuplets, HoldAnUpdateBackWhenTheSourceGivesThemAValueItKeepsToItself) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto node = KeyOf(end)->GetTrgNode();
+  ASSERT_TRUE(node);
+  const auto kept = source.New<QoxReal>(0.25, QoxUnitComplex::Angle());
+  kept->SetInternalParameter(true);
+  const auto definition =
+      ZmoCast<QoxAtomicInterfaceDef>(Query(source).FindInterfaceDefinition(end));
+  definition->SetValue(1, kept);
+  source.Reimport(box, solids::Box({0, 0, 0}, {40, 20, 30}));
+  {
+    const WyxResultMessageParent heard;
+    EXPECT_TRUE(target.Recompute().IsError());
+    EXPECT_TRUE(std::ranges::any_of(heard.Messages(), [](const auto& message) {
+      return message->Code() == TvxMessage::kKupletCannotBeDerived &&
+             message->Text().find(L"\"End\"") != std::wstring::npos;
+    }));
+  }
+  EXPECT_TRUE(derive_->Collector()->IsSick());
+  EXPECT_EQ(KeyOf(end)->GetTrgNode(), node);
+  EXPECT_FALSE(TargetOf(end)->GetValues()[1]);
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, 10, 1e-9);
+  ASSERT_EQ(target.Part()->GetBodies().size(), 1u);
+  EXPECT_NEAR(solids::Volume(target.Part()->GetBodies()[0]->GetModelerBody()), 6000, 1e-6);
+
+  definition->SetValue(1, nullptr);
+  source.Part()->NoteChanged();
+  ASSERT_TRUE(target.Recompute().IsOk());
+  EXPECT_TRUE(derive_->Collector()->IsHealthy());
+  EXPECT_NEAR(PlaneOf(TargetOf(end)).pointOnPlane().x, 40, 1e-9);
+  EXPECT_NEAR(solids::Volume(target.Part()->GetBodies()[0]->GetModelerBody()), 24000, 1e-6);
+}
+
+// A Kuplet that the source no longer shares is a patient of the derive, known by its source's id,
+// across a reload too.
+TEST_F(DerivedKuplets, AreListedByTheirSourceIdWhenTheSourceNoLongerSharesThem) {
+  const QoxInterfaceId end = OnFace(L"End", {10, 10, 15}, {10, 5, 5});
+  Derive();
+  const auto node = KeyOf(end)->GetTrgNode();
+  SvxExport::Get()->Withdraw(Query(source).GetInterfaceNode(end));
+  EXPECT_TRUE(target.Recompute().IsError());
+  const auto listed = [&] {
+    const auto& patients = derive_->Collector()->GetPatients();
+    const auto found = std::ranges::find(patients, node, &QoxDerivedObjDiagnosis::node);
+    return found == patients.end() ? std::optional<QoxDerivedObjDiagnosis>()
+                                   : std::optional<QoxDerivedObjDiagnosis>(*found);
+  };
+  ASSERT_TRUE(listed());
+  EXPECT_TRUE(listed()->Has(QoxDerivedObjDiagnosis::kNotExported));
+  EXPECT_EQ(listed()->id, end);
+  target.SaveAndReload();
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(listed()->id, end);
+
+  // Older files list patients without an id: each an embedded value of revision 0 holding its
+  // diagnosis types and its node.
+  const uint16_t types = listed()->types;
+  const auto laid = [&](QoxDerivedCollector& collector, ZmoStream& out) {
+    OldRecord(out)
+        .Ref(collector.GetDerivedCopier())
+        .U32(collector.GetFlagWord())
+        .Text(collector.GetLabel())
+        .Text(collector.GetDV())
+        .Bool(collector.IsFuture())
+        .Bool(collector.NeedMigrateToFuture())
+        .VectorHead(1)
+        .U16(0)
+        .U16(types)
+        .Ref(node)
+        .VectorHead(0);
+  };
+  target.SaveAndReload(ZmoSaveOptions().LayRecord<QoxDerivedCollector>(0, laid));
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(listed()->types, types);
+  EXPECT_TRUE(listed()->id.IsNil());
 }
 
 TEST_F(DerivedKuplets, DeleteThoseMadeFromDataWhenTheyAreNoLongerDerived) {
