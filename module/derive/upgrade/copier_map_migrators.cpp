@@ -114,9 +114,11 @@ class QoxDPBodiesMigrator : public ZmoSegmentMigrator {
       const auto initializer = part ? InitializerOf(part) : nullptr;
       if (!initializer) continue;
       copier->SetMSB(true);
-      if (packet->WorkingBodyMode)
-        (void)QoxDerivedBodyUtil::SplitWorkSurfaceInitializer(initializer, body, part);
-      else
+      // An initializer of a working body that is not of that layout is left as it is.
+      if (packet->WorkingBodyMode &&
+          !QoxDerivedBodyUtil::SplitWorkSurfaceInitializer(initializer, body, part))
+        continue;
+      if (!packet->WorkingBodyMode)
         (void)QoxDerivedBodyUtil::ReplaceBodyInitializer(initializer, body, part);
       initializer->GetFragment()->DependencyChange(initializer);
     }
