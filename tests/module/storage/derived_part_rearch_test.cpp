@@ -19,6 +19,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
@@ -131,6 +132,18 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
     derive.Collector()->AddChild(folder);
     folder->AddChild(old.body_feature);
   }
+  // A body that release deleted stayed behind among those that the tagging feature tags.
+  const auto tagging =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies))
+          ->GetTaggingKey()
+          ->GetTaggingStateCollector();
+  ASSERT_TRUE(tagging && tagging->StateSet());
+  const auto lost = derives.target.New<QoxBody>();
+  derive.Collector()->AddChild(lost);
+  tagging->Add(lost);
+  tagging->StateSet()->Add(lost);
+  Zmo::Destroy(lost);
+  ASSERT_TRUE(tagging->HasDeletedStates());
   // The earlier architecture had no entity tree.
   Zmo::Destroy(copier->GetRootEnt());
   derives.source.Save();
@@ -150,6 +163,10 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_TRUE(derives.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
   EXPECT_EQ(QoxBrowserCollector::CollectorOf(old.body_feature), derive.Collector());
   EXPECT_EQ(old.body_feature->GetBrowserLabel(), label);
+  ASSERT_TRUE(tagging && tagging->StateSet());
+  EXPECT_FALSE(tagging->HasDeletedStates());
+  EXPECT_THAT(tagging->StateSet()->GetMembers(), testing::Not(testing::Contains(nullptr)));
+  EXPECT_FALSE(derive.Collector()->HasDeletedChildren());
   ASSERT_TRUE(copier->GetPrimaryKey());
   for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(old.body_feature),
                                         ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width)}) {
