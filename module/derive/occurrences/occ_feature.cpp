@@ -113,7 +113,8 @@ bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragm
   is_nested = true;
   fragment = nullptr;
   const QoxDerivedAssembly* assembly = GetDA().Peek();
-  if (!wanted || !assembly || !assembly->IsLinkLive() ||
+  // A feature of an older file that is being upgraded may have no key builder yet.
+  if (!wanted || !assembly || !key_builder_ || !assembly->IsLinkLive() ||
       assembly->Has(CollectorFlag::kSourceMissing))
     return true;
   if (const auto source = key_builder_.Peek()->GetSrcOccComp())

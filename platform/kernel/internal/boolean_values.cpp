@@ -109,6 +109,9 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
   intersection.SetRunParallel(false);
   intersection.Perform();
   algorithm.SetRunParallel(CountFaces(operands) >= kFacesWorthThreads);
+  // Every solid of a body faces out: a file's are turned so as they are read, and every operation
+  // keeps them so. The search of the operands for solids turned inside out would find none.
+  algorithm.SetCheckInverted(false);
   const TopoDS_Shape result = Run(algorithm, lineage, &intersection);
   if (type != ObxBooleanType::kUnite) return result;
   if (LumpsOf(result).empty()) Refuse(kBooleanFailed);

@@ -114,7 +114,8 @@ class Structure {
                                     kCentimetresPerMillimetre);
     }
     const auto process = reader.WS()->TransferReader()->TransientProcess();
-    const auto actor = As<STEPControl_ActorRead>(reader.WS()->TransferReader()->Actor());
+    // Of its own, as the translator's would keep the units of the last representation.
+    const Handle(STEPControl_ActorRead) actor = new STEPControl_ActorRead();
     for (const size_t index : order)
       for (const size_t usage : definitions_[index].usages) {
         if (process.IsNull() || actor.IsNull()) return false;
@@ -286,7 +287,8 @@ bool TransferPlainProducts(STEPControl_Reader& reader, std::deque<StepShapeProdu
   const Handle(StepData_StepModel) model = reader.StepModel();
   if (model.IsNull()) return false;
   Structure structure(model);
-  return structure.IsPlain() && structure.Transfer(reader, products, roots);
+  const bool transferred = structure.IsPlain() && structure.Transfer(reader, products, roots);
+  return transferred;
 }
 
 }  // namespace obx::internal
