@@ -385,7 +385,8 @@ void TvxDerFamletCompMultiNode::OnBuildFolders(const QoxNodes* objects) {
 
 std::unique_ptr<TvxDerCompMultiNode> TvxRootFamletNode::OnCreatePrimaryNode(
     std::unique_ptr<HlxDerivedSrcKey>& root_key) const {
-  // The root keeps the part's key: the copier binds its root entity to one.
+  // A member's root keeps the part's root key as every derived part does: the part copier binds
+  // its root entity to that key's builder, and a root entity without one does not synchronize.
   TvxRootDPNode::OnCreatePrimaryNode(root_key);
   return std::make_unique<TvxDerFamletCompMultiNode>();
 }

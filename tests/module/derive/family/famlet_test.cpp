@@ -546,3 +546,34 @@ TEST(FamletSketch, AHolePlacedByParametersMovesWithTheRow) {
 }
 
 }  // namespace
+
+// Editing a member derive keeps out the bodies that the user left out, where a new derive of the
+// same member takes every body.
+TEST_F(Famlet, EditingAMemberKeepsOutTheBodiesLeftOut) {
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  ASSERT_EQ(target_.Part()->GetSolidBodies().size(), 2u);
+  const auto extra = source_.Part()->GetSolidBodies().back();
+  const auto edit = [&](bool leave_out) {
+    const auto root = derive->GetDerivedCopier()->Edit();
+    auto* member = dynamic_cast<TvxRootFamletNode*>(root.get());
+    ASSERT_TRUE(member);
+    const TvxDerivedObjSrcKey* key = member->FindSrcKeyOf(extra);
+    ASSERT_TRUE(key);
+    if (leave_out) {
+      const TvxAllowNonShared allow(*member);
+      key->GetParent()->SetState(DerivedState::kExcluded);
+    }
+    EXPECT_EQ(key->GetParent()->GetState(), DerivedState::kExcluded);
+    QoxNodeSet nodes;
+    EXPECT_TRUE(member->Commit(nodes));
+    EXPECT_TRUE(target_.Recompute().Succeeded());
+  };
+  edit(true);
+  ASSERT_EQ(target_.Part()->GetSolidBodies().size(), 1u);
+  EXPECT_TRUE(IsStableSolid(target_, target_.Part()->GetSolidBodies().front(), {15000, 6}));
+  // Opened again, the tree shows the body still left out, and committing it changes nothing.
+  edit(false);
+  ASSERT_EQ(target_.Part()->GetSolidBodies().size(), 1u);
+  EXPECT_NEAR(VolumeOf(target_.Part()), 15000, 1e-6);
+}
