@@ -42,8 +42,7 @@ class TvxKeptNamesIndex {
  private:
   // By owner's tag, the names in body order, each with its place in that order.
   using ByOwner = std::map<FqxFeatureTag, std::vector<std::pair<size_t, FqxName>>>;
-  static void AddFrom(const ByOwner& by_owner, const FqxFeatureTag& tag,
-                      FqxGeneratedNames& names);
+  static void AddFrom(const ByOwner& by_owner, const FqxFeatureTag& tag, FqxGeneratedNames& names);
 
   ByOwner faces_;
   ByOwner edges_and_vertices_;
