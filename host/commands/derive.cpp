@@ -60,8 +60,7 @@ void SetCommonOptions(TvxRootDerCompNode& root, const DeriveOptions& options) {
   root.SetRMM(options.reduced_memory);
 }
 
-WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
-  const WyxPath source = WyxPath::FromSystem(options.source);
+WyxResult SetOptions(TvxRootDPNode& root, const WyxPath& source, const DeriveOptions& options) {
   if (!options.occurrences.IsEmpty() || options.remove_voids || !options.shrinkwrap.IsEmpty() ||
       !source.LevelOfDetail().empty())
     return Wyx::Failure(source.File() + L" is a part, but some of the options are for assemblies.");
@@ -69,10 +68,9 @@ WyxResult SetOptions(TvxRootDPNode& root, const DeriveOptions& options) {
   return {};
 }
 
-WyxResult SetOptions(TvxRootDANode& root, const DeriveOptions& options) {
+WyxResult SetOptions(TvxRootDANode& root, const WyxPath& source, const DeriveOptions& options) {
   if (options.work_surfaces && options.occurrences.NeedsOneBody())
     return Wyx::Failure(L"Work surfaces cannot be cut or intersected.");
-  const WyxPath source = WyxPath::FromSystem(options.source);
   if (source.LevelOfDetail() != root.GetLOD() && !root.SetLOD(source.LevelOfDetail()))
     return Wyx::Failure(source.File() + L" has no level of detail " + source.LevelOfDetail() +
                         L".");
@@ -102,10 +100,9 @@ bool Commit(TvxRootDPNode& root) {
 bool Commit(TvxRootDANode& root) { return CommitShrinkwrap(root); }
 
 template <typename Root>
-WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& target,
-                 const DeriveOptions& options) {
-  const std::wstring path = WyxPath::FromSystem(options.source).Text();
-  const auto refusal = [&] { return Wyx::Failure(path + L" cannot be derived."); };
+WyxResult Define(const WyxPath& path, const ZmoRef<QoxComponent>& source,
+                 const ZmoRef<QoxPart>& target, const DeriveOptions& options) {
+  const auto refusal = [&] { return Wyx::Failure(path.Text() + L" cannot be derived."); };
   Root root;
   if (const WyxResult prepared = Prepare(root, source, options); !prepared.IsOk()) return prepared;
   const auto existing = DeriveOf(source, target);
@@ -114,7 +111,7 @@ WyxResult Define(const ZmoRef<QoxComponent>& source, const ZmoRef<QoxPart>& targ
   };
   if (!WithProgress("Reading the source", initialize))
     return root.GetSourceProblem().IsOk() ? refusal() : root.GetSourceProblem();
-  if (const WyxResult set = SetOptions(root, options); !set.IsOk()) return set;
+  if (const WyxResult set = SetOptions(root, path, options); !set.IsOk()) return set;
   return WithProgress("Deriving", [&] { return Commit(root); }) ? ComputePart(target) : refusal();
 }
 
@@ -145,7 +142,7 @@ WyxResult Derive(const DeriveOptions& options) {
                       : options.member.empty() ? Define<TvxRootDPNode>
                                                : Define<TvxRootFamletNode>;
   const WyxResult derived =
-      WithAllMessages([&] { return define(source->GetComponent(), target, options); });
+      WithAllMessages([&] { return define(source_path, source->GetComponent(), target, options); });
   if (!derived.IsOk()) return derived;
   if (const WyxResult saved = SaveDocuments({target}); !saved.IsOk()) return saved;
   const std::string member =

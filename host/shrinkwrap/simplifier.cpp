@@ -20,8 +20,6 @@ using Faces = Simplifier::Faces;
 using Settings = QoxShrinkwrapSettings;
 using enum ShrinkwrapFlag;
 
-constexpr uint32_t kFeaturesStay = 0xA0390231;
-
 constexpr struct Kind {
   EFeatureType type;
   ShrinkwrapFlag removes, removes_all;
@@ -30,13 +28,13 @@ constexpr struct Kind {
   uint32_t description;
 } kKinds[] = {
     {EFeatureType::kHole, kPatchExternalHole, kPatchAllExternalHole, &Settings::max_hole_perimeter,
-     &Settings::min_hole_perimeter, 0x60390232},
+     &Settings::min_hole_perimeter, TvxMessage::kSimplifyHolesName},
     {EFeatureType::kCut, kRemoveCut, kRemoveAllCut, &Settings::max_cut_loop_perimeter, nullptr,
-     0x60390233},
+     TvxMessage::kSimplifyCutsName},
     {EFeatureType::kFillet, kRemoveFillet, kRemoveAllFillet, &Settings::max_fillet_radius, nullptr,
-     0x60390234},
+     TvxMessage::kSimplifyFilletsName},
     {EFeatureType::kChamfer, kRemoveChamfer, kRemoveAllChamfer, &Settings::max_chamfer_distance,
-     nullptr, 0x60390235},
+     nullptr, TvxMessage::kSimplifyChamfersName},
 };
 
 const Kind& KindOf(const Feature& feature) {
@@ -140,8 +138,8 @@ WyxResult Simplifier::RemoveHiddenFaces(const ObxBODY& solid, const Faces& prese
 
 void Simplifier::ReportKept(const JoinedPart& joined, const std::vector<Feature>& kept) const {
   if (kept.empty()) return;
-  const auto message =
-      WyxMessage::Post(kFeaturesStay, {Nlx::DocumentOf(joined.part)->Location().DisplayName()});
+  const auto message = WyxMessage::Post(TvxMessage::kSimplifyFeaturesStay,
+                                        {Nlx::DocumentOf(joined.part)->Location().DisplayName()});
   std::map<std::pair<uint32_t, std::wstring>, int> counts;
   for (const Feature& feature : kept)
     ++counts[{KindOf(feature).description,

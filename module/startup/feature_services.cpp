@@ -3,6 +3,7 @@
 
 #include "module/features/loft/loft.h"
 #include "module/features/stitch/stitch.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/instance.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kSurfaceBodyInitializerName = 0x6004005B;
 constexpr WyxGUID g_guidMotivaFeature{"{66F1C56B-0EE3-4124-A553-413A4F32239C}"};
 
 class TvQoxSvxBodyInitializerUtil final : public SvxBodyInitializerUtil, public ZmoStaticInterface {
@@ -30,8 +30,8 @@ class TvQoxSvxBodyInitializerUtil final : public SvxBodyInitializerUtil, public 
       body->SetModelerBody(kernel);
       bodies.push_back(body);
     }
-    (void)features->CreateFeature(Wyx::LoadWyxMessage(kSurfaceBodyInitializerName), bodies,
-                                  fragment);
+    (void)features->CreateFeature(Wyx::LoadWyxMessage(TvxMessage::kSurfaceBodyInitializerName),
+                                  bodies, fragment);
   }
 };
 

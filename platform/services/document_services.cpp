@@ -2,6 +2,7 @@
 
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/diagnoses/hospital.h"
+#include "platform/model/documents/brep_features.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/storage/database.h"
@@ -39,15 +40,30 @@ class AssemblyService : public SvxAssembly {
   ZmoRef<QoxAssembly> assembly_;
 };
 
-class BodyService : public SvxBody {
+class PartBrepAccess : public SvxBody::BrepCacheAccess {
  public:
-  explicit BodyService(const ZmoRef<QoxPart>& part) : part_(part) {}
-  std::vector<ObxBODY> GetModelerBodies() const override {
-    return part_ ? part_.Peek()->GetSolidModelerBodies() : std::vector<ObxBODY>();
+  explicit PartBrepAccess(const ZmoRef<QoxPart>& part) : part_(part) {}
+  bool GetBrepComponentRef(int kind, ObxBrepComponent& component) const override {
+    if (kind != kPartBrep || !part_) return false;
+    component = ObxBrepComponent(ZmoRef<QoxComponent>(part_));
+    return true;
   }
 
  private:
   ZmoRef<QoxPart> part_;
+};
+
+class BodyService : public SvxBody {
+ public:
+  explicit BodyService(const ZmoRef<QoxPart>& part) : part_(part), access_(part) {}
+  std::vector<ObxBODY> GetModelerBodies() const override {
+    return part_ ? part_.Peek()->GetSolidModelerBodies() : std::vector<ObxBODY>();
+  }
+  const BrepCacheAccess* GetBrepCacheAccess() const override { return part_ ? &access_ : nullptr; }
+
+ private:
+  ZmoRef<QoxPart> part_;
+  PartBrepAccess access_;
 };
 
 class DocumentDataService : public SvxDocumentData {

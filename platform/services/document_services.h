@@ -6,6 +6,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/services/service.h"
 
+class ObxBrepComponent;
 class QoxAssembly;
 class QoxBody;
 class QoxComponent;
@@ -63,6 +64,18 @@ class SvxBody : public SvxDocumentService<SvxBody> {
 
   // The kernel bodies of the part's solids.
   virtual std::vector<ObxBODY> GetModelerBodies() const = 0;
+
+  // How the part's brep component is reached.
+  class BrepCacheAccess {
+   public:
+    virtual ~BrepCacheAccess() = default;
+    // The part's brep component; false, and `component` untouched, when there is none. The only
+    // `kind` there is is kPartBrep.
+    static constexpr int kPartBrep = 1;
+    virtual bool GetBrepComponentRef(int kind, ObxBrepComponent& component) const = 0;
+  };
+  // Null for a part whose solids keep no entries.
+  virtual const BrepCacheAccess* GetBrepCacheAccess() const = 0;
 };
 
 // Offered by parts and assemblies: what the document asks of the way its features compute.

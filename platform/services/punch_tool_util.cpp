@@ -36,8 +36,9 @@ std::vector<ZmoRef<QoxWire>> GetVisiblePunchWires(const ZmoRef<QoxPart>& part) {
   if (!tools) return wires;
   for (const auto& feature : part.Peek()->GetAllFeatures()) {
     if (!feature.Peek()->IsUnsuppressed()) continue;
+    // Only a punch that is withheld stays back; one that says nothing of it is offered.
     const auto info = feature.Peek()->FindAttribute<QoxTemplatePunchInfoAttr>();
-    if (!info || !info.Peek()->IsOffered()) continue;
+    if (info && !info.Peek()->IsOffered()) continue;
     if (const auto wire = tools->GetPunchWire(feature)) wires.push_back(wire);
   }
   return wires;

@@ -12,6 +12,7 @@
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
+#include "platform/model/documents/brep_cache.h"
 #include "platform/storage/transaction.h"
 
 TVQO_DEFINE(QoxDerivedBodyFolderKeyBuilder, "{DA2C89C5-6F1B-4D8D-99EA-A6AEF9C5AF38}");
@@ -129,6 +130,32 @@ bool QoxDerivedBodyFolderKeyBuilder::OnGetComputeOrder(const QoxDerivedEnts& chi
 WyxResult QoxDerivedBodyFolderKeyBuilder::OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) {
   body_compute_ = true;
   return QoxDerivedFolderKeyBuilder::OnCompute(context, nodes);
+}
+
+void QoxDerivedBodyFolderKeyBuilder::SetData(const ZmoRef<QoxBrepCacheAttribute>& cache) {
+  if (brep_cache_ != cache) Zmo::Destroy(std::exchange(brep_cache_, cache));
+}
+
+bool QoxDerivedBodyFolderKeyBuilder::OnNotifPostCompute(const ObjKey& object, QoxComputeContext*) {
+  const auto body = ZmoCast<QoxBodyKeyBuilder>(object);
+  const auto feature = body ? body.Peek()->GetFeature() : nullptr;
+  if (brep_cache_ && feature && QoxDerivedBodyUtil::IsOfType(feature, QoxDerivedBodyCopier::g_guid))
+    QoxBrepCache::Replace(feature, brep_cache_->GetBrepCacheComponent());
+  return true;
+}
+
+WyxResult QoxDerivedBodyFolderKeyBuilder::OnFinalCompute(QoxComputeContext* context,
+                                                         QoxNodeSet& nodes) {
+  if (brep_cache_) {
+    QoxBrepCache::Replace(GetTaggingFeature(), brep_cache_->GetBrepCacheComponent());
+    Zmo::Destroy(std::exchange(brep_cache_, {}));
+  }
+  return QoxDerivedFolderKeyBuilder::OnFinalCompute(context, nodes);
+}
+
+void QoxDerivedBodyFolderKeyBuilder::BeforeDestroy() {
+  Zmo::Destroy(std::exchange(brep_cache_, {}));
+  QoxDerivedFolderKeyBuilder::BeforeDestroy();
 }
 
 DestroyVerdict QoxDerivedBodyFolderKeyBuilder::CanDestroy(const HlxRootDerivedNode* root) const {

@@ -15,6 +15,7 @@
 #include "platform/kernel/partition.h"
 
 class QoxBody;
+class QoxBrepCacheAttribute;
 class QoxDerivedBodyFolderKeyBuilder;
 class QoxFeature;
 class QoxPart;
@@ -194,20 +195,30 @@ class QoxDerivedBodyFolderKeyBuilder : public QoxDerivedFolderKeyBuilder,
   // True while the bodies are being updated, when their source says what became of them.
   bool IsBodyCompute() const { return body_compute_; }
   void SetBodyCompute(bool on) { body_compute_ = on; }
+  // Takes over the brep cache that the solids of this compute carry: each derived solid's feature
+  // and the tagging feature get a cache of its component in place of the one they had. The cache
+  // is deleted once the compute is over.
+  void SetData(const ZmoRef<QoxBrepCacheAttribute>& cache);
 
   // The bodies, then the reduced-memory feature, then the tagging feature.
   bool OnGetComputeOrder(const QoxDerivedEnts& children, QoxDerivedEnts& order) override;
   WyxResult OnCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  WyxResult OnFinalCompute(QoxComputeContext* context, QoxNodeSet& nodes) override;
+  bool OnNotifPostCompute(const ObjKey& object, QoxComputeContext* context) override;
   void OnAddChild(const ZmoRef<QoxDerivedKeyBuilder>& child) override;
   bool OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) override;
   DestroyVerdict CanDestroy(const HlxRootDerivedNode* root) const override;
+
+ protected:
+  void BeforeDestroy() override;
 
  private:
   QoxDerivedBodyFolderKeyBuilder() = default;
 
   void MoveUnlinkedFeature(const ZmoRef<QoxFeature>& feature) const;
 
-  bool body_compute_ = false;  // not stored
+  bool body_compute_ = false;                 // not stored
+  ZmoRef<QoxBrepCacheAttribute> brep_cache_;  // not stored; owned
 };
 
 // Keeps the hidden feature that gives the names in a derive's solids the tag of the derive. It is

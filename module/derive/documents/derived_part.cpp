@@ -86,10 +86,11 @@ WyxResult QoxDerivedPart::ReportFailedFeatures() {
   return WyxResult::PostResultN(TvxMessage::kDerivedFeaturesFailed, kSource, {labels});
 }
 
-// Until something is bound, the next compute has to tell the source again what to share.
+// Until the link relies on an export, the next compute has to tell the source again what to share.
 void QoxDerivedPart::OnClearSharedStateSetup() {
   const auto definition = GetCompDef();
-  if (!definition || !definition.Peek()->GetNlxInstance().Peek()->GetBoundNodes().empty())
+  const auto link = definition ? definition.Peek()->GetNlxInstance() : nullptr;
+  if (!definition || (link && link.Peek()->ReliesOnExports()))
     QoxDerivedCollector::OnClearSharedStateSetup();
 }
 

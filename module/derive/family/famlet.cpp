@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/flat_pattern/flat_pattern_key_builder.h"
 #include "module/derive/flat_pattern/fp_work_geometry.h"
@@ -18,6 +19,7 @@
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/brep_cache.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
@@ -116,9 +118,11 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   }
 
   QoxPartDeselUtil::MemberBodies bodies, flat_pattern_bodies;
+  ZmoRef<QoxBrepCacheAttribute> flat_pattern_cache, body_cache;
   std::wstring text;
   const bool ok = QoxPartDeselUtil::GetMemberBodiesAndGeoms(
-      source, row, &bodies, &flat_pattern_bodies, member_objects_, member_fp_work_geoms_, text);
+      source, row, &bodies, &flat_pattern_bodies, member_objects_, member_fp_work_geoms_,
+      flat_pattern_cache, body_cache, text);
 
   // The member's work features are drawn as large as the source's.
   if (SvxSceneAccessUtil* scene = SvxSceneAccessUtil::Of(source))
@@ -154,14 +158,20 @@ WyxResult QoxDerivedFamletCompKeyBuilder::OnCompute(QoxComputeContext* context, 
   // The flat pattern is made once the derive's features have named the bodies that it lies on,
   // and its work features after it.
   if (const auto flat_pattern = FindChildKeyBuilder<QoxFlatPatternKeyBuilder>()) {
-    flat_pattern->SetData(std::move(flat_pattern_bodies), text);
+    flat_pattern->SetData(std::move(flat_pattern_bodies), flat_pattern_cache, text);
     if (const auto collector = GetDerCollector()) {
       collector->AddForDelayedCompute(flat_pattern->GetParent());
       if (const auto folder = FindFolder(kFPWorkGeometry)) collector->AddForDelayedCompute(folder);
     }
   } else {
     for (const auto& [id, geometry] : flat_pattern_bodies) obx::delete_entity(geometry);
+    Zmo::Destroy(flat_pattern_cache);
   }
+  // The derived solids carry the member's brep component.
+  if (const auto folder = FindChildKeyBuilder<QoxDerivedBodyFolderKeyBuilder>())
+    folder->SetData(body_cache);
+  else
+    Zmo::Destroy(body_cache);
 
   if (!ok) {
     if (copier) copier->SetSick();

@@ -9,10 +9,12 @@
 #include "platform/base/resources.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/body.h"
+#include "platform/model/documents/brep_cache.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/references/brep_id.h"
 #include "platform/model/states/enum.h"
 #include "platform/model/states/simple_states.h"
+#include "platform/services/document_services.h"
 #include "platform/services/flat_pattern_util.h"
 
 TVQO_DEFINE(QoxFlatPatternKeyBuilder, "{1859C227-11CE-4F3F-81C4-04CF876AF4DF}");
@@ -37,15 +39,20 @@ QoxFlatPattern::Settings SettingsOf(const SvxFlatPatternUtil& service,
 
 }  // namespace
 
-void QoxFlatPatternKeyBuilder::SetData(MemberBodies bodies, const std::wstring& text) {
+void QoxFlatPatternKeyBuilder::SetData(MemberBodies bodies,
+                                       const ZmoRef<QoxBrepCacheAttribute>& cache,
+                                       const std::wstring& text) {
+  if (cache == brep_cache_) brep_cache_ = {};  // handed over again: kept, not deleted
   DropMemberBodies();
   member_fp_bodies_ = std::move(bodies);
+  brep_cache_ = cache;
   member_text_ = text;
 }
 
 void QoxFlatPatternKeyBuilder::DropMemberBodies() {
   for (const auto& [id, body] : member_fp_bodies_) obx::delete_entity(body);
   member_fp_bodies_.clear();
+  Zmo::Destroy(std::exchange(brep_cache_, {}));
 }
 
 void QoxFlatPatternKeyBuilder::BeforeDestroy() {
@@ -84,6 +91,16 @@ bool QoxFlatPatternKeyBuilder::OnUpdateNode(QoxComputeContext* context, const Zm
     derived.flat_bodies = member_fp_bodies_;
     derived.text = member_text_;
     if (made.Succeeded()) made = service->UpdateDerivedFlatPattern(context, derived);
+    // The target part's brep component becomes the member's.
+    const SvxBody* bodies = SvxBody::Of(target);
+    const SvxBody::BrepCacheAccess* access = bodies ? bodies->GetBrepCacheAccess() : nullptr;
+    ObxBrepComponent component;
+    if (made.Succeeded() && brep_cache_ && access &&
+        access->GetBrepComponentRef(SvxBody::BrepCacheAccess::kPartBrep, component)) {
+      component.RemoveAll();
+      if (const ObxBrepComponent cached = brep_cache_->GetBrepCacheComponent(); !cached.IsNull())
+        component.Assign(cached);
+    }
   }
   // What the member gave is used once, whatever came of it.
   DropMemberBodies();

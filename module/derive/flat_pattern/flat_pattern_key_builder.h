@@ -12,6 +12,7 @@
 #include "platform/kernel/entity.h"
 
 class QoxBody;
+class QoxBrepCacheAttribute;
 class QoxDerivedPartCopier;
 class QoxPart;
 
@@ -24,9 +25,11 @@ class QoxFlatPatternKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   explicit QoxFlatPatternKeyBuilder(const ZmoRef<QoxBaseDerivedEnt>& ent)
       : QoxDerivedCoreOnlyObjKeyBuilder(ent) {}
 
-  // Takes the bodies over, deleting those of an earlier call that no update used.
-  void SetData(MemberBodies bodies, const std::wstring& text);
+  // Takes the bodies and the cache over, deleting those of an earlier call that no update used.
+  void SetData(MemberBodies bodies, const ZmoRef<QoxBrepCacheAttribute>& cache,
+               const std::wstring& text);
   const MemberBodies& GetMemberBodies() const { return member_fp_bodies_; }
+  const ZmoRef<QoxBrepCacheAttribute>& GetBrepCache() const { return brep_cache_; }
   const std::wstring& GetMemberText() const { return member_text_; }
 
   // Its flat pattern stays when the derive lets it go.
@@ -53,8 +56,10 @@ class QoxFlatPatternKeyBuilder : public QoxDerivedCoreOnlyObjKeyBuilder {
   void DropMemberBodies();
 
   MemberBodies member_fp_bodies_;  // transient
-  std::wstring member_text_;       // transient
-  WyxResult failure_;              // transient: of the update in this compute
+  // transient: the member's brep component, which the update gives the target part
+  ZmoRef<QoxBrepCacheAttribute> brep_cache_;
+  std::wstring member_text_;  // transient
+  WyxResult failure_;         // transient: of the update in this compute
 };
 
 // The derived body of the body that the source part's flat pattern is made from; null when there

@@ -5,6 +5,7 @@
 
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/derive/boolean_op.h"
 #include "platform/model/browser/browser_info_attribute.h"
@@ -19,20 +20,20 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004004E;
 constexpr uint16_t kRevisionWithKeyBuilder = 3;
 constexpr uint32_t kIcon = 2070;
 
 constexpr FeatureTraits kTraits{
     .type_number = 517,
     .object_type = 0x5008900,
-    .name = kName,
+    .name = TvxMessage::kOccFeatureName,
     .kind_code = 22,
     .non_intersect_operation = false,
     .body_index = QoxDerivedOccBoolean::kBody,
 };
 
-QoxTemplateFactory factory(QoxDerivedOccBoolean::g_guid, kName, CreateDerivedOccBooleanTemplate);
+QoxTemplateFactory factory(QoxDerivedOccBoolean::g_guid, TvxMessage::kOccFeatureName,
+                           CreateDerivedOccBooleanTemplate);
 
 bool AddsToSharedBody(const QoxDerivedOccFeature& feature) {
   const QoxBodyOccFeatKeyBuilder* key = feature.GetKeyBuilder().Peek();
@@ -113,7 +114,8 @@ bool QoxDerivedOccFeature::HasNestedFragmentForNaming(ZmoRef<QoxFragment>& fragm
   is_nested = true;
   fragment = nullptr;
   const QoxDerivedAssembly* assembly = GetDA().Peek();
-  if (!wanted || !assembly || !assembly->IsLinkLive() ||
+  // A feature of an older file that is being upgraded may have no key builder yet.
+  if (!wanted || !assembly || !key_builder_ || !assembly->IsLinkLive() ||
       assembly->Has(CollectorFlag::kSourceMissing))
     return true;
   if (const auto source = key_builder_.Peek()->GetSrcOccComp())
@@ -187,7 +189,7 @@ void QoxDerivedOccFeature::GetDependencies(QoxDependencies& dependencies) const 
 ZmoRef<QoxTemplate> CreateDerivedOccBooleanTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = QoxDerivedOccBoolean::g_guid,
-                                                        .name = kName,
+                                                        .name = TvxMessage::kOccFeatureName,
                                                         .compute = DerivedOccBooleanComputer,
                                                         .icon = kIcon,
                                                         .args = {QoxRewrittenArg<QoxBody>()}});

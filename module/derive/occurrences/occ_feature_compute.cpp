@@ -11,6 +11,7 @@
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/features/common/feature_run.h"
 #include "platform/base/message.h"
+#include "platform/kernel/marks.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/compute/context_attributes.h"
 #include "platform/model/compute/progress.h"
@@ -292,7 +293,8 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
                                                const ZmoRef<QoxBody>& body) {
   FeatureRun run(context, "Derived/DerivedAssembly");
   if (!body) return run.FailOnInputs();
-  if (!GetDA()) return {};
+  // Without its key builder, as while an older file is upgraded, it has nothing to fetch.
+  if (!GetDA() || !key_builder_) return {};
   // The bodies of a work surface keep the names that they were handed, whatever the source did.
   const auto handed = FindAttribute<QoxGeneratedNameAttribute>();
   auto* names = context.GetAttribute<QoxComputeStateGeneratedNameAttribute>();
@@ -308,8 +310,13 @@ WyxResult QoxDerivedOccFeature::ComputeOccBody(QoxComputeContext& context,
       run.NoteModified(body);
       return {};
     }
-    for (const ObxBODY& shared : body->GetModelerBodies())
+    // A body that a derive of the source brought in reduced memory names the feature that brought
+    // it, which means nothing here.
+    for (const ObxBODY& shared : body->GetModelerBodies()) {
+      if (obx::GetGenericIntAttributeValue(shared, kQoxRMMFeatureIdAttribute))
+        obx::stripGenericAttributesOnEntByName(shared, kQoxRMMFeatureIdAttribute);
       FqxNameUtil::SetFeatureTagFaces(run.Identifier(), shared);
+    }
     QoxComputeContextRMMBodySurrogateAttrib::Withdraw(context);
     return {};
   }

@@ -17,9 +17,11 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/documents/upgrade/old_kuplets.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
@@ -31,6 +33,8 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/sketch_blocks.h"
+#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -121,6 +125,12 @@ void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode
       const auto planar = ZmoCast<QoxGeometry2>(geometry);
       if (planar && planar->GetPlanarSketch() != sketch) continue;
       keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
+      // A block placed in the sketch keeps its instance, on the key builder of its source.
+      const auto planar_key = ZmoCast<QoxSketch2dKeyBuilder>(key);
+      if (!planar_key || !ZmoIs<QoxRigidSetInstance2>(geometry)) continue;
+      if (const auto instance_key =
+              planar_key->FindSBInstanceKeyBuilder(source.Peek()->GetNodeId()))
+        instance_key->SetTrgNode(geometry);
     }
   }
 }
@@ -149,6 +159,33 @@ void BindSharedBody(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
     Zmo::DestroyPacket(packet);
     fragment.DependencyChange(folder);
     return;
+  }
+}
+
+// Without a source there is no tree to rebuild: each old feature gets a key builder of its own,
+// which keeps the body that the feature cached, as the old records placed and coloured it.
+void KeepFeaturesWithoutSource(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                               const Packet& packet) {
+  for (const auto& [occurrence, record] : packet.OccInfos) {
+    const auto feature =
+        record ? ZmoCast<QoxDerivedOccFeature>(record.Peek()->occ_feature) : nullptr;
+    if (!feature) continue;
+    Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    const auto ent = Zmo::New<QoxLeafDerivedEnt>(feature);
+    const auto key = Zmo::New<QoxBodyOccFeatKeyBuilder>(feature, ent);
+    ent->SetSrcInfo(key);
+    ent->SetCopier(copier);
+    ent->SetState(StateOf(record.Peek()->boolean_op.GetBoolType()));
+    key->SetTrgNode(feature);
+    feature->SetKeyBuilder(key);
+    key->SetFailedBooleanOperation(record.Peek()->boolean_op.GetStyleType() ==
+                                   QoxDerivedBooleanOp::kMultipleBodiesStyle);
+    if (const auto color = packet.OccColors.find(occurrence); color != packet.OccColors.end())
+      key->SetCol(color->second.name, color->second.is_override);
+    if (const auto cached = packet.OccCachedBodies.find(occurrence);
+        cached != packet.OccCachedBodies.end() && cached->second)
+      key->SetCachedBody(cached->second);
+    key->SetCustomTransform(record.Peek()->transform);
   }
 }
 
@@ -184,6 +221,12 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       packet->WorkingBodyMode = unowned->WorkingBodyMode;
       Zmo::DestroyPacket(unowned);
     }
+  }
+
+  if (!copier->GetCompDef()) {
+    KeepFeaturesWithoutSource(copier, *packet);
+    if (fragment) BindSharedBody(copier, assembly, *fragment);
+    return true;
   }
 
   // The tree of the source as a reopened derive shows it, with the choices that the old records
@@ -234,7 +277,9 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   {
     const TvxAllowNonShared allow(*this);
     for (const auto& [path, record] : object_records) {
-      if (!record || record.Peek()->object_node_ids.empty()) continue;
+      if (!record ||
+          (record.Peek()->object_node_ids.empty() && record.Peek()->kuplet_interfaces.empty()))
+        continue;
       TvxDerivedCompSrcKey* top = GetPrimaryOthersKey();
       TvxDerivedCompSrcKey* key = top ? top->FindCompKeyOf(path) : nullptr;
       auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
@@ -243,6 +288,18 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
         const ZmoRef<QoxNode> source = SourceOf(source_key);
         TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
         // The derive has no place for an object that it brought: it cannot be rebuilt.
+        if (!leaf) return false;
+        leaf->GetParent()->SetState(DerivedState::kDerived);
+      }
+      // So are its Kuplets, known by the interface ids of their sources.
+      const SvxQueryCompInterface* query = SvxQueryCompInterface::Of(key->GetSrcComp());
+      for (const auto& [source_id, target] : record.Peek()->kuplet_interfaces) {
+        const QoxInterfaceId id(source_id);
+        if (id.IsNil()) continue;
+        // A Kuplet that the source no longer has is no longer derived; its old target stays.
+        const ZmoRef<QoxNode> source = query ? query->GetInterfaceNode(id) : nullptr;
+        if (!source) continue;
+        TvxDerivedObjSrcKey* leaf = key->FindSrcKeyOf(source);
         if (!leaf) return false;
         leaf->GetParent()->SetState(DerivedState::kDerived);
       }
@@ -266,7 +323,8 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     const ZmoRef<QoxDerivedOccDataCollector> folder = record.Peek()->occ_collector;
     if (!occurrence_key) {
       // Objects of an occurrence that the derive no longer takes cannot be bound.
-      if (!record.Peek()->object_node_ids.empty()) return false;
+      if (!record.Peek()->object_node_ids.empty() || !record.Peek()->kuplet_interfaces.empty())
+        return false;
       continue;
     }
     if (folder && !folder.Peek()->GetKeyBuilder()) {
@@ -282,6 +340,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       object_key->SetTrgNode(derived);
       KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
     }
+    TvxOldKuplets::Bind(occurrence_key, record.Peek()->kuplet_interfaces);
   }
 
   // The new key builders take over what the old derive made.

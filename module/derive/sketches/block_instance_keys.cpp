@@ -88,6 +88,13 @@ bool QoxSBInstanceKeyBuilder::OnBuildNode(const ZmoRef<QoxNode>& node,
   return QoxDerivedObjKeyBuilder::OnBuildNode(node, fragment);
 }
 
+ZmoRef<QoxSBInstanceKeyBuilder> QoxSketch2dKeyBuilder::FindSBInstanceKeyBuilder(
+    uint32_t source_id) const {
+  for (const auto& key : GetChildKeysOf<QoxSBInstanceKeyBuilder>())
+    if (key->GetSrcNodeId() == source_id) return key;
+  return nullptr;
+}
+
 bool QoxSBInstanceKeyBuilder::OnPostSynchronize(const HlxBaseDerivedNode* node, QoxNodeSet& nodes) {
   const auto source = ZmoCast<QoxRigidSetInstance2>(GetSrcNode());
   // The source instance, or its definition, may be gone.

@@ -16,6 +16,8 @@ enum class DerivedSketchType : int32_t {
 };
 
 // A profile is repaired when its curves go, so it does not keep them.
+class QoxSBInstanceKeyBuilder;
+
 class QoxDerSketchGeometryDependencyHelper : public QoxDerObjDependencyHelper {
  public:
   DependentRole DecideInUse(const ZmoRef<QoxNode>& node,
@@ -51,6 +53,9 @@ class QoxSketch2dKeyBuilder : public QoxDerivedObjKeyBuilder, public TvxSketchGe
   }
   // Also has the derived node deleted.
   void RemoveSketchGeom(uint32_t source_id);
+  // The key builder of the block instance of that source node id among this sketch's; null when
+  // the sketch derives none. Defined with the block instances' key builders.
+  ZmoRef<QoxSBInstanceKeyBuilder> FindSBInstanceKeyBuilder(uint32_t source_id) const;
 
   // From source geometry to derived geometry and back; null when there is none, or it is no T.
   template <class T = QoxGeometry>

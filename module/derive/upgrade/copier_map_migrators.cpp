@@ -9,8 +9,10 @@
 #include "module/storage/migration_plan.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/features/instance.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/parameters/real.h"
 #include "platform/services/comp_interface_service.h"
@@ -112,7 +114,10 @@ class QoxDPBodiesMigrator : public ZmoSegmentMigrator {
       const auto initializer = part ? InitializerOf(part) : nullptr;
       if (!initializer) continue;
       copier->SetMSB(true);
-      // A working body stays with its initializer, which the rebuild binds as it is.
+      // An initializer of a working body that is not of that layout is left as it is.
+      if (packet->WorkingBodyMode &&
+          !QoxDerivedBodyUtil::SplitWorkSurfaceInitializer(initializer, body, part))
+        continue;
       if (!packet->WorkingBodyMode)
         (void)QoxDerivedBodyUtil::ReplaceBodyInitializer(initializer, body, part);
       initializer->GetFragment()->DependencyChange(initializer);
@@ -131,9 +136,9 @@ class QoxDPBodiesMigrator : public ZmoSegmentMigrator {
   }
 };
 
-// The first layout kept a component instance where a definition of the source stands today.
-// Nothing here can make one of the other, so the derive keeps what it made and stops following its
-// source, saying so.
+// The first layout kept an instance of the source's component template where a definition of the
+// source stands today. The template makes that definition; a derive whose template cannot, because
+// its source is gone, keeps what it made and stops following its source, saying so.
 class QoxDerivedPartCopierMigrator : public ZmoSegmentMigrator {
  public:
   QoxDerivedPartCopierMigrator()
@@ -147,8 +152,12 @@ class QoxDerivedPartCopierMigrator : public ZmoSegmentMigrator {
       const auto copier = ZmoCast<QoxDerivedPartCopier>(object);
       auto* packet = copier ? QoxDPRearchPacket::get(copier, false) : nullptr;
       if (!packet || !packet->CompDefSource) continue;
+      const auto instance = ZmoCast<QoxInstance>(packet->CompDefSource);
+      const auto of = instance ? ZmoCast<QoxComponentTemplate>(instance->GetTemplate()) : nullptr;
+      const auto definition = of ? of->NewComponentDef(instance->GetFragment()) : nullptr;
       Zmo::Destroy(std::exchange(packet->CompDefSource, {}));
-      copier->SetCompDef(nullptr);
+      copier->SetCompDef(definition);
+      if (definition) continue;
       if (const auto part = copier->GetDerivedPart()) {
         part->SetLinkBroken();
         part->AddFailure(part->GetLabel(), WyxResult::PostResultN(TvxMessage::kOldDeriveNotRebuilt,

@@ -71,7 +71,7 @@ class QoxDerivedParameterRemoveReferencesMigrator : public ZmoSegmentMigrator {
 };
 
 // A derive whose source was told what to share before its release kept no record of it: unless
-// something of the source is bound, its next compute tells the source again.
+// its link relies on something that the source exports, its next compute tells the source again.
 class QoxSharedStateDPMigrator : public ZmoSegmentMigrator {
  public:
   QoxSharedStateDPMigrator()
@@ -84,7 +84,7 @@ class QoxSharedStateDPMigrator : public ZmoSegmentMigrator {
       const auto part = definition ? copier->GetDerivedPart() : nullptr;
       if (!part || !part->Has(CollectorFlag::kSourceDriven)) continue;
       const auto instance = definition->GetNlxInstance();
-      if (!instance || instance->GetBoundNodes().empty()) part->SetSharedStateSetup(true);
+      if (!instance || !instance->ReliesOnExports()) part->SetSharedStateSetup(true);
     }
   }
 };

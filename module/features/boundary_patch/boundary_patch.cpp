@@ -14,15 +14,7 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400CE;
 constexpr uint32_t kIcon = 2088;
-
-constexpr uint32_t kWiresName = 0x6039014D;
-constexpr uint32_t kBodyName = 0x6039014E;
-constexpr uint32_t kBoundaryName = 0x60390158;
-constexpr uint32_t kSegmentsName = 0x60390159;
-constexpr uint32_t kFactorName = 0x6039015A;
-constexpr uint32_t kGuideRailsName = 0x60390092;
 
 // The key that an older release may have left without a version. That it is not the feature's own
 // key is how those releases stored it.
@@ -31,7 +23,7 @@ constexpr uint32_t kOlderReleaseKey = 1;
 constexpr FeatureTraits kTraits{
     .type_number = 540,
     .object_type = 0x5013300,
-    .name = kName,
+    .name = TvxMessage::kBoundaryPatchName,
     .kind_code = 34,
     .upgrade = QoxBoundaryPatchStateUpgrade,
     .flag16 = false,
@@ -48,7 +40,8 @@ constexpr FeatureTraits Traits3d() {
   return traits;
 }
 
-QoxTemplateFactory factory(QoxBoundaryPatch::g_guid, kName, QoxBoundaryPatchTemplateBuilder);
+QoxTemplateFactory factory(QoxBoundaryPatch::g_guid, TvxMessage::kBoundaryPatchName,
+                           QoxBoundaryPatchTemplateBuilder);
 QoxTemplateFactory factory3d(QoxBoundaryPatch3d::g_guid, TvxMessage::kBoundaryPatch3dName,
                              QoxBoundaryPatch3dTemplateBuilder);
 
@@ -62,24 +55,25 @@ void AppendBodyState(const ZmoRef<QoxFeature>& feature, size_t index,
 ZmoRef<QoxTemplate> QoxBoundaryPatchTemplateBuilder(ZmoSegment* segment) {
   using namespace QoxBoundaryPatch;
   std::vector<QoxTemplateArg> args(kBody + 1);
-  args[kWires] = QoxInputArg<QoxWireSet>(kWiresName);
-  args[kBody] = QoxResultArg<QoxBody>(kBodyName);
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
-                                                                 .compute = BoundaryPatchComputer,
-                                                                 .icon = kIcon,
-                                                                 .args = args});
+  args[kWires] = QoxInputArg<QoxWireSet>(TvxMessage::kBoundaryPatchWiresName);
+  args[kBody] = QoxResultArg<QoxBody>(TvxMessage::kBoundaryPatchBodyName);
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = TvxMessage::kBoundaryPatchName,
+                                                        .compute = BoundaryPatchComputer,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 ZmoRef<QoxTemplate> QoxBoundaryPatch3dTemplateBuilder(ZmoSegment* segment) {
   using namespace QoxBoundaryPatch3d;
   std::vector<QoxTemplateArg> args(kGuideRails + 1);
-  args[kWires] = QoxInputArg<QoxWireSet>(kBoundaryName);
-  args[kLoops] = QoxInputArg<QoxBoundaryLoopSet>(kBoundaryName);
-  args[kSegments] = QoxInputArg<QoxBoundarySegmentSet>(kSegmentsName);
-  args[kFactor] = QoxInputArg<QoxReal>(kFactorName);
-  args[kBody] = QoxResultArg<QoxBody>(kBodyName);
-  args[kGuideRails] = QoxInputArg<QoxBody>(kGuideRailsName);
+  args[kWires] = QoxInputArg<QoxWireSet>(TvxMessage::kBoundaryPatchBoundaryName);
+  args[kLoops] = QoxInputArg<QoxBoundaryLoopSet>(TvxMessage::kBoundaryPatchBoundaryName);
+  args[kSegments] = QoxInputArg<QoxBoundarySegmentSet>(TvxMessage::kBoundaryPatchSegmentsName);
+  args[kFactor] = QoxInputArg<QoxReal>(TvxMessage::kBoundaryPatchFactorName);
+  args[kBody] = QoxResultArg<QoxBody>(TvxMessage::kBoundaryPatchBodyName);
+  args[kGuideRails] = QoxInputArg<QoxBody>(TvxMessage::kBoundaryPatchGuideRailsName);
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = g_guid,
                                                         .name = TvxMessage::kBoundaryPatch3dName,

@@ -1,5 +1,6 @@
 #include "module/features/coil/coil.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
@@ -21,20 +22,19 @@ namespace {
 using namespace QoxCoil;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040027;
 constexpr uint32_t kIcon = 2084;
 
 constexpr FeatureTraits kTraits{
     .type_number = 514,
     .object_type = 0x5005E00,
-    .name = kName,
+    .name = TvxMessage::kCoilName,
     .kind_code = 3,
     .upgrade = QoxCoilStateUpgrade,
     .feature_body = FeatureBodyType::kToolBody,
     .flag25 = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxCoilTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kCoilName, QoxCoilTemplateBuilder);
 
 OperationEnum OperationOf(const ZmoRef<QoxFeature>& feature) {
   const auto operation = feature->GetState<QoxOperationEnum>(kOperation);
@@ -45,28 +45,28 @@ OperationEnum OperationOf(const ZmoRef<QoxFeature>& feature) {
 
 ZmoRef<QoxTemplate> QoxCoilTemplateBuilder(ZmoSegment* segment) {
   std::vector<QoxTemplateArg> args(kStateCount);
-  args[kOperation] = QoxInputArg<QoxOperationEnum>(0x60390052);
-  args[kProfile] = QoxInputArg<QoxWireSet>(0x60390053);
-  args[kAxis] = QoxInputArg<QoxLine3>(0x60390054);
-  args[kReverseAxis] = QoxInputArg<QoxBool>(0x60390055);
-  args[kLeftHanded] = QoxInputArg<QoxBool>(0x60390056);
-  args[kType] = QoxInputArg<QoxCoilTypeEnum>(0x60390057);
-  args[kPitch] = QoxInputArg<QoxReal>(0x60390058);
-  args[kRevolutions] = QoxInputArg<QoxReal>(0x60390059);
-  args[kHeight] = QoxInputArg<QoxReal>(0x6039005A);
-  args[kTaper] = QoxInputArg<QoxReal>(0x6039005B);
-  args[kStartIsFlat] = QoxInputArg<QoxBool>(0x6039005C);
-  args[kStartTransition] = QoxInputArg<QoxReal>(0x6039005D);
-  args[kStartFlat] = QoxInputArg<QoxReal>(0x6039005E);
-  args[kEndIsFlat] = QoxInputArg<QoxBool>(0x6039005F);
-  args[kEndTransition] = QoxInputArg<QoxReal>(0x60390060);
-  args[kEndFlat] = QoxInputArg<QoxReal>(0x60390061);
-  args[kBaseBody] = QoxRewrittenArg<QoxBody>(0x60390062);
+  args[kOperation] = QoxInputArg<QoxOperationEnum>(TvxMessage::kCoilOperationName);
+  args[kProfile] = QoxInputArg<QoxWireSet>(TvxMessage::kCoilProfileName);
+  args[kAxis] = QoxInputArg<QoxLine3>(TvxMessage::kCoilAxisName);
+  args[kReverseAxis] = QoxInputArg<QoxBool>(TvxMessage::kCoilReverseAxisName);
+  args[kLeftHanded] = QoxInputArg<QoxBool>(TvxMessage::kCoilLeftHandedName);
+  args[kType] = QoxInputArg<QoxCoilTypeEnum>(TvxMessage::kCoilTypeName);
+  args[kPitch] = QoxInputArg<QoxReal>(TvxMessage::kCoilPitchName);
+  args[kRevolutions] = QoxInputArg<QoxReal>(TvxMessage::kCoilRevolutionsName);
+  args[kHeight] = QoxInputArg<QoxReal>(TvxMessage::kCoilHeightName);
+  args[kTaper] = QoxInputArg<QoxReal>(TvxMessage::kCoilTaperName);
+  args[kStartIsFlat] = QoxInputArg<QoxBool>(TvxMessage::kCoilStartIsFlatName);
+  args[kStartTransition] = QoxInputArg<QoxReal>(TvxMessage::kCoilStartTransitionName);
+  args[kStartFlat] = QoxInputArg<QoxReal>(TvxMessage::kCoilStartFlatName);
+  args[kEndIsFlat] = QoxInputArg<QoxBool>(TvxMessage::kCoilEndIsFlatName);
+  args[kEndTransition] = QoxInputArg<QoxReal>(TvxMessage::kCoilEndTransitionName);
+  args[kEndFlat] = QoxInputArg<QoxReal>(TvxMessage::kCoilEndFlatName);
+  args[kBaseBody] = QoxRewrittenArg<QoxBody>(TvxMessage::kCoilBodyName);
   args[kSurfaceBody] = QoxResultArg<QoxBody>();
-  args[kDimensions] = QoxResultArg<QoxFeatureDimInfoState>(0x60390063);
-  args[kBodies] = QoxRewrittenArg<QoxBodyStateSet>(0x60390062);
+  args[kDimensions] = QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kCoilDimensionsName);
+  args[kBodies] = QoxRewrittenArg<QoxBodyStateSet>(TvxMessage::kCoilBodyName);
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
+                                                                 .name = TvxMessage::kCoilName,
                                                                  .compute = QoxCoilComputer,
                                                                  .browser_rep = QoxCoilBrowserRep,
                                                                  .icon = kIcon,

@@ -1,5 +1,6 @@
 #include "module/features/combine/combine.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
@@ -12,16 +13,10 @@ namespace {
 using namespace QoxCombine;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400DD;
-constexpr uint32_t kBaseName = 0x60390173;
-constexpr uint32_t kToolsName = 0x60390174;
-constexpr uint32_t kKeepToolsName = 0x60390175;
-constexpr uint32_t kOperationName = 0x60390176;
-
 constexpr FeatureTraits kTraits{
     .type_number = 547,
     .object_type = 0x501C300,
-    .name = kName,
+    .name = TvxMessage::kCombineName,
     .upgrade = QoxCombineStateUpgrade,
     .flag16 = false,
     .feature_body = FeatureBodyType::kOtherBodies,
@@ -30,7 +25,7 @@ constexpr FeatureTraits kTraits{
     .body_index = kBase,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxCombineTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kCombineName, QoxCombineTemplateBuilder);
 
 void AppendTools(const ZmoRef<QoxFeature>& feature, QoxBodies& bodies) {
   if (const auto tools = feature->GetState<QoxBodyStateSet>(kTools))
@@ -41,14 +36,15 @@ void AppendTools(const ZmoRef<QoxFeature>& feature, QoxBodies& bodies) {
 
 ZmoRef<QoxTemplate> QoxCombineTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxRewrittenArg<QoxMatchedBody>(kBaseName),
-      QoxInputArg<QoxBodyStateSet>(kToolsName),
-      QoxInputArg<QoxOperationEnum>(kOperationName),
-      QoxInputArg<QoxBool>(kKeepToolsName),
+      QoxRewrittenArg<QoxMatchedBody>(TvxMessage::kCombineBaseName),
+      QoxInputArg<QoxBodyStateSet>(TvxMessage::kCombineToolsName),
+      QoxInputArg<QoxOperationEnum>(TvxMessage::kCombineOperationName),
+      QoxInputArg<QoxBool>(TvxMessage::kCombineKeepToolsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = QoxCombineComputer, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kCombineName,
+                                                                 .compute = QoxCombineComputer,
+                                                                 .args = args});
 }
 
 bool QoxCombineStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -1,6 +1,7 @@
 #include "module/features/decal/decal.h"
 
 #include "module/features/decal/decal_feature.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
@@ -12,35 +13,33 @@ namespace {
 using namespace QoxDecal;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040081;
-constexpr uint32_t kPicturesName = 0x6039013C;
-constexpr uint32_t kFaceName = 0x6039013D;
-constexpr uint32_t kWrapName = 0x6039013E;
-constexpr uint32_t kTextsName = 0x60390151;
 constexpr uint32_t kIcon = 2070;
 
 constexpr FeatureTraits kTraits{
     .type_number = 515,
     .object_type = 0x5010400,
-    .name = kName,
+    .name = TvxMessage::kDecalName,
     .upgrade = QoxDecalStateUpgrade,
     .non_intersect_operation = false,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxDecalTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kDecalName, QoxDecalTemplateBuilder);
 
 }  // namespace
 
 ZmoRef<QoxTemplate> QoxDecalTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxPictureSet>(kPicturesName), QoxInputArg<QoxFace>(kFaceName),
-      QoxInputArg<QoxBool>(kWrapName),           QoxRewrittenArg<QoxMatchedBody>(),
-      QoxInputArg<QoxTextStringSet>(kTextsName),
+      QoxInputArg<QoxPictureSet>(TvxMessage::kDecalPicturesName),
+      QoxInputArg<QoxFace>(TvxMessage::kDecalFaceName),
+      QoxInputArg<QoxBool>(TvxMessage::kDecalWrapName),
+      QoxRewrittenArg<QoxMatchedBody>(),
+      QoxInputArg<QoxTextStringSet>(TvxMessage::kDecalTextsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = QoxDecalComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kDecalName,
+                                                                 .compute = QoxDecalComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool QoxDecalStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -1,6 +1,7 @@
 #include "module/features/delete_face/delete_face.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
@@ -16,36 +17,32 @@ namespace {
 using namespace QoxDeleteFace;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040078;
-constexpr uint32_t kDirectDeleteName = 0x60040108;
-constexpr uint32_t kFacesName = 0x6039011F;
-constexpr uint32_t kOptionName = 0x60390120;
 constexpr uint32_t kIcon = 2088;
 
 constexpr FeatureTraits kTraits{
     .type_number = 516,
     .object_type = 0x5010600,
-    .name = kName,
+    .name = TvxMessage::kDeleteFaceName,
     .upgrade = QoxDeleteFaceStateUpgrade,
     .flag9 = true,
     .feature_body = FeatureBodyType::kInPlace,
     .flag29 = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxDeleteFaceTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kDeleteFaceName, QoxDeleteFaceTemplateBuilder);
 
 }  // namespace
 
 ZmoRef<QoxTemplate> QoxDeleteFaceTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxInputArg<QoxBool>(kOptionName),
-      QoxInputArg<QoxBool>(kOptionName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kDeleteFaceFacesName),
+      QoxInputArg<QoxBool>(TvxMessage::kDeleteFaceOptionName),
+      QoxInputArg<QoxBool>(TvxMessage::kDeleteFaceOptionName),
       QoxRewrittenArg<QoxMatchedBody>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = g_guid,
-                                                        .name = kName,
+                                                        .name = TvxMessage::kDeleteFaceName,
                                                         .compute = QoxDeleteFaceComputer,
                                                         .browser_rep = QoxDeleteFaceBrowserRep,
                                                         .icon = kIcon,
@@ -54,7 +51,7 @@ ZmoRef<QoxTemplate> QoxDeleteFaceTemplateBuilder(ZmoSegment* segment) {
 
 QoxBrowserRep QoxDeleteFaceBrowserRep(const ZmoRef<QoxInstance>& instance) {
   if (instance->FindAttribute<QoxDirectFeatureChildAttr>())
-    return {g_guidDirectDelete, Wyx::LoadWyxMessage(kDirectDeleteName)};
+    return {g_guidDirectDelete, Wyx::LoadWyxMessage(TvxMessage::kDeleteFaceDirectDeleteName)};
   return {g_guid, instance->GetTemplate()->GetName()};
 }
 

@@ -1,5 +1,6 @@
 #include "module/features/emboss/emboss.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
@@ -23,17 +24,6 @@ namespace {
 using namespace QoxEmboss;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004007E;
-constexpr uint32_t kProfilesName = 0x6039012D;
-constexpr uint32_t kDepthName = 0x6039012E;
-constexpr uint32_t kTaperName = 0x6039012F;
-constexpr uint32_t kOperationName = 0x60390130;
-constexpr uint32_t kDirectionName = 0x60390131;
-constexpr uint32_t kReverseName = 0x60390132;
-constexpr uint32_t kCapWithPlanesName = 0x60390133;
-constexpr uint32_t kWrapName = 0x60390134;
-constexpr uint32_t kDimensionsName = 0x60390135;
-constexpr uint32_t kWrapFaceName = 0x60390142;
 constexpr uint32_t kIcon = 2089;
 
 constexpr uint32_t kFirstTaggingVersion = 0;
@@ -41,14 +31,14 @@ constexpr uint32_t kFirstTaggingVersion = 0;
 constexpr FeatureTraits kTraits{
     .type_number = 521,
     .object_type = 0x5010800,
-    .name = kName,
+    .name = TvxMessage::kEmbossName,
     .kind_code = 32,
     .upgrade = QoxEmbossStateUpgrade,
     .flag16 = false,
     .body_index = kBody,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxEmbossTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kEmbossName, QoxEmbossTemplateBuilder);
 
 // The colour used to be kept on the faces alone.
 void AddBottomStyleStates(QoxInstance& instance) {
@@ -91,25 +81,26 @@ bool IsOn(const QoxFeature& feature, State state) {
 
 ZmoRef<QoxTemplate> QoxEmbossTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxOperationEnum>(kOperationName),
-      QoxInputArg<QoxWireSet>(kProfilesName),
-      QoxInputArg<QoxVector3>(kDirectionName),
-      QoxInputArg<QoxBool>(kReverseName),
+      QoxInputArg<QoxOperationEnum>(TvxMessage::kEmbossOperationName),
+      QoxInputArg<QoxWireSet>(TvxMessage::kEmbossProfilesName),
+      QoxInputArg<QoxVector3>(TvxMessage::kEmbossDirectionName),
+      QoxInputArg<QoxBool>(TvxMessage::kEmbossReverseName),
       QoxInputArg<QoxBool>(),
-      QoxInputArg<QoxReal>(kDepthName),
-      QoxInputArg<QoxReal>(kTaperName),
-      QoxInputArg<QoxBool>(kCapWithPlanesName),
-      QoxInputArg<QoxBool>(kWrapName),
-      QoxInputArg<QoxFaceSet>(kWrapFaceName),
+      QoxInputArg<QoxReal>(TvxMessage::kEmbossDepthName),
+      QoxInputArg<QoxReal>(TvxMessage::kEmbossTaperName),
+      QoxInputArg<QoxBool>(TvxMessage::kEmbossCapWithPlanesName),
+      QoxInputArg<QoxBool>(TvxMessage::kEmbossWrapName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kEmbossWrapFaceName),
       QoxRewrittenArg<QoxMatchedBody>(),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kEmbossDimensionsName),
       QoxInputArg<QoxBool>(),
       QoxInputArg<QoxString>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = EmbossComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kEmbossName,
+                                                                 .compute = EmbossComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool QoxEmbossStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

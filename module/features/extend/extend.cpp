@@ -1,6 +1,7 @@
 #include "module/features/extend/extend.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/feature_interface/predecessors.h"
@@ -18,21 +19,12 @@ namespace {
 using namespace QoxExtend;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400C4;
-constexpr uint32_t kEdgesName = 0x6039015C;
-constexpr uint32_t kExtensionTypeName = 0x6039015D;
-constexpr uint32_t kTerminationTypeName = 0x6039015E;
-constexpr uint32_t kDistanceName = 0x6039015F;
-constexpr uint32_t kToSurfaceName = 0x60390160;
-constexpr uint32_t kToPlaneName = 0x60390161;
-constexpr uint32_t kExtendTerminationName = 0x60390162;
-constexpr uint32_t kBlankBodyName = 0x60390163;
 constexpr uint32_t kIcon = 2093;
 
 constexpr FeatureTraits kTraits{
     .type_number = 544,
     .object_type = 0x5016700,
-    .name = kName,
+    .name = TvxMessage::kExtendName,
     .flag9 = true,
     .feature_body = FeatureBodyType::kInPlace,
     .operation = OperationEnum::kSurface,
@@ -40,7 +32,8 @@ constexpr FeatureTraits kTraits{
     .output = TypeOfBody::kSurface,
 };
 
-QoxTemplateFactory factory(ExtendUtil::GetExtendGuid(), kName, ExtendTemplateBuilder);
+QoxTemplateFactory factory(ExtendUtil::GetExtendGuid(), TvxMessage::kExtendName,
+                           ExtendTemplateBuilder);
 
 }  // namespace
 
@@ -100,18 +93,18 @@ void ExtendUtil::GetInputBodies(const QoxStates& states, std::set<ZmoRef<QoxBody
 
 ZmoRef<QoxTemplate> ExtendTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxEdgeSet>(kEdgesName),
-      QoxInputArg<QoxEdgeExtensionEnum>(kExtensionTypeName),
-      QoxInputArg<QoxTerminationEnum>(kTerminationTypeName),
-      QoxInputArg<QoxReal>(kDistanceName),
-      QoxInputArg<QoxMatchedFace>(kToSurfaceName),
-      QoxInputArg<QoxPlane>(kToPlaneName),
-      QoxInputArg<QoxBool>(kExtendTerminationName),
-      QoxRewrittenArg<QoxBody>(kBlankBodyName),
+      QoxInputArg<QoxEdgeSet>(TvxMessage::kExtendEdgesName),
+      QoxInputArg<QoxEdgeExtensionEnum>(TvxMessage::kExtendExtensionTypeName),
+      QoxInputArg<QoxTerminationEnum>(TvxMessage::kExtendTerminationTypeName),
+      QoxInputArg<QoxReal>(TvxMessage::kExtendDistanceName),
+      QoxInputArg<QoxMatchedFace>(TvxMessage::kExtendToSurfaceName),
+      QoxInputArg<QoxPlane>(TvxMessage::kExtendToPlaneName),
+      QoxInputArg<QoxBool>(TvxMessage::kExtendExtendTerminationName),
+      QoxRewrittenArg<QoxBody>(TvxMessage::kExtendBlankBodyName),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = ExtendUtil::GetExtendGuid(),
-                                                        .name = kName,
+                                                        .name = TvxMessage::kExtendName,
                                                         .compute = ExtendComputer,
                                                         .icon = kIcon,
                                                         .args = args});

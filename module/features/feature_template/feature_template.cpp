@@ -1,5 +1,6 @@
 #include "module/features/feature_template/feature_template.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/browser/browser_util.h"
@@ -13,8 +14,6 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040098;
-
 // The category that a single placed feature must answer for the instance to answer it too.
 constexpr uint32_t kSingleFeatureCategory = 2;
 constexpr uint32_t kOtherCategory = 1;
@@ -24,7 +23,7 @@ constexpr auto kTemplateOwnBody = static_cast<Gyx::BodyType>(2);
 constexpr FeatureTraits kTraits{
     .type_number = 539,
     .object_type = 0x5008900,
-    .name = kName,
+    .name = TvxMessage::kFeatureTemplateName,
     .kind_code = 20,
     .upgrade = MotivaStateUpgrade,
     .flag16 = true,

@@ -1,4 +1,5 @@
 #include "module/features/fill_drain/fill_drain.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
@@ -19,15 +20,12 @@ namespace {
 using namespace QoxFillDrain;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400C1;
-constexpr uint32_t kLimitsName = 0x6039014F;
-constexpr uint32_t kFillName = 0x60390150;
 constexpr uint32_t kIcon = 2088;
 
 constexpr FeatureTraits kTraits{
     .type_number = 541,
     .object_type = 0x5014700,
-    .name = kName,
+    .name = TvxMessage::kFillDrainName,
     .upgrade = FillDrainStateUpgrade,
     .flag16 = false,
     .feature_body = FeatureBodyType::kOtherBodies,
@@ -35,7 +33,7 @@ constexpr FeatureTraits kTraits{
     .body_index = kBody,
 };
 
-QoxTemplateFactory factory(g_guid, kName, FillDrainTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kFillDrainName, FillDrainTemplateBuilder);
 
 }  // namespace
 
@@ -66,13 +64,13 @@ void QoxFillDrainLimitEntitySet::RemoveLimitEntity(const ZmoRef<QoxFillDrainLimi
 
 ZmoRef<QoxTemplate> FillDrainTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxFillDrainLimitEntitySet>(kLimitsName),
-      QoxInputArg<QoxBool>(kFillName),
+      QoxInputArg<QoxFillDrainLimitEntitySet>(TvxMessage::kFillDrainLimitsName),
+      QoxInputArg<QoxBool>(TvxMessage::kFillDrainFillName),
       QoxRewrittenArg<QoxMatchedBody>(),
       QoxInputArg<QoxBool>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
+                                                                 .name = TvxMessage::kFillDrainName,
                                                                  .compute = FillDrainComputer,
                                                                  .icon = kIcon,
                                                                  .args = args});

@@ -1,6 +1,7 @@
 #include "module/features/freeform/freeform.h"
 
 #include "module/features/freeform/input_features.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
@@ -12,13 +13,12 @@ namespace {
 using namespace QoxVelormFreeform;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400F2;
 constexpr uint32_t kIcon = 2094;
 
 constexpr FeatureTraits kTraits{
     .type_number = 549,
     .object_type = 0x501E900,
-    .name = kName,
+    .name = TvxMessage::kFreeformName,
     .upgrade = QoxVelormFreeformStateUpgrade,
     .flag9 = true,
     .non_intersect_operation = false,
@@ -27,7 +27,7 @@ constexpr FeatureTraits kTraits{
     .output = TypeOfBody::kSolid,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxVelormFreeformTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kFreeformName, QoxVelormFreeformTemplateBuilder);
 
 }  // namespace
 
@@ -39,7 +39,7 @@ ZmoRef<QoxTemplate> QoxVelormFreeformTemplateBuilder(ZmoSegment* segment) {
   args[kInputFeatures] = QoxInputArg<QoxVelormFreeformInputFeaturesState>();
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = g_guid,
-                                                        .name = kName,
+                                                        .name = TvxMessage::kFreeformName,
                                                         .compute = QoxVelormFreeformComputer,
                                                         .browser_rep = QoxVelormFreeformBrowserRep,
                                                         .icon = kIcon,

@@ -1,4 +1,5 @@
 #include "module/features/loft/loft.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "module/storage/meta_type_library.h"
@@ -29,19 +30,6 @@ namespace {
 using namespace QoxLoft;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004002B;
-constexpr uint32_t kSurfaceLoftName = 0x60040052;
-constexpr uint32_t kSectionsName = 0x6039003B;
-constexpr uint32_t kOperationName = 0x6039003E;
-constexpr uint32_t kClosedName = 0x6039003C;
-constexpr uint32_t kPointSetsName = 0x6039003D;
-constexpr uint32_t kOldBodyName = 0x6039003F;
-constexpr uint32_t kRailsName = 0x60390139;
-constexpr uint32_t kCurvePointsName = 0x6039013A;
-constexpr uint32_t kFlag9Name = 0x60390040;
-constexpr uint32_t kTypeName = 0x60390041;
-constexpr uint32_t kAreaPointsName = 0x6039016A;
-constexpr uint32_t kDimensionsName = 0x6039016B;
 constexpr uint32_t kIcon = 2068;
 
 constexpr uint32_t kLegacyTaggingKey = 2;
@@ -49,7 +37,7 @@ constexpr uint32_t kLegacyTaggingKey = 2;
 constexpr FeatureTraits kTraits{
     .type_number = 524,
     .object_type = 0x5006800,
-    .name = kName,
+    .name = TvxMessage::kLoftName,
     .kind_code = 7,
     .upgrade = QoxLoftStateUpgrade,
     .flag7 = true,
@@ -57,7 +45,7 @@ constexpr FeatureTraits kTraits{
     .flag25 = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxLoftTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kLoftName, QoxLoftTemplateBuilder);
 
 std::optional<QoxOperation> OperationOf(const QoxFeature& feature) {
   const auto operation = feature.GetState<QoxOperationEnum>(kOperation);
@@ -110,23 +98,23 @@ void QoxAreaLoftPoint::Fields(ZmoFields& f) {
 
 ZmoRef<QoxTemplate> QoxLoftTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxLoftWireSet>(kSectionsName),
-      QoxInputArg<QoxOperationEnum>(kOperationName),
-      QoxInputArg<QoxBool>(kClosedName),
-      QoxInputArg<QoxPoint2dSetSet>(kPointSetsName),
-      QoxRewrittenArg<QoxBody>(kOldBodyName),
+      QoxInputArg<QoxLoftWireSet>(TvxMessage::kLoftSectionsName),
+      QoxInputArg<QoxOperationEnum>(TvxMessage::kLoftOperationName),
+      QoxInputArg<QoxBool>(TvxMessage::kLoftClosedName),
+      QoxInputArg<QoxPoint2dSetSet>(TvxMessage::kLoftPointSetsName),
+      QoxRewrittenArg<QoxBody>(TvxMessage::kLoftOldBodyName),
       QoxResultArg<QoxBody>(),
       QoxResultArg<QoxBody>(),
-      QoxInputArg<QoxLoftWireSet>(kRailsName),
-      QoxInputArg<QoxCurvePointSet>(kCurvePointsName),
-      QoxInputArg<QoxBool>(kFlag9Name),
-      QoxInputArg<QoxLoftTypeEnum>(kTypeName),
-      QoxInputArg<QoxAreaLoftPointSet>(kAreaPointsName),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
+      QoxInputArg<QoxLoftWireSet>(TvxMessage::kLoftRailsName),
+      QoxInputArg<QoxCurvePointSet>(TvxMessage::kLoftCurvePointsName),
+      QoxInputArg<QoxBool>(TvxMessage::kLoftFlag9Name),
+      QoxInputArg<QoxLoftTypeEnum>(TvxMessage::kLoftTypeName),
+      QoxInputArg<QoxAreaLoftPointSet>(TvxMessage::kLoftAreaPointsName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kLoftDimensionsName),
       QoxRewrittenArg<QoxBodyStateSet>(),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
+                                                                 .name = TvxMessage::kLoftName,
                                                                  .compute = QoxLoftComputer,
                                                                  .browser_rep = QoxLoftBrowserRep,
                                                                  .icon = kIcon,
@@ -136,7 +124,7 @@ ZmoRef<QoxTemplate> QoxLoftTemplateBuilder(ZmoSegment* segment) {
 QoxBrowserRep QoxLoftBrowserRep(const ZmoRef<QoxInstance>& instance) {
   const auto feature = ZmoCast<QoxFeature>(instance);
   if (feature && feature->IsSurfaceFeature())
-    return {g_guidSurfaceLoft, Wyx::LoadWyxMessage(kSurfaceLoftName)};
+    return {g_guidSurfaceLoft, Wyx::LoadWyxMessage(TvxMessage::kLoftSurfaceLoftName)};
   return {g_guid, instance->GetTemplate()->GetName()};
 }
 

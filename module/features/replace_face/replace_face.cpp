@@ -19,31 +19,29 @@ namespace {
 using namespace QoxReplaceFace;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004007C;
-constexpr uint32_t kFacesName = 0x60390125;
-constexpr uint32_t kPlanesName = 0x60390127;
-// The flag's name, 0x60390196, would share its text with an error of the module's library.
 constexpr uint32_t kIcon = 2089;
 
 constexpr FeatureTraits kTraits{
     .type_number = 529,
     .object_type = 0x5010C00,
-    .name = kName,
+    .name = TvxMessage::kReplaceFaceName,
     .kind_code = 33,
     .upgrade = QoxReplaceFaceStateUpgrade,
     .non_intersect_operation = false,
     .body_index = kBody,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxReplaceFaceTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kReplaceFaceName, QoxReplaceFaceTemplateBuilder);
 
 }  // namespace
 
 uint32_t QoxReplaceFace::FailureKindOf(uint32_t code) {
   constexpr std::pair<uint32_t, uint32_t> kKinds[] = {
-      {0xE012016A, 0}, {0xE012016B, 1}, {0xE0120169, 2},
-      {0xE012014D, 3}, {0xE012014E, 4}, {0xE012014F, 5},
-      {0xE0120147, 6}, {0xE012016C, 7}, {TvxMessage::kReplacingFaceMissing, 8},
+      {TvxMessage::kReplaceFaceFailureOfKind0, 0}, {TvxMessage::kReplaceFaceFailureOfKind1, 1},
+      {TvxMessage::kReplaceFaceFailureOfKind2, 2}, {TvxMessage::kReplaceFaceFailureOfKind3, 3},
+      {TvxMessage::kReplaceFaceFailureOfKind4, 4}, {TvxMessage::kReplaceFaceFailureOfKind5, 5},
+      {TvxMessage::kReplaceFaceFailureOfKind6, 6}, {TvxMessage::kReplaceFaceFailureOfKind7, 7},
+      {TvxMessage::kReplacingFaceMissing, 8},
   };
   constexpr uint32_t kOtherKind = 6;
   for (const auto& [known, kind] : kKinds)
@@ -53,17 +51,18 @@ uint32_t QoxReplaceFace::FailureKindOf(uint32_t code) {
 
 ZmoRef<QoxTemplate> QoxReplaceFaceTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxInputArg<QoxFaceSet>(kFacesName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kReplaceFaceFacesName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kReplaceFaceFacesName),
       QoxRewrittenArg<QoxMatchedBody>(),
-      QoxInputArg<QoxPlaneSet>(kPlanesName),
+      QoxInputArg<QoxPlaneSet>(TvxMessage::kReplaceFacePlanesName),
       QoxInputArg<QoxBool>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
-                                                                 .compute = QoxReplaceFaceComputer,
-                                                                 .icon = kIcon,
-                                                                 .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = g_guid,
+                                                        .name = TvxMessage::kReplaceFaceName,
+                                                        .compute = QoxReplaceFaceComputer,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 bool QoxReplaceFaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -1,5 +1,6 @@
 #include "module/features/rib/rib.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
@@ -21,12 +22,10 @@ namespace {
 using namespace QoxRib;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004004F;
-
 constexpr FeatureTraits kTraits{
     .type_number = 531,
     .object_type = 0x5007000,
-    .name = kName,
+    .name = TvxMessage::kRibName,
     .kind_code = 9,
     .upgrade = RibStateUpgrade,
     .flag7 = true,
@@ -36,7 +35,7 @@ constexpr FeatureTraits kTraits{
     .body_index = kBody,
 };
 
-QoxTemplateFactory factory(g_guid, kName, RibTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kRibName, RibTemplateBuilder);
 
 ZmoRef<QoxState> OneCentimeter(const ZmoRef<QoxFragment>& fragment) {
   return Zmo::New<QoxReal>(fragment, fragment, 1.0, kQoxCentimeter);
@@ -46,27 +45,28 @@ ZmoRef<QoxState> OneCentimeter(const ZmoRef<QoxFragment>& fragment) {
 
 ZmoRef<QoxTemplate> RibTemplateBuilder(ZmoSegment* segment) {
   std::vector<QoxTemplateArg> args(kStateCount);
-  args[kClosedWires] = QoxInputArg<QoxWireSet>(0x603900CC);
-  args[kOpenWires] = QoxInputArg<QoxWireSet>(0x603900CC);
-  args[kReverse] = QoxInputArg<QoxBool>(0x603900CD);
-  args[kDistance] = QoxInputArg<QoxReal>(0x603900CE, OneCentimeter);
-  args[kTermination] = QoxInputArg<QoxTerminationEnum>(0x603900CF);
-  args[kNormalToPlane] = QoxInputArg<QoxBool>(0x603900CD);
+  args[kClosedWires] = QoxInputArg<QoxWireSet>(TvxMessage::kRibProfileName);
+  args[kOpenWires] = QoxInputArg<QoxWireSet>(TvxMessage::kRibProfileName);
+  args[kReverse] = QoxInputArg<QoxBool>(TvxMessage::kRibDirectionName);
+  args[kDistance] = QoxInputArg<QoxReal>(TvxMessage::kRibDistanceName, OneCentimeter);
+  args[kTermination] = QoxInputArg<QoxTerminationEnum>(TvxMessage::kRibTerminationName);
+  args[kNormalToPlane] = QoxInputArg<QoxBool>(TvxMessage::kRibDirectionName);
   args[kWidth] = QoxInputArg<QoxReal>(0, OneCentimeter);
-  args[kDirection] = QoxInputArg<QoxVector3>(0x60380024);
+  args[kDirection] = QoxInputArg<QoxVector3>(TvxMessage::kRibDirectionVectorName);
   args[kBody] = QoxRewrittenArg<QoxMatchedBody>();
-  args[kDimensions] = QoxResultArg<QoxFeatureDimInfoState>(0x603900D1);
+  args[kDimensions] = QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kRibDimensionsName);
   args[kExtendProfile] = QoxInputArg<QoxBool>();
-  args[kTaper] = QoxInputArg<QoxReal>(0x603900D3);
-  args[kHoldAtRoot] = QoxInputArg<QoxBool>(0x603900D4);
-  args[kPostDraft] = QoxInputArg<QoxReal>(0x60390183);
-  args[kPostOffset] = QoxInputArg<QoxReal>(0x60390182);
-  args[kPostDiameter] = QoxInputArg<QoxReal>(0x60390181);
-  args[kPostCenters] = QoxInputArg<QoxPoint2dSet>(0x60390184);
-  args[kPostTransform] = QoxInputArg<QoxTransform>(0x60390185);
+  args[kTaper] = QoxInputArg<QoxReal>(TvxMessage::kRibTaperName);
+  args[kHoldAtRoot] = QoxInputArg<QoxBool>(TvxMessage::kRibHoldAtRootName);
+  args[kPostDraft] = QoxInputArg<QoxReal>(TvxMessage::kRibPostDraftName);
+  args[kPostOffset] = QoxInputArg<QoxReal>(TvxMessage::kRibPostOffsetName);
+  args[kPostDiameter] = QoxInputArg<QoxReal>(TvxMessage::kRibPostDiameterName);
+  args[kPostCenters] = QoxInputArg<QoxPoint2dSet>(TvxMessage::kRibPostCentersName);
+  args[kPostTransform] = QoxInputArg<QoxTransform>(TvxMessage::kRibPostTransformName);
   return Zmo::New<QoxPrimitiveTemplate>(
       segment,
-      QoxTemplateInfo{.guid = g_guid, .name = kName, .compute = RibComputer, .args = args});
+      QoxTemplateInfo{
+          .guid = g_guid, .name = TvxMessage::kRibName, .compute = RibComputer, .args = args});
 }
 
 bool RibStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

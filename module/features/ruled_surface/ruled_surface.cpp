@@ -1,4 +1,5 @@
 #include "module/features/ruled_surface/ruled_surface.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "platform/model/bodies/matched_body.h"
@@ -13,22 +14,10 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040111;
-constexpr uint32_t kSweepEdgesName = 0x6039018A;
-constexpr uint32_t kEdgeFaceSetsName = 0x60390189;
-constexpr uint32_t kTypeName = 0x6039018B;
-constexpr uint32_t kDistanceName = 0x6039018C;
-constexpr uint32_t kHostFlag5Name = 0x6039018D;
-constexpr uint32_t kHostFlag6Name = 0x6039018E;
-constexpr uint32_t kDirectionName = 0x6039018F;
-constexpr uint32_t kNamedBodiesName = 0x60390190;
-// The names 0x60390191 to 0x60390197 would share their texts with errors of the module's library,
-// which carry the same numbers, so those states go unnamed.
-
 constexpr FeatureTraits kTraits{
     .type_number = 551,
     .object_type = 0x501C300,
-    .name = kName,
+    .name = TvxMessage::kRuledSurfaceName,
     .upgrade = QoxRuledSurfaceStateUpgrade,
     .flag16 = false,
     .non_intersect_operation = false,
@@ -38,31 +27,33 @@ constexpr FeatureTraits kTraits{
     .output = TypeOfBody::kSurface,
 };
 
-QoxTemplateFactory factory(QoxRuledSurface::g_guid, kName, QoxRuledSurfaceTemplateBuilder);
+QoxTemplateFactory factory(QoxRuledSurface::g_guid, TvxMessage::kRuledSurfaceName,
+                           QoxRuledSurfaceTemplateBuilder);
 
 }  // namespace
 
 ZmoRef<QoxTemplate> QoxRuledSurfaceTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxEdgeSet>(kSweepEdgesName),
-      QoxInputArg<QoxEdgeFaceSetSet>(kEdgeFaceSetsName),
-      QoxInputArg<QoxRuledSurfaceTypeEnum>(kTypeName),
-      QoxInputArg<QoxReal>(kDistanceName),
+      QoxInputArg<QoxEdgeSet>(TvxMessage::kRuledSurfaceSweepEdgesName),
+      QoxInputArg<QoxEdgeFaceSetSet>(TvxMessage::kRuledSurfaceEdgeFaceSetsName),
+      QoxInputArg<QoxRuledSurfaceTypeEnum>(TvxMessage::kRuledSurfaceTypeName),
+      QoxInputArg<QoxReal>(TvxMessage::kRuledSurfaceDistanceName),
       QoxInputArg<QoxBool>(),
-      QoxInputArg<QoxBool>(kHostFlag5Name),
-      QoxInputArg<QoxBool>(kHostFlag6Name),
-      QoxInputArg<QoxVector3>(kDirectionName),
-      QoxInputArg<QoxBodyStateSet>(kNamedBodiesName),
+      QoxInputArg<QoxBool>(TvxMessage::kRuledSurfaceHostFlag5Name),
+      QoxInputArg<QoxBool>(TvxMessage::kRuledSurfaceHostFlag6Name),
+      QoxInputArg<QoxVector3>(TvxMessage::kRuledSurfaceDirectionName),
+      QoxInputArg<QoxBodyStateSet>(TvxMessage::kRuledSurfaceNamedBodiesName),
       QoxInputArg<QoxBool>(),
       QoxResultArg<QoxBody>(),
       QoxInputArg<QoxWire>(),
       QoxInputArg<QoxInt>(),
       QoxInputArg<QoxReal>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = QoxRuledSurface::g_guid,
-                                                                 .name = kName,
-                                                                 .compute = QoxRuledSurfaceComputer,
-                                                                 .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = QoxRuledSurface::g_guid,
+                                                        .name = TvxMessage::kRuledSurfaceName,
+                                                        .compute = QoxRuledSurfaceComputer,
+                                                        .args = args});
 }
 
 bool QoxRuledSurfaceStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -1,5 +1,6 @@
 #include "module/features/shell/shell.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature_dim_info.h"
@@ -13,15 +14,6 @@ namespace {
 using namespace QoxShell;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040030;
-constexpr uint32_t kTypeName = 0x60390031;
-constexpr uint32_t kRemovedFacesName = 0x60390032;
-constexpr uint32_t kOverridesName = 0x60390033;
-constexpr uint32_t kThicknessName = 0x60390034;
-constexpr uint32_t kDimensionsName = 0x603900FA;
-constexpr uint32_t kApproxToleranceName = 0x60390167;
-constexpr uint32_t kApproxTypeName = 0x60390168;
-constexpr uint32_t kApproxComputeTypeName = 0x60390169;
 constexpr uint32_t kIcon = 2067;
 
 constexpr double kDefaultThickness = 0.25;
@@ -30,7 +22,7 @@ constexpr double kFirstApproxTolerance = 10.0;
 constexpr FeatureTraits kTraits{
     .type_number = 532,
     .object_type = 0x5007200,
-    .name = kName,
+    .name = TvxMessage::kShellName,
     .kind_code = 10,
     .upgrade = QoxShellStateUpgrade,
     .non_intersect_operation = false,
@@ -39,7 +31,7 @@ constexpr FeatureTraits kTraits{
     .multiple_bodies = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxShellTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kShellName, QoxShellTemplateBuilder);
 
 ZmoRef<QoxState> DefaultThickness(const ZmoRef<QoxFragment>& fragment) {
   return Zmo::New<QoxReal>(fragment, fragment, kDefaultThickness, kQoxCentimeter);
@@ -58,21 +50,22 @@ void AddApproximationStates(QoxInstance& instance) {
 
 ZmoRef<QoxTemplate> QoxShellTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxShellTypeEnum>(kTypeName),
-      QoxInputArg<QoxFaceSet>(kRemovedFacesName),
-      QoxInputArg<QoxThicknessOverrideSet>(kOverridesName),
-      QoxInputArg<QoxReal>(kThicknessName, DefaultThickness),
+      QoxInputArg<QoxShellTypeEnum>(TvxMessage::kShellTypeName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kShellRemovedFacesName),
+      QoxInputArg<QoxThicknessOverrideSet>(TvxMessage::kShellOverridesName),
+      QoxInputArg<QoxReal>(TvxMessage::kShellThicknessName, DefaultThickness),
       QoxRewrittenArg<QoxBody>(),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
-      QoxInputArg<QoxReal>(kApproxToleranceName),
-      QoxInputArg<QoxApproxOffsetEnum>(kApproxTypeName),
-      QoxInputArg<QoxApproxOffsetComputeTypeEnum>(kApproxComputeTypeName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kShellDimensionsName),
+      QoxInputArg<QoxReal>(TvxMessage::kShellApproxToleranceName),
+      QoxInputArg<QoxApproxOffsetEnum>(TvxMessage::kShellApproxTypeName),
+      QoxInputArg<QoxApproxOffsetComputeTypeEnum>(TvxMessage::kShellApproxComputeTypeName),
       QoxRewrittenArg<QoxBodyStateSet>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = ShellComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kShellName,
+                                                                 .compute = ShellComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool QoxShellStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -1,6 +1,7 @@
 #include "module/features/split/split.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/feature_interface/predecessors.h"
@@ -18,15 +19,6 @@ namespace {
 using namespace QoxSplit;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040031;
-constexpr uint32_t kMethodName = 0x6039007F;
-constexpr uint32_t kToolKindName = 0x60390080;
-constexpr uint32_t kFacesName = 0x60390081;
-constexpr uint32_t kWiresName = 0x60390082;
-constexpr uint32_t kPlaneName = 0x60390083;
-constexpr uint32_t kAllFacesName = 0x60390084;
-constexpr uint32_t kSideName = 0x60390085;
-constexpr uint32_t kResultsName = 0x60390086;
 constexpr uint32_t kIcon = 2074;
 
 constexpr uint32_t kFirstPatternVersionWithMatching = 12;
@@ -34,7 +26,7 @@ constexpr uint32_t kFirstPatternVersionWithMatching = 12;
 constexpr FeatureTraits kTraits{
     .type_number = 533,
     .object_type = 0x5007400,
-    .name = kName,
+    .name = TvxMessage::kSplitName,
     .kind_code = 11,
     .upgrade = QoxSplitStateUpgrade,
     .flag9 = true,
@@ -43,7 +35,7 @@ constexpr FeatureTraits kTraits{
     .flag29 = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxSplitTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kSplitName, QoxSplitTemplateBuilder);
 
 bool MakesTwoBodies(const ZmoRef<QoxFeature>& feature) {
   const auto method = feature->GetState<QoxSplitMethodEnum>(kMethod);
@@ -69,21 +61,22 @@ void KeepFirstScheme(QoxInstance* instance, uint32_t key, uint32_t version) {
 
 ZmoRef<QoxTemplate> QoxSplitTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxSplitMethodEnum>(kMethodName),
-      QoxInputArg<QoxBool>(kAllFacesName),
-      QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxInputArg<QoxSplitToolEnum>(kToolKindName),
-      QoxInputArg<QoxWireSet>(kWiresName),
-      QoxInputArg<QoxPlane>(kPlaneName),
-      QoxInputArg<QoxBool>(kSideName),
+      QoxInputArg<QoxSplitMethodEnum>(TvxMessage::kSplitMethodName),
+      QoxInputArg<QoxBool>(TvxMessage::kSplitAllFacesName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kSplitFacesName),
+      QoxInputArg<QoxSplitToolEnum>(TvxMessage::kSplitToolKindName),
+      QoxInputArg<QoxWireSet>(TvxMessage::kSplitWiresName),
+      QoxInputArg<QoxPlane>(TvxMessage::kSplitPlaneName),
+      QoxInputArg<QoxBool>(TvxMessage::kSplitSideName),
       QoxRewrittenArg<QoxMatchedBody>(),
       QoxInputArg<QoxBody>(),
-      QoxResultArg<QoxBodyStateSet>(kResultsName),
+      QoxResultArg<QoxBodyStateSet>(TvxMessage::kSplitResultsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = SplitComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kSplitName,
+                                                                 .compute = SplitComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool QoxSplitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

@@ -6,6 +6,7 @@
 #include "module/features/common/feature_run.h"
 #include "module/features/common/split_tool_bodies.h"
 #include "module/features/split/split_states.h"
+#include "module/resources/message_ids.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"
@@ -19,17 +20,12 @@ namespace {
 using namespace QoxSplitBody;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400DB;
-constexpr uint32_t kToolsName = 0x6039016F;
-constexpr uint32_t kBlankName = 0x60390170;
-constexpr uint32_t kVolumeDataName = 0x60390171;
-constexpr uint32_t kResultsName = 0x60390172;
 constexpr uint32_t kIcon = 2074;
 
 constexpr FeatureTraits kTraits{
     .type_number = 545,
     .object_type = 0x5006800,
-    .name = kName,
+    .name = TvxMessage::kSplitBodyName,
     .upgrade = QoxSplitBodyStateUpgrade,
     .flag16 = false,
     .non_intersect_operation = false,
@@ -38,7 +34,7 @@ constexpr FeatureTraits kTraits{
     .body_index = kBlank,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxSplitBodyTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kSplitBodyName, QoxSplitBodyTemplateBuilder);
 
 // Null for a tool that gives no body. The number of pieces then shows whether it was needed.
 ScopedBody ToolBodyOf(const FeatureRun& run, const ZmoRef<QoxState>& entity,
@@ -85,13 +81,13 @@ WyxResult CutIntoPieces(const FeatureRun& run, const QoxSplitToolStateSet& tools
 
 ZmoRef<QoxTemplate> QoxSplitBodyTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxSplitToolStateSet>(kToolsName),
-      QoxRewrittenArg<QoxMatchedBody>(kBlankName),
-      QoxInputArg<QoxSplitVolumeData>(kVolumeDataName),
-      QoxResultArg<QoxBodyStateSet>(kResultsName),
+      QoxInputArg<QoxSplitToolStateSet>(TvxMessage::kSplitBodyToolsName),
+      QoxRewrittenArg<QoxMatchedBody>(TvxMessage::kSplitBodyBlankName),
+      QoxInputArg<QoxSplitVolumeData>(TvxMessage::kSplitBodyVolumeDataName),
+      QoxResultArg<QoxBodyStateSet>(TvxMessage::kSplitBodyResultsName),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
+                                                                 .name = TvxMessage::kSplitBodyName,
                                                                  .compute = SplitBodyComputer,
                                                                  .icon = kIcon,
                                                                  .args = args});

@@ -1,5 +1,6 @@
 #include "module/features/stitch/stitch.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 
 #include "module/features/stitch/bad_edges_attrib.h"
@@ -24,21 +25,18 @@ namespace {
 using namespace QoxKnit;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040084;
-constexpr uint32_t kSheetsName = 0x60390144;
-constexpr uint32_t kToleranceName = 0x6039016D;
 constexpr uint32_t kIcon = 2088;
 
 constexpr FeatureTraits kTraits{
     .type_number = 523,
     .object_type = 0x5010A00,
-    .name = kName,
+    .name = TvxMessage::kStitchName,
     .upgrade = KnitStateUpgrade,
     .flag16 = false,
     .feature_body = FeatureBodyType::kOtherBodies,
 };
 
-QoxTemplateFactory factory(g_guid, kName, KnitTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kStitchName, KnitTemplateBuilder);
 QoxKnitInputMigrator migrator;
 
 ZmoRef<QoxPart> PartOf(const QoxInstance& instance) {
@@ -83,17 +81,18 @@ ZmoRef<QoxKnitBadEdgesAttrib> QoxKnitBadEdgesAttrib::CreateQoxKnitBadEdgesAttrib
 
 ZmoRef<QoxTemplate> KnitTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxBodyStateSet>(kSheetsName),
+      QoxInputArg<QoxBodyStateSet>(TvxMessage::kStitchSheetsName),
       QoxRewrittenArg<QoxMatchedBody>(),
       QoxResultArg<QoxBody>(),
       QoxInputArg<QoxBool>(),
-      QoxInputArg<QoxReal>(kToleranceName),
+      QoxInputArg<QoxReal>(TvxMessage::kStitchToleranceName),
       QoxInputArg<QoxBool>(),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = KnitComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kStitchName,
+                                                                 .compute = KnitComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool KnitStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

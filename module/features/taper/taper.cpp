@@ -2,6 +2,7 @@
 
 #include "module/features/common/outside_references.h"
 #include "module/features/taper/taper_states.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
@@ -34,32 +35,7 @@ namespace {
 using namespace QoxTaperEdge;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kEdgeName = 0x60040033;
-constexpr uint32_t kEdgeTemplateName = 0x6004009E;
-constexpr uint32_t kShadowName = 0x60040034;
 constexpr uint32_t kIcon = 2069;
-
-constexpr uint32_t kPullName = 0x60390087;
-constexpr uint32_t kFacesName = 0x60390088;
-constexpr uint32_t kFixedEdgesName = 0x60390089;
-constexpr uint32_t kAngleName = 0x6039008A;
-constexpr uint32_t kBodyName = 0x6039008B;
-constexpr uint32_t kDimensionsName = 0x603900FE;
-constexpr uint32_t kTypeName = 0x60390146;
-constexpr uint32_t kFlag7Name = 0x6039014A;
-constexpr uint32_t kSecondAngleName = 0x60390145;
-constexpr uint32_t kFixedObjectTypeName = 0x60390147;
-constexpr uint32_t kFixedFacesName = 0x60390148;
-constexpr uint32_t kFixedPlaneName = 0x60390149;
-constexpr uint32_t kSplitBodyName = 0x6039014B;
-constexpr uint32_t kPartingLineName = 0x6039014C;
-constexpr uint32_t kReblendName = 0x6039017A;
-constexpr uint32_t kSplitToolName = 0x6039017B;
-constexpr uint32_t kDirectionName = 0x6039017C;
-constexpr uint32_t kReverseName = 0x6039017D;
-constexpr uint32_t kFlag18Name = 0x6039017E;
-constexpr uint32_t kMaterialAddName = 0x60390090;
-constexpr uint32_t kAbsoluteAngleName = 0x60390091;
 
 // The template's angle: in radians, and on purpose more than any taper may have, so that whoever
 // makes a feature sets it.
@@ -71,7 +47,7 @@ constexpr uint32_t kMigrationStep = 46;
 constexpr FeatureTraits kEdgeTraits{
     .type_number = 535,
     .object_type = 0x5006200,
-    .name = kEdgeName,
+    .name = TvxMessage::kTaperEdgeName,
     .kind_code = 13,
     .upgrade = QoxTaperEdgeStateUpgrade,
     .flag16 = true,
@@ -89,7 +65,7 @@ constexpr FeatureTraits kEdgeTraits{
 constexpr FeatureTraits kShadowTraits{
     .type_number = 536,
     .object_type = 0x5006200,
-    .name = kShadowName,
+    .name = TvxMessage::kTaperShadowName,
     .kind_code = 14,
     .upgrade = QoxTaperShadowStateUpgrade,
     .flag16 = true,
@@ -101,9 +77,9 @@ constexpr FeatureTraits kShadowTraits{
     .body_index = QoxTaperShadow::kBody,
 };
 
-QoxTemplateFactory edge_factory(QoxTaperEdge::g_guid, kEdgeTemplateName,
+QoxTemplateFactory edge_factory(QoxTaperEdge::g_guid, TvxMessage::kTaperEdgeTemplateName,
                                 QoxTaperEdgeTemplateBuilder);
-QoxTemplateFactory shadow_factory(QoxTaperShadow::g_guid, kShadowName,
+QoxTemplateFactory shadow_factory(QoxTaperShadow::g_guid, TvxMessage::kTaperShadowName,
                                   QoxTaperShadowTemplateBuilder);
 
 ZmoRef<QoxState> TemplateAngle(const ZmoRef<QoxFragment>& fragment) {
@@ -113,27 +89,27 @@ ZmoRef<QoxState> TemplateAngle(const ZmoRef<QoxFragment>& fragment) {
 // The arguments of the taper edge; the taper shadow has the first 19 of them.
 std::vector<QoxTemplateArg> EdgeArgs() {
   return {
-      QoxInputArg<QoxVector3>(kPullName),
-      QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxInputArg<QoxEdgeSet>(kFixedEdgesName),
-      QoxInputArg<QoxReal>(kAngleName, TemplateAngle),
-      QoxRewrittenArg<QoxMatchedBody>(kBodyName),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
-      QoxInputArg<QoxTaperTypeEnum>(kTypeName),
-      QoxInputArg<QoxBool>(kFlag7Name),
-      QoxInputArg<QoxReal>(kSecondAngleName),
-      QoxInputArg<QoxTaperFixedObjectTypeEnum>(kFixedObjectTypeName),
-      QoxInputArg<QoxMatchedFace>(kFixedFacesName),
-      QoxInputArg<QoxPlane>(kFixedPlaneName),
-      QoxInputArg<QoxBody>(kSplitBodyName),
-      QoxInputArg<QoxWireSet>(kPartingLineName),
-      QoxInputArg<QoxBool>(kReblendName),
-      QoxInputArg<QoxSplitToolEnum>(kSplitToolName),
-      QoxInputArg<QoxTaperDirectionEnum>(kDirectionName),
-      QoxInputArg<QoxBool>(kReverseName),
-      QoxInputArg<QoxBool>(kFlag18Name),
-      QoxInputArg<QoxBool>(kMaterialAddName),
-      QoxInputArg<QoxBool>(kAbsoluteAngleName),
+      QoxInputArg<QoxVector3>(TvxMessage::kTaperPullName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kTaperFacesName),
+      QoxInputArg<QoxEdgeSet>(TvxMessage::kTaperFixedEdgesName),
+      QoxInputArg<QoxReal>(TvxMessage::kTaperAngleName, TemplateAngle),
+      QoxRewrittenArg<QoxMatchedBody>(TvxMessage::kTaperBodyName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kTaperDimensionsName),
+      QoxInputArg<QoxTaperTypeEnum>(TvxMessage::kTaperTypeName),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperFlag7Name),
+      QoxInputArg<QoxReal>(TvxMessage::kTaperSecondAngleName),
+      QoxInputArg<QoxTaperFixedObjectTypeEnum>(TvxMessage::kTaperFixedObjectTypeName),
+      QoxInputArg<QoxMatchedFace>(TvxMessage::kTaperFixedFacesName),
+      QoxInputArg<QoxPlane>(TvxMessage::kTaperFixedPlaneName),
+      QoxInputArg<QoxBody>(TvxMessage::kTaperSplitBodyName),
+      QoxInputArg<QoxWireSet>(TvxMessage::kTaperPartingLineName),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperReblendName),
+      QoxInputArg<QoxSplitToolEnum>(TvxMessage::kTaperSplitToolName),
+      QoxInputArg<QoxTaperDirectionEnum>(TvxMessage::kTaperDirectionName),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperReverseName),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperFlag18Name),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperMaterialAddName),
+      QoxInputArg<QoxBool>(TvxMessage::kTaperAbsoluteAngleName),
   };
 }
 
@@ -206,22 +182,24 @@ std::vector<ZmoRef<QoxNode>> PullIds(const ZmoRef<QoxFeature>& feature) {
 }  // namespace
 
 ZmoRef<QoxTemplate> QoxTaperEdgeTemplateBuilder(ZmoSegment* segment) {
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = QoxTaperEdge::g_guid,
-                                                                 .name = kEdgeTemplateName,
-                                                                 .compute = TaperEdgeComputer,
-                                                                 .icon = kIcon,
-                                                                 .args = EdgeArgs()});
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = QoxTaperEdge::g_guid,
+                                                        .name = TvxMessage::kTaperEdgeTemplateName,
+                                                        .compute = TaperEdgeComputer,
+                                                        .icon = kIcon,
+                                                        .args = EdgeArgs()});
 }
 
 ZmoRef<QoxTemplate> QoxTaperShadowTemplateBuilder(ZmoSegment* segment) {
   std::vector<QoxTemplateArg> args = EdgeArgs();
   args.resize(QoxTaperShadow::kCount);
-  args[QoxTaperShadow::kBody] = QoxRewrittenArg<QoxBody>(kBodyName);
-  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = QoxTaperShadow::g_guid,
-                                                                 .name = kShadowName,
-                                                                 .compute = TaperShadowComputer,
-                                                                 .icon = kIcon,
-                                                                 .args = args});
+  args[QoxTaperShadow::kBody] = QoxRewrittenArg<QoxBody>(TvxMessage::kTaperBodyName);
+  return Zmo::New<QoxPrimitiveTemplate>(segment,
+                                        QoxTemplateInfo{.guid = QoxTaperShadow::g_guid,
+                                                        .name = TvxMessage::kTaperShadowName,
+                                                        .compute = TaperShadowComputer,
+                                                        .icon = kIcon,
+                                                        .args = args});
 }
 
 ZmoRef<QoxTemplateArgInfo> CreateTemplateArgInfo(ZmoSegment* segment, const QoxTemplateArg& arg,

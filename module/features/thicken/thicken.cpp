@@ -1,6 +1,7 @@
 #include "module/features/thicken/thicken.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
@@ -20,24 +21,6 @@ namespace {
 using namespace QoxThicken;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040073;
-constexpr uint32_t kDirectThickenName = 0x60040107;
-constexpr uint32_t kOffsetSurfaceName = 0x60040082;
-constexpr uint32_t kOverridesName = 0x60390115;
-constexpr uint32_t kOperationName = 0x60390111;
-constexpr uint32_t kReverseName = 0x60390112;
-constexpr uint32_t kTwoWayName = 0x60390113;
-constexpr uint32_t kAutoFaceChainName = 0x60390114;
-constexpr uint32_t kQuiltName = 0x6039011A;
-constexpr uint32_t kQuiltDistanceName = 0x6039011B;
-constexpr uint32_t kQuiltModeName = 0x6039011C;
-constexpr uint32_t kDimensionsName = 0x6039011D;
-constexpr uint32_t kVerticalFacesName = 0x6039013F;
-constexpr uint32_t kApproxToleranceName = 0x60390164;
-constexpr uint32_t kApproxTypeName = 0x60390165;
-constexpr uint32_t kApproxComputeTypeName = 0x60390166;
-constexpr uint32_t kAutoBlendName = 0x60390179;
-constexpr uint32_t kReblendName = 0x60390188;
 constexpr uint32_t kIcon = 2087;
 
 // The key under which the first releases kept the scheme.
@@ -47,7 +30,7 @@ constexpr double kFirstApproxTolerance = 10.0;
 constexpr FeatureTraits kTraits{
     .type_number = 537,
     .object_type = 0x5010E00,
-    .name = kName,
+    .name = TvxMessage::kThickenName,
     .kind_code = 16,
     .upgrade = ThickenStateUpgrade,
     .flag9 = true,
@@ -57,7 +40,7 @@ constexpr FeatureTraits kTraits{
     .flag29 = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, ThickenTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kThickenName, ThickenTemplateBuilder);
 
 std::optional<QoxOperation> OperationOf(const ZmoRef<QoxFeature>& feature) {
   const auto operation = feature->GetState<QoxOperationEnum>(kOperation);
@@ -71,9 +54,9 @@ bool MakesSurface(const ZmoRef<QoxFeature>& feature) {
 QoxBrowserRep BrowserRep(const ZmoRef<QoxInstance>& instance) {
   const auto feature = ZmoCast<QoxFeature>(instance);
   if (feature && feature->FindAttribute<QoxDirectFeatureChildAttr>())
-    return {g_guidDirectThicken, Wyx::LoadWyxMessage(kDirectThickenName)};
+    return {g_guidDirectThicken, Wyx::LoadWyxMessage(TvxMessage::kThickenDirectThickenName)};
   if (feature && feature->IsSurfaceFeature())
-    return {g_guidOffsetSurface, Wyx::LoadWyxMessage(kOffsetSurfaceName)};
+    return {g_guidOffsetSurface, Wyx::LoadWyxMessage(TvxMessage::kThickenOffsetSurfaceName)};
   return {g_guid, instance->GetTemplate()->GetName()};
 }
 
@@ -126,27 +109,27 @@ void UpgradeSharedStates(QoxInstance* instance, uint32_t revision) {
 
 ZmoRef<QoxTemplate> ThickenTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxThicknessOverrideSet>(kOverridesName),
-      QoxInputArg<QoxOperationEnum>(kOperationName),
-      QoxInputArg<QoxBool>(kReverseName),
-      QoxInputArg<QoxBool>(kTwoWayName),
-      QoxInputArg<QoxBool>(kAutoFaceChainName),
-      QoxInputArg<QoxBody>(kQuiltName),
-      QoxInputArg<QoxReal>(kQuiltDistanceName),
-      QoxInputArg<QoxBool>(kQuiltModeName),
+      QoxInputArg<QoxThicknessOverrideSet>(TvxMessage::kThickenOverridesName),
+      QoxInputArg<QoxOperationEnum>(TvxMessage::kThickenOperationName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenReverseName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenTwoWayName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenAutoFaceChainName),
+      QoxInputArg<QoxBody>(TvxMessage::kThickenQuiltName),
+      QoxInputArg<QoxReal>(TvxMessage::kThickenQuiltDistanceName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenQuiltModeName),
       QoxRewrittenArg<QoxBody>(),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
-      QoxInputArg<QoxBool>(kVerticalFacesName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kThickenDimensionsName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenVerticalFacesName),
       QoxResultArg<QoxBody>(),
-      QoxInputArg<QoxReal>(kApproxToleranceName),
-      QoxInputArg<QoxApproxOffsetEnum>(kApproxTypeName),
-      QoxInputArg<QoxApproxOffsetComputeTypeEnum>(kApproxComputeTypeName),
+      QoxInputArg<QoxReal>(TvxMessage::kThickenApproxToleranceName),
+      QoxInputArg<QoxApproxOffsetEnum>(TvxMessage::kThickenApproxTypeName),
+      QoxInputArg<QoxApproxOffsetComputeTypeEnum>(TvxMessage::kThickenApproxComputeTypeName),
       QoxRewrittenArg<QoxBodyStateSet>(),
-      QoxInputArg<QoxBool>(kAutoBlendName),
-      QoxInputArg<QoxBool>(kReblendName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenAutoBlendName),
+      QoxInputArg<QoxBool>(TvxMessage::kThickenReblendName),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
-                                                                 .name = kName,
+                                                                 .name = TvxMessage::kThickenName,
                                                                  .compute = ThickenComputer,
                                                                  .browser_rep = BrowserRep,
                                                                  .icon = kIcon,

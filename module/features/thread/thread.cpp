@@ -1,6 +1,7 @@
 #include "module/features/thread/thread.h"
 
 #include "module/features/common/outside_references.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/bodies/matched_body.h"
@@ -22,15 +23,6 @@ namespace {
 using namespace QoxThread;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040050;
-constexpr uint32_t kFacesName = 0x603900D6;
-constexpr uint32_t kFullLengthName = 0x603900D7;
-constexpr uint32_t kDisplayedName = 0x603900D8;
-constexpr uint32_t kLengthName = 0x603900D9;
-constexpr uint32_t kOffsetName = 0x603900DA;
-constexpr uint32_t kStartEdgeName = 0x603900DD;
-constexpr uint32_t kReversedName = 0x603900EA;
-constexpr uint32_t kDimensionsName = 0x603900FD;
 constexpr uint32_t kIcon = 2085;
 
 // Of the first releases, which had a state between the reversal and the body.
@@ -42,14 +34,14 @@ constexpr uint32_t kDroppedStateStep = 15;
 constexpr FeatureTraits kTraits{
     .type_number = 538,
     .object_type = 0x5007800,
-    .name = kName,
+    .name = TvxMessage::kThreadName,
     .kind_code = 15,
     .upgrade = ThreadStateUpgrade,
     .feature_body = FeatureBodyType::kInPlace,
     .merged_face_dependency = true,
 };
 
-QoxTemplateFactory factory(g_guid, kName, ThreadTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kThreadName, ThreadTemplateBuilder);
 
 void DropOldState(QoxInstance* instance) {
   const QoxStates old = instance->GetStates();
@@ -67,20 +59,21 @@ void DropOldState(QoxInstance* instance) {
 
 ZmoRef<QoxTemplate> ThreadTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxFaceSet>(kFacesName),
-      QoxInputArg<QoxBool>(kFullLengthName),
-      QoxInputArg<QoxBool>(kDisplayedName),
-      QoxInputArg<QoxReal>(kLengthName),
-      QoxInputArg<QoxReal>(kOffsetName),
-      QoxInputArg<QoxEdgeSet>(kStartEdgeName),
-      QoxInputArg<QoxBool>(kReversedName),
+      QoxInputArg<QoxFaceSet>(TvxMessage::kThreadFacesName),
+      QoxInputArg<QoxBool>(TvxMessage::kThreadFullLengthName),
+      QoxInputArg<QoxBool>(TvxMessage::kThreadDisplayedName),
+      QoxInputArg<QoxReal>(TvxMessage::kThreadLengthName),
+      QoxInputArg<QoxReal>(TvxMessage::kThreadOffsetName),
+      QoxInputArg<QoxEdgeSet>(TvxMessage::kThreadStartEdgeName),
+      QoxInputArg<QoxBool>(TvxMessage::kThreadReversedName),
       QoxRewrittenArg<QoxMatchedBody>(),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kThreadDimensionsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = ThreadComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kThreadName,
+                                                                 .compute = ThreadComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 bool ThreadStateUpgrade(QoxInstance* instance, uint32_t revision, uint32_t* status) {

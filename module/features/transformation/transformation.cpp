@@ -1,5 +1,6 @@
 #include "module/features/transformation/transformation.h"
 
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/base/resources.h"
 #include "platform/model/bodies/matched_body.h"
@@ -13,15 +14,10 @@ namespace {
 using namespace QoxTransformation;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400DA;
-constexpr uint32_t kBodiesName = 0x60390177;
-constexpr uint32_t kTransformsName = 0x60390178;
-constexpr uint32_t kDimensionsName = 0x60390187;
-
 constexpr FeatureTraits kTraits{
     .type_number = 548,
     .object_type = 0x501C500,
-    .name = kName,
+    .name = TvxMessage::kTransformationName,
     .upgrade = QoxTransformationStateUpgrade,
     .flag9 = true,
     .flag16 = false,
@@ -37,14 +33,21 @@ struct Appearance {
   uint32_t name;
 };
 
-constexpr Appearance kDirectMove{QoxMoveFace::g_guidDirectMove, 0x60040105};
-constexpr Appearance kDirectRotate{QoxMoveFace::g_guidDirectRotate, 0x60040106};
-constexpr Appearance kDirectSnapToBed{g_guidDirectSnapToBed, 0x60040109};
-constexpr Appearance kDirectScale{g_guidDirectScaleBody, 0x60040112};
-constexpr Appearance kSnapToWalls{g_guidDirectSetPosition, 0x6004010A};
-constexpr Appearance kRotateToWalls{g_guidDirectSetOrientation, 0x6004010B};
+constexpr Appearance kDirectMove{QoxMoveFace::g_guidDirectMove,
+                                 TvxMessage::kTransformationDirectMoveName};
+constexpr Appearance kDirectRotate{QoxMoveFace::g_guidDirectRotate,
+                                   TvxMessage::kTransformationDirectRotateName};
+constexpr Appearance kDirectSnapToBed{g_guidDirectSnapToBed,
+                                      TvxMessage::kTransformationDirectSnapToBedName};
+constexpr Appearance kDirectScale{g_guidDirectScaleBody,
+                                  TvxMessage::kTransformationDirectScaleName};
+constexpr Appearance kSnapToWalls{g_guidDirectSetPosition,
+                                  TvxMessage::kTransformationSnapToWallsName};
+constexpr Appearance kRotateToWalls{g_guidDirectSetOrientation,
+                                    TvxMessage::kTransformationRotateToWallsName};
 
-QoxTemplateFactory factory(g_guid, kName, QoxTransformationTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kTransformationName,
+                           QoxTransformationTemplateBuilder);
 
 Appearance AppearanceOf(const QoxInstance& instance) {
   if (const auto direct = instance.FindAttribute<QoxDirectFeatureChildAttr>()) {
@@ -62,7 +65,7 @@ Appearance AppearanceOf(const QoxInstance& instance) {
   }
   if (instance.FindAttribute<QoxSnapToWallsFeatureAttribute>()) return kSnapToWalls;
   if (instance.FindAttribute<QoxRotateToWallsFeatureAttribute>()) return kRotateToWalls;
-  return {g_guid, kName};
+  return {g_guid, TvxMessage::kTransformationName};
 }
 
 QoxBrowserRep BrowserRep(const ZmoRef<QoxInstance>& instance) {
@@ -74,13 +77,13 @@ QoxBrowserRep BrowserRep(const ZmoRef<QoxInstance>& instance) {
 
 ZmoRef<QoxTemplate> QoxTransformationTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxRewrittenArg<QoxBodyStateSet>(kBodiesName),
-      QoxInputArg<QoxTransformSet>(kTransformsName),
-      QoxResultArg<QoxFeatureDimInfoState>(kDimensionsName),
+      QoxRewrittenArg<QoxBodyStateSet>(TvxMessage::kTransformationBodiesName),
+      QoxInputArg<QoxTransformSet>(TvxMessage::kTransformationTransformsName),
+      QoxResultArg<QoxFeatureDimInfoState>(TvxMessage::kTransformationDimensionsName),
   };
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = g_guid,
-                                                        .name = kName,
+                                                        .name = TvxMessage::kTransformationName,
                                                         .compute = QoxTransformationComputer,
                                                         .browser_rep = BrowserRep,
                                                         .args = args});

@@ -2,6 +2,7 @@
 
 #include "module/features/common/outside_references.h"
 #include "module/features/trim/trim_states.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/geometry/plane.h"
@@ -14,20 +15,12 @@ namespace {
 using namespace QoxTrim;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400C3;
-constexpr uint32_t kToolKindName = 0x60390152;
-constexpr uint32_t kSurfacesName = 0x60390153;
-constexpr uint32_t kProfileName = 0x60390154;
-constexpr uint32_t kPlaneName = 0x60390155;
-constexpr uint32_t kFaceName = 0x6039015B;
-constexpr uint32_t kBlankName = 0x60390156;
-constexpr uint32_t kRegionsName = 0x60390157;
 constexpr uint32_t kIcon = 2092;
 
 constexpr FeatureTraits kTraits{
     .type_number = 542,
     .object_type = 0x5015900,
-    .name = kName,
+    .name = TvxMessage::kTrimName,
     .flag9 = true,
     .feature_body = FeatureBodyType::kInPlace,
     .merged_face_dependency = true,
@@ -35,24 +28,25 @@ constexpr FeatureTraits kTraits{
     .output = TypeOfBody::kSurface,
 };
 
-QoxTemplateFactory factory(g_guid, kName, TrimTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kTrimName, TrimTemplateBuilder);
 
 }  // namespace
 
 ZmoRef<QoxTemplate> TrimTemplateBuilder(ZmoSegment* segment) {
   const std::vector args{
-      QoxInputArg<QoxTrimToolEnum>(kToolKindName),
-      QoxInputArg<QoxBodyStateSet>(kSurfacesName),
-      QoxInputArg<QoxWireSet>(kProfileName),
-      QoxInputArg<QoxPlane>(kPlaneName),
-      QoxInputArg<QoxMatchedFace>(kFaceName),
-      QoxRewrittenArg<QoxBody>(kBlankName),
-      QoxInputArg<QoxFaceRegionSelectionData>(kRegionsName),
+      QoxInputArg<QoxTrimToolEnum>(TvxMessage::kTrimToolKindName),
+      QoxInputArg<QoxBodyStateSet>(TvxMessage::kTrimSurfacesName),
+      QoxInputArg<QoxWireSet>(TvxMessage::kTrimProfileName),
+      QoxInputArg<QoxPlane>(TvxMessage::kTrimPlaneName),
+      QoxInputArg<QoxMatchedFace>(TvxMessage::kTrimFaceName),
+      QoxRewrittenArg<QoxBody>(TvxMessage::kTrimBlankName),
+      QoxInputArg<QoxFaceRegionSelectionData>(TvxMessage::kTrimRegionsName),
   };
-  return Zmo::New<QoxPrimitiveTemplate>(
-      segment,
-      QoxTemplateInfo{
-          .guid = g_guid, .name = kName, .compute = TrimComputer, .icon = kIcon, .args = args});
+  return Zmo::New<QoxPrimitiveTemplate>(segment, QoxTemplateInfo{.guid = g_guid,
+                                                                 .name = TvxMessage::kTrimName,
+                                                                 .compute = TrimComputer,
+                                                                 .icon = kIcon,
+                                                                 .args = args});
 }
 
 QoxFeatureInterfaceTrim::QoxFeatureInterfaceTrim() : QoxFeatureInterface(kTraits) {}

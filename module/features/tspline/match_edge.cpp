@@ -1,5 +1,6 @@
 #include "module/features/tspline/match_edge.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/model/core/node_set.h"
 #include "platform/model/features/feature.h"
@@ -18,12 +19,7 @@ ZMO_DEFINE(QoxTSplineMatchEdgeConstraint, "{440C98C9-DBFA-44AA-8624-C43985F54A41
 ZMO_DEFINE(QoxTSplineMatchEdgeFolder, "{4B2376C4-7653-41F4-922C-5FBE0B16C372}");
 ZMO_DEFINE(QoxTSplineMatchSegmentCollector, "{0AD21008-CE1B-4DF8-99D5-3E551858EB8A}");
 
-namespace {
-
-constexpr uint32_t kConstraintStem = 0x6004010D;
-constexpr uint32_t kFolderName = 0x6004010E;
-
-}  // namespace
+namespace {}  // namespace
 
 // A pointer that older writers kept and no reader uses: stored null, read and dropped.
 void QoxTSplineMatchConditionEnum::Fields(ZmoFields& f) {
@@ -129,7 +125,7 @@ void QoxTSplineMatchEdgeConstraint::SetSegments(const Segments& segments) {
 }
 
 void QoxTSplineMatchEdgeConstraint::MakeDefaultBrowserLabel() {
-  MakeNumberedLabel(Wyx::LoadWyxMessage(kConstraintStem));
+  MakeNumberedLabel(Wyx::LoadWyxMessage(TvxMessage::kMatchEdgeConstraintStem));
 }
 
 bool QoxTSplineMatchEdgeConstraint::IsPurgeable(const QoxNodeSet& purged,
@@ -158,7 +154,7 @@ QoxTSplineMatchEdgeFolder::QoxTSplineMatchEdgeFolder(const ZmoRef<QoxFragment>& 
     : QoxBrowserCollector(fragment), feature_(feature) {}
 
 void QoxTSplineMatchEdgeFolder::MakeDefaultBrowserLabel() {
-  SetBrowserLabel(Wyx::LoadWyxMessage(kFolderName));
+  SetBrowserLabel(Wyx::LoadWyxMessage(TvxMessage::kMatchEdgeFolderName));
 }
 
 void QoxTSplineMatchEdgeFolder::GetDependents(QoxDependencies& dependents) const {

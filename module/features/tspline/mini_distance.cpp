@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "module/features/tspline/tspline.h"
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
 #include "platform/kernel/face_geometry.h"
@@ -25,8 +26,6 @@ ZMO_DEFINE(QoxTSplineMiniDistanceFolder, "{9C402CDC-7966-4BE1-8171-7756228A8E8B}
 
 namespace {
 
-constexpr uint32_t kConstraintStem = 0x6004010F;
-constexpr uint32_t kFolderName = 0x60040110;
 // A later piece wins only when it is closer by more than this.
 constexpr double kCloser = 1e-8;
 
@@ -185,7 +184,7 @@ bool QoxTSplineMiniDistanceConstraint::GetTSBody(ObxBODY& body) const {
 }
 
 void QoxTSplineMiniDistanceConstraint::MakeDefaultBrowserLabel() {
-  MakeNumberedLabel(Wyx::LoadWyxMessage(kConstraintStem));
+  MakeNumberedLabel(Wyx::LoadWyxMessage(TvxMessage::kMiniDistanceConstraintStem));
 }
 
 void QoxTSplineMiniDistanceConstraint::SetVisible() {
@@ -223,7 +222,7 @@ QoxTSplineMiniDistanceFolder::QoxTSplineMiniDistanceFolder(const ZmoRef<QoxFragm
 void QoxTSplineMiniDistanceFolder::Fields(ZmoFields& f) { f(feature_); }
 
 void QoxTSplineMiniDistanceFolder::MakeDefaultBrowserLabel() {
-  SetBrowserLabel(Wyx::LoadWyxMessage(kFolderName));
+  SetBrowserLabel(Wyx::LoadWyxMessage(TvxMessage::kMiniDistanceFolderName));
 }
 
 void QoxTSplineMiniDistanceFolder::GetDependents(QoxDependencies& dependents) const {

@@ -1,5 +1,6 @@
 #include "module/features/tspline/tspline.h"
 
+#include "module/resources/message_ids.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/body.h"
 #include "platform/model/bodies/matched_body.h"
@@ -16,7 +17,6 @@ namespace {
 using namespace QoxTSplineFeature;
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004010C;
 constexpr uint32_t kIcon = 2070;
 
 // The single-body layout of older releases.
@@ -25,7 +25,7 @@ enum OldState { kOldTSplineBody, kOldResult, kOldFlag };
 constexpr FeatureTraits kTraits{
     .type_number = 550,
     .object_type = 0x5008800,
-    .name = kName,
+    .name = TvxMessage::kTsplineName,
     .kind_code = 1,
     .upgrade = QoxTSplineStateUpgrade,
     .flag16 = true,
@@ -36,7 +36,7 @@ constexpr FeatureTraits kTraits{
     .value30 = 15,
 };
 
-QoxTemplateFactory factory(g_guid, kName, QoxTSplineTemplateBuilder);
+QoxTemplateFactory factory(g_guid, TvxMessage::kTsplineName, QoxTSplineTemplateBuilder);
 QoxTSplineMultibodyFeatureMigrator migrator;
 
 QoxBodies ResultBodiesOf(const QoxFeature& feature) {
@@ -52,7 +52,7 @@ ZmoRef<QoxTemplate> QoxTSplineTemplateBuilder(ZmoSegment* segment) {
   args[kResult] = QoxResultArg<QoxBodyStateSet>();
   return Zmo::New<QoxPrimitiveTemplate>(segment,
                                         QoxTemplateInfo{.guid = g_guid,
-                                                        .name = kName,
+                                                        .name = TvxMessage::kTsplineName,
                                                         .compute = QoxTSplineComputer,
                                                         .browser_rep = QoxTSplineBrowserRep,
                                                         .icon = kIcon,
@@ -60,7 +60,7 @@ ZmoRef<QoxTemplate> QoxTSplineTemplateBuilder(ZmoSegment* segment) {
 }
 
 QoxBrowserRep QoxTSplineBrowserRep(const ZmoRef<QoxInstance>&) {
-  return {g_guid, Wyx::LoadWyxMessage(kName)};
+  return {g_guid, Wyx::LoadWyxMessage(TvxMessage::kTsplineName)};
 }
 
 // No state of a stored T-spline feature changes.

@@ -38,6 +38,12 @@ HlxRootDerivedNode::~HlxRootDerivedNode() {
     copier->ForgetRootNode();
 }
 
+// The tree takes the source up in the derive's own text form, which is what it keeps of it: the
+// source's folder here, and its location in the derive's link once the tree is built.
+bool HlxRootDerivedNode::Initialize(const WyxPath& path, const ZmoRef<QoxFragment>& target) {
+  return Initialize(path.Text(), target);
+}
+
 bool HlxRootDerivedNode::Initialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {
   return OnInitialize(path, target) && OnInitializeStates() && OnPostInitialize();
 }

@@ -16,6 +16,7 @@
 
 class QoxDerivedCollector;
 class QoxFragment;
+class WyxPath;
 
 // How the source is placed in the target: scaled about the origin and mirrored, or by a matrix.
 struct HlxTransformation {
@@ -36,6 +37,8 @@ class HlxRootDerivedNode : public HlxMultiDerivedNode {
   ~HlxRootDerivedNode() override;
 
   // Builds the tree of a new derive of the document at `path`.
+  bool Initialize(const WyxPath& path, const ZmoRef<QoxFragment>& target);
+  // The same for a path in the text form that a derive stores and shows, level of detail and all.
   bool Initialize(const std::wstring& path, const ZmoRef<QoxFragment>& target);
   // Builds the tree of a stored derive, from its source as that is now and its stored choices.
   bool Initialize(const ZmoRef<QoxDerivedCollector>& collector);

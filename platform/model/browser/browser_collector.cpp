@@ -47,6 +47,10 @@ std::vector<ZmoRef<QoxNode>> QoxBrowserCollector::GetChildren() const {
   return GetChildrenOf<QoxNode>();
 }
 
+bool QoxBrowserCollector::HasDeletedChildren() const {
+  return std::ranges::any_of(children_, [](const ZmoRef<QoxNode>& child) { return !child; });
+}
+
 void QoxBrowserCollector::SortChildren(const std::vector<ZmoRef<QoxNode>>& order) {
   children_ = QoxBrowserUtil::Rearranged(std::move(children_), order);
 }

@@ -22,8 +22,10 @@ class QoxBrowserCollector : public QoxDirectedConstraint {
   void AddChild(const ZmoRef<QoxNode>& child);
   // The node stays where it is in the browser.
   void RemoveChild(const ZmoRef<QoxNode>& child);
-  // Hidden ones included.
+  // Hidden ones included; those that have been deleted left out.
   std::vector<ZmoRef<QoxNode>> GetChildren() const;
+  // Whether a child has been deleted without leaving the list. RemoveChild(nullptr) forgets them.
+  bool HasDeletedChildren() const;
   template <typename T>
   std::vector<ZmoRef<T>> GetChildrenOf() const {
     std::vector<ZmoRef<T>> found;

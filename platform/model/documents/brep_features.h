@@ -1,6 +1,7 @@
 // What the features of a component leave on its solids beyond the solids themselves: the data of
 // the holes that a feature made, by the feature's node id. A later feature that moves the wall of
-// such a hole keeps the data true to the wall.
+// such a hole keeps the data true to the wall. A brep cache keeps the same for solids that it holds
+// itself (see brep_cache.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/core/attribute.h"
 
+#include <vector>
+
+class ObxBrepCacheStore;
 class QoxComponent;
 
 // One feature's entry; its kind says what it holds.
@@ -18,10 +22,12 @@ class ObxBrepFeature : public QoxAttribute {
 
  public:
   uint32_t GetFeatureId() const { return feature_id_; }
+  // The same entry on another holder.
+  virtual ZmoRef<ObxBrepFeature> CopyTo(const ZmoRef<QoxObject>& holder) const = 0;
 
  protected:
   ObxBrepFeature() = default;
-  ObxBrepFeature(const ZmoRef<QoxComponent>& component, uint32_t feature_id);
+  ObxBrepFeature(const ZmoRef<QoxObject>& holder, uint32_t feature_id);
 
  private:
   void Fields(ZmoFields& f);
@@ -38,12 +44,13 @@ class ObxBrepHoleLite : public ObxBrepFeature {
   ZMO_CLASS(ObxBrepHoleLite, ObxBrepFeature);
 
  public:
-  ObxBrepHoleLite(const ZmoRef<QoxComponent>& component, uint32_t feature_id)
-      : ObxBrepFeature(component, feature_id) {}
+  ObxBrepHoleLite(const ZmoRef<QoxObject>& holder, uint32_t feature_id)
+      : ObxBrepFeature(holder, feature_id) {}
 
   // False, and `data` untouched, for a tag it holds nothing for.
   bool GetData(uint32_t hole_tag, ObxHoleData& data) const;
   void SetData(uint32_t hole_tag, const ObxHoleData& data);
+  ZmoRef<ObxBrepFeature> CopyTo(const ZmoRef<QoxObject>& holder) const override;
 
  private:
   ObxBrepHoleLite() = default;
@@ -52,19 +59,30 @@ class ObxBrepHoleLite : public ObxBrepFeature {
   std::map<uint32_t, double> diameters_;
 };
 
-// The entries of a component.
+// The entries of a component, or of a brep cache. The solids are those of the part, or the copies
+// that the cache keeps.
 class ObxBrepComponent {
  public:
-  explicit ObxBrepComponent(ZmoRef<QoxComponent> component);
+  ObxBrepComponent() = default;
+  explicit ObxBrepComponent(const ZmoRef<QoxComponent>& component);
+  explicit ObxBrepComponent(const ZmoRef<ObxBrepCacheStore>& cache);
 
-  bool IsNull() const { return !component_; }
+  bool IsNull() const { return !holder_; }
+  const ZmoRef<QoxObject>& GetHolder() const { return holder_; }
   // Null when the feature left nothing.
   ZmoRef<ObxBrepFeature> Find(uint32_t feature_id) const;
   // The feature's holes, made when it has none yet.
   ZmoRef<ObxBrepHoleLite> AddHoles(uint32_t feature_id) const;
+  std::vector<ZmoRef<ObxBrepFeature>> GetEntries() const;
+  std::vector<ObxBODY> GetSolids() const;
+
+  // Drops every entry, and the solids of a cache. A part's own solids stay.
+  void RemoveAll() const;
+  // Takes the entries of `from` in place of its own; a cache takes copies of its solids too.
+  void Assign(const ObxBrepComponent& from) const;
 
  private:
-  ZmoRef<QoxComponent> component_;
+  ZmoRef<QoxObject> holder_;
 };
 
 namespace QoxExtrusionUtil {

@@ -36,6 +36,10 @@ class NlxInstance : public ZmoIDed {
   void BindNode(uint32_t node_id) { bound_nodes_.insert(node_id); }
   void UnbindNode(uint32_t node_id) { bound_nodes_.erase(node_id); }
   void UnbindAllNodes() { bound_nodes_.clear(); }
+  // Whether this link relies on anything that the source exports: its component as a whole, which
+  // a derive binds as it computes, or any of its nodes. A derive whose link relies on nothing has
+  // to tell its source again what to share.
+  bool ReliesOnExports() const { return !bound_nodes_.empty(); }
   // Drops the bindings of nodes that the source no longer has.
   void UnbindInvalidNodes();
 

@@ -8,6 +8,7 @@
 #include "platform/model/bodies/body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/core/fragment.h"
+#include "platform/model/documents/brep_cache.h"
 #include "platform/model/documents/notification.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
@@ -182,8 +183,11 @@ bool IsSuppress(const std::wstring& cell) { return SaysWord(cell, L"Suppress"); 
 bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselRowDescriptor>& row,
                              MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
                              MemberObjects& objects, MemberObjects& flat_pattern_objects,
-                             std::wstring& text) {
+                             ZmoRef<QoxBrepCacheAttribute>& flat_pattern_cache,
+                             ZmoRef<QoxBrepCacheAttribute>& body_cache, std::wstring& text) {
   text.clear();
+  flat_pattern_cache = {};
+  body_cache = {};
   if (!part || !row || !row->IsUsable()) return false;
   // The part computes for the member and back, and ends as it was: those who use it hear nothing,
   // and see it as unchanged.
@@ -214,7 +218,14 @@ bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselR
     else
       ok = false;
     text = row->GetMemberName();
+    // The member's entries, kept with its flat solid in place of its solids.
+    flat_pattern_cache = QoxBrepCacheAttribute::Make(nullptr, ObxBrepComponent(part));
+    if (const auto store =
+            ZmoCast<ObxBrepCacheStore>(flat_pattern_cache->GetBrepCacheComponent().GetHolder()))
+      store->SetSolids(flat_pattern->GetFlatBody() ? std::vector{flat_pattern->GetFlatBody()}
+                                                   : std::vector<ObxBODY>());
   }
+  body_cache = QoxBrepCacheAttribute::Make(nullptr, ObxBrepComponent(part));
   // The row changes no work feature of the flat pattern: the member takes the source's own.
   (void)flat_pattern_objects;
   for (auto& [source, member] : objects) member = MemberCopyOf(source);

@@ -16,6 +16,7 @@
 #include "platform/kernel/entity.h"
 #include "platform/model/families/family_table.h"
 
+class QoxBrepCacheAttribute;
 class QoxGeometry3;
 class QoxReal;
 
@@ -59,9 +60,14 @@ bool WorkFeatureHasAssocElectricalAttrib(const ZmoRef<QoxGeometry3>& feature);
 // and the member's name as the text; the keys of `flat_pattern_objects` stay null, since a row
 // changes no work feature of the flat pattern. A part without flat pattern gives no flat-pattern
 // bodies.
+//
+// The two caches, in the transient segment and the caller's to delete, keep the member's brep
+// component: `body_cache` with copies of its solids, `flat_pattern_cache` (only for a part with a
+// flat pattern) with a copy of its laid-flat solid in their place.
 bool GetMemberBodiesAndGeoms(const ZmoRef<QoxPart>& part, const ZmoRef<QoxDeselRowDescriptor>& row,
                              MemberBodies* bodies, MemberBodies* flat_pattern_bodies,
                              MemberObjects& objects, MemberObjects& flat_pattern_objects,
-                             std::wstring& text);
+                             ZmoRef<QoxBrepCacheAttribute>& flat_pattern_cache,
+                             ZmoRef<QoxBrepCacheAttribute>& body_cache, std::wstring& text);
 
 }  // namespace QoxPartDeselUtil

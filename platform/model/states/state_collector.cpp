@@ -34,6 +34,19 @@ void QoxStateCollector::RemoveAll() {
   MarkEdited();
 }
 
+bool QoxStateCollector::HasDeletedStates() const {
+  return std::ranges::any_of(states_, [](const ZmoRef<QoxState>& state) { return !state; });
+}
+
+void QoxStateCollector::BodyCleanup() {
+  const auto deleted = [](const ZmoRef<QoxState>& state) { return !state; };
+  if (std::erase_if(states_, deleted) > 0) MarkEdited();
+  if (!set_ || std::ranges::none_of(set_->GetMembers(), deleted)) return;
+  QoxStates live = set_->GetMembers();
+  std::erase_if(live, deleted);
+  set_->SetMembers(std::move(live));
+}
+
 void QoxStateCollector::GetDependencies(QoxDependencies& dependencies) const {
   dependencies.AddAll(states_);
 }

@@ -33,6 +33,9 @@ class QoxStateCollector : public QoxState {
   // False when it was not collected.
   bool Remove(const ZmoRef<QoxState>& state);
   void RemoveAll();
+  // Forgets the bodies and other states that have been deleted, here and in the set that it feeds.
+  virtual void BodyCleanup();
+  bool HasDeletedStates() const;
 
   bool IsNull() const override { return states_.empty(); }
   void GetDependencies(QoxDependencies& dependencies) const override;

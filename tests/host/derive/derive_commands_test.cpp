@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/documents/instance.h"
+#include "platform/model/representations/level_of_detail.h"
 #include "tests/module/features/body_edits/edits.h"
 #include "tests/support/program.h"
 #include "tests/support/solids.h"
@@ -266,6 +269,35 @@ TEST_F(DeriveCommands, OccurrencesOfAnAssemblyDoWhatTheyAreToldByName) {
   fs::remove(target_file_);
   EXPECT_THAT(Derive().err, HasSubstr("Pin.qzk"));
   EXPECT_FALSE(fs::exists(target_file_));
+}
+
+// The source's path goes from the command line to the derive's link as one path: bytes of its
+// folder that are not UTF-8 and its level of detail both arrive.
+TEST_F(DeriveCommands, ASourceInAFolderOfAnyBytesIsLinkedWithItsLevelOfDetail) {
+  const fs::path folder = *source_.Folder() / "\xff\xfe models";
+  ASSERT_TRUE(fs::create_directory(folder));
+  {
+    TestAssembly top("\xff\xfe models/Top.qzj", source_.Folder());
+    top.PlaceNew("Plate", solids::Box({0, 0, 0}, {20, 10, 10}));
+    const QoxPassiveOccPath pin = top.PlaceNew("Pin", solids::Box({30, 0, 0}, {31, 1, 10}));
+    QoxLevelOfDetail::FindOrAdd(top.Assembly(), L"Outline")->SetSuppressed(pin, true);
+    ASSERT_TRUE(solids::Ok(top.Recompute()));
+    top.Save();
+  }
+  const fs::path top = folder / "Top.qzj";
+  const ProgramRun run = RunTvqo({"derive", top.string() + "<Outline>", "-o", target_file_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Volumes(target_file_), ElementsAre(2000));
+
+  NlxDocument* document = nullptr;
+  ASSERT_TRUE(NlxDocument::Open(target_file_.wstring(), document).IsOk());
+  const auto part = ZmoCast<QoxPart>(document->GetComponent());
+  const auto derives = part->GetFragment()->GetNodesOf<QoxDerivedAssembly>();
+  ASSERT_EQ(derives.size(), 1u);
+  const auto& link = derives[0]->GetCompDef()->GetNlxInstance();
+  EXPECT_EQ(link->PathLoc().SystemPath(), fs::absolute(top).lexically_normal());
+  EXPECT_EQ(link->GetLevelOfDetail(), L"Outline");
+  NlxDocument::CloseAll();
 }
 
 // What an update leaves out without being asked is said, once, on standard error.

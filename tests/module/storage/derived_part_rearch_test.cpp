@@ -9,13 +9,17 @@
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
+#include "platform/model/bodies/matched_body.h"
 #include "platform/model/compute/engine.h"
+#include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
@@ -128,6 +132,18 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
     derive.Collector()->AddChild(folder);
     folder->AddChild(old.body_feature);
   }
+  // A body that release deleted stayed behind among those that the tagging feature tags.
+  const auto tagging =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies))
+          ->GetTaggingKey()
+          ->GetTaggingStateCollector();
+  ASSERT_TRUE(tagging && tagging->StateSet());
+  const auto lost = derives.target.New<QoxBody>();
+  derive.Collector()->AddChild(lost);
+  tagging->Add(lost);
+  tagging->StateSet()->Add(lost);
+  Zmo::Destroy(lost);
+  ASSERT_TRUE(tagging->HasDeletedStates());
   // The earlier architecture had no entity tree.
   Zmo::Destroy(copier->GetRootEnt());
   derives.source.Save();
@@ -147,6 +163,10 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_TRUE(derives.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
   EXPECT_EQ(QoxBrowserCollector::CollectorOf(old.body_feature), derive.Collector());
   EXPECT_EQ(old.body_feature->GetBrowserLabel(), label);
+  ASSERT_TRUE(tagging && tagging->StateSet());
+  EXPECT_FALSE(tagging->HasDeletedStates());
+  EXPECT_THAT(tagging->StateSet()->GetMembers(), testing::Not(testing::Contains(nullptr)));
+  EXPECT_FALSE(derive.Collector()->HasDeletedChildren());
   ASSERT_TRUE(copier->GetPrimaryKey());
   for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(old.body_feature),
                                         ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width)}) {
@@ -193,59 +213,156 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
                             {12, 6}));
 }
 
-// Revision 3 kept its maps by source node, and its one body beside them, which its body initializer
-// added to the part's solid; the feature records are of the release before several bodies.
-TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
+// Revision 3 kept its maps by source node, and its one body beside them. In the body's mode its
+// body initializer added the body to the part's solid, in the feature records of the release before
+// several bodies; in working-body mode it made the work surface of the body itself.
+enum class OneBody { kSolid, kWorkSurface };
+
+void RebuildOneBody(uint16_t revision, OneBody mode) {
+  const bool surface = mode == OneBody::kWorkSurface;
   Derives derives;
-  TestDerive derive = derives.Derive(derives.target);
+  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+    Include(root, derives.width);
+    Include(root, derives.plane);
+    root.SetWorkingBodyMode(surface);
+  });
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   const auto folder =
       ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
   ASSERT_TRUE(folder);
-  const auto initializer = folder->GetTaggingFeature();
-  const auto body_feature = derive.TargetOf<QoxFeature>(derives.block);
+  ZmoRef<QoxFeature> initializer = folder->GetTaggingFeature();
+  ZmoRef<QoxFeature> body_feature = derive.TargetOf<QoxFeature>(derives.block);
   const auto plane = derive.TargetOf<QoxPlane>(derives.plane);
   const auto width = derive.TargetOf<QoxReal>(derives.width);
   ASSERT_TRUE(initializer && body_feature && plane && width);
   const auto body = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const auto work_surface = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  const auto solid = derives.target.Part()->GetStoredSolidBody();
   const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
-  initializer->ClearAllStates();
-  initializer->SetState(QoxBodyInitializer::kBodies, body);
-  QoxFeatureUtil::DeleteNodes({body_feature});
+  if (surface) {
+    // The work-surface feature was the initializer, and nothing tagged apart from it.
+    QoxFeatureUtil::DeleteNodes({initializer});
+    body_feature->DeleteAttribute(body_feature->FindAttribute<QoxSurfaceFeatureAttr>());
+    initializer = std::exchange(body_feature, {});
+  } else {
+    initializer->ClearAllStates();
+    initializer->SetState(QoxBodyInitializer::kBodies, body);
+    QoxFeatureUtil::DeleteNodes({body_feature});
+  }
+  const uint32_t initializer_id = initializer->GetNodeId();
   Zmo::Destroy(copier->GetRootEnt());
 
+  // The first layout linked the source through an instance of its component template.
+  ZmoRef<QoxFeature> source_instance;
+  if (revision == 0) {
+    const auto of = Zmo::New<QoxComponentTemplate>(derives.target.Part(),
+                                                   ZmoRef<QoxComponent>(derives.source.Part()));
+    source_instance = derives.target.New<QoxFeature>(ZmoRef<QoxTemplate>(of));
+    Zmo::Destroy(copier->GetCompDef());
+  }
   const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
     OldRecord record(out);
-    record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
-    record.Ref(old.GetDerivedTransform()).Bool(true);
+    record.Ref(revision == 0 ? ZmoRef<>(source_instance) : ZmoRef<>(old.GetCompDef()));
+    record.Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
+    record.Ref(old.GetDerivedTransform()).Bool(!surface);  // each body apart, or a working body
     record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).Ref(ZmoRef<>());
+    record.MapHead(0).MapHead(0);                                     // 2-D sketches and geometry
+    if (revision >= 3) record.MapHead(0).MapHead(0).Ref(ZmoRef<>());  // 3-D ones, family row
   };
   constexpr uint32_t kRevisionBeforeSeveralBodies =
       TvxFeatureRevision::kBodyInitializerOneState - 1;
   derives.source.Save();
-  derives.target.Save(
-      ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(3, lay).LayRecord<QoxFeature>(
-          0, [&](QoxFeature& feature, ZmoStream& out) {
-            OldRecord(out).U32(ZmoRef(&feature) == initializer ? kRevisionBeforeSeveralBodies
-                                                               : feature.GetRevision());
-          }));
+  derives.target.Save(ZmoSaveOptions()
+                          .LayRecord<QoxDerivedPartCopier>(revision, lay)
+                          .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
+                            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
+                                                   ? kRevisionBeforeSeveralBodies
+                                                   : feature.GetRevision());
+                          }));
   derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
 
-  ASSERT_TRUE(plane && width);
+  ASSERT_TRUE(plane && width && initializer);
+  // A definition of the source took the place of the instance, and the derive follows it.
+  EXPECT_FALSE(source_instance);
+  ASSERT_TRUE(copier->GetCompDef());
+  EXPECT_EQ(copier->GetCompDef()->GetComponent(), ZmoRef<QoxComponent>(derives.source.Part()));
+  EXPECT_FALSE(derive.Collector()->IsLinkBroken());
   EXPECT_EQ(plane->GetNodeId(), plane_id);
   EXPECT_EQ(width->GetNodeId(), width_id);
+  EXPECT_EQ(initializer->GetNodeId(), initializer_id);
   ASSERT_TRUE(copier->GetPrimaryKey());
   for (const ZmoRef<QoxNode>& target : {ZmoRef<QoxNode>(plane), ZmoRef<QoxNode>(width)}) {
     const auto key = copier->FindSrcKeyOf(target);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetTrgNode(), target);
   }
+  // The initializer only tags now, beside one feature that carries the body under the derive.
+  EXPECT_EQ(initializer->GetTemplateGUID(), QoxBodyInitializer::g_guid);
+  const auto rebuilt_folder =
+      ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier->FindFolderKey(FolderType::kSolidBodies));
+  ASSERT_TRUE(rebuilt_folder);
+  EXPECT_EQ(rebuilt_folder->GetTaggingFeature(), initializer);
+  const WyxGUID type = surface ? QoxWorkBodyInitializer::g_guid : QoxDerivedBodyCopier::g_guid;
+  std::vector<ZmoRef<QoxFeature>> carriers;
+  for (const auto& child : derive.Collector()->GetChildren())
+    if (const auto feature = ZmoCast<QoxFeature>(child);
+        feature && feature->GetTemplateGUID() == type)
+      carriers.push_back(feature);
+  ASSERT_EQ(carriers.size(), 1u);
+  const ZmoRef<QoxFeature> feature = carriers.front();
+  EXPECT_EQ(feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody), body);
+  if (surface) {
+    EXPECT_EQ(feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), work_surface);
+    EXPECT_FALSE(initializer->GetState(QoxDerivedBodyCopier::kTargetBody))
+        << "no longer its result";
+    const auto listed = initializer->GetState<QoxBodyStateSet>(QoxBodyInitializer::kBodies);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->GetBodies(), QoxBodies{work_surface});
+    EXPECT_TRUE(initializer->IsSurfaceFeature());
+    ASSERT_TRUE(feature->FindAttribute<QoxSurfaceFeatureAttr>());
+    EXPECT_EQ(feature->FindAttribute<QoxSurfaceFeatureAttr>()->GetKind(), 1u);
+  }
+  EXPECT_EQ(QoxBrowserCollector::CollectorOf(feature), derive.Collector());
+
+  // The source grows; the upgraded derive and a fresh one follow it alike.
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
-  EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  TestDerive fresh(fresh_target, derives.source, [&](auto& root) {
+    Include(root, derives.width);
+    Include(root, derives.plane);
+    root.SetWorkingBodyMode(surface);
+  });
+  ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
+  EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
+            fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  for (TestPart* part : {&derives.target, &fresh_target}) {
+    if (!surface) {
+      EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
+      continue;
+    }
+    ASSERT_EQ(part->Part()->GetBodies().size(), 1u);
+    EXPECT_NEAR(solids::Area(part->Part()->GetBodies().front()->GetModelerBody()), 32, 1e-6)
+        << "a surface of 2 by 2 by 3";
+  }
+  // Saved again, it is a derive of today.
+  // The work surface of a box is a closed shell, as a fresh derive makes it.
+  EXPECT_TRUE(IsStableSolid(derives.target, surface ? work_surface : solid, {12, 6}));
+}
+
+TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
+  for (const auto& [revision, mode] : {std::pair{uint16_t{3}, OneBody::kSolid},
+                                       {uint16_t{3}, OneBody::kWorkSurface},
+                                       {uint16_t{0}, OneBody::kSolid}}) {
+    SCOPED_TRACE(testing::Message()
+                 << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
+    RebuildOneBody(revision, mode);
+  }
 }
 
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {

@@ -9,11 +9,15 @@
 
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/dp_root_key_builder.h"
 #include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/parameters/parameter_copier.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/browser/browser_info_attribute.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/documents/instance.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/states/simple_states.h"
@@ -26,6 +30,8 @@
 #include "tests/support/test_derive.h"
 
 namespace {
+
+using testing::ElementsAre;
 
 // What a load had read once every object was restored, before any migrator ran: a copy, since the
 // migrators change and destroy what they take.
@@ -323,6 +329,74 @@ TEST(DerivedPartUpgrade, ReadsBothOlderLayoutsOfAParameterCopier) {
     EXPECT_TRUE(copier->GetCompDef());
     EXPECT_THAT(copier->GetSourceParametersNodeIds(), testing::ElementsAre(width->GetNodeId()));
     EXPECT_EQ(copier->GetDerivedNode(width), derived);
+  }
+}
+
+// Releases before the current one kept no record of whether the source had been told what to
+// share. The upgraded derive tells it again on its next compute unless its link still relies on
+// something that the source exports.
+TEST(DerivedPartUpgrade, TellsTheSourceAgainWhatToShareUnlessItsLinkReliesOnAnExport) {
+  const struct {
+    const char* link_relies_on;
+    std::function<void(NlxInstance&, uint32_t body_id)> bind;
+    bool told_again;
+  } cases[] = {
+      {"its component as a whole", [](NlxInstance&, uint32_t) {}, false},
+      {"one node",
+       [](NlxInstance& link, uint32_t body_id) {
+         link.UnbindAllNodes();
+         link.BindNode(body_id);
+       },
+       false},
+      {"nothing", [](NlxInstance& link, uint32_t) { link.UnbindAllNodes(); }, true},
+  };
+  for (const auto& [relies_on, bind, told_again] : cases) {
+    SCOPED_TRACE(relies_on);
+    Fixture old;
+    ASSERT_TRUE(old.part->Has(CollectorFlag::kSourceDriven)) << "a fresh derive has told it";
+    const auto link = old.copier->GetCompDef()->GetNlxInstance();
+    ASSERT_TRUE(link && link->IsBoundTo(NlxInstance::kWholeComponent));
+    bind(*link, old.source.Part()->GetBodies().front()->GetNodeId());
+    const auto nothing = [](QoxDerivedPartCopier&, ZmoStream&) {};
+    (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(21, nothing));
+    ASSERT_TRUE(old.part);
+    EXPECT_EQ(!old.part->Has(CollectorFlag::kSourceDriven), told_again);
+  }
+}
+
+// The browser of an older derive that lost track of some of its children is put in the order of
+// today: the body features first and the tagging feature last, hidden. One that kept track keeps
+// its order.
+TEST(DerivedPartUpgrade, PutsTheBrowserOfAnOlderDeriveThatLostTrackInTodaysOrder) {
+  for (const bool lost_track : {false, true}) {
+    SCOPED_TRACE(lost_track ? "lost track" : "kept track");
+    Fixture old;
+    ZmoRef<QoxNode> body_feature, tagging;
+    for (const auto& child : old.part->GetChildren()) {
+      const auto feature = ZmoCast<QoxFeature>(child);
+      const WyxGUID type = feature ? feature->GetTemplateGUID() : WyxGUID();
+      if (type == QoxDerivedBodyCopier::g_guid) body_feature = child;
+      if (type == QoxBodyInitializer::g_guid) tagging = child;
+    }
+    ASSERT_TRUE(body_feature && tagging);
+    QoxBrowserUtil::DoReorderSurgery(tagging, old.part, QoxBrowserUtil::kFirstChild);
+    QoxBrowserUtil::UnHideBrowserChild(old.part, tagging);
+    if (lost_track) QoxBrowserUtil::RemoveBrowserChild(old.part, body_feature);
+    // That release had the key builder of any derived component at the root.
+    const auto& root = old.copier->GetRootEnt();
+    root->SetSrcInfo(Zmo::New<QoxDerCompRootKeyBuilder>(root, root));
+    root->GetSrcInfo()->SetParent(root);
+    const auto nothing = [](QoxDerivedPartCopier&, ZmoStream&) {};
+    (void)LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(20, nothing));
+
+    ASSERT_TRUE(old.part && body_feature && tagging);
+    const auto* browser = QoxBrowserInfoAttribute::Of(old.part);
+    ASSERT_TRUE(browser);
+    EXPECT_THAT(browser->GetChildren(), lost_track ? ElementsAre(body_feature, tagging)
+                                                   : ElementsAre(tagging, body_feature));
+    EXPECT_EQ(QoxBrowserUtil::IsHidden(tagging), lost_track);
+    EXPECT_EQ(old.part->GetChildren().size(), 2u);
+    EXPECT_TRUE(ZmoIs<QoxDPRootKeyBuilder>(old.copier->GetRootEnt()->GetSrcInfo()));
   }
 }
 

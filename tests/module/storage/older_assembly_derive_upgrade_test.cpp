@@ -9,18 +9,23 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
+#include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/test_assembly.h"
@@ -45,11 +50,24 @@ struct OldOccurrence {
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
-  // With a work plane of the cube's part, that the derive brought as an object of its occurrence.
-  // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
-  // marked by an object that it referred to.
-  // The oldest records could not say that an occurrence stands as its box: the pin is joined.
-  explicit OldAssemblyDerive(bool with_plane, bool reduced_memory = false, bool pin_boxed = true) {
+  struct Options {
+    // A work plane and a sketch of the cube's part, that the derive brought as objects of its
+    // occurrence.
+    bool with_plane = false;
+    // In reduced-memory mode the one body stands in a folder of its own, which the oldest layouts
+    // marked by an object that it referred to.
+    bool reduced_memory = false;
+    // The oldest records could not say that an occurrence stands as its box: the pin is joined.
+    bool pin_boxed = true;
+    // A Kuplet on the plane, and a block placed in the sketch.
+    bool with_kuplet = false;
+    bool with_block = false;
+    // A work plane of the assembly itself, that the derive brought as its own object.
+    bool with_own_plane = false;
+  };
+  explicit OldAssemblyDerive(const Options& options) {
+    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane] =
+        options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -61,6 +79,28 @@ struct OldAssemblyDerive {
     const auto sketch = QoxSketchUtil::NewSketch(source.Part("Cube").Fragment(),
                                                  {{0, 0, 10}, ZuGeVector3d::kZAxis});
     QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    ZmoRef<QoxSketchRigidSetDef> block;
+    if (with_block) {
+      block = QoxSketchUtil::NewSketchBlockDef(source.Part("Cube").Fragment());
+      QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
+      source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+      EXPECT_TRUE(source_instance);
+    }
+    const auto own_plane = with_own_plane
+                               ? QoxSketchUtil::NewWorkPlane(source.Assembly()->GetFragment(),
+                                                             {{0, 0, 2}, ZuGeVector3d::kZAxis})
+                               : nullptr;
+    ZmoRef<QoxCompInterfaceDefinition> kuplet;
+    if (with_kuplet) {
+      QoxInterfaceData on_plane;
+      on_plane.kind = QoxInterfaceKind::kInsert;
+      on_plane.name = L"Seat";
+      on_plane.geometry = QoxGeomUtil::MakePlane(source.Part("Cube").Fragment(), plane);
+      on_plane.reference_point = {5, 5, 5};
+      kuplet = SvxManageCompInterface::Of(source.Part("Cube").Part())->CreateInterface(on_plane);
+      EXPECT_TRUE(kuplet);
+      if (kuplet) source_kuplet = kuplet->GetInterfaceId();
+    }
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
@@ -69,12 +109,18 @@ struct OldAssemblyDerive {
       root.SetMSB(false);
       root.SetRMM(reduced_memory);
       for (const auto& [path, state] : states) root.FindBodyNode(path)->SetState(state);
+      if (own_plane) {
+        const TvxAllowNonShared allow(root);
+        ASSERT_TRUE(root.GetPrimaryOthersFolder()->Setup());
+        root.GetPrimaryOthersKey()->FindSrcKeyOf(own_plane)->GetParent()->SetState(kDerived);
+      }
       if (!with_plane) return;
       const TvxAllowNonShared allow(root);
       const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(cube);
       ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
       objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
       objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
+      if (kuplet) objects->FindSrcKeyOf(kuplet->GetNode())->GetParent()->SetState(kDerived);
     });
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
@@ -91,8 +137,28 @@ struct OldAssemblyDerive {
         if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
           sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
       source_sketch_id = sketch->GetNodeId();
+      if (block) {
+        const auto derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
+        EXPECT_TRUE(derived_block);
+        if (derived_block) block_ids = {block->GetNodeId(), derived_block->GetNodeId()};
+      }
+    }
+    if (kuplet) {
+      QoxInterfaceIds ids;
+      SvxQueryCompInterface::Of(target.Part())->GetAllInterfaceIds(ids, true);
+      EXPECT_EQ(ids.size(), 1u);
+      if (!ids.empty()) target_kuplet = ids.front();
     }
     fresh_volume = solids::Volume(Body()->GetModelerBody());
+    if (own_plane) {
+      const auto derived = derive->TargetOf<QoxPlane>(own_plane);
+      EXPECT_TRUE(derived);
+      if (derived) {
+        own_plane_ids = {own_plane->GetNodeId(), derived->GetNodeId()};
+        own_folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(derived));
+      }
+      EXPECT_TRUE(own_folder);
+    }
 
     const auto assembly = Assembly();
     if (const auto shared = assembly->GetReducedMemoryBodyNode()) {
@@ -134,8 +200,12 @@ struct OldAssemblyDerive {
                                         QoxNodeRef(Copier()->GetCompDef(), cube, id));
         };
         cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
+        if (block_ids.first != 0)
+          cube_objects->object_node_ids[source_of(block_ids.first)] = block_ids.second;
         for (const auto& [source_id, derived_id] : sketch_geometry_ids)
           cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
+        if (!source_kuplet.IsNil())
+          cube_objects->kuplet_interfaces[source_kuplet.GetGUID()] = {target_kuplet.GetGUID(), 0};
         cube_objects->derived_collector = assembly;
         cube_occurrence = old.occurrence;
       }
@@ -203,11 +273,81 @@ struct OldAssemblyDerive {
     target.SaveAndReload(options);
   }
 
+  // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
+  // stood under the derive beside the folders of their occurrences, and opens the target.
+  void SaveAsOfTheFoldersBesideFeatures() {
+    const auto assembly = Assembly();
+    // Only the record of the objects of each occurrence knew its folder.
+    std::vector<std::pair<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedInfoPerOcc>>> folders;
+    for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
+      const auto feature = folder->GetDerivedOccFeature();
+      if (!feature) continue;
+      for (const OldOccurrence& old : occurrences) {
+        if (old.record->occ_feature != ZmoRef<QoxNode>(feature)) continue;
+        const auto record = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+        record->derived_collector = assembly;
+        record->occ_collector = folder;
+        folders.emplace_back(old.occurrence, record);
+      }
+      folder->RemoveChild(feature);
+      QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+      assembly->AddChild(feature);
+    }
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
+      OldRecord r(out);
+      LayOccurrenceMaps(r);
+      r.MapHead(static_cast<uint32_t>(folders.size()));
+      for (const auto& [occurrence, record] : folders) r.Ref(occurrence).Ref(record);
+      r.U16(0).U16(0).U16(0).U16(0x1101).Ref({});
+    });
+    options.LayRecord<QoxDerivedAssembly>(8, [](QoxDerivedAssembly&, ZmoStream& out) {
+      OldRecord(out).Text(L"").Double(0).Double(0).Double(0).Double(0).U32(0);
+    });
+    target.SaveAndReload(options);
+  }
+
+  // Saves the copier as revision 10 wrote it and the collector as revision 2 did, when the objects
+  // that the assembly itself brought stood under the derive and the features bore labels of their
+  // own, and opens the target.
+  void SaveAsOfTheOwnObjectsUnderTheDerive() {
+    const auto assembly = Assembly();
+    const auto plane = target.Fragment()->GetNode(own_plane_ids.second);
+    EXPECT_TRUE(plane && own_folder);
+    if (plane && own_folder) {
+      own_folder->RemoveChild(plane);
+      QoxBrowserUtil::DoReorderSurgery(plane, assembly, QoxBrowserUtil::kLastChild);
+      assembly->AddChild(plane);
+      QoxBrowserUtil::RemoveFromBrowser(own_folder);
+      Zmo::Destroy(own_folder);
+    }
+    const auto own = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+    own->derived_collector = assembly;
+    own->object_node_ids[Zmo::New<QoxSourceKey>(
+        target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, own_plane_ids.first))] =
+        own_plane_ids.second;
+    for (const auto& feature : assembly->GetOccurrenceFeatures())
+      feature->SetBrowserLabel(L"Old " + feature->GetBrowserLabel());
+    ZmoSaveOptions options;
+    options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
+      OldRecord r(out);
+      LayOccurrenceMaps(r);
+      r.MapHead(1).Ref({}).Ref(own);
+      r.U16(0).U16(0).U16(0).U16(0x1101).Ref({});
+    });
+    options.LayRecord<QoxDerivedAssembly>(2, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+      OldRecord r(out);
+      r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+      r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+    });
+    target.SaveAndReload(options);
+  }
+
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
-  // no occurrence and kept boolean type and scope in one byte.
-  void SaveAsOfTheFirstReleases(uint16_t revision) {
+  // The copier's source may be gone. At revision 0 the copier kept its cached bodies by component,
+  // and the occurrence records knew no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision, bool without_source = false) {
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -225,13 +365,31 @@ struct OldAssemblyDerive {
     options.LayRecord<QoxDerivedAssemblyCopier>(
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
           OldRecord r(out);
-          r.Ref(copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          r.Ref(without_source ? nullptr : copier.GetCompDef()).Ref(copier.GetDerivedCollector());
+          if (revision == 2) {
+            LayOccurrenceMaps(r);
+            r.MapHead(0);  // no other objects
+            return;
+          }
           if (revision > 0) return LayOccurrenceMaps(r);
           r.MapHead(static_cast<uint32_t>(occurrences.size()));
           for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.record);
           r.MapHead(static_cast<uint32_t>(occurrences.size()));
           for (const OldOccurrence& old : occurrences) r.Ref(old.component).Ref(old.cached_body);
         });
+    // At revision 2 the occurrence records kept the colours of their occurrences themselves.
+    if (revision == 2) {
+      options.LayRecord<QoxDerivedOccInfo>(4, [&](QoxDerivedOccInfo& info, ZmoStream& out) {
+        OldRecord r(out);
+        r.Ref(info.source_root).U16(0).VectorHead(static_cast<uint32_t>(info.path.size()));
+        for (const uint32_t id : info.path) r.U32(id);
+        const QoxDerivedBooleanOp& op = info.boolean_op;
+        r.Matrix(info.transform).U16(0);
+        r.U16(static_cast<uint16_t>(op.GetBoolType() | op.GetScope() | op.GetStyleType()));
+        const auto color = colors.find(info.path);
+        r.Ref(info.occ_feature).Bool(true).Text(color != colors.end() ? color->second : L"");
+      });
+    }
     if (revision == 0) {
       options.LayRecord<QoxDerivedOccInfo>(0, [](QoxDerivedOccInfo& info, ZmoStream& out) {
         OldRecord r(out);
@@ -256,7 +414,13 @@ struct OldAssemblyDerive {
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
+  std::map<QoxPassiveOccPath, std::wstring> colors;  // that revision 2 stored
   uint32_t plane_id = 0;
+  std::pair<uint32_t, uint32_t> own_plane_ids;  // the assembly's plane and the derived one
+  ZmoRef<QoxDerivedOccDataCollector> own_folder;
+  QoxInterfaceId source_kuplet, target_kuplet;
+  ZmoRef<QoxRigidSetInstance2> source_instance;
+  std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
   uint32_t source_sketch_id = 0, sketch_id = 0;
   size_t sketch_geometries = 0;
   std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
@@ -276,7 +440,7 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     SCOPED_TRACE(layout == kLastOld ? "as the last old release stored it"
                  : layout == kFirst ? "as the first releases did"
                                     : "as the oldest did");
-    OldAssemblyDerive old(!first_releases, false, layout != kOldest);
+    OldAssemblyDerive old({.with_plane = !first_releases, .pin_boxed = layout != kOldest});
     EXPECT_DOUBLE_EQ(old.fresh_volume, 840);
     bool packets_left = true;
     const ZmoLoadHook after_migrators(ZmoLoadPhase::kMigrated, [&](ZmoSegment&) {
@@ -355,7 +519,7 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
 TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
-  OldAssemblyDerive old(false, true);
+  OldAssemblyDerive old({.reduced_memory = true});
   ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
   const uint32_t folder_id = old.shared_folder->GetNodeId();
   old.SaveAsOfTheLastOldRelease();
@@ -376,7 +540,7 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
 
 // An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
 TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLeftOut) {
-  OldAssemblyDerive old(false);
+  OldAssemblyDerive old({});
   for (OldOccurrence& occurrence : old.occurrences)
     if (occurrence.record->path == old.pin_path)
       occurrence.record->boolean_op.SetExcludeByShrinkwrap(true);
@@ -388,6 +552,216 @@ TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLef
   }
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A Kuplet that the old derive made stays, and the key builder of its source takes it over.
+TEST(OlderAssemblyDeriveUpgrade, HandsTheKupletsThatTheOldDeriveMadeToTheirKeyBuilders) {
+  OldAssemblyDerive old({.with_plane = true, .with_kuplet = true});
+  ASSERT_FALSE(old.source_kuplet.IsNil());
+  ASSERT_FALSE(old.target_kuplet.IsNil());
+  // And one whose source is gone since: it is derived no longer, and stops nothing.
+  old.cube_objects->kuplet_interfaces[WyxGUID("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}")] = {
+      WyxGUID("{1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"), 0};
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto component = old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.cube_path);
+  ASSERT_TRUE(component);
+  const auto folder =
+      ZmoCast<QoxDerivedKupletFolderKeyBuilder>(component->FindFolderKey(FolderType::kKuplets));
+  ASSERT_TRUE(folder);
+  const auto key = folder->FindObjKey(old.source_kuplet);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgId(), old.target_kuplet);
+  // The document's services are made anew with each load: asked for each time.
+  const auto query = [&] { return SvxQueryCompInterface::Of(old.target.Part()); };
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(query()->GetInterfaceNode(old.target_kuplet)));
+  const auto kuplets = [&] {
+    QoxInterfaceIds ids;
+    query()->GetAllInterfaceIds(ids, true);
+    return ids;
+  };
+  EXPECT_EQ(kuplets().size(), 1u);
+
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  const QoxInterfaceIds after = kuplets();
+  ASSERT_EQ(after.size(), 1u) << "the Kuplet is not made twice";
+  const auto plane = ZmoCast<QoxPlane>(query()->GetInterfaceGeometry(after.front()));
+  ASSERT_TRUE(plane);
+  EXPECT_LT(plane->GetPlane().distanceTo({3, 7, 5}), 1e-9) << "it stands on the derived plane";
+}
+
+// A block placed in a sketch stays the one instance that the old derive made, on its key builder.
+TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
+  OldAssemblyDerive old({.with_plane = true, .with_block = true});
+  ASSERT_TRUE(old.source_instance);
+  ASSERT_NE(old.block_ids.second, 0u);
+  const uint32_t source_id = old.source_instance->GetNodeId();
+  ASSERT_TRUE(old.sketch_geometry_ids.contains(source_id));
+  const uint32_t instance_id = old.sketch_geometry_ids.at(source_id);
+  old.SaveAsOfTheLastOldRelease();
+
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto fragment = old.target.Fragment();
+  const auto sketch = ZmoCast<QoxPlanarSketch>(fragment->GetNode(old.sketch_id));
+  ASSERT_TRUE(sketch);
+  const auto sketch_key = ZmoCast<QoxSketch2dKeyBuilder>(old.Copier()->FindSrcKeyOf(sketch));
+  ASSERT_TRUE(sketch_key);
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_id);
+  ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
+  const auto instance = fragment->GetNode(instance_id);
+  ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(instance));
+  EXPECT_EQ(instance_key->GetTrgNode(), instance);
+  const auto block = ZmoCast<QoxSketchRigidSetDef>(fragment->GetNode(old.block_ids.second));
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(block)) << "and so is its block";
+
+  const auto counts = [&] {
+    return std::pair(old.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     old.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+  };
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(instance_id));
+  EXPECT_EQ(ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id))
+                ->GetGeometries()
+                .size(),
+            old.sketch_geometries);
+}
+
+// Features that stood under the derive go into the folders of their occurrences, and a suppressed
+// one has its folder suppressed.
+TEST(OlderAssemblyDeriveUpgrade, PutsEachFeatureIntoTheFolderOfItsOccurrence) {
+  OldAssemblyDerive old({});
+  const auto pin = ZmoCast<QoxDerivedOccFeature>(
+      old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  ASSERT_TRUE(pin);
+  pin->SetDirectlySuppressed();
+  old.SaveAsOfTheFoldersBesideFeatures();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto children = QoxBrowserUtil::GetBrowserChildren(assembly);
+  for (const auto& [path, id] : old.feature_ids) {
+    SCOPED_TRACE(old.labels.at(path));
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature);
+    const auto folder = feature->GetOccCollector();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(ZmoRef<QoxNode>(folder->GetDerivedOccFeature()), ZmoRef<QoxNode>(feature));
+    EXPECT_EQ(std::ranges::count(children, ZmoRef<QoxNode>(feature)), 0);
+    EXPECT_EQ(folder->IsDirectlySuppressed(), path == old.pin_path);
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// The objects that the assembly itself brought go into a folder of their own, and each feature of
+// a derive into one body takes the label of its folder.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeaturesTheirLabels) {
+  OldAssemblyDerive old({.with_own_plane = true});
+  ASSERT_NE(old.own_plane_ids.second, 0u);
+  const std::wstring own_label = old.own_folder ? old.own_folder->GetBrowserLabel() : L"";
+  const size_t planes = old.target.Fragment()->GetNodesOf<QoxPlane>().size();
+  old.SaveAsOfTheOwnObjectsUnderTheDerive();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+  ASSERT_TRUE(plane);
+  const auto folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(plane));
+  ASSERT_TRUE(folder) << "the plane stands in a folder";
+  EXPECT_EQ(folder->GetBrowserLabel(), own_label);
+  EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(folder), ZmoRef<QoxNode>(assembly));
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane)) << "and the derive knows it as its own";
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetOccCollector());
+    EXPECT_EQ(feature->GetBrowserLabel(), feature->GetOccCollector()->GetBrowserLabel());
+    EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes) << "and no other is made";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+}
+
+// The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRecordKept) {
+  OldAssemblyDerive old({});
+  old.colors[old.cube_path] = L"Red";
+  old.SaveAsOfTheFirstReleases(2);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCol(), path == old.cube_path ? L"Red" : L"");
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A derive whose copier lost its source keeps what each old feature made, on key builders of its
+// own: the body that the feature cached, with the part that the old record gave it.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCachedBodies) {
+  OldAssemblyDerive old({});
+  old.SaveAsOfTheFirstReleases(1, true);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_FALSE(old.Copier()->GetPrimaryKey());
+  std::map<DerivedState, int> states;
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    ++states[feature->GetKeyBuilder()->GetState()];
+    EXPECT_EQ(feature->GetKeyBuilder()->GetTrgNode(), ZmoRef<QoxNode>(feature));
+    ASSERT_TRUE(feature->GetKeyBuilder()->GetCachedBody());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCachedBody()->GetNodeId(), old.cached_body_ids.at(path));
+  }
+  EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  // Nothing follows the source now.
+  old.source.Part("Bar").Reimport(old.source.Part("Bar").Part()->GetStoredSolidBody(),
+                                  solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
+  EXPECT_TRUE(solids::Ok(old.source.Recompute()));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// An old derive that cannot be rebuilt loads with its features as they were, and says so.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+  OldAssemblyDerive old({.with_plane = true});
+  ASSERT_TRUE(old.cube_objects);
+  // An object whose source the cube's part no longer has.
+  const auto lost = Zmo::New<QoxSourceKey>(
+      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 99999));
+  old.cube_objects->object_node_ids[lost] = old.plane_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  ASSERT_EQ(assembly->GetFailures().size(), 1u);
+  EXPECT_THAT(assembly->GetFailures().front(),
+              testing::HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.plane_id));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
 }
 
 }  // namespace

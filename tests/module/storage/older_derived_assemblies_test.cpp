@@ -536,13 +536,15 @@ std::vector<OldCase> CopierCases() {
          expect_colors(copier, true);
          EXPECT_TRUE(Holds(copier.GetTransform()));
        }),
-       // Its source cannot be opened, so it cannot be rebuilt: the derive says so, and loads.
+       // It names no source, so there is no tree to rebuild: what its features made stays, on key
+       // builders of their own, and the derive loads as upgraded.
        [](const ZmoRef<>& root) {
-         const auto assembly = ZmoCast<QoxDerivedAssemblyCopier>(root)->GetDerivedAssembly();
+         const auto copier = ZmoCast<QoxDerivedAssemblyCopier>(root);
+         const auto assembly = copier->GetDerivedAssembly();
          ASSERT_TRUE(assembly);
-         ASSERT_EQ(assembly->GetFailures().size(), 1u);
-         EXPECT_THAT(assembly->GetFailures().front(),
-                     HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+         EXPECT_TRUE(assembly->GetFailures().empty());
+         EXPECT_FALSE(copier->GetPrimaryKey());
+         EXPECT_FALSE(PacketOf(copier));
        }},
       // The body object of a reduced-memory derive, which nothing needs now.
       {{Laid<DAC>(6,

@@ -4,6 +4,7 @@
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/bodies/features/initializer_replacement.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
@@ -18,8 +19,6 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004003C;
-
 bool UpgradeBodyInitializerStates(QoxInstance* instance, uint32_t revision, uint32_t* status) {
   *status = 0;
   if (revision >= TvxFeatureRevision::kBodyInitializerOneState || instance->GetStates().empty() ||
@@ -33,7 +32,7 @@ bool UpgradeBodyInitializerStates(QoxInstance* instance, uint32_t revision, uint
 
 constexpr FeatureTraits kTraits{.type_number = 518,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
-                                .name = kName,
+                                .name = TvxMessage::kBodyInitializerName,
                                 .kind_code = QoxDerivedFeatureInterface::kKindCode,
                                 .upgrade = UpgradeBodyInitializerStates,
                                 .feature_body = FeatureBodyType::kToolBody,
@@ -64,13 +63,14 @@ WyxResult BodyInitializerComputer(QoxComputeContext* context, QoxStates& states)
 ZmoRef<QoxTemplate> CreateBodyInitializerTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment, QoxTemplateInfo{.guid = QoxBodyInitializer::g_guid,
-                               .name = kName,
+                               .name = TvxMessage::kBodyInitializerName,
                                .compute = BodyInitializerComputer,
                                .icon = QoxDerivedFeatureInterface::kIcon,
                                .args = {QoxRewrittenArg<QoxBodyStateSet>()}});
 }
 
-QoxTemplateFactory g_factory(QoxBodyInitializer::g_guid, kName, CreateBodyInitializerTemplate);
+QoxTemplateFactory g_factory(QoxBodyInitializer::g_guid, TvxMessage::kBodyInitializerName,
+                             CreateBodyInitializerTemplate);
 
 // Before parts held several bodies, a body initializer started the part's one solid from the
 // derived body. Now it lists the bodies that it starts: the part's solid.

@@ -1,6 +1,7 @@
 // The feature that carries one derived composite surface.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "module/storage/migration_plan.h"
 #include "platform/derive/collector.h"
@@ -13,10 +14,9 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004005C;
 constexpr FeatureTraits kTraits{.type_number = 520,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
-                                .name = kName,
+                                .name = TvxMessage::kCompositeBodyInitializerName,
                                 .non_intersect_operation = false,
                                 .feature_body = FeatureBodyType::kToolBody,
                                 .output = TypeOfBody::kSurface};
@@ -46,14 +46,15 @@ WyxResult CompositeBodyInitializerComputer(QoxComputeContext* context, QoxStates
 ZmoRef<QoxTemplate> CreateCompositeBodyInitializerTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment, QoxTemplateInfo{.guid = QoxCompositeBodyInitializer::g_guid,
-                               .name = kName,
+                               .name = TvxMessage::kCompositeBodyInitializerName,
                                .compute = CompositeBodyInitializerComputer,
                                .icon = QoxDerivedFeatureInterface::kIcon,
                                .args = {QoxInputArg<QoxMultiBody>(), QoxResultArg<QoxMultiBody>(),
                                         QoxResultArg<QoxDerColState>()}});
 }
 
-QoxTemplateFactory g_factory(QoxCompositeBodyInitializer::g_guid, kName,
+QoxTemplateFactory g_factory(QoxCompositeBodyInitializer::g_guid,
+                             TvxMessage::kCompositeBodyInitializerName,
                              CreateCompositeBodyInitializerTemplate);
 
 // The derive that holds the node, directly or in the folder of an occurrence. Old documents may say

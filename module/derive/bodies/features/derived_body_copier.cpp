@@ -6,6 +6,7 @@
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/resources/message_ids.h"
 #include "platform/derive/collector.h"
 #include "platform/kernel/boolean.h"
 #include "platform/model/browser/browser_util.h"
@@ -19,10 +20,9 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x600400DC;
 constexpr FeatureTraits kTraits{.type_number = 546,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
-                                .name = kName,
+                                .name = TvxMessage::kDerivedBodyCopierName,
                                 .kind_code = QoxDerivedFeatureInterface::kKindCode,
                                 .feature_body = FeatureBodyType::kToolBody};
 
@@ -99,14 +99,15 @@ WyxResult DerivedBodyCopierComputer(QoxComputeContext* context, QoxStates& state
 ZmoRef<QoxTemplate> CreateDerivedBodyCopierTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment, QoxTemplateInfo{.guid = QoxDerivedBodyCopier::g_guid,
-                               .name = kName,
+                               .name = TvxMessage::kDerivedBodyCopierName,
                                .compute = DerivedBodyCopierComputer,
                                .icon = QoxDerivedFeatureInterface::kIcon,
                                .args = {QoxInputArg<QoxBody>(), QoxRewrittenArg<QoxBody>(),
                                         QoxInputArg<QoxDPCState>()}});
 }
 
-QoxTemplateFactory g_factory(QoxDerivedBodyCopier::g_guid, kName, CreateDerivedBodyCopierTemplate);
+QoxTemplateFactory g_factory(QoxDerivedBodyCopier::g_guid, TvxMessage::kDerivedBodyCopierName,
+                             CreateDerivedBodyCopierTemplate);
 
 }  // namespace
 

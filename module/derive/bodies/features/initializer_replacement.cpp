@@ -8,12 +8,16 @@
 #include "module/derive/documents/derived_labels.h"
 #include "module/derive/documents/derived_part.h"
 #include "platform/model/bodies/body.h"
+#include "platform/model/bodies/matched_body.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
 #include "platform/model/documents/part.h"
+#include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/pattern.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/styles/ff_color.h"
+#include "platform/model/templates/template_factory.h"
 #include "platform/naming/name_util.h"
 
 namespace QoxDerivedBodyUtil {
@@ -49,7 +53,57 @@ void ReplaceInPatterns(const QoxFragment& fragment, const ZmoRef<QoxFeature>& in
   }
 }
 
+// The kinds of surface feature: one that makes its surface, and one that only tags the names.
+constexpr uint32_t kMakesSurface = 1;
+constexpr uint32_t kTagsSurfaces = 0;
+
+void MarkAsSurfaceFeature(const ZmoRef<QoxFeature>& feature, uint32_t kind) {
+  if (const auto mark = feature->FindAttribute<QoxSurfaceFeatureAttr>())
+    mark->SetKind(kind);
+  else
+    Zmo::New<QoxSurfaceFeatureAttr>(feature, feature, kind);
+}
+
 }  // namespace
+
+ZmoRef<QoxFeature> SplitWorkSurfaceInitializer(const ZmoRef<QoxFeature>& initializer,
+                                               const ZmoRef<QoxBody>& body,
+                                               const ZmoRef<QoxDerivedPart>& derive) {
+  if (!initializer || !body || !derive || initializer->GetStates().size() != 2) return {};
+  const auto fragment = initializer->GetFragment();
+  const auto part = fragment ? ZmoCast<QoxPart>(fragment->GetContainer()) : nullptr;
+  const auto surface = initializer->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  const auto tagging = ZmoTemplateMgr::GetTemplate(QoxBodyInitializer::g_guid);
+  if (!part || !surface || !tagging) return {};
+  const auto feature = NewFeature(fragment, QoxWorkBodyInitializer::g_guid);
+  if (!feature) return {};
+
+  // The initializer lists the surface whose names it tags; the surface is no longer its result.
+  const auto listed = Zmo::New<QoxBodyStateSet>(initializer, fragment, QoxBodies{surface});
+  Zmo::New<QoxStateCollector>(initializer, listed, fragment)->Add(surface);
+  initializer->RerouteTemplate(tagging);
+  initializer->ClearAllStates();
+  initializer->SetState(QoxBodyInitializer::kBodies, listed);
+  MarkAsSurfaceFeature(initializer, kTagsSurfaces);
+
+  QoxNodeEvent::Post(feature, QoxNodeEvent::kEdited);
+  QoxBrowserUtil::DoReorderSurgery(feature, derive, QoxBrowserUtil::kFirstChild);
+  derive->AddChild(feature);
+  feature->SetState(QoxDerivedBodyCopier::kCachedBody, body);
+  feature->SetState(QoxDerivedBodyCopier::kTargetBody, surface);
+  MarkAsSurfaceFeature(feature, kMakesSurface);
+  QoxDerivedUtil::SetDerivedBodyLabel(body, feature, derive);
+
+  QoxBrowserUtil::DoReorderSurgery(initializer, derive, QoxBrowserUtil::kLastChild);
+  QoxBrowserUtil::HideBrowserChild(derive, initializer);
+  fragment->DependencyChange(derive);
+  if (surface->GetModelerBody())
+    FqxNameUtil::SetFeatureTagDerived(FqxFeatureIdentifier::OfNode(feature->GetNodeId()),
+                                      surface->GetModelerBody());
+  RecordFeature(feature);
+  fragment->DependencyChange(feature);
+  return feature;
+}
 
 ZmoRef<QoxFeature> ReplaceBodyInitializer(const ZmoRef<QoxFeature>& initializer,
                                           const ZmoRef<QoxBody>& body,

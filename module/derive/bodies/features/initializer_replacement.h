@@ -18,4 +18,13 @@ ZmoRef<QoxFeature> ReplaceBodyInitializer(const ZmoRef<QoxFeature>& initializer,
                                           const ZmoRef<QoxBody>& body,
                                           const ZmoRef<QoxDerivedPart>& derive);
 
+// In working-body mode the initializer of the same layout held the derived body and made the work
+// surface of it. Makes the work-surface feature of today that takes over both, first under the
+// derive and labelled after the body, and turns the initializer into the one that tags the
+// surface's names, hidden at the end of the derive. Null, changing nothing, when an argument is
+// null, the initializer stands in no part or has other states than that body and its surface.
+ZmoRef<QoxFeature> SplitWorkSurfaceInitializer(const ZmoRef<QoxFeature>& initializer,
+                                               const ZmoRef<QoxBody>& body,
+                                               const ZmoRef<QoxDerivedPart>& derive);
+
 }  // namespace QoxDerivedBodyUtil

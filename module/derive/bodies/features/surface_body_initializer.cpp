@@ -2,6 +2,7 @@
 // of the composite that all the surfaces of a derived assembly make together.
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/derive/collector.h"
 #include "platform/model/features/feature_attributes.h"
@@ -11,7 +12,6 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x6004005B;
 constexpr uint32_t kMakesSurface = 1;
 
 bool UpgradeSurfaceBodyInitializerStates(QoxInstance* instance, uint32_t revision,
@@ -28,7 +28,7 @@ bool UpgradeSurfaceBodyInitializerStates(QoxInstance* instance, uint32_t revisio
 
 constexpr FeatureTraits kTraits{.type_number = 520,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
-                                .name = kName,
+                                .name = TvxMessage::kSurfaceBodyInitializerName,
                                 .kind_code = QoxDerivedFeatureInterface::kKindCode,
                                 .upgrade = UpgradeSurfaceBodyInitializerStates,
                                 .feature_body = FeatureBodyType::kToolBody,
@@ -65,13 +65,14 @@ WyxResult SurfaceBodyInitializerComputer(QoxComputeContext* context, QoxStates& 
 ZmoRef<QoxTemplate> CreateSurfaceBodyInitializerTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment, QoxTemplateInfo{.guid = QoxSurfaceBodyInitializer::g_guid,
-                               .name = kName,
+                               .name = TvxMessage::kSurfaceBodyInitializerName,
                                .compute = SurfaceBodyInitializerComputer,
                                .icon = QoxDerivedFeatureInterface::kIcon,
                                .args = {QoxInputArg<QoxBody>(), QoxResultArg<QoxBody>()}});
 }
 
-QoxTemplateFactory g_factory(QoxSurfaceBodyInitializer::g_guid, kName,
+QoxTemplateFactory g_factory(QoxSurfaceBodyInitializer::g_guid,
+                             TvxMessage::kSurfaceBodyInitializerName,
                              CreateSurfaceBodyInitializerTemplate);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "module/derive/bodies/features/body_feature_run.h"
 #include "module/derive/bodies/features/feature_interfaces.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/templates/template_factory.h"
 #include "platform/naming/name_util.h"
 
@@ -9,10 +10,9 @@ namespace {
 
 using namespace QoxFeatExtLib;
 
-constexpr uint32_t kName = 0x60040071;
 constexpr FeatureTraits kTraits{.type_number = 519,
                                 .object_type = QoxDerivedFeatureInterface::kObjectType,
-                                .name = kName,
+                                .name = TvxMessage::kWorkBodyInitializerName,
                                 .kind_code = QoxDerivedFeatureInterface::kKindCode,
                                 .feature_body = FeatureBodyType::kToolBody,
                                 .output = TypeOfBody::kSurface};
@@ -52,13 +52,13 @@ WyxResult WorkBodyInitializerComputer(QoxComputeContext* context, QoxStates& sta
 ZmoRef<QoxTemplate> CreateWorkBodyInitializerTemplate(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment, QoxTemplateInfo{.guid = QoxWorkBodyInitializer::g_guid,
-                               .name = kName,
+                               .name = TvxMessage::kWorkBodyInitializerName,
                                .compute = WorkBodyInitializerComputer,
                                .icon = QoxDerivedFeatureInterface::kIcon,
                                .args = {QoxInputArg<QoxBody>(), QoxResultArg<QoxBody>()}});
 }
 
-QoxTemplateFactory g_factory(QoxWorkBodyInitializer::g_guid, kName,
+QoxTemplateFactory g_factory(QoxWorkBodyInitializer::g_guid, TvxMessage::kWorkBodyInitializerName,
                              CreateWorkBodyInitializerTemplate);
 
 }  // namespace

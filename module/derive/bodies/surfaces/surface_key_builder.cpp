@@ -6,6 +6,7 @@
 #include "module/derive/bodies/surfaces/surface_features.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/derived_util.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/browser/browser_info_attribute.h"
@@ -17,8 +18,6 @@ TVQO_DEFINE(QoxSurfaceBodyKeyBuilder, "{4CAA281F-F53B-4D6E-B713-A6C9B6E2D003}");
 using namespace QoxDerivedBodyUtil;
 
 namespace {
-
-constexpr uint32_t kLabelSuffix = 0x60390186;
 
 // Empty when the feature that makes the body has no colour of its own.
 std::wstring ColorOfSurfaceFeature(const ZmoRef<QoxBody>& body) {
@@ -123,7 +122,8 @@ bool QoxSurfaceBodyKeyBuilder::UpdateBrowser(const std::wstring& label,
   const std::wstring present = target->GetBrowserLabel();
   if (present == label || IsLabelOfBody(present, label)) return true;
   target->SetBrowserLabel(QoxBrowserUtil::MakeUniqueLabel(
-      target->GetFragment(), JoinLabels(label, Wyx::LoadWyxMessage(kLabelSuffix))));
+      target->GetFragment(),
+      JoinLabels(label, Wyx::LoadWyxMessage(TvxMessage::kSurfaceLabelSuffix))));
   if (copier) copier->AddToEditedNodes(target);
   return true;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr WyxStringResource kNamelessAssembly(0x604BA8FE);
+constexpr WyxStringResource kNamelessAssembly(TvxMessage::kNamelessAssemblyName);
 constexpr char kSource[] = "Derived/DerivedAssembly";
 
 }  // namespace

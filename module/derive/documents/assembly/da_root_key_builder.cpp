@@ -7,6 +7,7 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/root/root_node.h"
+#include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/resources.h"
 #include "platform/model/documents/component_def.h"
@@ -18,8 +19,8 @@ TVQO_DEFINE(QoxDARootKeyBuilder, "{5BE20B76-2763-4488-8116-70EEEB9ADF2E}");
 
 namespace {
 
-constexpr WyxStringResource kNamelessSurface(0x6004006F);
-constexpr WyxStringResource kNamelessSketch(0x6004003A);
+constexpr WyxStringResource kNamelessSurface(TvxMessage::kNamelessSurfaceName);
+constexpr WyxStringResource kNamelessSketch(TvxMessage::kNamelessSketchName);
 constexpr size_t kLongestLabel = 63;
 
 // The numbers tell labels apart, so it is the stem that gives way.

@@ -1,6 +1,7 @@
 #include "module/derive/documents/linked_part/linked_part.h"
 
 #include "module/derive/documents/linked_part/part_link.h"
+#include "module/resources/message_ids.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/templates/template_factory.h"
@@ -10,17 +11,17 @@ namespace {
 using namespace QoxFeatExtLib;
 using namespace QoxLinkedPart;
 
-constexpr uint32_t kName = 0x60040099;
-
-constexpr FeatureTraits kTraits{
-    .type_number = 528, .object_type = 0x7F00000D, .name = kName, .non_intersect_operation = false};
+constexpr FeatureTraits kTraits{.type_number = 528,
+                                .object_type = 0x7F00000D,
+                                .name = TvxMessage::kLinkedPartName,
+                                .non_intersect_operation = false};
 
 // The template's own link, which no document shares.
 ZmoRef<QoxState> NewPlainLink(const ZmoRef<QoxFragment>& fragment) {
   return Zmo::New<QoxOleLink>(fragment, fragment);
 }
 
-QoxTemplateFactory g_factory(g_guid, kName, QoxLinkedPartTemplateBuilder);
+QoxTemplateFactory g_factory(g_guid, TvxMessage::kLinkedPartName, QoxLinkedPartTemplateBuilder);
 
 }  // namespace
 
@@ -28,7 +29,7 @@ ZmoRef<QoxTemplate> QoxLinkedPartTemplateBuilder(ZmoSegment* segment) {
   return Zmo::New<QoxPrimitiveTemplate>(
       segment,
       QoxTemplateInfo{.guid = g_guid,
-                      .name = kName,
+                      .name = TvxMessage::kLinkedPartName,
                       .compute = QoxLinkedPartComputer,
                       .args = {QoxInputArg<QoxOleLink>(0, NewPlainLink), QoxResultArg<QoxBody>()}});
 }

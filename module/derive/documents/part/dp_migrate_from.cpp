@@ -9,10 +9,12 @@
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/bodies/matched_body.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_util.h"
+#include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
 
 namespace {
@@ -56,18 +58,29 @@ bool Mapped(const QoxDPRearchPacket& packet, FolderType folder, uint32_t id) {
   }
 }
 
+void ForgetDeletedTaggedBodies(const QoxDerivedPart& part) {
+  const auto children = part.GetChildren();
+  const auto tagging = std::ranges::find_if(children, [](const ZmoRef<QoxNode>& child) {
+    const auto feature = ZmoCast<QoxFeature>(child);
+    return feature && feature->GetTemplateGUID() == QoxBodyInitializer::g_guid;
+  });
+  if (tagging == children.end()) return;
+  const QoxFragment& fragment = *part.GetFragment().Peek();
+  const auto listed = fragment.GetImmediateKindOfPredecessor<QoxBodyStateSet>(*tagging);
+  const auto collector =
+      listed ? fragment.GetImmediateKindOfPredecessor<QoxStateCollector>(listed) : nullptr;
+  if (collector && collector->HasDeletedStates()) collector->BodyCleanup();
+}
+
 // The derived part's browser lost track of some children, or holds some of another fragment.
 void CleanBrowserChildren(QoxDerivedPart& part) {
   QoxNodeSet foreign;
-  bool has_null = false;
-  for (const auto& child : part.GetChildren()) {
-    if (!child)
-      has_null = true;
-    else if (child->GetFragment() != part.GetFragment())
-      foreign.Add(child);
-  }
-  // The release that wrote it left a dead child behind.
-  if (has_null) part.RemoveChild(nullptr);
+  for (const auto& child : part.GetChildren())
+    if (child->GetFragment() != part.GetFragment()) foreign.Add(child);
+  // The release that wrote it left a dead child behind, or a deleted body among those that the
+  // tagging feature tags.
+  if (part.HasDeletedChildren()) part.RemoveChild(nullptr);
+  ForgetDeletedTaggedBodies(part);
   if (foreign.empty()) return;
   for (const auto& child : foreign) part.RemoveChild(child);
   QoxFeatureUtil::DeleteNodes(foreign);

@@ -145,16 +145,16 @@ std::optional<bool> TvxRootDerCompNode::IsShownByDesignView(const TvxDerivedObjS
   return TvxSourceDesignView::Shows(GetSrcRoot(), GetDVName(), key.GetSrcPath(), object);
 }
 
-bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
+bool TvxRootDerCompNode::OpenSource(const WyxPath& path) {
   // The document that replaces the source is open, and the one it replaces may be gone.
   const bool is_new_source = !definition_ || replacement_;
   if (replacement_) {
     source_problem_ = {};
   } else if (definition_) {
     source_problem_ = definition_->CheckSource();
-  } else if (!source_root_ || PathOf(source_root_) != WyxPath(path).File()) {
+  } else if (!source_root_ || PathOf(source_root_) != path.File()) {
     NlxDocument* document = nullptr;
-    source_problem_ = NlxDocument::Open(WyxPath(path), document);
+    source_problem_ = NlxDocument::Open(path, document);
     source_root_ = document ? document->GetComponent() : nullptr;
   }
   if (!source_problem_.IsOk() || !GetSrcRoot()) return false;
@@ -172,7 +172,7 @@ bool TvxRootDerCompNode::OpenSource(const std::wstring& path) {
 
 bool TvxRootDerCompNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {
   SetTrgFragment(target);
-  if (!OpenSource(path)) return false;
+  if (!OpenSource(WyxPath(path))) return false;
   source_root_ = GetSrcRoot();
   SetName(Wyx::FileNameOf(PathOf(source_root_)));
   return HlxRootDerivedNode::OnInitialize(PathOf(source_root_), target);

@@ -124,7 +124,7 @@ class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
   std::wstring GetSourceDisplayName() const;
 
  private:
-  bool OpenSource(const std::wstring& path);
+  bool OpenSource(const WyxPath& path);
   void ReadOptions(const QoxDerivedCollector& collector);
   std::optional<bool> IsShownByDesignView(const TvxDerivedObjSrcKey& key) const;
   ZmoRef<QoxDerivedTransformConstraint> BuildConstraint(const ZmoRef<QoxTransform>& transform,

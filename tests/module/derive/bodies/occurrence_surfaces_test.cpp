@@ -1,4 +1,6 @@
 #include "module/derive/documents/assembly/other_occ_node.h"
+#include "platform/kernel/marks.h"
+#include "platform/model/compute/reduced_memory.h"
 #include "platform/model/features/feature_util.h"
 #include "tests/support/test_assembly.h"
 
@@ -57,6 +59,30 @@ TEST(SurfacesOfOccurrences, ArriveInPlaceAndShareOneCompositeAsWorkSurfaces) {
     ASSERT_EQ(target.Part()->GetBodies().size(), 1u);
     EXPECT_NEAR(solids::Area(target.Part()->GetBodies()[0]->GetModelerBody()), 6, 1e-6);
   }
+}
+
+// A body that a derive in reduced memory once brought in carries the id of the feature that brought
+// it, which means nothing in another part: a derive of it in the same mode leaves that mark behind.
+TEST(SurfacesOfOccurrences, LeaveTheMarkOfAFeatureOfTheSourceBehindInReducedMemory) {
+  TestAssembly source;
+  const auto cube = source.NewPart("Tag").Import(solids::Box({0, 0, 0}, {1, 1, 1}));
+  obx::CreateGenericIntAttribute(cube->GetModelerBody(), kQoxRMMFeatureIdAttribute, 41);
+  source.Place("Tag");
+  source.Place("Tag", {10, 0, 0});
+  TestPart target("Target.qzk", source.Folder());
+  TestAssemblyDerive derive(target, source.Assembly(), [&](TvxRootDANode& root) {
+    root.SetWorkingBodyMode(true);
+    root.SetRMM(true);
+  });
+  ASSERT_TRUE(solids::Ok(target.Result()));
+  ASSERT_EQ(target.Part()->GetBodies().size(), 1u);
+  const auto held = target.Part()->GetBodies()[0]->GetModelerBodies();
+  ASSERT_EQ(held.size(), 2u);
+  for (const ObxBODY& body : held) {
+    EXPECT_NEAR(solids::Volume(body), 1, 1e-9);
+    EXPECT_FALSE(obx::GetGenericIntAttributeValue(body, kQoxRMMFeatureIdAttribute));
+  }
+  EXPECT_TRUE(obx::GetGenericIntAttributeValue(cube->GetModelerBody(), kQoxRMMFeatureIdAttribute));
 }
 
 }  // namespace

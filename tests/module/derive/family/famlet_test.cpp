@@ -8,6 +8,7 @@
 #include "platform/kernel/measure.h"
 
 #include "platform/derive/collector.h"
+#include "platform/model/documents/brep_cache.h"
 #include "platform/model/documents/parts_list.h"
 #include "platform/model/families/family_util.h"
 #include "platform/model/features/feature_util.h"
@@ -146,6 +147,57 @@ TEST_F(Famlet, AMemberIsDerivedWithItsOwnValuesAndTheSourceStaysAsItWas) {
   EXPECT_EQ(axis->GetNodeId(), 0x80000000u - axis_->GetNodeId());
   EXPECT_TRUE(axis->IsVisible());
   EXPECT_FALSE(TargetOf(derive, plane_));
+}
+
+// The derived solid's feature and the tagging feature each keep one brep cache of the member as it
+// computed: its solid (the 25×20×30 box, the second box being excluded) and the entries of the
+// family's solids. A later compute replaces the cache, and a reload reads it back.
+TEST_F(Famlet, TheDerivedFeaturesCacheTheMembersBrepAtEachCompute) {
+  constexpr uint32_t kHoleFeature = 77;
+  ObxBrepComponent(ZmoRef<QoxComponent>(source_.Part())).AddHoles(kHoleFeature)->SetData(3, {4.5});
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  const auto CachedFeatures = [&] {
+    std::vector<ZmoRef<QoxFeature>> found;
+    for (const auto& feature : target_.Fragment()->GetNodesOf<QoxFeature>())
+      if (QoxDerivedBodyUtil::IsOfType(feature, QoxDerivedBodyCopier::g_guid) ||
+          QoxDerivedBodyUtil::IsOfType(feature, QoxBodyInitializer::g_guid))
+        found.push_back(feature);
+    return found;
+  };
+  const auto ExpectCaches = [&](double volume) {
+    const auto features = CachedFeatures();
+    ASSERT_EQ(features.size(), 3u);  // two derived bodies and the tagging feature
+    for (const auto& feature : features) {
+      SCOPED_TRACE(feature->GetBrowserLabel());
+      size_t caches = 0;
+      for (const auto& attribute : feature->GetAttributeChain())
+        caches += ZmoIs<QoxBrepCacheAttribute>(attribute);
+      ASSERT_EQ(caches, 1u);
+      const ObxBrepComponent cached =
+          feature->FindAttribute<QoxBrepCacheAttribute>()->GetBrepCacheComponent();
+      const auto solids = cached.GetSolids();
+      ASSERT_EQ(solids.size(), 1u);
+      EXPECT_TRUE(solids::IsSolid(solids.front(), volume, 6));
+      const auto holes = ZmoCast<ObxBrepHoleLite>(cached.Find(kHoleFeature));
+      ObxHoleData hole;
+      ASSERT_TRUE(holes && holes->GetData(3, hole));
+      EXPECT_EQ(hole.diameter, 4.5);
+    }
+  };
+  ExpectCaches(15000);
+  // What the derive held for the compute is gone once it is over.
+  EXPECT_TRUE(source_.Part()->FindAttribute<QoxBrepCacheAttribute>() == nullptr);
+
+  ASSERT_TRUE(table_->SetCell(L"Long", L"L", L"30"));
+  derive->SetOutOfDate();
+  EXPECT_TRUE(target_.Recompute().Succeeded());
+  ExpectCaches(18000);
+
+  target_.SaveAndReload();
+  ExpectCaches(18000);
+  EXPECT_TRUE(target_.RecomputeAll().Succeeded());
+  ExpectCaches(18000);
 }
 
 // The feature that tags a member's bodies has the id that a family keeps for it, in the member as

@@ -1,7 +1,10 @@
 #include "module/derive/family/famlet.h"
 
+#include "module/derive/flat_pattern/flat_pattern_key_builder.h"
 #include "platform/derive/collector.h"
+#include "platform/derive/entities/entity_iterator.h"
 #include "platform/kernel/measure.h"
+#include "platform/model/documents/brep_features.h"
 #include "platform/model/flat_pattern/flat_pattern.h"
 #include "platform/model/flat_pattern/lay_flat.h"
 #include "platform/model/geometry/line3.h"
@@ -145,6 +148,36 @@ TEST_F(FamletFlatPattern, TheMemberHasTheFlatPatternOfItsOwnPlate) {
   // The source is back as it was, and its flat pattern with it.
   EXPECT_TRUE(HasBox(FlatPatternOf(source_)->GetFlatBody(), {{0, 0, 0}, {10, 20, 2}}));
   EXPECT_DOUBLE_EQ(l_->GetValue(), 10);
+}
+
+// The member's part takes the family's brep entries with its flat pattern, in place of its own,
+// and keeps them through a reload; the cache that brought them is gone after the update.
+TEST_F(FamletFlatPattern, TheMembersPartTakesTheFamilysBrepEntriesWithItsFlatPattern) {
+  const auto BrepOf = [](const TestPart& part) {
+    return ObxBrepComponent(ZmoRef<QoxComponent>(part.Part()));
+  };
+  BrepOf(source_).AddHoles(41)->SetData(2, {3.0});
+  BrepOf(target_).AddHoles(99)->SetData(1, {8.0});
+  const auto derive = DeriveMember(L"Long");
+  ASSERT_TRUE(derive);
+  const auto ExpectFamilysEntries = [&] {
+    const ObxBrepComponent brep = BrepOf(target_);
+    ASSERT_EQ(brep.GetEntries().size(), 1u);
+    const auto holes = ZmoCast<ObxBrepHoleLite>(brep.Find(41));
+    ObxHoleData hole;
+    ASSERT_TRUE(holes && holes->GetData(2, hole));
+    EXPECT_EQ(hole.diameter, 3.0);
+  };
+  ExpectFamilysEntries();
+  std::vector<ZmoRef<QoxFlatPatternKeyBuilder>> keys;
+  for (QoxBaseDerivedEntIterator it(derive->GetDerivedCopier()->GetRootEnt()); !it.IsDone(); ++it)
+    if (auto key = ZmoCast<QoxFlatPatternKeyBuilder>(it.GetKey())) keys.push_back(key);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_FALSE(keys.front()->GetBrepCache());
+
+  target_.SaveAndReload();
+  ExpectFamilysEntries();
+  EXPECT_TRUE(HasMemberFlatPattern(25));
 }
 
 // Twice as large, the member's flat pattern and its work features keep together.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
+#include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
@@ -198,6 +199,36 @@ TEST(DerivedAssembly, KeepsItsBodyWhenAnUpdateFailsAtAnyOperation) {
       thickness = next;
     }
   }
+}
+
+// While an older file is upgraded a feature may know its derive only by the upgrade's record, and
+// no key builder yet: it offers no source for naming, and its compute leaves its body alone.
+TEST(DerivedAssembly, AFeatureWithoutItsKeyBuilderAsksNothingOfIt) {
+  Rig rig;
+  rig.source.PlaceNew("Block", Box({0, 0, 0}, {4, 2, 1}));
+  rig.Derive();
+  ASSERT_TRUE(Ok(rig.target.Result()));
+  const auto feature = rig.Feature(0);
+  const auto body = feature->GetState<QoxBody>(QoxDerivedOccBoolean::kBody);
+  ASSERT_TRUE(body);
+  const ObxBODY before = body->GetModelerBody();
+  const auto copier = feature->GetDAC();
+  const auto key = feature->GetKeyBuilder();
+  feature->SetKeyBuilder(nullptr);
+  QoxDerivedOccFeaturePacket::get(feature, true)->Copier = copier;
+  ASSERT_TRUE(feature->GetDA());
+
+  ZmoRef<QoxFragment> fragment = rig.target.Fragment();
+  bool is_nested = false;
+  EXPECT_TRUE(feature->HasNestedFragmentForNaming(fragment, is_nested, true));
+  EXPECT_TRUE(is_nested);
+  EXPECT_FALSE(fragment);
+  QoxComputeContext context;
+  EXPECT_TRUE(Ok(feature->ComputeOccBody(context, body)));
+  EXPECT_EQ(body->GetModelerBody(), before);
+
+  feature->SetKeyBuilder(key);
+  EXPECT_TRUE(IsStableSolid(rig.target, rig.Body(), 8));
 }
 
 TEST(DerivedAssembly, UnitesWhatEachIntersectLeavesOfTheBase) {

@@ -1,4 +1,5 @@
 #include "module/derive/punches/punch_keys.h"
+#include "module/derive/tree/body_feature_types.h"
 #include "platform/kernel/construct.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/topology.h"
@@ -38,12 +39,16 @@ TEST_F(DerivedPunches, OfferTheWiresOfPunchesThatAreOnAndOffered) {
   const auto kept = QoxPunchFeature::Add(source_.Part(), Square(1, 0, 1), 7);
   const auto suppressed = QoxPunchFeature::Add(source_.Part(), Square(5, 0, 1));
   const auto withheld = QoxPunchFeature::Add(source_.Part(), Square(9, 0, 1));
+  // A punch that carries no word on being offered is offered.
+  const auto unmarked = QoxPunchFeature::Add(source_.Part(), Square(13, 0, 1));
   suppressed->SetDirectlySuppressed();
   withheld->FindAttribute<QoxTemplatePunchInfoAttr>()->SetOffered(false);
+  unmarked->DeleteAttribute(unmarked->FindAttribute<QoxTemplatePunchInfoAttr>());
   ASSERT_TRUE(solids::Ok(source_.Recompute()));
   const auto wires = PunchWires(source_);
-  ASSERT_EQ(wires.size(), 1u);
+  ASSERT_EQ(wires.size(), 2u);
   EXPECT_EQ(wires[0], SvxPunchToolUtil::Get()->GetPunchWire(kept));
+  EXPECT_EQ(wires[1], SvxPunchToolUtil::Get()->GetPunchWire(unmarked));
   EXPECT_TRUE(obx::get_entity_box(ZmoCast<QoxWire3d>(wires[0])->GetModelerBody())
                   .Center()
                   .isEqualTo({1.5, 0.5, 0}));
@@ -84,6 +89,39 @@ TEST_F(DerivedPunches, GatherOneScaledMirroredWireInTheWireSetOfTheDerive) {
   expect_one_wire();
   ASSERT_TRUE(solids::Ok(target_.Recompute()));
   expect_one_wire();
+}
+
+// Beside derived bodies a wire answers to the derive's tagging feature first, then to its source.
+TEST_F(DerivedPunches, AWireBesideDerivedBodiesAnswersToTheTaggingFeatureFirst) {
+  source_.Import(solids::Box({0, 0, -1}, {20, 4, 0}));
+  const auto punch = QoxPunchFeature::Add(source_.Part(), Square(1, 0, 1), 3);
+  const FqxFeatureTag source_tag{{punch->GetNodeId(), 2}};
+  SvxPunchToolUtil::Get()
+      ->GetPunchWire(punch)
+      ->FindAttribute<QoxAltRepWireAttribute>()
+      ->SetFeatureTag(source_tag);
+  ASSERT_TRUE(solids::Ok(source_.Recompute()));
+  TestDerive derive(target_, source_, [&](auto& root) {
+    for (const auto& wire : PunchWires(source_)) Include(root, wire);
+  });
+  ASSERT_TRUE(solids::Ok(target_.Result()));
+  const auto tagging = target_.Fragment()->GetNodesOf<QoxFeature>();
+  const auto initializer = std::ranges::find_if(tagging, [](const auto& feature) {
+    return feature->GetTemplateGUID() == QoxBodyInitializer::g_guid;
+  });
+  ASSERT_NE(initializer, tagging.end());
+
+  const auto wires = PunchWires(target_);
+  ASSERT_EQ(wires.size(), 1u);
+  const auto alternative = wires[0]->FindAttribute<QoxAltRepWireAttribute>();
+  ASSERT_TRUE(alternative);
+  const FqxFeatureTag expected{{(*initializer)->GetNodeId(), kFqxNoIndex}, source_tag[0]};
+  EXPECT_EQ(alternative->GetFeatureTag(), expected);
+  EXPECT_EQ(alternative->GetHoleIndex(), 3);
+  // A copy: the part that holds the reference goes with the reload.
+  const ZmoRef<QoxBody> body = target_.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(target_, body, 80));
+  EXPECT_EQ(PunchWires(target_).size(), 1u);
 }
 
 TEST_F(DerivedPunches, AWireOfAnOlderFileHasNoBodyUntilItsFeatureComputes) {

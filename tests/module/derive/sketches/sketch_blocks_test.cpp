@@ -122,6 +122,21 @@ TEST_F(DerivedBlocks, ComeAlongWithASketchThatPlacesThemAndAreScaled) {
   EXPECT_DOUBLE_EQ(DimensionOf(CopyOf(block1_)), 10);
 }
 
+// The definitions that came only because a sketch places them go when the sketch is left out.
+TEST_F(DerivedBlocks, DefinitionsThatCameWithASketchGoWithIt) {
+  const Sketch sketch = SketchAt(source_.Part());
+  PlaceBlock(sketch, block2_, ZuGeMatrix2d::translation({3, 0}));
+  Derive(L"2", {sketch});
+  ASSERT_TRUE(CopyOf(block1_) && CopyOf(block2_));
+
+  derive_->Edit([&](auto& root) { Exclude(root, sketch); });
+  ASSERT_TRUE(solids::Ok(target_.Result()));
+  EXPECT_FALSE(CopyOf(sketch));
+  EXPECT_FALSE(CopyOf(block1_));
+  EXPECT_FALSE(CopyOf(block2_));
+  EXPECT_TRUE(target_.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().empty());
+}
+
 TEST_F(DerivedBlocks, TakeAFreeLabelAndKeepItAtEveryCompute) {
   const auto other = target_.New<QoxReal>(1.0);
   QoxBrowserUtil::MakeBrowserVisible(other);
