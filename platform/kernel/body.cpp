@@ -154,11 +154,15 @@ WyxResult transform_body_non_uniform_scale(const ZuGeMatrix3d& matrix, const Obx
   });
 }
 
+// A solid so turned faces in: a boolean has to find that out before it takes it as an operand.
 WyxResult reverse_body(const ObxBODY& body) {
-  return Commit([&](Change& change) {
+  const WyxResult result = Commit([&](Change& change) {
     change.Replace(body, change.Use(body).Reversed());
     return WyxResult();
   });
+  if (const BodyValue* value = result.Succeeded() ? PeekValue(body) : nullptr)
+    value->table->ForgetFacing();
+  return result;
 }
 
 WyxResult make_body_2d(const ObxBODY& body) {

@@ -6,6 +6,7 @@
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/working_set.h"
+#include "module/derive/occurrences/kept_names_index.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/core/node_event.h"
@@ -217,12 +218,7 @@ std::optional<FqxGeneratedNames> QoxBodyOccFeatKeyBuilder::GetNamesToKeep() cons
   if (!body || body->IsNull() || feature->FindAttribute<QoxGeneratedNameAttribute>()) return {};
   FqxGeneratedNames names;
   const FqxFeatureTag tag = feature->GetIdentifier().GetFeatureTag();
-  for (const ObxBODY& made : body->GetModelerBodies()) {
-    for (const ObxFACE& face : FqxNameUtil::GetFeatureFaces(made, tag))
-      if (const FqxName name = FqxNameUtil::GetName(face)) names.Add(name);
-    for (const ObxENTITY& entity : FqxNameUtil::GetFeatureEdgesAndVertices(made, tag))
-      names.Add(FqxNameUtil::GetName(entity));
-  }
+  for (const ObxBODY& made : body->GetModelerBodies()) TvxKeptNamesIndex::NamesOf(made, tag, names);
   return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include "module/derive/documents/assembly/other_occ_node.h"
 #include "module/derive/occurrences/body_occ_node.h"
+#include "module/derive/occurrences/kept_names_index.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/documents/component_def.h"
@@ -80,10 +81,12 @@ bool TvxRootDANode::PreSynchronize() {
   return TvxRootDerCompNode::PreSynchronize();
 }
 
-// Both branches read the one entity that they were merged into.
+// Both branches read the one entity that they were merged into. Reading it changes no body, so
+// the occurrences find the names they keep in one index of the body they share.
 bool TvxRootDANode::Synchronize(const ZmoRef<QoxBaseDerivedEnt>&) {
   const auto ent = GetEntOf(GetPrimaryFolder());
   if (!ent) return true;
+  const TvxKeptNamesIndex::Scope names_to_keep;
   for (const Child& branch : GetChildren())
     if (!branch->Synchronize(ent)) return false;
   UpdtNodeState(kHlxReopening);

@@ -57,6 +57,15 @@ BOPAlgo_Operation OperationOf(ObxBooleanType type) {
   return type == ObxBooleanType::kSubtract ? BOPAlgo_CUT : BOPAlgo_COMMON;
 }
 
+// Imports turn their solids outward as they read them, and every operation keeps them so; a body
+// read back from a document is checked once, the first time it is an operand. One turned inside out
+// there is damaged: a boolean would take it for the space around it and give a wrong body.
+void CheckSolidsFaceOut(const BodyValue& blank, const BooleanRequest& request) {
+  if (!blank.table->SolidsFaceOut()) Refuse(kDamagedBody);
+  for (const Tool& tool : request.tools)
+    if (!tool.value->table->SolidsFaceOut()) Refuse(kDamagedBody);
+}
+
 void CheckDimensions(const BodyValue& blank, const BooleanRequest& request) {
   const int own = blank.table->Dimension();
   for (const Tool& tool : request.tools) {
@@ -109,8 +118,8 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
   intersection.SetRunParallel(false);
   intersection.Perform();
   algorithm.SetRunParallel(CountFaces(operands) >= kFacesWorthThreads);
-  // Every solid of a body faces out: a file's are turned so as they are read, and every operation
-  // keeps them so. The search of the operands for solids turned inside out would find none.
+  // Every solid of an operand faces out (see CheckSolidsFaceOut), so the search of the operands for
+  // solids turned inside out would find none.
   algorithm.SetCheckInverted(false);
   const TopoDS_Shape result = Run(algorithm, lineage, &intersection);
   if (type != ObxBooleanType::kUnite) return result;
@@ -187,6 +196,7 @@ ValuePtr BuildBlank(const BodyValue& blank, const BooleanRequest& request, const
 
 ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
   CheckDimensions(blank, request);
+  CheckSolidsFaceOut(blank, request);
   const std::vector<Lump> lumps = SurveyLumps(blank, request);
   const bool any_meet = std::ranges::any_of(lumps, &Lump::meets);
   if (!any_meet && request.type == ObxBooleanType::kSubtract) return nullptr;

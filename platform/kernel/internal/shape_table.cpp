@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/kernel/internal/solid_maker.h"
+
 namespace obx::internal {
 namespace {
 
@@ -184,7 +186,7 @@ PerLevel<TopTools_IndexedMapOfShape> VisibleEntities(const TopoDS_Shape& compoun
 
 ShapeTable::ShapeTable(TopoDS_Shape compound, PerLevel<std::vector<Entry>> entries,
                        uint32_t next_id)
-    : next_id_(next_id) {
+    : next_id_(next_id), facing_(Facing::kOut) {
   Adopt({std::move(compound), std::move(entries)});
 }
 
@@ -217,6 +219,20 @@ const std::shared_ptr<const ShapeTable>& ShapeTable::Empty() {
   static const std::shared_ptr<const ShapeTable> empty =
       std::make_shared<ShapeTable>(CompoundOf({}), PerLevel<std::vector<Entry>>(), 1);
   return empty;
+}
+
+bool ShapeTable::SolidsFaceOut() const {
+  Facing facing = facing_.load();
+  if (facing == Facing::kUnknown) {
+    facing = Facing::kOut;
+    for (TopExp_Explorer solid(Shape(), TopAbs_SOLID); solid.More(); solid.Next())
+      if (!IsOutwardSolid(solid.Current())) {
+        facing = Facing::kNotOut;
+        break;
+      }
+    facing_.store(facing);
+  }
+  return facing == Facing::kOut;
 }
 
 const ShapeTable::Entry* ShapeTable::Find(Level level, uint32_t id) const {

@@ -87,6 +87,13 @@ class ShapeTable {
   // Of a table read back: the figures stored with it.
   void Know(const Figures& figures) const;
 
+  // Whether every solid of the shape faces out (see IsOutwardSolid). The kernel's operations make
+  // none other, so a table that one made is known to; of a table read from a file, which may be
+  // damaged or forged, the first to ask finds out.
+  bool SolidsFaceOut() const;
+  // For the one operation that may turn solids inside out, on the table that it has just made.
+  void ForgetFacing() const { facing_.store(Facing::kUnknown); }
+
   // Kept so that the copies of a body stay shared when they are scaled or mirrored alike, and
   // saved.
   mutable double last_scale = 1;
@@ -115,6 +122,8 @@ class ShapeTable {
   // the same.
   mutable std::array<std::atomic<bool>, kFigures> measured_{};
   mutable std::array<std::atomic<double>, kFigures> figures_{};
+  enum class Facing : uint8_t { kUnknown, kOut, kNotOut };
+  mutable std::atomic<Facing> facing_{Facing::kUnknown};
 };
 
 }  // namespace obx::internal

@@ -4,8 +4,10 @@
 #include <numbers>
 
 #include "platform/kernel/boolean.h"
+#include "platform/kernel/errors.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/measure.h"
+#include "platform/kernel/topology.h"
 #include "platform/storage/clone_commander.h"
 #include "platform/storage/database.h"
 #include "platform/storage/fields.h"
@@ -131,6 +133,38 @@ TEST(StoredBody, KeepsTheVolumeAndAreaWorkedOutBeforeItWasSaved) {
   EXPECT_EQ(obx::get_volume(wrappers[1]->GetEntity()), Volume(wrappers[1]->GetEntity()));
   // Measuring the box after the load changes nothing that is saved.
   EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
+}
+
+// A damaged or forged document may hold a solid turned inside out, which a boolean would take for
+// the space around it. Read back, such a body is refused as blank and as tool, and stays as it was;
+// the same box facing out, read back beside it, is cut as it should be.
+TEST(StoredBody, ASolidTurnedInsideOutIsRefusedByBooleansNotCutWrongly) {
+  const TempFolder folder;
+  ZmoDatabase document;
+  const ObxBODY sound = Box({0, 0, 0}, {4, 4, 4}), inside_out = Box({0, 0, 0}, {4, 4, 4});
+  ASSERT_TRUE(Ok(obx::reverse_body(inside_out)));
+  ASSERT_FALSE(obx::has_outward_solids(inside_out));
+  // No boolean takes it before it is saved either.
+  EXPECT_EQ(obx::subtract(Box({1, 1, 1}, {3, 3, 3}), Copy(inside_out)).Code(), obx::kDamagedBody);
+  Keep(document, sound);
+  Keep(document, inside_out);
+  Keep(document, Copy(inside_out));
+  (void)SavedBytes(document, folder / "a");
+
+  ZmoDatabase reopened;
+  ASSERT_TRUE(Ok(reopened.Load((folder / "a").wstring())));
+  const auto wrappers = reopened.MainSegment()->ObjectsOf<ZmoKernelEntityWrapper>();
+  ASSERT_EQ(wrappers.size(), 3u);
+  const ObxBODY read_sound(wrappers[0]->GetEntity()), read_inside_out(wrappers[1]->GetEntity());
+  ASSERT_FALSE(obx::has_outward_solids(read_inside_out));
+  const ObxBODY tool = Box({1, 1, 1}, {3, 3, 3});
+  EXPECT_EQ(obx::subtract(tool, read_inside_out).Code(), obx::kDamagedBody);
+  EXPECT_TRUE(tool && obx::get_all_faces(read_inside_out).size() == 6);
+  EXPECT_FALSE(obx::has_outward_solids(read_inside_out));
+  EXPECT_EQ(obx::subtract(ObxBODY(wrappers[2]->GetEntity()), Box({-1, -1, -1}, {2, 2, 2})).Code(),
+            obx::kDamagedBody);
+  ASSERT_TRUE(Ok(obx::subtract(tool, read_sound)));
+  EXPECT_TRUE(IsSolid(read_sound, 64 - 8, 12));
 }
 
 TEST(StoredBody, ALargeShapeThatCannotBeReadRefusesTheDocument) {
