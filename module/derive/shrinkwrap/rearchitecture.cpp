@@ -24,6 +24,8 @@
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
+#include "module/derive/tree/component/derivable_kinds.h"
+#include "module/derive/tree/folder_type.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "platform/derive/entities/multi_entity.h"
@@ -109,6 +111,30 @@ QoxShrinkwrapSettings OldShrinkwrapOver(QoxShrinkwrapSettings settings,
 // The source node that a record's key names; null when it cannot be reached.
 ZmoRef<QoxNode> SourceOf(const ZmoRef<QoxSourceKey>& key) {
   return key ? key.Peek()->NodeRef().TargetNode() : nullptr;
+}
+
+// A source key that names no node: the old derive could not reach the object's source.
+bool NamesNoSource(const ZmoRef<QoxSourceKey>& key) {
+  return key && key.Peek()->NodeRef().GetNodeId() == 0;
+}
+
+// An object whose source the old derive could not name gets a leaf of the kind of what it made,
+// without a node id; the root notes the old source key so that the copier's record of unreached
+// sources takes its key builder. False when the occurrence has no folder for that kind.
+bool AddObjectWithoutSource(TvxRootDANode& root, TvxDerCompMultiNode& occurrence,
+                            const ZmoRef<QoxSourceKey>& source_key,
+                            const ZmoRef<QoxNode>& derived) {
+  std::unique_ptr<HlxDerivedSrcKey> key = TvxDerivableKinds::NewObjectKey(derived);
+  auto* object_key = dynamic_cast<TvxDerivedObjSrcKey*>(key.get());
+  if (!object_key) return true;  // of no derivable kind: nothing to keep
+  object_key->SetNodeId(0);
+  TvxDerFolderMultiNode* folder = occurrence.GetFolderNode(FolderTypeOf(derived, Classify::kQuick));
+  if (!folder) return false;
+  HlxBaseDerivedNode* leaf = folder->Add(TvxDerivableKinds::NewObjectNode(derived), std::move(key));
+  if (!leaf) return false;
+  root.AddInvNodeRef(leaf->GetSrcInfo(), source_key);
+  leaf->SetState(DerivedState::kDerived);
+  return true;
 }
 
 // Binds the derived geometry of a sketch that the record lists to the sketch's key builder, so
@@ -285,6 +311,11 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       auto* node = key ? dynamic_cast<TvxOtherOccMultiNode*>(key->GetParent()) : nullptr;
       if (!node || !node->Setup()) return false;
       for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
+        if (NamesNoSource(source_key)) {
+          const ZmoRef<QoxNode> derived = fragment ? fragment->GetNode(id) : nullptr;
+          if (derived && !AddObjectWithoutSource(*this, *node, source_key, derived)) return false;
+          continue;
+        }
         const ZmoRef<QoxNode> source = SourceOf(source_key);
         TvxDerivedObjSrcKey* leaf = source ? key->FindSrcKeyOf(source) : nullptr;
         // The derive has no place for an object that it brought: it cannot be rebuilt.
@@ -332,14 +363,25 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       occurrence_key->SetDataCollector(folder);
     }
     if (folder) fragment->DependencyChange(folder);
+    const ZmoRef<QoxDAInvalidNodeRefMigr> unreached =
+        copier->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly);
+    std::vector<ZmoRef<QoxSourceKey>> handed_over;
     for (const auto& [source_key, id] : record.Peek()->object_node_ids) {
-      const ZmoRef<QoxNode> source = SourceOf(source_key);
       const ZmoRef<QoxNode> derived = fragment->GetNode(id);
-      const auto object_key = source ? occurrence_key->FindSrcKeyOf(source) : nullptr;
+      ZmoRef<QoxDerivedObjKeyBuilder> object_key;
+      if (NamesNoSource(source_key)) {
+        // The record of unreached sources owns the old key from now on.
+        object_key = unreached ? ZmoCast<QoxDerivedObjKeyBuilder>(unreached->FindKeyOf(source_key))
+                               : nullptr;
+        if (object_key) handed_over.push_back(source_key);
+      } else if (const ZmoRef<QoxNode> source = SourceOf(source_key)) {
+        object_key = occurrence_key->FindSrcKeyOf(source);
+      }
       if (!object_key || !derived) continue;
       object_key->SetTrgNode(derived);
       KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
     }
+    for (const auto& source_key : handed_over) record->object_node_ids.erase(source_key);
     TvxOldKuplets::Bind(occurrence_key, record.Peek()->kuplet_interfaces);
   }
 

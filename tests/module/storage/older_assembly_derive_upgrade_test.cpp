@@ -15,6 +15,7 @@
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_src_key.h"
+#include "platform/derive/entities/entity_iterator.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/assembly/node_ref.h"
@@ -739,6 +740,44 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCa
                                   solids::Box({2.5, 2.5, -5}, {7.5, 7.5, 15}));
   EXPECT_TRUE(solids::Ok(old.source.Recompute()));
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// An object whose source the old derive could not name keeps what it made: its key builder waits
+// in the copier's record of unreached sources, which now holds the old source key.
+TEST(OlderAssemblyDeriveUpgrade, KeepsAnObjectWhoseSourceTheOldDeriveCouldNotName) {
+  OldAssemblyDerive old({.with_plane = true});
+  ASSERT_TRUE(old.cube_objects);
+  auto& objects = old.cube_objects->object_node_ids;
+  std::erase_if(objects, [&](const auto& entry) { return entry.second == old.plane_id; });
+  const auto unnamed = Zmo::New<QoxSourceKey>(
+      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 0));
+  objects[unnamed] = old.plane_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  const auto plane = ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plane_id));
+  ASSERT_TRUE(plane);
+  const auto unreached =
+      old.Copier()->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly);
+  ASSERT_TRUE(unreached);
+  // Exactly one key builder derives the plane, and the record knows its old source key.
+  std::vector<ZmoRef<QoxDerivedObjKeyBuilder>> keys;
+  for (QoxBaseDerivedEntIterator it(old.Copier()->GetRootEnt()); !it.IsDone(); ++it)
+    if (const auto key = ZmoCast<QoxDerivedObjKeyBuilder>(it.GetKey());
+        key && key->GetTrgNode() == ZmoRef<QoxNode>(plane))
+      keys.push_back(key);
+  ASSERT_EQ(keys.size(), 1u);
+  const auto held = unreached->GetNodeRef(keys.front());
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->NodeRef().GetNodeId(), 0u);
+  EXPECT_EQ(unreached->FindKeyOf(held), ZmoRef<>(keys.front()));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.plane_id));
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), 1u) << "and no copy of it";
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
