@@ -286,6 +286,8 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       op.SetExcludeByShrinkwrap(false);
       const DerivedState state = StateOf(op.GetBoolType());
       if (node->GetState() != state) node->SetState(state);
+      // The occurrence stays where the old derive placed it.
+      node->GetOccKey()->SetPos(record.Peek()->transform);
       if (TvxBodyOccFeatSrcKey* bodies = node->GetOccKey()->GetBodyOccFeatKey()) {
         if (const Packet::Color* color = EntryFor(packet->OccColors, path))
           bodies->SetCol(color->name, color->is_override);

@@ -743,6 +743,30 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCa
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
+// Each occurrence stays where the old derive placed it, whatever its source says.
+TEST(OlderAssemblyDeriveUpgrade, PlacesEachOccurrenceAsItsRecordKept) {
+  OldAssemblyDerive old({});
+  const ZuGeMatrix3d away = ZuGeMatrix3d::translation({100, 0, 0});
+  for (const OldOccurrence& occurrence : old.occurrences)
+    if (occurrence.record && occurrence.record->path == old.bar)
+      occurrence.record->transform = away;
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto primary = old.Copier()->GetPrimaryKey();
+  ASSERT_TRUE(primary);
+  const auto bar = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.bar));
+  const auto cube = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.cube_path));
+  ASSERT_TRUE(bar && cube);
+  EXPECT_EQ(bar->GetTransform(), away);
+  EXPECT_EQ(cube->GetTransform(), ZuGeMatrix3d());
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_EQ(bar->GetTransform(), away);
+  // The bar that cut the cube stands beside it now: the cube is whole.
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {1000, 6}));
+}
+
 // An object whose source the old derive could not name keeps what it made: its key builder waits
 // in the copier's record of unreached sources, which now holds the old source key.
 TEST(OlderAssemblyDeriveUpgrade, KeepsAnObjectWhoseSourceTheOldDeriveCouldNotName) {
