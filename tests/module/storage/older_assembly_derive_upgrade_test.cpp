@@ -242,8 +242,9 @@ struct OldAssemblyDerive {
   }
 
   // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
-  // target again.
-  void SaveAsOfTheLastOldRelease() {
+  // target again. The collector may be older: revision 3 kept its copier, label and option words
+  // A and B, 4 and 5 a design view besides, 6 only the design view.
+  void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
@@ -260,9 +261,20 @@ struct OldAssemblyDerive {
       r.U16(0).U16(0x1101);  // the boolean of the derive: join, one body
       r.Ref({});             // the reference of that revision
     });
-    options.LayRecord<QoxDerivedAssembly>(11, [](QoxDerivedAssembly&, ZmoStream& out) {
-      OldRecord(out).Double(0).Double(0).Double(0).Double(0).U32(0);
-    });
+    options.LayRecord<QoxDerivedAssembly>(
+        collector_revision, [&](QoxDerivedAssembly& assembly, ZmoStream& out) {
+          OldRecord r(out);
+          if (collector_revision == 11) {
+            r.Double(0).Double(0).Double(0).Double(0).U32(0);
+            return;
+          }
+          if (collector_revision <= 5) {
+            r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0);
+            r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+            if (collector_revision == 3) return;
+          }
+          r.Text(L"");
+        });
     if (shared_folder) {
       options.LayRecord<QoxDerivedOccDataCollector>(
           1, [&](QoxDerivedOccDataCollector& folder, ZmoStream& out) {
@@ -765,6 +777,40 @@ TEST(OlderAssemblyDeriveUpgrade, PlacesEachOccurrenceAsItsRecordKept) {
   EXPECT_EQ(bar->GetTransform(), away);
   // The bar that cut the cube stands beside it now: the cube is whole.
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {1000, 6}));
+}
+
+// A derive of one body stored before revision 7 of its collector held each occurrence's feature
+// hidden in the folder of its occurrence, under a label of its own: the feature shows again, under
+// its folder's label. A later collector keeps the labels as they stand.
+TEST(OlderAssemblyDeriveUpgrade, ShowsTheFeaturesOfAnOldDeriveOfOneBodyUnderTheirFoldersLabels) {
+  for (const uint16_t revision : {3, 4, 5, 6, 11}) {
+    SCOPED_TRACE(revision);
+    OldAssemblyDerive old({});
+    for (const auto& folder : old.Assembly()->GetOccurrenceDataCollectors()) {
+      const auto feature = folder->GetDerivedOccFeature();
+      ASSERT_TRUE(feature);
+      feature->SetBrowserLabel(L"Old " + feature->GetBrowserLabel());
+      QoxBrowserUtil::HideBrowserChild(folder, feature);
+    }
+    old.SaveAsOfTheLastOldRelease(revision);
+
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly);
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+    const auto folders = assembly->GetOccurrenceDataCollectors();
+    ASSERT_EQ(folders.size(), 3u);
+    for (const auto& folder : folders) {
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(folder->GetDerivedOccFeature());
+      ASSERT_TRUE(feature && feature->GetKeyBuilder());
+      const bool shown = revision < 7;
+      EXPECT_EQ(QoxBrowserUtil::IsHidden(feature), !shown);
+      EXPECT_EQ(feature->GetBrowserLabel() == folder->GetBrowserLabel(), shown)
+          << feature->GetBrowserLabel();
+    }
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  }
 }
 
 // An object whose source the old derive could not name keeps what it made: its key builder waits
