@@ -138,18 +138,29 @@ bool AddObjectWithoutSource(TvxRootDANode& root, TvxDerCompMultiNode& occurrence
 }
 
 // Binds the derived geometry of a sketch that the record lists to the sketch's key builder, so
-// that the sketch keeps its curves rather than gaining copies.
-void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& sketch,
-                        const ZmoRef<QoxDerivedObjKeyBuilder>& key, const QoxFragment& fragment) {
+// that the sketch keeps its curves rather than gaining copies. Planar geometry whose source the old
+// derive could not name waits for it in the copier's record of unreached sources, which takes over
+// its old source key.
+void KeepSketchGeometry(QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& sketch,
+                        const ZmoRef<QoxDerivedObjKeyBuilder>& key, const QoxFragment& fragment,
+                        QoxDerivedAssemblyCopier& copier) {
   auto* keeper = dynamic_cast<TvxSketchGeometryKeeper*>(key.Get());
   if (!keeper) return;
+  std::vector<ZmoRef<QoxSourceKey>> handed_over;
   for (const auto* ids : {&record.sketch2d_node_ids, &record.sketch3d_node_ids}) {
     for (const auto& [source_key, id] : *ids) {
       const ZmoRef<QoxNode> geometry = fragment.GetNode(id);
-      const ZmoRef<QoxNode> source = SourceOf(source_key);
-      if (!geometry || !source) continue;
+      if (!geometry) continue;
       const auto planar = ZmoCast<QoxGeometry2>(geometry);
       if (planar && planar->GetPlanarSketch() != sketch) continue;
+      if (planar && ids == &record.sketch2d_node_ids && NamesNoSource(source_key)) {
+        copier.GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kCreate)
+            ->AddNodeRef(geometry, source_key);
+        handed_over.push_back(source_key);
+        continue;
+      }
+      const ZmoRef<QoxNode> source = SourceOf(source_key);
+      if (!source) continue;
       keeper->AddSketchGeom(source.Peek()->GetNodeId(), geometry);
       // A block placed in the sketch keeps its instance, on the key builder of its source.
       const auto planar_key = ZmoCast<QoxSketch2dKeyBuilder>(key);
@@ -159,6 +170,7 @@ void KeepSketchGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode
         instance_key->SetTrgNode(geometry);
     }
   }
+  for (const auto& source_key : handed_over) record.sketch2d_node_ids.erase(source_key);
 }
 
 // A reduced-memory or work-surface derive shows its one body in a folder of its own. The oldest
@@ -381,7 +393,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
       }
       if (!object_key || !derived) continue;
       object_key->SetTrgNode(derived);
-      KeepSketchGeometry(*record.Peek(), derived, object_key, *fragment);
+      KeepSketchGeometry(*record.Get(), derived, object_key, *fragment, *copier);
     }
     for (const auto& source_key : handed_over) record->object_node_ids.erase(source_key);
     TvxOldKuplets::Bind(occurrence_key, record.Peek()->kuplet_interfaces);

@@ -851,6 +851,36 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsAnObjectWhoseSourceTheOldDeriveCouldNotNam
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
+// Sketch geometry whose source the old derive could not name stays, and waits for its source in
+// the copier's record of unreached sources; the rest of the sketch is bound as usual.
+TEST(OlderAssemblyDeriveUpgrade, KeepsSketchGeometryWhoseSourceTheOldDeriveCouldNotName) {
+  OldAssemblyDerive old({.with_plane = true});
+  ASSERT_TRUE(old.cube_objects);
+  auto& geometry = old.cube_objects->sketch2d_node_ids;
+  ASSERT_FALSE(geometry.empty());
+  const uint32_t unnamed_id = geometry.begin()->second;
+  geometry.erase(geometry.begin());
+  geometry[Zmo::New<QoxSourceKey>(
+      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 0))] = unnamed_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  const auto waiting = old.target.Fragment()->GetNode(unnamed_id);
+  ASSERT_TRUE(waiting);
+  const auto unreached =
+      old.Copier()->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly);
+  ASSERT_TRUE(unreached);
+  const auto held = unreached->GetNodeRef(waiting);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->NodeRef().GetNodeId(), 0u);
+  const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
+  ASSERT_TRUE(sketch);
+  EXPECT_EQ(sketch->GetGeometries().size(), old.sketch_geometries) << "and no copies";
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
 // An old derive that cannot be rebuilt loads with its features as they were, and says so.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
   OldAssemblyDerive old({.with_plane = true});
