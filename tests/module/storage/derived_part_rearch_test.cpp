@@ -7,6 +7,8 @@
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/part/derived_sketch_info.h"
+#include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
@@ -20,6 +22,8 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
@@ -27,6 +31,7 @@
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
+#include "platform/services/comp_interface_service.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -467,6 +472,114 @@ TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilder
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
   EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(derives.target.Fragment()->GetNode(instance_id)));
   EXPECT_EQ(instance_key->GetTrgNode(), derives.target.Fragment()->GetNode(instance_id));
+}
+
+// A Kuplet on a work plane of the source, at a gap that a parameter gives, with that id or one
+// that the source chooses.
+ZmoRef<QoxCompInterfaceDefinition> NewKuplet(const TestPart& source, const std::wstring& name,
+                                             const QoxInterfaceId& id = {}) {
+  const auto plane =
+      QoxSketchUtil::NewWorkPlane(source.Fragment(), {{0, 0, 1}, ZuGeVector3d::kZAxis});
+  QoxInterfaceData data;
+  data.kind = QoxInterfaceKind::kMate;
+  data.id = id;
+  data.name = name;
+  data.geometry = QoxGeomUtil::MakePlane(source.Fragment(), plane);
+  data.values[0] = Length(source, name + L"_gap", L"2");
+  const auto kuplet = SvxManageCompInterface::Of(source.Part())->CreateInterface(data);
+  EXPECT_TRUE(kuplet);
+  return kuplet;
+}
+
+// The gap parameter of a Kuplet.
+ZmoRef<QoxReal> GapOf(const ZmoRef<QoxNode>& kuplet) {
+  const auto constraint = ZmoCast<QoxCompInterfaceConstraint>(kuplet);
+  const auto definition =
+      constraint ? ZmoCast<QoxAtomicInterfaceDef>(constraint->GetInterfaceDef()) : nullptr;
+  return definition ? definition->GetValues()[0] : nullptr;
+}
+
+// The releases that listed the Kuplets of a derive by id had them found again in the document on
+// loading. Two derives of sources that share an id (one source a copy of the other) each take back
+// only the Kuplets that follow their own copier.
+TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+  TestPart first("First.qzk");
+  TestPart copy("Copy.qzk", first.Folder());
+  TestPart target("Old.qzk", first.Folder());
+  const auto shared = NewKuplet(first, L"Seat");
+  ASSERT_TRUE(shared);
+  const QoxInterfaceId shared_id = shared->GetInterfaceId();
+  ASSERT_TRUE(NewKuplet(copy, L"Seat", shared_id)) << "the copy keeps the id";
+  const auto own = NewKuplet(copy, L"Slot");
+  ASSERT_TRUE(own);
+  const QoxInterfaceId own_id = own->GetInterfaceId();
+  for (TestPart* source : {&first, &copy}) ASSERT_TRUE(source->Recompute().Succeeded());
+  // The first derives the shared Kuplet; the derive of the copy, only its own.
+  TestDerive of_first(target, first, [&](auto& root) { Include(root, shared->GetNode()); });
+  TestDerive of_copy(target, copy, [&](auto& root) { Include(root, own->GetNode()); });
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  const auto query = [&] { return SvxQueryCompInterface::Of(target.Part()); };
+  // Those releases gave a derived Kuplet the id of its source.
+  const std::pair<ZmoRef<QoxDerivedPartCopier>, QoxInterfaceId> derives[] = {
+      {ZmoCast<QoxDerivedPartCopier>(of_first.Copier()), shared_id},
+      {ZmoCast<QoxDerivedPartCopier>(of_copy.Copier()), own_id}};
+  // Their copiers made the gaps of the derived Kuplets, mapped from those of the sources.
+  std::map<ZmoRef<QoxDerivedPartCopier>, std::pair<uint32_t, ZmoRef<QoxReal>>> gaps;
+  const ZmoRef<QoxNode> sources[] = {shared->GetNode(), own->GetNode()};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& [copier, id] = derives[i];
+    ASSERT_TRUE(copier);
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    const auto key = folder->FindObjKey(id);
+    ASSERT_TRUE(key && key->GetTrgNode());
+    ZmoCast<QoxCompInterfaceConstraint>(key->GetTrgNode())->GetInterfaceDef()->SetInterfaceId(id);
+    const auto source_gap = GapOf(sources[i]), gap = GapOf(key->GetTrgNode());
+    ASSERT_TRUE(source_gap && gap);
+    gaps[copier] = {source_gap->GetNodeId(), gap};
+  }
+  constexpr uint16_t kRevisionWithKupletList = 5;
+  constexpr uint32_t kKupletsToFind = 0x4000000;
+  for (const auto& [copier, id] : derives) {
+    copier->SetFlag(kKupletsToFind);
+    Zmo::Destroy(copier->GetRootEnt());
+  }
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(ZmoRef<>());  // no single body
+    record.Ref(old.GetDerivedCollector()).Ref(old.GetDerivedTransform());
+    record.Bool(true);  // each body apart
+    const auto& [gap_id, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
+    record.MapHead(1).U32(gap_id).Ref(gap);              // objects
+    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+    record.VectorHead(0);                                // no Kuplets listed
+    record.Ref(ZmoRef<>());                              // no family row
+  };
+  for (TestPart* source : {&first, &copy}) source->Save();
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(kRevisionWithKupletList, lay));
+  target.Close();
+  target.Document();
+
+  for (const auto& [copier, id] : derives) {
+    SCOPED_TRACE(copier == derives[0].first ? "the first" : "the copy");
+    ASSERT_TRUE(copier && copier->GetDerivedPart());
+    EXPECT_TRUE(copier->GetDerivedPart()->GetFailures().empty());
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    std::vector<QoxInterfaceId> bound;
+    for (const auto& key : folder->GetLeafKeys())
+      if (key->GetTrgNode()) bound.push_back(ZmoCast<QoxKupletKeyBuilder>(key)->GetTrgId());
+    EXPECT_EQ(bound, std::vector<QoxInterfaceId>{id});
+    const auto key = folder->FindObjKey(id);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(query()->GetInterfaceNode(id)));
+  }
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  QoxInterfaceIds after;
+  query()->GetAllInterfaceIds(after, true);
+  EXPECT_EQ(after.size(), 2u) << "neither is made again";
 }
 
 }  // namespace
