@@ -87,6 +87,9 @@ class QoxDerivedPartCopier : public QoxDerivedCopier, public TvxDerivedPartHolde
   ZmoRef<QoxDerivedObjKeyBuilder> FindSrcKeyOf(const ZmoRef<>& object) const;
 
   bool GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& derived) const override;
+  // Those of its tree and, until a copier of the earlier architecture is rebuilt, the objects
+  // that its maps name, which it made.
+  void GetDependents(QoxDependencies& dependents) const override;
   // Finds nothing while the link is broken or suppressed.
   bool GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const override;
 

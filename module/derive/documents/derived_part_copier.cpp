@@ -1,6 +1,7 @@
 #include "module/derive/documents/derived_part.h"
 
 #include "module/derive/documents/derive_health.h"
+#include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/derive/tree/derived_sketch_util.h"
 #include "module/derive/tree/folder/solid_body_folder.h"
@@ -52,6 +53,17 @@ bool QoxDerivedPartCopier::GetDerivedObj(const ZmoRef<>& source, ZmoRef<>& deriv
   const auto key = FindSrcKeyOf(sketch ? ZmoRef<>(sketch) : source);
   derived = key ? key.Peek()->TargetFor(source) : nullptr;
   return !derived.IsNull();
+}
+
+void QoxDerivedPartCopier::GetDependents(QoxDependencies& dependents) const {
+  QoxDerivedCopier::GetDependents(dependents);
+  const auto* packet = QoxDPRearchPacket::get(
+      ZmoRef<QoxDerivedPartCopier>(const_cast<QoxDerivedPartCopier*>(this)), false);
+  if (!packet) return;
+  for (const auto& [id, node] : packet->Objects)
+    if (node) dependents.Add(node);
+  for (const auto& [source, node] : packet->SrcObjects)
+    if (node) dependents.Add(node);
 }
 
 bool QoxDerivedPartCopier::GetSourceObj(const ZmoRef<>& derived, ZmoRef<>& source) const {

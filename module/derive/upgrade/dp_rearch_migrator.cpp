@@ -14,6 +14,7 @@
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/punches/punch_keys.h"
 #include "module/derive/sketches/block_def_keys.h"
+#include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
 #include "module/resources/message_ids.h"
@@ -58,6 +59,14 @@ class Binder final : public TvxDPMigrationBinder {
  public:
   std::optional<bool> Had(const HlxDerivedSrcKey& key,
                           const QoxDPRearchPacket& packet) const override {
+    // A block instance was derived with its sketch when the old derive had made a copy of it.
+    if (const auto* block = dynamic_cast<const TvxSBInstanceSrcKey*>(&key)) {
+      const auto entry = packet.SketchGeoms.find(block->GetNodeId());
+      const auto instance = entry == packet.SketchGeoms.end()
+                                ? nullptr
+                                : ZmoCast<QoxRigidSetInstance2>(entry->second);
+      return instance && instance->IsGeomFlagOn(QoxGeomFlag::kDerived);
+    }
     const auto* kuplet = dynamic_cast<const TvxKupletSrcKey*>(&key);
     if (!kuplet) return std::nullopt;
     return packet.Kuplets.contains(kuplet->GetEffectiveId());
@@ -163,6 +172,10 @@ class Binder final : public TvxDPMigrationBinder {
           entry = packet.SketchGeoms.erase(entry);
         } else if (geometry && ZmoRef<QoxNode>(geometry->GetPlanarSketch()) == sketch) {
           key->AddSketchGeom(entry->first, geometry);
+          // A block placed in the sketch stays the instance that the old derive made.
+          if (const auto instance = ZmoCast<QoxRigidSetInstance2>(geometry); instance && !is_block)
+            if (const auto instance_key = key->FindSBInstanceKeyBuilder(entry->first))
+              instance_key->SetTrgNode(instance);
           entry = packet.SketchGeoms.erase(entry);
         } else {
           ++entry;

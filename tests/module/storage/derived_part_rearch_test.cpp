@@ -6,6 +6,11 @@
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
+#include "module/derive/documents/part/derived_sketch_info.h"
+#include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/sketches/block_instance_keys.h"
+#include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
@@ -17,10 +22,16 @@
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
+#include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/sketches/geometry2.h"
+#include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch3d.h"
+#include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
+#include "platform/services/comp_interface_service.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -70,6 +81,8 @@ struct OldDerive {
   ZmoRef<QoxReal> width, depth;
   ZmoRef<QoxSketch3d> path;
   QoxNodeIdMap path_geometry;
+  std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
+  QoxNodeIdMap sketch_geometry;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -80,7 +93,10 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.Bool(true);  // each body stays apart
   record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
   record.U32(old.depth_id).Ref(old.depth);
-  record.MapHead(0).MapHead(0);  // 2-D sketches and their geometry
+  record.MapHead(static_cast<uint32_t>(old.sketch_infos.size()));
+  for (const auto& [id, info] : old.sketch_infos) record.U32(id).Ref(info);
+  record.MapHead(static_cast<uint32_t>(old.sketch_geometry.size()));
+  for (const auto& [id, geometry] : old.sketch_geometry) record.U32(id).Ref(geometry);
   record.MapHead(1).U32(old.path_id).Ref(old.path);
   record.MapHead(static_cast<uint32_t>(old.path_geometry.size()));
   for (const auto& [id, geometry] : old.path_geometry) record.U32(id).Ref(geometry);
@@ -372,6 +388,198 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
     SCOPED_TRACE(revision);
     RebuildAndFollow(revision, folders);
   }
+}
+
+// A block placed in a derived sketch stays the one instance that the old derive made, bound to the
+// key builder of its source instance, and the recompute makes neither it nor its block again.
+TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
+  Derives derives;
+  const auto sketch =
+      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+  QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+  const auto block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
+  QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
+  const auto source_instance =
+      QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+  ASSERT_TRUE(source_instance);
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+    Include(root, derives.width);
+    Include(root, derives.depth);
+    Include(root, derives.plane);
+    Include(root, derives.path);
+    Include(root, sketch);
+  });
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old{.body_feature = derive.TargetOf<QoxFeature>(derives.block),
+                .plane = derive.TargetOf<QoxPlane>(derives.plane),
+                .width = derive.TargetOf<QoxReal>(derives.width),
+                .depth = derive.TargetOf<QoxReal>(derives.depth),
+                .path = derive.TargetOf<QoxSketch3d>(derives.path),
+                .block_id = derives.block->GetNodeId(),
+                .plane_id = derives.plane->GetNodeId(),
+                .width_id = derives.width->GetNodeId(),
+                .depth_id = derives.depth->GetNodeId(),
+                .path_id = derives.path->GetNodeId()};
+  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
+  old.path_geometry =
+      ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+  const auto derived_block = derive.TargetOf<QoxSketchRigidSetDef>(block);
+  const auto instance = derive.TargetOf<QoxRigidSetInstance2>(source_instance);
+  ASSERT_TRUE(derived_sketch && derived_block && instance);
+  const uint32_t sketch_id = derived_sketch->GetNodeId(), block_id = derived_block->GetNodeId(),
+                 instance_id = instance->GetNodeId();
+  // That release kept a record of each sketch and the geometry of all of them in one map.
+  for (const auto& [source, derived] :
+       {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
+        {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
+    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
+    ASSERT_TRUE(key);
+    old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
+        copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
+    for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+  }
+  ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  const auto fragment = derives.target.Fragment();
+  const auto counts = [&] {
+    return std::pair(derives.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     derives.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+  };
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
+  ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(fragment->GetNode(instance_id)));
+  ASSERT_TRUE(ZmoIs<QoxSketchRigidSetDef>(fragment->GetNode(block_id)));
+  const auto sketch_key =
+      ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
+  ASSERT_TRUE(sketch_key);
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_instance->GetNodeId());
+  ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
+  EXPECT_EQ(instance_key->GetTrgNode(), fragment->GetNode(instance_id));
+  EXPECT_TRUE(copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
+
+  EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
+  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(derives.target.Fragment()->GetNode(instance_id)));
+  EXPECT_EQ(instance_key->GetTrgNode(), derives.target.Fragment()->GetNode(instance_id));
+}
+
+// A Kuplet on a work plane of the source, at a gap that a parameter gives, with that id or one
+// that the source chooses.
+ZmoRef<QoxCompInterfaceDefinition> NewKuplet(const TestPart& source, const std::wstring& name,
+                                             const QoxInterfaceId& id = {}) {
+  const auto plane =
+      QoxSketchUtil::NewWorkPlane(source.Fragment(), {{0, 0, 1}, ZuGeVector3d::kZAxis});
+  QoxInterfaceData data;
+  data.kind = QoxInterfaceKind::kMate;
+  data.id = id;
+  data.name = name;
+  data.geometry = QoxGeomUtil::MakePlane(source.Fragment(), plane);
+  data.values[0] = Length(source, name + L"_gap", L"2");
+  const auto kuplet = SvxManageCompInterface::Of(source.Part())->CreateInterface(data);
+  EXPECT_TRUE(kuplet);
+  return kuplet;
+}
+
+// The gap parameter of a Kuplet.
+ZmoRef<QoxReal> GapOf(const ZmoRef<QoxNode>& kuplet) {
+  const auto constraint = ZmoCast<QoxCompInterfaceConstraint>(kuplet);
+  const auto definition =
+      constraint ? ZmoCast<QoxAtomicInterfaceDef>(constraint->GetInterfaceDef()) : nullptr;
+  return definition ? definition->GetValues()[0] : nullptr;
+}
+
+// The releases that listed the Kuplets of a derive by id had them found again in the document on
+// loading. Two derives of sources that share an id (one source a copy of the other) each take back
+// only the Kuplets that follow their own copier.
+TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+  TestPart first("First.qzk");
+  TestPart copy("Copy.qzk", first.Folder());
+  TestPart target("Old.qzk", first.Folder());
+  const auto shared = NewKuplet(first, L"Seat");
+  ASSERT_TRUE(shared);
+  const QoxInterfaceId shared_id = shared->GetInterfaceId();
+  ASSERT_TRUE(NewKuplet(copy, L"Seat", shared_id)) << "the copy keeps the id";
+  const auto own = NewKuplet(copy, L"Slot");
+  ASSERT_TRUE(own);
+  const QoxInterfaceId own_id = own->GetInterfaceId();
+  for (TestPart* source : {&first, &copy}) ASSERT_TRUE(source->Recompute().Succeeded());
+  // The first derives the shared Kuplet; the derive of the copy, only its own.
+  TestDerive of_first(target, first, [&](auto& root) { Include(root, shared->GetNode()); });
+  TestDerive of_copy(target, copy, [&](auto& root) { Include(root, own->GetNode()); });
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  const auto query = [&] { return SvxQueryCompInterface::Of(target.Part()); };
+  // Those releases gave a derived Kuplet the id of its source.
+  const std::pair<ZmoRef<QoxDerivedPartCopier>, QoxInterfaceId> derives[] = {
+      {ZmoCast<QoxDerivedPartCopier>(of_first.Copier()), shared_id},
+      {ZmoCast<QoxDerivedPartCopier>(of_copy.Copier()), own_id}};
+  // Their copiers made the gaps of the derived Kuplets, mapped from those of the sources.
+  std::map<ZmoRef<QoxDerivedPartCopier>, std::pair<uint32_t, ZmoRef<QoxReal>>> gaps;
+  const ZmoRef<QoxNode> sources[] = {shared->GetNode(), own->GetNode()};
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& [copier, id] = derives[i];
+    ASSERT_TRUE(copier);
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    const auto key = folder->FindObjKey(id);
+    ASSERT_TRUE(key && key->GetTrgNode());
+    ZmoCast<QoxCompInterfaceConstraint>(key->GetTrgNode())->GetInterfaceDef()->SetInterfaceId(id);
+    const auto source_gap = GapOf(sources[i]), gap = GapOf(key->GetTrgNode());
+    ASSERT_TRUE(source_gap && gap);
+    gaps[copier] = {source_gap->GetNodeId(), gap};
+  }
+  constexpr uint16_t kRevisionWithKupletList = 5;
+  constexpr uint32_t kKupletsToFind = 0x4000000;
+  for (const auto& [copier, id] : derives) {
+    copier->SetFlag(kKupletsToFind);
+    Zmo::Destroy(copier->GetRootEnt());
+  }
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(ZmoRef<>());  // no single body
+    record.Ref(old.GetDerivedCollector()).Ref(old.GetDerivedTransform());
+    record.Bool(true);  // each body apart
+    const auto& [gap_id, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
+    record.MapHead(1).U32(gap_id).Ref(gap);              // objects
+    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+    record.VectorHead(0);                                // no Kuplets listed
+    record.Ref(ZmoRef<>());                              // no family row
+  };
+  for (TestPart* source : {&first, &copy}) source->Save();
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(kRevisionWithKupletList, lay));
+  target.Close();
+  target.Document();
+
+  for (const auto& [copier, id] : derives) {
+    SCOPED_TRACE(copier == derives[0].first ? "the first" : "the copy");
+    ASSERT_TRUE(copier && copier->GetDerivedPart());
+    EXPECT_TRUE(copier->GetDerivedPart()->GetFailures().empty());
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    std::vector<QoxInterfaceId> bound;
+    for (const auto& key : folder->GetLeafKeys())
+      if (key->GetTrgNode()) bound.push_back(ZmoCast<QoxKupletKeyBuilder>(key)->GetTrgId());
+    EXPECT_EQ(bound, std::vector<QoxInterfaceId>{id});
+    const auto key = folder->FindObjKey(id);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(query()->GetInterfaceNode(id)));
+  }
+  ASSERT_TRUE(target.Recompute().Succeeded());
+  QoxInterfaceIds after;
+  query()->GetAllInterfaceIds(after, true);
+  EXPECT_EQ(after.size(), 2u) << "neither is made again";
 }
 
 }  // namespace
