@@ -31,8 +31,6 @@
 namespace obx::internal {
 namespace {
 
-constexpr double kCentimetresPerMillimetre = 0.1;
-
 using Key = const Standard_Transient*;
 
 template <typename Type>
@@ -57,16 +55,6 @@ std::wstring ProductName(const Handle(StepBasic_ProductDefinition) & definition)
 std::wstring OccurrenceName(const Handle(StepRepr_NextAssemblyUsageOccurrence) & usage) {
   const Handle(TCollection_HAsciiString) name = usage->Name();
   return !name.IsNull() && name->Length() > 0 ? TextOf(name) : TextOf(usage->Id());
-}
-
-ZuGeMatrix3d PlacementFrom(const gp_Trsf& transform) {
-  ZuGeMatrix3d placement;
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 4; ++column)
-      placement(row, column) = transform.Value(row + 1, column + 1);
-    placement(row, 3) *= kCentimetresPerMillimetre;
-  }
-  return placement;
 }
 
 struct Usage {

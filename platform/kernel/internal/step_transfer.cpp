@@ -36,11 +36,6 @@
 #endif
 
 namespace obx::internal {
-namespace {
-
-using Shapes = XCAFDoc_ShapeTool;
-
-constexpr double kCentimetresPerMillimetre = 0.1;
 
 ZuGeMatrix3d PlacementFrom(const gp_Trsf& transform) {
   ZuGeMatrix3d placement;
@@ -51,6 +46,10 @@ ZuGeMatrix3d PlacementFrom(const gp_Trsf& transform) {
   }
   return placement;
 }
+
+namespace {
+
+using Shapes = XCAFDoc_ShapeTool;
 
 std::wstring NameOf(const TDF_Label& label) {
   Handle(TDataStd_Name) name;

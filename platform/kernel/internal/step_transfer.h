@@ -6,11 +6,13 @@
 
 #include <TopoDS_Shape.hxx>
 #include <filesystem>
+#include <gp_Trsf.hxx>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/result.h"
+#include "platform/geometry/matrix3d.h"
 #include "platform/kernel/step.h"
 
 namespace obx::internal {
@@ -35,6 +37,12 @@ void PrepareStepTranslators();
 // The translators work in millimetres, whatever unit a file uses. The shape's location goes into
 // its geometry: a part that kept one would be written as an assembly around a nameless part.
 TopoDS_Shape ScaledShape(const TopoDS_Shape& shape, double factor);
+
+// The translators give lengths in millimetres; the kernel keeps centimetres.
+inline constexpr double kCentimetresPerMillimetre = 0.1;
+
+// A placement as the kernel keeps it: the translation in centimetres.
+ZuGeMatrix3d PlacementFrom(const gp_Trsf& transform);
 
 // Reads the file in this process, in centimetres. For kOneShape there is one product.
 WyxResult TransferStep(const std::filesystem::path& file, StepReading reading,
