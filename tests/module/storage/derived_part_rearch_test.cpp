@@ -116,23 +116,30 @@ constexpr uint32_t kUnknownCheckSum = 0xFFFFFFFF;
 // Some releases put each body feature in a folder of its own under the derive.
 enum class BodyFolders { kNone, kOld };
 
+// What a derive of today made of the source's objects, as an older release would have kept it.
+void NoteOldDerive(const Derives& derives, const TestDerive& derive,
+                   const ZmoRef<QoxDerivedPartCopier>& copier, OldDerive& old) {
+  old = OldDerive{.body_feature = derive.TargetOf<QoxFeature>(derives.block),
+                  .plane = derive.TargetOf<QoxPlane>(derives.plane),
+                  .width = derive.TargetOf<QoxReal>(derives.width),
+                  .depth = derive.TargetOf<QoxReal>(derives.depth),
+                  .path = derive.TargetOf<QoxSketch3d>(derives.path),
+                  .block_id = derives.block->GetNodeId(),
+                  .plane_id = derives.plane->GetNodeId(),
+                  .width_id = derives.width->GetNodeId(),
+                  .depth_id = derives.depth->GetNodeId(),
+                  .path_id = derives.path->GetNodeId()};
+  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
+  old.path_geometry =
+      ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+}
+
 void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  OldDerive old{.body_feature = derive.TargetOf<QoxFeature>(derives.block),
-                .plane = derive.TargetOf<QoxPlane>(derives.plane),
-                .width = derive.TargetOf<QoxReal>(derives.width),
-                .depth = derive.TargetOf<QoxReal>(derives.depth),
-                .path = derive.TargetOf<QoxSketch3d>(derives.path),
-                .block_id = derives.block->GetNodeId(),
-                .plane_id = derives.plane->GetNodeId(),
-                .width_id = derives.width->GetNodeId(),
-                .depth_id = derives.depth->GetNodeId(),
-                .path_id = derives.path->GetNodeId()};
-  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
-  old.path_geometry =
-      ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
   ASSERT_EQ(old.path_geometry.size(), 5u) << "three points and two lines";
   // That release noted the source's checksum on the sketch; this one says that it is unknown.
   Zmo::New<QoxSketch3dSourceCheckSumAttribute>(old.path, old.path, kUnknownCheckSum);
@@ -412,19 +419,8 @@ TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilder
   });
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  OldDerive old{.body_feature = derive.TargetOf<QoxFeature>(derives.block),
-                .plane = derive.TargetOf<QoxPlane>(derives.plane),
-                .width = derive.TargetOf<QoxReal>(derives.width),
-                .depth = derive.TargetOf<QoxReal>(derives.depth),
-                .path = derive.TargetOf<QoxSketch3d>(derives.path),
-                .block_id = derives.block->GetNodeId(),
-                .plane_id = derives.plane->GetNodeId(),
-                .width_id = derives.width->GetNodeId(),
-                .depth_id = derives.depth->GetNodeId(),
-                .path_id = derives.path->GetNodeId()};
-  ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
-  old.path_geometry =
-      ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
   old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
   const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
   const auto derived_block = derive.TargetOf<QoxSketchRigidSetDef>(block);
