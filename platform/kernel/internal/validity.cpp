@@ -23,6 +23,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/kernel/internal/shape_access.h"
@@ -195,19 +196,6 @@ void AddChecksOf(const TopoDS_Face& face, std::vector<TopoDS_Face>& checks) {
   if (!piece.empty()) checks.push_back(PieceOf(face, *wires, *outer, piece));
 }
 
-// Each on a thread of the kernel's pool: the faces share only what the check reads.
-bool AllFacesAreValid(const std::vector<TopoDS_Face>& faces) {
-  std::atomic<bool> valid = true;
-  OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
-    if (!valid.load(std::memory_order_relaxed)) return;
-    bool face_is_valid = false;
-    if (!SurvivesOffThread([&] { face_is_valid = BRepCheck_Analyzer(faces[i]).IsValid(); }) ||
-        !face_is_valid)
-      valid = false;
-  });
-  return valid;
-}
-
 bool HasManyHoles(const TopoDS_Shape& shape) {
   for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
     if (WireCount(face.Current()) > kManyWires) return true;
@@ -247,6 +235,22 @@ std::optional<bool> FacesAgree(const TopoDS_Shape& shell) {
   return true;
 }
 
+// One of each face that differs from the others by more than a rigid move: the copies of a pin that
+// a boolean left as they were share their face, placed apart, and pass or fail the check alike.
+std::vector<TopoDS_Face> DistinctFaces(const TopTools_IndexedMapOfShape& faces) {
+  std::set<std::pair<const TopoDS_TShape*, TopAbs_Orientation>> met;
+  std::vector<TopoDS_Face> distinct;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Face& face = TopoDS::Face(faces(i));
+    const gp_Trsf& move = face.Location().Transformation();
+    const bool rigid =
+        std::abs(move.ScaleFactor() - 1) < Precision::Confusion() && !move.IsNegative();
+    if (!rigid || met.emplace(face.TShape().get(), face.Orientation()).second)
+      distinct.push_back(face);
+  }
+  return distinct;
+}
+
 // What the kernel's check holds of shells and solids beyond their faces: that each shell is one
 // connected piece, that a solid's shells close and agree in orientation, and that they do not
 // cross or enclose each other wrongly.
@@ -267,6 +271,22 @@ bool ShellsAndSolidsAreSound(const TopoDS_Shape& shape) {
   for (TopExp_Explorer shell(shape, TopAbs_SHELL, TopAbs_SOLID); shell.More(); shell.Next())
     if (!NoFault(new BRepCheck_Shell(TopoDS::Shell(shell.Current())))) return false;
   return true;
+}
+
+// Each on a thread of the kernel's pool, the shells and solids first, as they take longest: the
+// faces share only what the checks read.
+bool AllAreValid(const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape) {
+  std::atomic<bool> valid = true;
+  OSD_Parallel::For(0, static_cast<int>(faces.size()) + 1, [&](int task) {
+    if (!valid.load(std::memory_order_relaxed)) return;
+    bool task_is_valid = false;
+    const bool survived = SurvivesOffThread([&] {
+      task_is_valid = task == 0 ? ShellsAndSolidsAreSound(shape)
+                                : BRepCheck_Analyzer(faces[task - 1]).IsValid();
+    });
+    if (!survived || !task_is_valid) valid = false;
+  });
+  return valid;
 }
 
 // Whether the shape is made only of solids of shells, shells of faces, and loose wires, edges and
@@ -305,10 +325,10 @@ bool IsValidShape(const TopoDS_Shape& shape) {
   std::vector<TopoDS_Shape> loose;
   if (!has_many_holes || !IsCheckableInPieces(shape, loose)) return PassesWholeKernelCheck(shape);
   std::vector<TopoDS_Face> checks;
-  for (int i = 1; i <= faces.Extent(); ++i) AddChecksOf(TopoDS::Face(faces(i)), checks);
-  return AllFacesAreValid(checks) && ShellsAndSolidsAreSound(shape) &&
-         std::ranges::all_of(
-             loose, [](const TopoDS_Shape& piece) { return BRepCheck_Analyzer(piece).IsValid(); });
+  for (const TopoDS_Face& face : DistinctFaces(faces)) AddChecksOf(face, checks);
+  return AllAreValid(checks, shape) && std::ranges::all_of(loose, [](const TopoDS_Shape& piece) {
+           return BRepCheck_Analyzer(piece).IsValid();
+         });
 }
 
 bool PassesWholeKernelCheck(const TopoDS_Shape& shape) {
