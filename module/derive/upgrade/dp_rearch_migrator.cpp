@@ -57,21 +57,6 @@ ZmoRef<QoxDerivedObjKeyBuilder> KeyOf(const ZmoRef<QoxDerivedFolderKeyBuilder>& 
 
 class Binder final : public TvxDPMigrationBinder {
  public:
-  std::optional<bool> Had(const HlxDerivedSrcKey& key,
-                          const QoxDPRearchPacket& packet) const override {
-    // A block instance was derived with its sketch when the old derive had made a copy of it.
-    if (const auto* block = dynamic_cast<const TvxSBInstanceSrcKey*>(&key)) {
-      const auto entry = packet.SketchGeoms.find(block->GetNodeId());
-      const auto instance = entry == packet.SketchGeoms.end()
-                                ? nullptr
-                                : ZmoCast<QoxRigidSetInstance2>(entry->second);
-      return instance && instance->IsGeomFlagOn(QoxGeomFlag::kDerived);
-    }
-    const auto* kuplet = dynamic_cast<const TvxKupletSrcKey*>(&key);
-    if (!kuplet) return std::nullopt;
-    return packet.Kuplets.contains(kuplet->GetEffectiveId());
-  }
-
   bool Bind(const ZmoRef<QoxDerivedPartCopier>& copier, QoxDPRearchPacket& packet) const override {
     const auto part = copier->GetDerivedPart();
     BindBodies(*copier, *part, packet);
