@@ -2,6 +2,8 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
@@ -26,6 +28,7 @@
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/point2.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
@@ -397,77 +400,100 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
+// A source whose sketch places a block, and a derive of today that took the sketch with it: the
+// copier is laid as revision 17 kept it, with a record of each sketch and the geometry of all of
+// them in one map.
+struct SketchWithBlock {
+  SketchWithBlock() {
+    sketch =
+        QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
+    QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
+    source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+    EXPECT_TRUE(source_instance);
+    EXPECT_TRUE(derives.source.Recompute().Succeeded());
+    derive.emplace(derives.target, derives.source, [&](auto& root) {
+      Include(root, derives.width);
+      Include(root, derives.depth);
+      Include(root, derives.plane);
+      Include(root, derives.path);
+      Include(root, sketch);
+    });
+    EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+    copier = ZmoCast<QoxDerivedPartCopier>(derive->Copier());
+    NoteOldDerive(derives, *derive, copier, old);
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
+    derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
+    instance = derive->TargetOf<QoxRigidSetInstance2>(source_instance);
+    EXPECT_TRUE(derived_sketch && derived_block && instance);
+  }
+
+  // Saves the target as the older release did and opens it again.
+  void LoadAsOld() {
+    for (const auto& [source, derived] :
+         {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
+          {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
+      const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
+      ASSERT_TRUE(key);
+      old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
+          copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()),
+          key->GetSrcCheckSum());
+      for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+    }
+    ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+  }
+
+  Derives derives;
+  ZmoRef<QoxPlanarSketch> sketch;
+  ZmoRef<QoxSketchRigidSetDef> block;
+  ZmoRef<QoxRigidSetInstance2> source_instance;
+  std::optional<TestDerive> derive;
+  ZmoRef<QoxDerivedPartCopier> copier;
+  OldDerive old;
+  ZmoRef<QoxPlanarSketch> derived_sketch;
+  ZmoRef<QoxSketchRigidSetDef> derived_block;
+  ZmoRef<QoxRigidSetInstance2> instance;
+};
+
 // A block placed in a derived sketch stays the one instance that the old derive made, bound to the
 // key builder of its source instance, and the recompute makes neither it nor its block again.
 TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
-  Derives derives;
-  const auto sketch =
-      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
-  QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
-  const auto block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
-  QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
-  const auto source_instance =
-      QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
-  ASSERT_TRUE(source_instance);
-  ASSERT_TRUE(derives.source.Recompute().Succeeded());
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.depth);
-    Include(root, derives.plane);
-    Include(root, derives.path);
-    Include(root, sketch);
-  });
-  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
-  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
-  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
-  const auto derived_block = derive.TargetOf<QoxSketchRigidSetDef>(block);
-  const auto instance = derive.TargetOf<QoxRigidSetInstance2>(source_instance);
-  ASSERT_TRUE(derived_sketch && derived_block && instance);
-  const uint32_t sketch_id = derived_sketch->GetNodeId(), block_id = derived_block->GetNodeId(),
-                 instance_id = instance->GetNodeId();
-  // That release kept a record of each sketch and the geometry of all of them in one map.
-  for (const auto& [source, derived] :
-       {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
-        {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
-    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
-    ASSERT_TRUE(key);
-    old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
-        copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
-    for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
-  }
-  ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
-  derives.target.Document();
+  SketchWithBlock old;
+  const uint32_t sketch_id = old.derived_sketch->GetNodeId(),
+                 block_id = old.derived_block->GetNodeId(), instance_id = old.instance->GetNodeId();
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
 
-  const auto fragment = derives.target.Fragment();
+  TestPart& target = old.derives.target;
+  const auto fragment = target.Fragment();
   const auto counts = [&] {
-    return std::pair(derives.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
-                     derives.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+    return std::pair(target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
   };
-  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
   ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(fragment->GetNode(instance_id)));
   ASSERT_TRUE(ZmoIs<QoxSketchRigidSetDef>(fragment->GetNode(block_id)));
   const auto sketch_key =
-      ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
+      ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
   ASSERT_TRUE(sketch_key);
-  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_instance->GetNodeId());
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
   ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
   EXPECT_EQ(instance_key->GetTrgNode(), fragment->GetNode(instance_id));
-  EXPECT_TRUE(copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
+  EXPECT_TRUE(old.copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
 
-  EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
-  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(derives.target.Fragment()->GetNode(instance_id)));
-  EXPECT_EQ(instance_key->GetTrgNode(), derives.target.Fragment()->GetNode(instance_id));
+  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(target.Fragment()->GetNode(instance_id)));
+  EXPECT_EQ(instance_key->GetTrgNode(), target.Fragment()->GetNode(instance_id));
 }
 
 // A Kuplet on a work plane of the source, at a gap that a parameter gives, with that id or one
@@ -576,6 +602,92 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+// A sketch that an older derive took only as a helper, with a block placed in it, is derived again
+// while a Kuplet of the target stands on it. Without one it stays, as a sketch of the target's own
+// that is no longer a helper, and the recompute does not derive it again.
+TEST(DerivedPartRearchitecture, DerivesAHelperSketchWithABlockOnlyWhileAKupletStandsOnIt) {
+  for (const bool carries : {true, false}) {
+    SCOPED_TRACE(carries ? "a Kuplet stands on it" : "no Kuplet stands on it");
+    SketchWithBlock old;
+    TestPart& target = old.derives.target;
+    const auto sketch = old.derived_sketch;
+    ASSERT_TRUE(sketch);
+    Zmo::New<QoxDeriveHelperAttribute>(sketch, sketch);
+    if (carries) {
+      QoxInterfaceData data;
+      data.name = L"Pin";
+      data.geometry =
+          QoxGeomUtil::MakePoint(target.Fragment(), sketch->GetGeometriesOf<QoxPoint2>().front());
+      data.values[0] = Length(target, L"Pin_gap", L"1");
+      const auto kuplet = SvxManageCompInterface::Of(target.Part())->CreateInterface(data);
+      ASSERT_TRUE(kuplet);
+      ASSERT_TRUE(target.Fragment()->GetAllDependents(sketch).Contains(kuplet->GetNode()));
+    }
+    const uint32_t sketch_id = sketch->GetNodeId();
+    ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+
+    EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
+    ASSERT_TRUE(sketch);
+    EXPECT_FALSE(sketch->FindAttribute<QoxDeriveHelperAttribute>());
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.old.plane)) << "the rest is derived as it was";
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.derived_block)) << "and so is the block";
+    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(sketch));
+    if (carries) {
+      ASSERT_TRUE(key);
+      EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(sketch));
+      EXPECT_TRUE(key->IsDerivedByDep());
+      const auto instance_key = key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
+      ASSERT_TRUE(instance_key);
+      EXPECT_EQ(instance_key->GetTrgNode(), ZmoRef<QoxNode>(old.instance));
+    } else {
+      EXPECT_FALSE(key);
+    }
+    const size_t sketches = target.Fragment()->GetNodesOf<QoxPlanarSketch>().size();
+    ASSERT_TRUE(solids::Ok(target.Recompute()));
+    EXPECT_EQ(target.Fragment()->GetNodesOf<QoxPlanarSketch>().size(), sketches);
+    EXPECT_EQ(target.Fragment()->GetNode(sketch_id), ZmoRef<QoxNode>(sketch));
+  }
+}
+
+// An older derive keeps the key builder of an object whose source the source lacked while the
+// derive loaded, bound to what it had made: once the source has it back, the derive follows it
+// again with the same feature.
+TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLoaded) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t feature_id = old.body_feature->GetNodeId();
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  // The source lost its body, but not in its file.
+  QoxFeatureUtil::DeleteNodes({derives.source.MakerOf(derives.block)});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  ASSERT_TRUE(old.body_feature);
+  const auto key = copier->FindSrcKeyOf(old.body_feature);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(old.body_feature));
+  EXPECT_EQ(key->GetSrcNodeId(), old.block_id);
+
+  derives.source.Close();
+  derives.source.Document();
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(old.body_feature->GetNodeId(), feature_id);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  EXPECT_TRUE(HasFigures(body, {6, 6}));
+  EXPECT_EQ(derives.target.Part()->GetSolidBodies().size(), 1u);
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {6, 6}));
 }
 
 }  // namespace
