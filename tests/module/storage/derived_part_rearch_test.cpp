@@ -108,7 +108,10 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
   record.MapHead(0);                         // block constraints
-  record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  if (old.cached_body)
+    record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  else
+    record.MapHead(0);        // a reduced-memory derive kept no copy of the body
   record.U16(0).U16(0x2101);  // joined, several solid bodies
   record.Bool(true);          // merge faces
   if (revision >= 15) record.MapHead(0);
@@ -688,6 +691,67 @@ TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLo
   EXPECT_TRUE(HasFigures(body, {6, 6}));
   EXPECT_EQ(derives.target.Part()->GetSolidBodies().size(), 1u);
   EXPECT_TRUE(IsStableSolid(derives.target, body, {6, 6}));
+}
+
+// A reduced-memory derive stays one: the feature that carries its source's body keeps a key builder
+// of that mode, and the derive follows its source as a fresh one does, without copies of the
+// bodies.
+TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+  Derives derives;
+  const auto choose = [&](TvxRootDPNode& root) {
+    root.SetRMM(true);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  };
+  TestDerive derive(derives.target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto reduced_memory_features = [](const TestPart& part) {
+    std::vector<ZmoRef<QoxFeature>> features;
+    for (const auto& feature : part.Fragment()->GetNodesOf<QoxFeature>())
+      if (feature->FindAttribute<QoxRMMFeatureAttribute>()) features.push_back(feature);
+    return features;
+  };
+  ASSERT_EQ(reduced_memory_features(derives.target).size(), 1u);
+  const ZmoRef<QoxFeature> feature = reduced_memory_features(derives.target).front();
+  const uint32_t feature_id = feature->GetNodeId();
+  OldDerive old{.plane = derive.TargetOf<QoxPlane>(derives.plane),
+                .width = derive.TargetOf<QoxReal>(derives.width),
+                .plane_id = derives.plane->GetNodeId(),
+                .width_id = derives.width->GetNodeId()};
+  ASSERT_TRUE(old.plane && old.width);
+  old.depth = old.width;  // the map of objects has three entries
+  old.depth_id = old.width_id;
+  old.block_id = derives.block->GetNodeId();
+  old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(derive.Collector()->Has(CollectorFlag::kReducedMemory));
+  ASSERT_TRUE(feature);
+  const auto key = copier->FindSrcKeyOf(feature);
+  EXPECT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh(fresh_target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
+  EXPECT_EQ(reduced_memory_features(derives.target), std::vector{feature});
+  EXPECT_EQ(feature->GetNodeId(), feature_id);
+  EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
+            fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  for (TestPart* part : {&derives.target, &fresh_target})
+    EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
+  const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
 }
 
 }  // namespace
