@@ -394,6 +394,53 @@ TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
   }
 }
 
+// The first layout named its source through an instance of the source's template. A derive whose
+// record names none keeps what it made, with its node ids, and the tree of today, but follows no
+// source any more.
+TEST(DerivedPartRearchitecture, KeepsWhatADeriveWithoutItsSourceMadeAndBreaksItsLink) {
+  Derives derives;
+  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+    Exclude(root, derives.block);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  });
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto plane = derive.TargetOf<QoxPlane>(derives.plane);
+  const auto width = derive.TargetOf<QoxReal>(derives.width);
+  ASSERT_TRUE(plane && width);
+  const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const double value = width->GetValue();
+  Zmo::Destroy(copier->GetRootEnt());
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(ZmoRef<>()).Ref(old.GetTransform()).Ref(ZmoRef<>()).Ref(old.GetDerivedCollector());
+    record.Ref(old.GetDerivedTransform()).Bool(true);  // no source instance, no single body
+    record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
+    record.MapHead(0).MapHead(0);  // 2-D sketches and geometry
+  };
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(0, lay));
+  derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
+  derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
+
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty()) << "it counts as rebuilt";
+  EXPECT_TRUE(copier->GetRootEnt());
+  ASSERT_TRUE(plane && width);
+  derives.width->EditValue(6);
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  derives.target.SaveAndReload();
+  ASSERT_TRUE(plane && width);
+  EXPECT_EQ(plane->GetNodeId(), plane_id);
+  EXPECT_EQ(width->GetNodeId(), width_id);
+  EXPECT_EQ(width->GetValue(), value) << "the source is not followed";
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
+}
+
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
   for (const auto& [revision, folders] : {std::pair{uint16_t{14}, BodyFolders::kNone},
                                           {uint16_t{16}, BodyFolders::kOld},
