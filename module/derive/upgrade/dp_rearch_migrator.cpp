@@ -2,6 +2,7 @@
 // today, rebuilt from the maps that its packet holds, and each of its new key builders takes the
 // object that the old derive had made, which so keeps its node id. A part-family member's derive
 // gets a copier of its own kind first.
+#include <algorithm>
 #include <memory>
 
 #include "module/derive/bodies/body_key_builder.h"
@@ -29,6 +30,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
@@ -167,11 +169,18 @@ class Binder final : public TvxDPMigrationBinder {
         }
       }
       const auto block = ZmoCast<QoxSketchBlockDefKeyBuilder>(key);
-      if (!block) continue;
+      const auto definition = ZmoCast<QoxSketchRigidSetDef>(sketch);
+      if (!block || !definition) continue;
+      // Each definition takes its own constraints; the others wait for their definition's turn.
+      const auto own = definition->GetConstraints();
+      const auto is_own = [&](const ZmoRef<QoxNode>& constraint) {
+        return std::ranges::any_of(
+            own, [&](const auto& of) { return ZmoRef<QoxNode>(of) == constraint; });
+      };
       for (auto entry = packet.BlockConstraints.begin(); entry != packet.BlockConstraints.end();) {
         if (!entry->second) {
           entry = packet.BlockConstraints.erase(entry);
-        } else if (entry->second->GetFragment() == sketch->GetFragment()) {
+        } else if (ZmoIs<QoxConstraint>(entry->second) && is_own(entry->second)) {
           block->AddConstraint(entry->first, entry->second);
           entry = packet.BlockConstraints.erase(entry);
         } else {

@@ -11,6 +11,7 @@
 #include "module/derive/documents/part/derived_sketch_info.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
@@ -26,6 +27,7 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/point2.h"
@@ -86,6 +88,7 @@ struct OldDerive {
   QoxNodeIdMap path_geometry;
   std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
   QoxNodeIdMap sketch_geometry;
+  QoxNodeIdMap block_constraints;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -107,7 +110,8 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.Ref(ZmoRef<>());                    // no family row
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
-  record.MapHead(0);                         // block constraints
+  record.MapHead(static_cast<uint32_t>(old.block_constraints.size()));
+  for (const auto& [id, constraint] : old.block_constraints) record.U32(id).Ref(constraint);
   if (old.cached_body)
     record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
   else
@@ -450,18 +454,31 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
-// A source whose sketch places a block, and a derive of today that took the sketch with it: the
-// copier is laid as revision 17 kept it, with a record of each sketch and the geometry of all of
-// them in one map.
+// A block definition of a line whose length a dimension holds.
+ZmoRef<QoxSketchRigidSetDef> NewBlock(const TestPart& part, double length) {
+  const auto block = QoxSketchUtil::NewSketchBlockDef(part.Fragment());
+  const auto line = QoxSketchUtil::AddLines(block, {{0, 0}, {length, 0}}).front();
+  block->AddConstraint(part.New<QoxConstraint2>(QoxConstraint2::Kind::kDistance,
+                                                QoxGeometries{line}, part.New<QoxReal>(length)));
+  return block;
+}
+
+// A source whose sketch places a block, or two, and a derive of today that took the sketch with
+// them: the copier is laid as revision 17 kept it, with a record of each sketch, the geometry of
+// all of them in one map and the constraints of all the blocks in another.
 struct SketchWithBlock {
-  SketchWithBlock() {
+  explicit SketchWithBlock(bool two_blocks = false) {
     sketch =
         QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
     QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
-    block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
-    QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
+    block = NewBlock(derives.source, 1);
     source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
     EXPECT_TRUE(source_instance);
+    if (two_blocks) {
+      second_block = NewBlock(derives.source, 2);
+      EXPECT_TRUE(
+          QoxSketchUtil::PlaceBlock(sketch, second_block, ZuGeMatrix2d::translation({1, 8})));
+    }
     EXPECT_TRUE(derives.source.Recompute().Succeeded());
     derive.emplace(derives.target, derives.source, [&](auto& root) {
       Include(root, derives.width);
@@ -478,19 +495,28 @@ struct SketchWithBlock {
     derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
     instance = derive->TargetOf<QoxRigidSetInstance2>(source_instance);
     EXPECT_TRUE(derived_sketch && derived_block && instance);
+    if (two_blocks) {
+      derived_second_block = derive->TargetOf<QoxSketchRigidSetDef>(second_block);
+      EXPECT_TRUE(derived_second_block);
+    }
   }
 
   // Saves the target as the older release did and opens it again.
   void LoadAsOld() {
     for (const auto& [source, derived] :
          {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
-          {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
+          {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)},
+          {ZmoRef<QoxNode>(second_block), ZmoRef<QoxNode>(derived_second_block)}}) {
+      if (!source) continue;
       const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
       ASSERT_TRUE(key);
       old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
           copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()),
           key->GetSrcCheckSum());
       for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+      if (const auto definition = ZmoCast<QoxSketchBlockDefKeyBuilder>(key))
+        for (const auto& [id, constraint] : definition->GetConstraints())
+          old.block_constraints[id] = constraint;
     }
     ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
     Zmo::Destroy(copier->GetRootEnt());
@@ -512,6 +538,7 @@ struct SketchWithBlock {
   ZmoRef<QoxPlanarSketch> derived_sketch;
   ZmoRef<QoxSketchRigidSetDef> derived_block;
   ZmoRef<QoxRigidSetInstance2> instance;
+  ZmoRef<QoxSketchRigidSetDef> second_block, derived_second_block;
 };
 
 // A block placed in a derived sketch stays the one instance that the old derive made, bound to the
@@ -799,6 +826,42 @@ TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
     EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
   const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
   EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
+}
+
+// Each block definition of an older derive takes back its own constraints from the one map of
+// them, and follows the dimension of its own source.
+TEST(DerivedPartRearchitecture, GivesEachBlockDefinitionItsOwnConstraints) {
+  SketchWithBlock old(true);
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+  ASSERT_EQ(old.old.block_constraints.size(), 2u);
+
+  const auto own_constraint = [&](const ZmoRef<QoxSketchRigidSetDef>& derived) {
+    const auto key = ZmoCast<QoxSketchBlockDefKeyBuilder>(old.copier->FindSrcKeyOf(derived));
+    EXPECT_TRUE(key);
+    const auto constraints = derived->GetConstraints();
+    EXPECT_EQ(constraints.size(), 1u);
+    if (!key || constraints.size() != 1) return ZmoRef<QoxConstraint2>();
+    EXPECT_EQ(key->GetConstraints().size(), 1u);
+    EXPECT_THAT(key->GetConstraints(),
+                testing::Contains(testing::Pair(testing::_, ZmoRef<QoxNode>(constraints[0]))));
+    return ZmoCast<QoxConstraint2>(constraints[0]);
+  };
+  for (const auto& derived : {old.derived_block, old.derived_second_block}) {
+    SCOPED_TRACE(derived == old.derived_block ? "the first block" : "the second block");
+    ASSERT_TRUE(derived);
+    EXPECT_TRUE(own_constraint(derived));
+  }
+
+  const auto source_dimension = ZmoCast<QoxConstraint2>(old.second_block->GetConstraints().at(0));
+  ASSERT_TRUE(source_dimension);
+  source_dimension->GetParameter()->EditValue(3);
+  ASSERT_TRUE(old.derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(old.derives.target.Recompute()));
+  const auto first = own_constraint(old.derived_block);
+  const auto second = own_constraint(old.derived_second_block);
+  ASSERT_TRUE(first && second);
+  EXPECT_DOUBLE_EQ(first->GetParameter()->GetValue(), 1);
+  EXPECT_DOUBLE_EQ(second->GetParameter()->GetValue(), 3);
 }
 
 }  // namespace
