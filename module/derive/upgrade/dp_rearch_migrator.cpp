@@ -197,10 +197,10 @@ class Binder final : public TvxDPMigrationBinder {
     if (!folder || !query) return;
     for (const auto& [source, target] : packet.Kuplets) {
       const auto key = folder->FindObjKey(source);
-      const auto node = query->GetInterfaceNode(target.id);
-      if (!key || !node) continue;
+      if (!key) continue;
+      // Without its Kuplet, the key builder still knows which one it makes.
+      if (const auto node = query->GetInterfaceNode(target.id)) key->SetTrgNode(node);
       key->SetTrgId(target.id);
-      key->SetTrgNode(node);
     }
   }
 
