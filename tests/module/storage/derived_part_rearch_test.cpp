@@ -144,12 +144,36 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// What the derive made of a sketch or a block definition, as the record of the sketch, its geometry
+// among that of all sketches and a block's constraints among those of all blocks.
+void NoteOldSketch(const ZmoRef<QoxDerivedPartCopier>& copier, const ZmoRef<QoxNode>& source,
+                   const ZmoRef<QoxNode>& derived, OldDerive& old) {
+  const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
+  ASSERT_TRUE(key);
+  old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
+      copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
+  for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+  if (const auto definition = ZmoCast<QoxSketchBlockDefKeyBuilder>(key))
+    for (const auto& [id, constraint] : definition->GetConstraints())
+      old.block_constraints[id] = constraint;
+}
+
 void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
+  const auto sketch =
+      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+  QoxSketchUtil::AddLines(sketch, {{0, 0}, {3, 1}, {2, 4}});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   OldDerive old;
   ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(derived_sketch);
+  ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, sketch, derived_sketch, old));
+  const QoxNodeIdMap sketch_geometry = old.sketch_geometry;
+  ASSERT_EQ(sketch_geometry.size(), 5u) << "three points and two lines";
+  const uint32_t sketch_id = derived_sketch->GetNodeId();
   ASSERT_EQ(old.path_geometry.size(), 5u) << "three points and two lines";
   // That release noted the source's checksum on the sketch; this one says that it is unknown.
   Zmo::New<QoxSketch3dSourceCheckSumAttribute>(old.path, old.path, kUnknownCheckSum);
@@ -218,14 +242,25 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(path_key->GetTrgNode(), old.path);
   EXPECT_EQ(path_key->GetSrcCheckSum(), kUnknownCheckSum);
   EXPECT_EQ(path_key->GetSketchGeom(), old.path_geometry);
+  ASSERT_TRUE(derived_sketch);
+  EXPECT_EQ(derived_sketch->GetNodeId(), sketch_id);
+  const auto sketch_key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived_sketch));
+  ASSERT_TRUE(sketch_key);
+  EXPECT_EQ(sketch_key->GetTrgNode(), ZmoRef<QoxNode>(derived_sketch));
+  EXPECT_EQ(sketch_key->GetSketchGeom(), sketch_geometry);
 
   // The source grows; the rebuilt derive and a fresh one follow it alike.
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   derives.width->EditValue(6);
+  QoxSketchUtil::AddLines(sketch, {{5, 5}, {6, 1}});
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
   const TestDerive fresh = derives.Derive(fresh_target);
+  const auto fresh_sketch = fresh.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(fresh_sketch);
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), fresh_sketch->GetGeometries().size());
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), sketch->GetGeometries().size());
   EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
   EXPECT_TRUE(HasFigures(fresh_target.Part()->GetStoredSolidBody(), {12, 6}));
   const auto fresh_width = fresh.TargetOf<QoxReal>(derives.width);
@@ -506,18 +541,10 @@ struct SketchWithBlock {
     for (const auto& [source, derived] :
          {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
           {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)},
-          {ZmoRef<QoxNode>(second_block), ZmoRef<QoxNode>(derived_second_block)}}) {
-      if (!source) continue;
-      const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
-      ASSERT_TRUE(key);
-      old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
-          copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()),
-          key->GetSrcCheckSum());
-      for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
-      if (const auto definition = ZmoCast<QoxSketchBlockDefKeyBuilder>(key))
-        for (const auto& [id, constraint] : definition->GetConstraints())
-          old.block_constraints[id] = constraint;
-    }
+          {ZmoRef<QoxNode>(second_block), ZmoRef<QoxNode>(derived_second_block)}})
+      if (source) {
+        ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, source, derived, old));
+      }
     ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
     Zmo::Destroy(copier->GetRootEnt());
     constexpr uint16_t kRevision = 17;
