@@ -17,6 +17,7 @@
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
+#include "platform/derive/transform_constraint.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/component_template.h"
@@ -59,12 +60,13 @@ struct Derives {
     EXPECT_TRUE(source.Recompute().Succeeded());
   }
 
-  TestDerive Derive(TestPart& target) {
+  TestDerive Derive(TestPart& target, const TestDerive::Choose& also = {}) {
     TestDerive derive(target, source, [&](auto& root) {
       Include(root, width);
       Include(root, depth);
       Include(root, plane);
       Include(root, path);
+      if (also) also(root);
     });
     EXPECT_TRUE(solids::Ok(target.Recompute()));
     return derive;
@@ -431,6 +433,49 @@ TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
                  << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
     RebuildOneBody(revision, mode);
   }
+}
+
+// The placement of an older derive, scaled and mirrored by its transform constraint, stays as it
+// was: the body follows the source as a fresh derive placed alike does, and stays right side out.
+TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) {
+  Derives derives;
+  const auto place = [](TvxRootDPNode& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  };
+  TestDerive derive = derives.Derive(derives.target, place);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  EXPECT_DOUBLE_EQ(copier->GetDerivedTransform()->GetScale()->GetValue(), 2);
+  EXPECT_EQ(copier->GetDerivedTransform()->GetMirrorPlane(), DerivedMirrorPlane::kYZ);
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh = derives.Derive(fresh_target, place);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  const auto fresh_body = fresh.TargetOf<QoxFeature>(derives.block)
+                              ->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  ASSERT_TRUE(body && fresh_body);
+  constexpr double kVolume = 12 * 8;  // twice as long each way
+  EXPECT_TRUE(HasFigures(fresh_body, {kVolume, 6}));
+  EXPECT_NEAR(solids::Middle(body->GetModelerBody())
+                  .distanceTo(solids::Middle(fresh_body->GetModelerBody())),
+              0, 1e-9)
+      << "placed alike";
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
 }
 
 // The first layout named its source through an instance of the source's template. A derive whose
