@@ -27,4 +27,8 @@ size_t Bind(const ZmoRef<QoxDerivedCompKeyBuilder>& component, const Targets& ta
   return bound;
 }
 
+std::unique_ptr<HlxDerivedSrcKey> NewSourceKey(const WyxGUID& source) {
+  return std::make_unique<TvxKupletSrcKey>(QoxInterfaceId(source));
+}
+
 }  // namespace TvxOldKuplets

@@ -249,11 +249,9 @@ struct OldAssemblyDerive {
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
       LayOccurrenceMaps(r);
-      if (cube_objects) {
-        r.MapHead(1).Ref(cube_occurrence).Ref(cube_objects);
-      } else {
-        r.MapHead(0);
-      }
+      r.MapHead(static_cast<uint32_t>(more_objects.size() + (cube_objects ? 1 : 0)));
+      if (cube_objects) r.Ref(cube_occurrence).Ref(cube_objects);
+      for (const auto& [occurrence, objects] : more_objects) r.Ref(occurrence).Ref(objects);
       r.U16(0);  // no colours
       // The node ids that the cube's component kept: source 5 is target 9.
       for (const OldOccurrence& old : occurrences)
@@ -443,6 +441,8 @@ struct OldAssemblyDerive {
   ZmoRef<QoxBody> folder_mark;
   ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
   ZmoRef<QoxStoredOccurrence> cube_occurrence;
+  // Records of other occurrences' objects, that a test adds.
+  std::vector<std::pair<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedInfoPerOcc>>> more_objects;
   std::vector<OldOccurrence> occurrences;
 };
 
@@ -881,14 +881,48 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsSketchGeometryWhoseSourceTheOldDeriveCould
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
-// An old derive that cannot be rebuilt loads with its features as they were, and says so.
-TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+// An object whose source the cube's part no longer has is no reason to give up the rebuild: what
+// the derive made of it stays, and the rest is bound as usual.
+TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) {
   OldAssemblyDerive old({.with_plane = true});
   ASSERT_TRUE(old.cube_objects);
-  // An object whose source the cube's part no longer has.
+  auto& objects = old.cube_objects->object_node_ids;
+  std::erase_if(objects, [&](const auto& entry) { return entry.second == old.plane_id; });
   const auto lost = Zmo::New<QoxSourceKey>(
       old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 99999));
-  old.cube_objects->object_node_ids[lost] = old.plane_id;
+  objects[lost] = old.plane_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature);
+    EXPECT_TRUE(feature->GetKeyBuilder());
+  }
+  const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
+  ASSERT_TRUE(sketch);
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// An old derive that cannot be rebuilt loads with its features as they were, and says so: here an
+// occurrence that the old derive left out lists derived objects of which none is in the document.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+  OldAssemblyDerive old({});
+  constexpr uint16_t kLeftOut = 4;
+  for (OldOccurrence& occurrence : old.occurrences) {
+    if (occurrence.record->path != old.pin_path) continue;
+    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
+    objects->object_node_ids[Zmo::New<QoxSourceKey>(
+        old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.pin_path, 77))] = 99999;
+    objects->derived_collector = old.Assembly();
+    old.more_objects.emplace_back(occurrence.occurrence, objects);
+  }
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();
@@ -899,7 +933,6 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAnd
   EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
   for (const auto& [path, id] : old.feature_ids)
     EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
-  EXPECT_TRUE(old.target.Fragment()->GetNode(old.plane_id));
   EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
 }
 
