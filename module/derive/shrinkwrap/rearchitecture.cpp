@@ -456,7 +456,12 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   if (!primary) {
     KeepFeaturesWithoutSource(copier, *packet);
     if (fragment) BindSharedBody(copier, assembly, *fragment);
-    if (break_link) (void)copier->BreakLink();
+    if (break_link) {
+      // Loading computes nothing: the synchronize marked the copier for a compute, which breaking
+      // the link would run before it leaves the source.
+      copier->ClearEdited();
+      (void)copier->BreakLink();
+    }
     return true;
   }
   return BindOldNodes(copier, assembly, *packet, primary);

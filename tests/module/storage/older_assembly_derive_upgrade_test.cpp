@@ -65,14 +65,26 @@ struct OldAssemblyDerive {
     bool with_block = false;
     // A work plane of the assembly itself, that the derive brought as its own object.
     bool with_own_plane = false;
+    // The pin stands in an assembly of its own, which the old records did not name.
+    bool pin_nested = false;
   };
   explicit OldAssemblyDerive(const Options& options) {
-    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane] =
-        options;
+    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane,
+                pin_nested] = options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
-    const auto pin = pin_path = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
+    const ObxBODY pin_body = solids::Cylinder({1.5, 1.5, 1}, 0.5, 2);
+    if (pin_nested) {
+      inner.emplace("Inner.qzj", source.Folder());
+      const QoxPassiveOccPath in_inner = inner->PlaceNew("Pin", pin_body);
+      EXPECT_TRUE(solids::Ok(inner->Recompute()));
+      inner_path = source.Place(inner->Assembly());
+      pin_path = inner_path + in_inner;
+    } else {
+      pin_path = source.PlaceNew("Pin", pin_body);
+    }
+    const auto pin = pin_path;
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
     const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
                                                    {{0, 0, 5}, ZuGeVector3d::kZAxis});
@@ -419,9 +431,10 @@ struct OldAssemblyDerive {
   }
 
   TestAssembly source;
+  std::optional<TestAssembly> inner;  // that holds the pin
   TestPart target{"Target.qzk", source.Folder()};
   std::optional<TestAssemblyDerive> derive;
-  QoxPassiveOccPath bar, pin_path, cube_path;
+  QoxPassiveOccPath bar, pin_path, cube_path, inner_path;
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
@@ -878,6 +891,77 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsSketchGeometryWhoseSourceTheOldDeriveCould
   const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
   ASSERT_TRUE(sketch);
   EXPECT_EQ(sketch->GetGeometries().size(), old.sketch_geometries) << "and no copies";
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// The old records named the occurrences that gave bodies, not the assemblies that hold them: the
+// assembly between the derive and the pin comes back as a new derive has it.
+TEST(OlderAssemblyDeriveUpgrade, RebuildsTheAssemblyBetweenTheDeriveAndANestedOccurrence) {
+  OldAssemblyDerive old({.pin_nested = true});
+  ASSERT_EQ(old.pin_path.size(), 2u);
+  ASSERT_EQ(old.fresh_volume, 840);
+  ASSERT_EQ(old.occurrences.size(), 3u) << "the inner assembly has no feature, nor a record";
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto primary = old.Copier()->GetPrimaryKey();
+  ASSERT_TRUE(primary);
+  const auto between = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.inner_path));
+  ASSERT_TRUE(between);
+  const auto pin = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.pin_path));
+  ASSERT_TRUE(pin);
+  ASSERT_TRUE(pin->GetParent());
+  EXPECT_EQ(ZmoRef<>(pin->GetParent()->GetParent()), ZmoRef<>(between->GetParent()))
+      << "the pin's entity stands under that of its assembly";
+  const auto feature = ZmoCast<QoxDerivedOccFeature>(
+      old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  ASSERT_TRUE(feature && feature->GetKeyBuilder());
+  EXPECT_EQ(feature->GetKeyBuilder(), pin->GetBodyOccFeatKey());
+  EXPECT_EQ(feature->GetKeyBuilder()->GetState(), kBoundingBox);
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kBoundingBox);
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
+}
+
+// When the source has none of the occurrences that the old derive recorded, nothing can follow
+// it: each feature keeps its body on a key builder of its own, placed, coloured and in the state
+// that its record gave it, and the link is broken.
+TEST(OlderAssemblyDeriveUpgrade, BreaksTheLinkOfADeriveWhoseOccurrencesAreAllGone) {
+  OldAssemblyDerive old({});
+  old.colors[old.cube_path] = L"Red";
+  const ZuGeMatrix3d kept = ZuGeMatrix3d::translation({0, 0, 0.5});
+  uint32_t nowhere = 99990;
+  for (OldOccurrence& occurrence : old.occurrences) {
+    occurrence.occurrence = Zmo::New<QoxStoredOccurrence>(
+        old.target.Part(), ZmoRef<QoxComponent>(old.source.Assembly()),
+        QoxPassiveOccPath{nowhere++});
+    occurrence.record->transform = kept;
+  }
+  old.SaveAsOfTheFirstReleases(2);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_FALSE(old.Copier()->GetPrimaryKey());
+  EXPECT_TRUE(assembly->IsLinkBroken());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  std::map<DerivedState, int> states;
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    const auto key = feature->GetKeyBuilder();
+    ++states[key->GetState()];
+    EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(feature));
+    EXPECT_EQ(key->GetCol(), path == old.cube_path ? L"Red" : L"");
+    ASSERT_TRUE(key->GetCustomTransform());
+    EXPECT_EQ(*key->GetCustomTransform(), kept);
+    ASSERT_TRUE(key->GetCachedBody());
+    EXPECT_EQ(key->GetCachedBody()->GetNodeId(), old.cached_body_ids.at(path));
+  }
+  EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
