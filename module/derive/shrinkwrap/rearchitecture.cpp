@@ -593,6 +593,15 @@ bool TvxRootDANode::BindOldNodes(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
                                  QoxDARearchPacket& packet,
                                  const ZmoRef<QoxDerivedCompKeyBuilder>& primary) {
   QoxFragment& fragment = *copier->GetFragment();
+  // Objects of an occurrence that the derive no longer takes cannot be bound. That is found out
+  // before anything changes, so that the old features stay as they were stored.
+  const auto objects_by_path = InPathOrder(packet.OccObjInfos);
+  for (const auto& [occurrence, path, record] : objects_by_path) {
+    if (path && record && !record.Peek()->object_node_ids.empty() &&
+        !ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*path)))
+      return false;
+  }
+
   // A feature that its folder holds stands no longer among the derive's own children.
   for (const auto& child : QoxBrowserUtil::GetBrowserChildren(assembly)) {
     const auto feature = ZmoCast<QoxDerivedOccFeature>(child);
@@ -606,19 +615,27 @@ bool TvxRootDANode::BindOldNodes(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
         path && record ? ZmoCast<QoxDerivedOccFeature>(record.Peek()->occ_feature) : nullptr;
     if (!feature) continue;
     Zmo::DestroyPacket(QoxDerivedOccFeaturePacket::get(feature, false));
+    const ZmoRef<QoxBody>* cached = LookUp(packet.OccCachedBodies, occurrence, *path);
+    const auto drop_feature = [&] {
+      QoxNodeSet doomed;
+      doomed.Add(feature);
+      if (cached && *cached) doomed.Add(*cached);
+      QoxFeatureUtil::DeleteNodes(doomed);
+    };
     const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*path));
-    if (!occurrence_key) continue;
+    if (!occurrence_key) {
+      // An occurrence that the derive leaves out has no feature, as in a derive made today.
+      if (const TvxBodyOccMultiNode* node = FindBodyNode(*path); node && node->IsExcluded())
+        drop_feature();
+      continue;
+    }
     const ZmoRef<QoxDerivedOccDataCollector> folder = feature->GetOccCollector();
     if (folder) {
       folder->SetKeyBuilder(occurrence_key);
       occurrence_key->SetDataCollector(folder);
     }
-    const ZmoRef<QoxBody>* cached = LookUp(packet.OccCachedBodies, occurrence, *path);
     if (occurrence_key->IsExcludedBySW()) {
-      QoxNodeSet doomed;
-      doomed.Add(feature);
-      if (cached && *cached) doomed.Add(*cached);
-      QoxFeatureUtil::DeleteNodes(doomed);
+      drop_feature();
       continue;
     }
     const ZmoRef<QoxBodyOccFeatKeyBuilder> feature_key = occurrence_key->GetBodyOccFeatKey();
@@ -634,16 +651,12 @@ bool TvxRootDANode::BindOldNodes(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
 
   const ZmoRef<QoxDAInvalidNodeRefMigr> unreached =
       copier->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly);
-  for (const auto& [occurrence, path, record] : InPathOrder(packet.OccObjInfos)) {
+  for (const auto& [occurrence, path, record] : objects_by_path) {
     if (!path || !record) continue;
     QoxDerivedInfoPerOcc& objects = *record.Get();
     const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*path));
     const ZmoRef<QoxDerivedOccDataCollector> folder = objects.occ_collector;
-    if (!occurrence_key) {
-      // Objects of an occurrence that the derive no longer takes cannot be bound.
-      if (!objects.object_node_ids.empty()) return false;
-      continue;
-    }
+    if (!occurrence_key) continue;
     if (folder && !folder.Peek()->GetKeyBuilder()) {
       folder->SetKeyBuilder(occurrence_key);
       occurrence_key->SetDataCollector(folder);

@@ -564,6 +564,27 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
   EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
 }
 
+// The boolean types that no state stands for leave their occurrence out, and its old feature goes.
+TEST(OlderAssemblyDeriveUpgrade, LeavesOutAnOccurrenceOfAnotherBooleanType) {
+  OldAssemblyDerive old({});
+  constexpr uint16_t kLeftOut = 4;
+  for (OldOccurrence& occurrence : old.occurrences)
+    if (occurrence.record->path == old.pin_path)
+      occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kExcluded);
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kExcluded);
+  // As in a derive made today that leaves the pin out, it has no feature.
+  EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 2u);
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.cached_body_ids.at(old.pin_path)));
+}
+
 // An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
 TEST(OlderAssemblyDeriveUpgrade, DropsTheFeatureOfAnOccurrenceThatAShrinkwrapLeftOut) {
   OldAssemblyDerive old({});
@@ -901,6 +922,17 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheAssemblyBetweenTheDeriveAndANestedOc
   ASSERT_EQ(old.pin_path.size(), 2u);
   ASSERT_EQ(old.fresh_volume, 840);
   ASSERT_EQ(old.occurrences.size(), 3u) << "the inner assembly has no feature, nor a record";
+  {
+    // Nor does a record of the assembly itself change that, though the old derive wrote it after
+    // the pin's and it joins all that it holds: parents take their states first.
+    OldOccurrence assembly;
+    assembly.occurrence = Zmo::New<QoxStoredOccurrence>(
+        old.target.Part(), ZmoRef<QoxComponent>(old.source.Assembly()), old.inner_path);
+    assembly.record = Zmo::New<QoxDerivedOccInfo>(old.target.Part());
+    assembly.record->path = old.inner_path;
+    assembly.record->boolean_op = {OldBoolType(kJoin), 0x100, 0x1000};
+    old.occurrences.push_back(assembly);
+  }
   old.SaveAsOfTheLastOldRelease();
 
   ASSERT_TRUE(old.Assembly());
