@@ -656,7 +656,14 @@ bool TvxRootDANode::BindOldNodes(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
     QoxDerivedInfoPerOcc& objects = *record.Get();
     const auto occurrence_key = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(*path));
     const ZmoRef<QoxDerivedOccDataCollector> folder = objects.occ_collector;
-    if (!occurrence_key) continue;
+    if (!occurrence_key) {
+      // The folder of an occurrence that the derive no longer takes belongs to it no longer.
+      if (folder) {
+        QoxBrowserUtil::RemoveBrowserChild(assembly, folder);
+        assembly->RemoveChild(folder);
+      }
+      continue;
+    }
     if (folder && !folder.Peek()->GetKeyBuilder()) {
       folder->SetKeyBuilder(occurrence_key);
       occurrence_key->SetDataCollector(folder);

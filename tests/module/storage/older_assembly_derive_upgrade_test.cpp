@@ -568,9 +568,18 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
 TEST(OlderAssemblyDeriveUpgrade, LeavesOutAnOccurrenceOfAnotherBooleanType) {
   OldAssemblyDerive old({});
   constexpr uint16_t kLeftOut = 4;
-  for (OldOccurrence& occurrence : old.occurrences)
-    if (occurrence.record->path == old.pin_path)
-      occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+  for (OldOccurrence& occurrence : old.occurrences) {
+    if (occurrence.record->path != old.pin_path) continue;
+    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+    // The record of its other objects, which it had none of, knew its folder.
+    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
+    objects->occ_collector = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(
+        old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path))));
+    ASSERT_TRUE(objects->occ_collector);
+    objects->derived_collector = old.Assembly();
+    old.more_objects.emplace_back(occurrence.occurrence, objects);
+  }
+  ASSERT_EQ(old.Assembly()->GetOccurrenceDataCollectors().size(), 3u);
   old.SaveAsOfTheLastOldRelease();
 
   ASSERT_TRUE(old.Assembly());
@@ -579,10 +588,11 @@ TEST(OlderAssemblyDeriveUpgrade, LeavesOutAnOccurrenceOfAnotherBooleanType) {
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kExcluded);
-  // As in a derive made today that leaves the pin out, it has no feature.
+  // As in a derive made today that leaves the pin out, it has no feature, nor a folder.
   EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 2u);
   EXPECT_FALSE(old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
   EXPECT_FALSE(old.target.Fragment()->GetNode(old.cached_body_ids.at(old.pin_path)));
+  EXPECT_EQ(old.Assembly()->GetOccurrenceDataCollectors().size(), 2u);
 }
 
 // An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
