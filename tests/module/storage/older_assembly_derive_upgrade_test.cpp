@@ -13,6 +13,7 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/entity_iterator.h"
@@ -103,6 +104,11 @@ struct OldAssemblyDerive {
                                ? QoxSketchUtil::NewWorkPlane(source.Assembly()->GetFragment(),
                                                              {{0, 0, 2}, ZuGeVector3d::kZAxis})
                                : nullptr;
+    // And a sketch of the assembly itself, with a line.
+    const auto own_sketch = with_own_plane
+                                ? QoxSketchUtil::NewAssemblySketch(source.Assembly()->GetFragment())
+                                : nullptr;
+    if (own_sketch) QoxSketchUtil::AddLines(own_sketch->GetSketch(), {{1, 1}, {4, 3}});
     ZmoRef<QoxCompInterfaceDefinition> kuplet;
     if (with_kuplet) {
       QoxInterfaceData on_plane;
@@ -126,6 +132,7 @@ struct OldAssemblyDerive {
         const TvxAllowNonShared allow(root);
         ASSERT_TRUE(root.GetPrimaryOthersFolder()->Setup());
         root.GetPrimaryOthersKey()->FindSrcKeyOf(own_plane)->GetParent()->SetState(kDerived);
+        root.GetPrimaryOthersKey()->FindSrcKeyOf(own_sketch)->GetParent()->SetState(kDerived);
       }
       if (!with_plane) return;
       const TvxAllowNonShared allow(root);
@@ -171,6 +178,15 @@ struct OldAssemblyDerive {
         own_folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(derived));
       }
       EXPECT_TRUE(own_folder);
+      const auto derived_sketch = derive->TargetOf<QoxPlanarSketch>(own_sketch);
+      EXPECT_TRUE(derived_sketch);
+      if (derived_sketch) {
+        own_sketch_ids = {own_sketch->GetNodeId(), derived_sketch->GetNodeId()};
+        own_sketch_geometries = derived_sketch->GetGeometries().size();
+      }
+      for (const auto& geometry : own_sketch->GetSketch()->GetGeometries())
+        if (const auto copy = derive->TargetOf<QoxGeometry2>(geometry))
+          own_sketch_geometry_ids[geometry->GetNodeId()] = copy->GetNodeId();
     }
 
     const auto assembly = Assembly();
@@ -346,9 +362,13 @@ struct OldAssemblyDerive {
     }
     const auto own = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
     own->derived_collector = assembly;
-    own->object_node_ids[Zmo::New<QoxSourceKey>(
-        target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, own_plane_ids.first))] =
-        own_plane_ids.second;
+    const auto own_source = [&](uint32_t id) {
+      return Zmo::New<QoxSourceKey>(target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, id));
+    };
+    own->object_node_ids[own_source(own_plane_ids.first)] = own_plane_ids.second;
+    own->object_node_ids[own_source(own_sketch_ids.first)] = own_sketch_ids.second;
+    for (const auto& [source_id, derived_id] : own_sketch_geometry_ids)
+      own->sketch2d_node_ids[own_source(source_id)] = derived_id;
     for (const auto& feature : assembly->GetOccurrenceFeatures())
       feature->SetBrowserLabel(L"Old " + feature->GetBrowserLabel());
     ZmoSaveOptions options;
@@ -442,6 +462,9 @@ struct OldAssemblyDerive {
   uint32_t plane_id = 0;
   std::pair<uint32_t, uint32_t> own_plane_ids;  // the assembly's plane and the derived one
   ZmoRef<QoxDerivedOccDataCollector> own_folder;
+  std::pair<uint32_t, uint32_t> own_sketch_ids;  // the assembly's sketch and the derived one
+  size_t own_sketch_geometries = 0;
+  std::map<uint32_t, uint32_t> own_sketch_geometry_ids;  // source geometry -> derived geometry
   QoxInterfaceId source_kuplet, target_kuplet;
   ZmoRef<QoxRigidSetInstance2> source_instance;
   std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
@@ -739,6 +762,13 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(folder), ZmoRef<QoxNode>(assembly));
   EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane)) << "and the derive knows it as its own";
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes);
+  // The assembly's sketch is derived as the sketch of an assembly, on its geometry.
+  const auto sketch =
+      ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.own_sketch_ids.second));
+  ASSERT_TRUE(sketch);
+  EXPECT_TRUE(ZmoIs<QoxAssySketchKeyBuilder>(old.Copier()->FindSrcKeyOf(sketch)));
+  EXPECT_TRUE(old.Copier()->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly));
+  ASSERT_EQ(old.own_sketch_geometry_ids.size(), 3u);
   for (const auto& [path, id] : old.feature_ids) {
     const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
     ASSERT_TRUE(feature && feature->GetOccCollector());
@@ -749,6 +779,9 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes) << "and no other is made";
   EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+  EXPECT_EQ(sketch->GetGeometries().size(), old.own_sketch_geometries) << "nor copies of lines";
+  for (const auto& [source_id, derived_id] : old.own_sketch_geometry_ids)
+    EXPECT_TRUE(old.target.Fragment()->GetNode(derived_id));
 }
 
 // The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
