@@ -440,6 +440,9 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   }
   TakeOldOptions(*assembly, *packet);
 
+  // Without its source the derive cannot be rebuilt, nor told from one whose occurrences are all
+  // gone: it keeps its old features and its link, and the caller says why.
+  if (GetCompDef() && !GetSrcRoot()) return false;
   bool break_link = false;
   if (GetCompDef() && fragment) {
     size_t missing = 0;

@@ -2,6 +2,7 @@
 // user would make of the same source today, on the features and bodies that its document holds.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <map>
 
 #include "module/derive/documents/assembly/derived_assembly.h"
@@ -273,6 +274,9 @@ struct OldAssemblyDerive {
   // target again. The collector may be older: revision 3 kept its copier, label and option words
   // A and B, 4 and 5 a design view besides, 6 only the design view.
   void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
+    target.SaveAndReload(LastOldReleaseOptions(collector_revision));
+  }
+  ZmoSaveOptions LastOldReleaseOptions(uint16_t collector_revision = 11) {
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
@@ -288,7 +292,7 @@ struct OldAssemblyDerive {
       r.Ref({});             // the reference of that revision
     });
     options.LayRecord<QoxDerivedAssembly>(
-        collector_revision, [&](QoxDerivedAssembly& assembly, ZmoStream& out) {
+        collector_revision, [&, collector_revision](QoxDerivedAssembly& assembly, ZmoStream& out) {
           OldRecord r(out);
           if (collector_revision == 11) {
             r.Double(0).Double(0).Double(0).Double(0).U32(0);
@@ -309,7 +313,7 @@ struct OldAssemblyDerive {
                 .Ref(&folder == shared_folder.Peek() ? folder_mark : nullptr);
           });
     }
-    target.SaveAndReload(options);
+    return options;
   }
 
   // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
@@ -1066,6 +1070,30 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) 
   EXPECT_TRUE(old.Copier()->FindSrcKeyOf(sketch));
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A source that cannot be opened is no reason to give up the link: the old derive loads with its
+// features as they were, and says that it could not be rebuilt.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheLinkOfADeriveWhoseSourceCannotBeOpened) {
+  OldAssemblyDerive old({});
+  const ZmoSaveOptions options = old.LastOldReleaseOptions();
+  old.source.Save();
+  old.target.Save(options);
+  old.target.Close();
+  old.source.Close();
+  const std::filesystem::path source = Wyx::ToFilePath(old.source.Path());
+  std::filesystem::rename(source, source.string() + ".away");
+  old.target.Document();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_FALSE(assembly->IsLinkBroken());
+  ASSERT_EQ(assembly->GetFailures().size(), 1u);
+  EXPECT_THAT(assembly->GetFailures().front(),
+              testing::HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
 }
 
 // An old derive that cannot be rebuilt loads with its features as they were, and says so: here an
