@@ -24,10 +24,12 @@
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/parameters/real.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
@@ -69,10 +71,12 @@ struct OldAssemblyDerive {
     bool with_own_plane = false;
     // The pin stands in an assembly of its own, which the old records did not name.
     bool pin_nested = false;
+    // A parameter of the cube's part, derived beside the plane.
+    bool with_parameter = false;
   };
   explicit OldAssemblyDerive(const Options& options) {
     const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane,
-                pin_nested] = options;
+                pin_nested, with_parameter] = options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -121,6 +125,12 @@ struct OldAssemblyDerive {
       EXPECT_TRUE(kuplet);
       if (kuplet) source_kuplet = kuplet->GetInterfaceId();
     }
+    ZmoRef<QoxReal> parameter;
+    if (with_parameter) {
+      EXPECT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"12", source.Part("Cube").Fragment(), kQoxDistance,
+                                                L"Depth", parameter)
+                      .Succeeded());
+    }
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
     const std::map<QoxPassiveOccPath, DerivedState> states{
@@ -142,6 +152,7 @@ struct OldAssemblyDerive {
       objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
       objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
       if (kuplet) objects->FindSrcKeyOf(kuplet->GetNode())->GetParent()->SetState(kDerived);
+      if (parameter) objects->FindSrcKeyOf(parameter)->GetParent()->SetState(kDerived);
     });
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
@@ -158,6 +169,11 @@ struct OldAssemblyDerive {
         if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
           sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
       source_sketch_id = sketch->GetNodeId();
+      if (parameter) {
+        const auto derived = derive->TargetOf<QoxReal>(parameter);
+        EXPECT_TRUE(derived);
+        if (derived) parameter_ids = {parameter->GetNodeId(), derived->GetNodeId()};
+      }
       if (block) {
         const auto derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
         EXPECT_TRUE(derived_block);
@@ -232,6 +248,8 @@ struct OldAssemblyDerive {
         cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
         if (block_ids.first != 0)
           cube_objects->object_node_ids[source_of(block_ids.first)] = block_ids.second;
+        if (parameter_ids.first != 0)
+          cube_objects->object_node_ids[source_of(parameter_ids.first)] = parameter_ids.second;
         for (const auto& [source_id, derived_id] : sketch_geometry_ids)
           cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
         if (!source_kuplet.IsNil())
@@ -471,7 +489,8 @@ struct OldAssemblyDerive {
   std::map<uint32_t, uint32_t> own_sketch_geometry_ids;  // source geometry -> derived geometry
   QoxInterfaceId source_kuplet, target_kuplet;
   ZmoRef<QoxRigidSetInstance2> source_instance;
-  std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
+  std::pair<uint32_t, uint32_t> block_ids;      // the source block and the derived one
+  std::pair<uint32_t, uint32_t> parameter_ids;  // the source parameter and the derived one
   uint32_t source_sketch_id = 0, sketch_id = 0;
   size_t sketch_geometries = 0;
   std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
@@ -716,6 +735,26 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilde
                 ->GetGeometries()
                 .size(),
             old.sketch_geometries);
+}
+
+// A parameter that the old derive brought stays the one that it made, on its key builder.
+TEST(OlderAssemblyDeriveUpgrade, HandsADerivedParameterToItsKeyBuilder) {
+  OldAssemblyDerive old({.with_plane = true, .with_parameter = true});
+  ASSERT_NE(old.parameter_ids.second, 0u);
+  const size_t reals = old.target.Fragment()->GetNodesOf<QoxReal>().size();
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto parameter = ZmoCast<QoxReal>(old.target.Fragment()->GetNode(old.parameter_ids.second));
+  ASSERT_TRUE(parameter);
+  const auto key = old.Copier()->FindSrcKeyOf(parameter);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(parameter));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals) << "and no copy is made";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.parameter_ids.second));
 }
 
 // Features that stood under the derive go into the folders of their occurrences, and a suppressed
