@@ -329,14 +329,12 @@ Node* EnsureOccurrenceNodes(TvxDerCompMultiNode& top, const QoxPassiveOccPath& p
     key->SetSrcPath(partial);
     Node* node = above->Add(std::make_unique<Node>(), std::move(key));
     if (!node) return nullptr;
+    // Where its source places it: an occurrence that stands in the body branch only after the
+    // merge takes its key from here.
     if (const auto instance = node->GetCompKey()->GetInstance()) {
-      if constexpr (std::is_same_v<Node, TvxBodyOccMultiNode>) {
-        node->SetName(instance.Peek()->GetBrowserLabel());
-        const ZuGeMatrix3d& placed = above->GetCompKey()->GetPos();
-        node->GetCompKey()->SetPos(placed * instance.Peek()->GetPosition());
-      } else {
-        node->SetName(instance.Peek()->GetName());
-      }
+      const bool of_bodies = std::is_same_v<Node, TvxBodyOccMultiNode>;
+      node->SetName(of_bodies ? instance.Peek()->GetBrowserLabel() : instance.Peek()->GetName());
+      node->GetCompKey()->SetPos(above->GetCompKey()->GetPos() * instance.Peek()->GetPosition());
     }
     above = node;
   }

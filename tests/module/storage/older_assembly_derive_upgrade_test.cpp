@@ -73,10 +73,12 @@ struct OldAssemblyDerive {
     bool pin_nested = false;
     // A parameter of the cube's part, derived beside the plane.
     bool with_parameter = false;
+    // A plate placed high above, whose bodies the derive left out and whose work plane it brought.
+    bool with_plate = false;
   };
   explicit OldAssemblyDerive(const Options& options) {
     const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane,
-                pin_nested, with_parameter] = options;
+                pin_nested, with_parameter, with_plate] = options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
@@ -125,6 +127,14 @@ struct OldAssemblyDerive {
       EXPECT_TRUE(kuplet);
       if (kuplet) source_kuplet = kuplet->GetInterfaceId();
     }
+    ZmoRef<QoxPlane> plate_plane;
+    if (with_plate) {
+      source.NewPart("Plate").Import(solids::Box({0, 0, 0}, {2, 2, 1}));
+      plate_path = source.Place("Plate", {0, 0, 30});
+      plate_plane = QoxSketchUtil::NewWorkPlane(source.Part("Plate").Fragment(),
+                                                {{0, 0, 1}, ZuGeVector3d::kZAxis});
+      EXPECT_TRUE(solids::Ok(source.Part("Plate").Recompute()));
+    }
     ZmoRef<QoxReal> parameter;
     if (with_parameter) {
       EXPECT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"12", source.Part("Cube").Fragment(), kQoxDistance,
@@ -154,6 +164,19 @@ struct OldAssemblyDerive {
       if (kuplet) objects->FindSrcKeyOf(kuplet->GetNode())->GetParent()->SetState(kDerived);
       if (parameter) objects->FindSrcKeyOf(parameter)->GetParent()->SetState(kDerived);
     });
+    if (plate_plane) {
+      // Left out in a second edit, which keeps the ids of the first.
+      derive->Edit([&](TvxRootDANode& root) {
+        root.FindBodyNode(plate_path)->SetState(kExcluded);
+        const TvxAllowNonShared allow(root);
+        const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(plate_path);
+        ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
+        objects->FindSrcKeyOf(plate_plane)->GetParent()->SetState(kDerived);
+      });
+      const auto derived = derive->TargetOf<QoxPlane>(plate_plane);
+      EXPECT_TRUE(derived);
+      if (derived) plate_plane_ids = {plate_plane->GetNodeId(), derived->GetNodeId()};
+    }
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
       const auto derived_plane = derive->TargetOf<QoxPlane>(plane);
@@ -260,6 +283,17 @@ struct OldAssemblyDerive {
       occurrences.push_back(old);
       if (const auto folder = key->GetOccCollector()) folder->SetKeyBuilder({});
       occurrence_feature->SetKeyBuilder({});
+    }
+    if (plate_plane_ids.first != 0) {
+      // It has no record of its bodies, only one of its other objects.
+      const auto plate = Zmo::New<QoxStoredOccurrence>(
+          target.Part(), ZmoRef<QoxComponent>(source.Assembly()), plate_path);
+      const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+      objects->object_node_ids[Zmo::New<QoxSourceKey>(
+          target.Part(), QoxNodeRef(Copier()->GetCompDef(), plate_path, plate_plane_ids.first))] =
+          plate_plane_ids.second;
+      objects->derived_collector = assembly;
+      more_objects.emplace_back(plate, objects);
     }
     // The old copier had no tree of entities.
     const auto copier = Copier();
@@ -476,7 +510,8 @@ struct OldAssemblyDerive {
   std::optional<TestAssembly> inner;  // that holds the pin
   TestPart target{"Target.qzk", source.Folder()};
   std::optional<TestAssemblyDerive> derive;
-  QoxPassiveOccPath bar, pin_path, cube_path, inner_path;
+  QoxPassiveOccPath bar, pin_path, cube_path, inner_path, plate_path;
+  std::pair<uint32_t, uint32_t> plate_plane_ids;  // the plate's plane and the derived one
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
@@ -755,6 +790,30 @@ TEST(OlderAssemblyDeriveUpgrade, HandsADerivedParameterToItsKeyBuilder) {
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals) << "and no copy is made";
   EXPECT_TRUE(old.target.Fragment()->GetNode(old.parameter_ids.second));
+}
+
+// An occurrence that the old derive recorded only for its other objects stands where its source
+// places it, and so does what it brought.
+TEST(OlderAssemblyDeriveUpgrade, PlacesTheObjectsOfAnOccurrenceWhoseBodiesWereLeftOut) {
+  OldAssemblyDerive old({.with_plate = true});
+  ASSERT_NE(old.plate_plane_ids.second, 0u);
+  const auto plane_height = [&] {
+    const auto plane =
+        ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plate_plane_ids.second));
+    return plane ? plane->GetPlane().distanceTo({0, 0, 0}) : -1.0;
+  };
+  ASSERT_NEAR(plane_height(), 31, 1e-9);
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto plate = ZmoCast<QoxDerivedCompKeyBuilder>(
+      old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.plate_path));
+  ASSERT_TRUE(plate);
+  EXPECT_EQ(plate->GetTransform(), ZuGeMatrix3d::translation({0, 0, 30}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_NEAR(plane_height(), 31, 1e-9);
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
 // Features that stood under the derive go into the folders of their occurrences, and a suppressed
