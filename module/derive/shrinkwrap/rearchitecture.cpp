@@ -341,6 +341,14 @@ Node* EnsureOccurrenceNodes(TvxDerCompMultiNode& top, const QoxPassiveOccPath& p
   return dynamic_cast<Node*>(above);
 }
 
+// A leaf is named after its source, as in a new derive; after what the old derive made of it when
+// the source is gone.
+std::wstring NameOfObject(const ZmoRef<QoxNode>& source, const ZmoRef<QoxNode>& derived) {
+  const ZmoRef<QoxNode>& named = source ? source : derived;
+  if (const auto parameter = ZmoCast<QoxScalar>(named)) return parameter.Peek()->GetName();
+  return named.Peek()->GetBrowserLabel();
+}
+
 // The node id of the source of the first recorded planar geometry that became `derived`.
 uint32_t SourceIdOfGeometry(const QoxDerivedInfoPerOcc& record, const ZmoRef<QoxNode>& derived) {
   for (const auto& [source_key, id] : record.sketch2d_node_ids)
@@ -375,7 +383,7 @@ bool AddOldObjects(TvxRootDABaseNode& root, TvxOtherOccMultiNode& node,
     if (!folder) return false;
     HlxBaseDerivedNode* leaf = folder->Add(std::move(kind.node), std::move(kind.key));
     if (!leaf) continue;  // a second record of the same source
-    leaf->SetName(derived.Peek()->GetBrowserLabel());
+    leaf->SetName(NameOfObject(leaf->GetKeyAs<TvxDerivedObjSrcKey>()->GetSrcNode(), derived));
     if (source_id == 0) root.AddInvNodeRef(leaf->GetSrcInfo(), source_key);
     // The blocks that the sketch had placed from its source stand under its leaf.
     const auto sketch = ZmoCast<QoxPlanarSketch>(derived);
