@@ -457,10 +457,12 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
     break_link = missing == packet->OccInfos.size() + packet->OccObjInfos.size();
   }
 
-  // A copier without a source has nothing to synchronize from: a synchronize would send its next
-  // compute after a source that it has not got.
+  // A copier without a source synchronizes its root alone. That marks it for a compute, which
+  // would go after a source that it has not got.
   QoxNodeSet nodes;
-  if (GetCompDef() && fragment && !copier->Synchronize(*this, nodes)) return false;
+  if (!GetSrcInfo()) SetSrcInfo(std::make_unique<TvxDARootSrcKey>());
+  if (fragment && !copier->Synchronize(*this, nodes)) return false;
+  if (!GetCompDef()) copier->ClearEdited();
   const ZmoRef<QoxDerivedCompKeyBuilder> primary = copier->GetPrimaryKey();
   if (!primary) {
     KeepFeaturesWithoutSource(copier, *packet);
