@@ -626,23 +626,31 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
 TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
-  OldAssemblyDerive old({.reduced_memory = true});
-  ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
-  const uint32_t folder_id = old.shared_folder->GetNodeId();
-  old.SaveAsOfTheLastOldRelease();
+  for (const bool with_source : {true, false}) {
+    SCOPED_TRACE(with_source ? "with its source" : "without a source");
+    OldAssemblyDerive old({.reduced_memory = true});
+    ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
+    const uint32_t folder_id = old.shared_folder->GetNodeId();
+    if (!with_source) old.Copier()->SetCompDef({});
+    old.SaveAsOfTheLastOldRelease();
 
-  const auto folder =
-      ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
-  const auto feature =
-      ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
-  ASSERT_TRUE(folder && feature);
-  EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
-  EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
-  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
-  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
-  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
-  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
-  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+    const auto folder =
+        ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
+    const auto feature =
+        ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
+    ASSERT_TRUE(folder && feature);
+    EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
+    EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
+    EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
+    EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+    EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+    EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
+    // The part holds no copies of the source's bodies: without the source, a compute says so.
+    if (!with_source) continue;
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+    EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+  }
 }
 
 // The boolean types that no state stands for leave their occurrence out, and its old feature goes.
