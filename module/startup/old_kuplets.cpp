@@ -27,8 +27,4 @@ size_t Bind(const ZmoRef<QoxDerivedCompKeyBuilder>& component, const Targets& ta
   return bound;
 }
 
-std::unique_ptr<HlxDerivedSrcKey> NewSourceKey(const WyxGUID& source) {
-  return std::make_unique<TvxKupletSrcKey>(QoxInterfaceId(source));
-}
-
 }  // namespace TvxOldKuplets

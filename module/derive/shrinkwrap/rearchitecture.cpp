@@ -404,8 +404,9 @@ bool AddOldObjects(TvxRootDABaseNode& root, TvxOtherOccMultiNode& node,
     if (QoxInterfaceId(source).IsNil()) continue;
     TvxDerFolderMultiNode* folder = folder_of(FolderType::kKuplets);
     if (!folder) return false;
-    if (HlxBaseDerivedNode* leaf = folder->Add(std::make_unique<TvxLeafDerivedNode>(),
-                                               TvxOldKuplets::NewSourceKey(source)))
+    if (HlxBaseDerivedNode* leaf =
+            folder->Add(std::make_unique<TvxLeafDerivedNode>(),
+                        TvxDerivableKinds::NewKupletKey(QoxInterfaceId(source))))
       leaf->SetState(kDerived);
   }
   return true;

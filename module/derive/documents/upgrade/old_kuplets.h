@@ -5,13 +5,11 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "platform/base/guid.h"
 #include "platform/storage/object.h"
 
-class HlxDerivedSrcKey;
 class QoxDerivedCompKeyBuilder;
 
 namespace TvxOldKuplets {
@@ -24,8 +22,5 @@ using Targets = std::map<WyxGUID, std::pair<WyxGUID, uint32_t>>;
 // `targets`. A source that the component does not derive is passed over; the count of the
 // Kuplets found in the target document is told.
 size_t Bind(const ZmoRef<QoxDerivedCompKeyBuilder>& component, const Targets& targets);
-
-// The source key of a Kuplet that is known by the interface id of its source alone.
-std::unique_ptr<HlxDerivedSrcKey> NewSourceKey(const WyxGUID& source);
 
 }  // namespace TvxOldKuplets
