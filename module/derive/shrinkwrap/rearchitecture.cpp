@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "module/derive/bodies/body_key_builder.h"
-#include "module/derive/bodies/surfaces/composite_key_builder.h"
-#include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
@@ -25,11 +23,7 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
-#include "module/derive/parameters/parameter_key_builder.h"
-#include "module/derive/sketches/assembly_sketch_key_builder.h"
-#include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
-#include "module/derive/sketches/sketch_keys.h"
 #include "module/derive/tree/body_feature_types.h"
 #include "module/derive/tree/component/comp_iterators.h"
 #include "module/derive/tree/component/comp_key_builder.h"
@@ -38,7 +32,6 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/derive/tree/object/obj_src_key.h"
 #include "module/derive/tree/object/object_nodes.h"
-#include "module/derive/work_geometry/work_geometry_keys.h"
 #include "platform/derive/entities/multi_entity.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/assembly/component_instance.h"
@@ -149,9 +142,9 @@ struct ObjectKind {
   std::unique_ptr<HlxBaseDerivedNode> node;
 };
 
-template <typename Key, typename Node = TvxLeafDerivedNode>
-ObjectKind KindWith(FolderType folder, uint32_t source_id) {
-  return {folder, std::make_unique<Key>(source_id), std::make_unique<Node>()};
+template <typename Node = TvxLeafDerivedNode>
+ObjectKind KindWith(FolderType folder, TvxDerivableKinds::Recorded kind, uint32_t source_id) {
+  return {folder, TvxDerivableKinds::NewRecordedKey(kind, source_id), std::make_unique<Node>()};
 }
 
 // Nothing for an object of no kind that an old derive kept. A sketch of an assembly is known by
@@ -159,23 +152,23 @@ ObjectKind KindWith(FolderType folder, uint32_t source_id) {
 ObjectKind KindOfOldObject(const ZmoRef<QoxNode>& derived, uint32_t source_id,
                            bool of_an_assembly) {
   using enum FolderType;
-  if (ZmoIs<QoxPlane>(derived)) return KindWith<TvxWorkPlaneSrcKey>(kWorkGeometry, source_id);
-  if (ZmoIs<QoxLine3>(derived)) return KindWith<TvxWorkAxisSrcKey>(kWorkGeometry, source_id);
-  if (ZmoIs<QoxPoint3>(derived)) return KindWith<TvxWorkPointSrcKey>(kWorkGeometry, source_id);
+  using Recorded = TvxDerivableKinds::Recorded;
+  if (ZmoIs<QoxPlane>(derived)) return KindWith(kWorkGeometry, Recorded::kWorkPlane, source_id);
+  if (ZmoIs<QoxLine3>(derived)) return KindWith(kWorkGeometry, Recorded::kWorkAxis, source_id);
+  if (ZmoIs<QoxPoint3>(derived)) return KindWith(kWorkGeometry, Recorded::kWorkPoint, source_id);
   if (ZmoIs<QoxSketchRigidSetDef>(derived))
-    return KindWith<TvxSketchBlockDefSrcKey>(kBlocks, source_id);
+    return KindWith(kBlocks, Recorded::kSketchBlockDef, source_id);
   if (ZmoIs<QoxPlanarSketch>(derived)) {
-    return of_an_assembly
-               ? KindWith<TvxAssySketchSrcKey, TvxLeafDerivedMultiNode>(kSketches, source_id)
-               : KindWith<TvxSketch2dSrcKey, TvxLeafDerivedMultiNode>(kSketches, source_id);
+    const Recorded kind = of_an_assembly ? Recorded::kAssemblySketch : Recorded::kSketch;
+    return KindWith<TvxLeafDerivedMultiNode>(kSketches, kind, source_id);
   }
-  if (ZmoIs<QoxSketch3d>(derived)) return KindWith<TvxSketch3dSrcKey>(k3dSketches, source_id);
+  if (ZmoIs<QoxSketch3d>(derived)) return KindWith(k3dSketches, Recorded::k3dSketch, source_id);
   if (ZmoIs<QoxMultiBody>(derived))
-    return KindWith<TvxCompositeSurfaceSrcKey>(kCompositeFeatures, source_id);
-  if (ZmoIs<QoxBody>(derived)) return KindWith<TvxSurfaceBodySrcKey>(kSurfaceBodies, source_id);
+    return KindWith(kCompositeFeatures, Recorded::kCompositeSurface, source_id);
+  if (ZmoIs<QoxBody>(derived)) return KindWith(kSurfaceBodies, Recorded::kSurfaceBody, source_id);
   if (ZmoIs<QoxReal>(derived)) {
     const FolderType own = FolderTypeOf(derived, Classify::kQuick);
-    return KindWith<TvxParameterSrcKey>(IsParameterSubFolder(own) ? own : kParameters, source_id);
+    return KindWith(IsParameterSubFolder(own) ? own : kParameters, Recorded::kParameter, source_id);
   }
   return {};
 }
@@ -394,7 +387,8 @@ bool AddOldObjects(TvxRootDABaseNode& root, TvxOtherOccMultiNode& node,
         if (instance_source == 0) continue;
         HlxBaseDerivedNode* placed =
             holder->Add(std::make_unique<TvxLeafDerivedNode>(),
-                        std::make_unique<TvxSBInstanceSrcKey>(instance_source));
+                        TvxDerivableKinds::NewRecordedKey(
+                            TvxDerivableKinds::Recorded::kSketchBlockInstance, instance_source));
         if (placed) placed->SetState(kDerived);
       }
     }
