@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
@@ -46,6 +47,12 @@ struct OldOccurrence {
   ZmoRef<QoxDerivedOccInfo> record;
   ZmoRef<QoxBody> cached_body;
   ZmoRef<QoxComponent> component;  // of the occurrence's part
+};
+
+// How the first releases left a derive besides its layout.
+struct FirstReleases {
+  bool without_source = false;  // the copier's source is gone
+  bool body_folders = false;    // each feature stood in a body folder of its own
 };
 
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
@@ -358,9 +365,10 @@ struct OldAssemblyDerive {
 
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  // The copier's source may be gone. At revision 0 the copier kept its cached bodies by component,
-  // and the occurrence records knew no occurrence and kept boolean type and scope in one byte.
-  void SaveAsOfTheFirstReleases(uint16_t revision, bool without_source = false) {
+  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
+  // no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision, FirstReleases as = {}) {
+    const bool without_source = as.without_source;
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -374,6 +382,14 @@ struct OldAssemblyDerive {
       Zmo::Destroy(folder);
     }
     EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
+    if (as.body_folders) {
+      for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+        const auto body_folder = target.New<QoxDerivedBodyCollector>();
+        assembly->AddChild(body_folder);
+        body_folder->AddChild(feature);
+      }
+      EXPECT_TRUE(assembly->GetOccurrenceFeatures().empty()) << "none stands under the derive";
+    }
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
@@ -707,6 +723,34 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
 }
 
+// The first releases kept each occurrence's feature in a body folder of its own under the derive:
+// the folders go, and each feature stands in the folder of its occurrence, under its label.
+TEST(OlderAssemblyDeriveUpgrade, TakesEachFeatureOutOfTheBodyFolderOfTheFirstReleases) {
+  for (const uint16_t revision : {0, 1}) {
+    SCOPED_TRACE(revision);
+    OldAssemblyDerive old({.pin_boxed = revision != 0});
+    old.SaveAsOfTheFirstReleases(revision, {.body_folders = true});
+
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly && old.Copier());
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+    EXPECT_EQ(assembly->GetOccurrenceFeatures().size(), 3u);
+    for (const auto& [path, id] : old.feature_ids) {
+      SCOPED_TRACE(old.labels.at(path));
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+      ASSERT_TRUE(feature && feature->GetKeyBuilder());
+      const auto folder = feature->GetOccCollector();
+      ASSERT_TRUE(folder);
+      EXPECT_EQ(ZmoRef<QoxNode>(folder->GetDerivedOccFeature()), ZmoRef<QoxNode>(feature));
+      EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(feature), ZmoRef<QoxNode>(folder));
+      EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+    }
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  }
+}
+
 // The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
 TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRecordKept) {
   OldAssemblyDerive old({});
@@ -729,7 +773,7 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRec
 // own: the body that the feature cached, with the part that the old record gave it.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCachedBodies) {
   OldAssemblyDerive old({});
-  old.SaveAsOfTheFirstReleases(1, true);
+  old.SaveAsOfTheFirstReleases(1, {.without_source = true});
 
   const auto assembly = old.Assembly();
   ASSERT_TRUE(assembly && old.Copier());
