@@ -140,6 +140,11 @@ std::vector<OldCase> AssemblyCases() {
     r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0x1A3).I32(0x81);
     r.Guid(kOldOptionsId);
   };
+  // The same, with nothing in the first word.
+  const auto second_word = [](Doc& d, OldRecord& r, int32_t second) -> OldRecord& {
+    r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0).I32(second);
+    return r.Guid(kOldOptionsId);
+  };
   return {
       {{Laid<DA>(3, oldest)}, Check<DA>([](const DA& a, const Loaded& l) {
          const auto copier = l.Target<QoxDerivedAssemblyCopier>(0);
@@ -162,6 +167,20 @@ std::vector<OldCase> AssemblyCases() {
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetDV(), L"Master");
          EXPECT_EQ(a.GetFlagWord(), 0x1100A17u);
+       })},
+      // The second word's 0x10 is today's source-driven bit: up to revision 4 the derive asks its
+      // source again what to share, from 5 on it keeps the bit.
+      {{Laid<DA>(4, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L""); })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         EXPECT_EQ(a.GetFlagWord(), kUpgraded);
+         EXPECT_EQ(Birthday(a), -3);
+       })},
+      {{Laid<DA>(5, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L"Light"); })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         EXPECT_EQ(a.GetDV(), L"Light");
+         EXPECT_EQ(a.GetFlagWord(),
+                   kUpgraded | static_cast<uint32_t>(CollectorFlag::kSourceDriven));
+         EXPECT_TRUE(a.IsFlagOn(kOldCollector));
        })},
       {{Laid<DA>(7, [](Doc&, OldRecord& r) { r.Text(L"Master"); })},
        Check<DA>([](const DA& a, const Loaded&) {
@@ -195,6 +214,19 @@ std::vector<OldCase> AssemblyCases() {
          EXPECT_EQ(a.GetDV(), L"Light");
          EXPECT_EQ(Birthday(a), -1);
        })},
+      // The last to clear the marks of the oldest collectors; its birthday is as stored.
+      {{Laid<DA>(11,
+                 [](Doc& d, OldRecord& r) {
+                   ZmoCast<DA>(d.root)->SetFlag(kOldCollector | kRestructure);
+                   LayShrinkwrap(r, 0x8);
+                 })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         ExpectShrinkwrap(a.Shrinkwrap(), 0x8);
+         EXPECT_EQ(a.GetFlagWord(), kUpgraded);
+         EXPECT_FALSE(a.IsFlagOn(kOldCollector));
+         EXPECT_FALSE(a.IsFlagOn(kRestructure));
+         EXPECT_EQ(a.GetBirthday(), kQoxCurrentBirthday);
+       })},
       {{Laid<DA>(12, [](Doc&, OldRecord& r) { LayShrinkwrap(r, 0x2); })},
        Check<DA>([](const DA& a, const Loaded&) {
          ExpectShrinkwrap(a.Shrinkwrap(), 0x2);
@@ -205,6 +237,22 @@ std::vector<OldCase> AssemblyCases() {
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetFlagWord(), 0u);
          EXPECT_FALSE(QoxDARearchPacket::get(nullptr, false)) << "nothing to rebuild";
+       })},
+      {{Laid<DA>(14,
+                 [](Doc& d, OldRecord& r) {
+                   ZmoCast<DA>(d.root)->SetFlag(kOldCollector);
+                   LayShrinkwrap(r, 0x1400);
+                   r.Double(0.2).Double(0.3);
+                 })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         ExpectShrinkwrap(a.Shrinkwrap(), 0x1400);
+         EXPECT_EQ(a.Shrinkwrap().max_fillet_radius, 0.2);
+         EXPECT_EQ(a.Shrinkwrap().max_chamfer_distance, 0.3);
+         EXPECT_EQ(a.GetRenamePrefix(), L"");
+         EXPECT_EQ(a.Shrinkwrap().bbox_diagonal, 0);
+         EXPECT_EQ(a.Shrinkwrap().max_cut_loop_perimeter, 0);
+         EXPECT_EQ(a.GetFlagWord(), 0u);
+         EXPECT_TRUE(a.IsFlagOn(kOldCollector)) << "as its base part stored it";
        })},
       {{Laid<DA>(15,
                  [](Doc&, OldRecord& r) {
@@ -522,6 +570,20 @@ std::vector<OldCase> CopierCases() {
          expect_three_maps(copier);
          expect_colors(copier, false);
        })},
+      // The third reference, and no node ids yet.
+      {{Laid<DAC>(4,
+                  [&](Doc& d, OldRecord& r) {
+                    references(d, r);
+                    three_maps(d, r);
+                    colors(d, r);
+                    r.Ref(d.Target<QoxTransform>());
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_references(copier);
+         expect_three_maps(copier);
+         expect_colors(copier, false);
+         EXPECT_TRUE(Holds(copier.GetTransform()));
+       })},
       {{Laid<DAC>(5,
                   [&](Doc& d, OldRecord& r) {
                     references(d, r);
@@ -561,6 +623,40 @@ std::vector<OldCase> CopierCases() {
          EXPECT_EQ(std::ranges::count_if(l.targets, ZmoIs<QoxBody>), 1) << "the cached body alone";
          EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
        })},
+      // The base part of the releases before 8 knew no derive into several bodies.
+      {{Laid<DAC>(7,
+                  [&](Doc& d, OldRecord& r) {
+                    ZmoCast<DAC>(d.root)->SetMSB(true);
+                    references(d, r);
+                    three_maps(d, r);
+                    colors(d, r);
+                    r.Ref(d.Target<QoxTransform>());
+                    maintained(d, r);
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_references(copier);
+         expect_three_maps(copier);
+         expect_colors(copier, true);
+         EXPECT_FALSE(copier.IsMSB());
+         EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
+       })},
+      // The references went to the base part, which keeps what it stored.
+      {{Laid<DAC>(8,
+                  [&](Doc& d, OldRecord& r) {
+                    ZmoCast<DAC>(d.root)->SetMSB(true);
+                    three_maps(d, r);
+                    colors(d, r);
+                    maintained(d, r);
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_three_maps(copier);
+         expect_colors(copier, true);
+         EXPECT_TRUE(copier.IsMSB());
+         EXPECT_FALSE(copier.GetDerivedCollector());
+         EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->BooleanOp,
+                   QoxDerivedBooleanOp(1, 0x100, 0x1000))
+             << "as a packet starts";
+       })},
       {{Laid<DAC>(9,
                   [&](Doc& d, OldRecord& r) {
                     three_maps(d, r);
@@ -595,6 +691,11 @@ std::vector<OldCase> CopierCases() {
        Check<DAC>([](const DAC& copier, const Loaded&) {
          EXPECT_TRUE(Holds(copier.GetInvalidNodeRefs()));
          EXPECT_TRUE(copier.GetPreservedFaces().empty());
+       })},
+      {{Laid<DAC>(13, [](Doc& d, OldRecord& r) { r.Ref(d.Target<QoxDAInvalidNodeRefMigr>()); })},
+       Check<DAC>([](const DAC& copier, const Loaded&) {
+         EXPECT_TRUE(Holds(copier.GetInvalidNodeRefs()));
+         EXPECT_FALSE(QoxDARearchPacket::get(&copier, false));
        })},
   };
 }

@@ -103,9 +103,10 @@ void QoxDerivedAssembly::OlderFields(ZmoFields& f) {
     }
     if (f.Failed()) return;
     SetLabel(std::move(name));
-    if (revision < kAssemblySharedStateKnown) SetSharedStateSetup(true);
     SetDerivedCopier(copier);
     SetFlagWord(FlagWordOf(first, second));
+    // The setup is a bit of that word: it is asked for once the word is in place.
+    if (revision < kAssemblySharedStateKnown) SetSharedStateSetup(true);
     SetBirthday(static_cast<uint32_t>(kBirthdayOfOldCollector));
     SetFlag(kOldCollector);
     UnsetFlag(kRestructurePending);

@@ -77,6 +77,9 @@ void QoxDerivedAssemblyCopier::OlderFields(ZmoFields& f) {
   }
   Packet& packet = *Packet::get(this, true);
   if (revision < kReferencesInBase) {
+    // The framework's copier of those releases had no flag of a derive into several solid bodies:
+    // it starts as off, whatever the base part read.
+    SetMSB(false);
     ZmoRef<QoxComponentDef> definition;
     ZmoRef<QoxDerivedCollector> collector;
     f(definition);
