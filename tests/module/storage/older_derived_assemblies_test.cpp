@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "module/derive/documents/assembly/da_revisions.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
@@ -24,12 +26,14 @@
 #include "platform/model/states/transform.h"
 #include "platform/storage/database.h"
 #include "platform/storage/loading.h"
+#include "platform/storage/migrator.h"
 #include "tests/support/old_records.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using testing::HasSubstr;
+using namespace QoxDARevision;
 
 // A document whose root is an object of one class, with one object of each class that its records
 // refer to, made as a load would make them.
@@ -766,6 +770,116 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
     const WyxResult refused = SaveAndLoad(row, short_one, 1);
     EXPECT_THAT(refused.Text(), HasSubstr(L"stored at revision " + std::to_wstring(root.revision)));
     EXPECT_EQ(short_one.MainSegment()->ObjectCount(), 0u);
+  }
+}
+
+// The migrators to which the load hands the object: those bound to the step contexts of its class
+// that hold it, and those in whose own contexts it is. A step that no migrator takes is named too.
+std::set<std::wstring> MigratorsOf(const ZmoMetaType* type, const ZmoRef<>& object) {
+  ZmoSegment* segment = Zmo::SegmentOf(object);
+  const auto holds = [&](const ZmoSegmentMigrationContextZmoRef* context) {
+    for (size_t i = 0; context && i < context->Objects(); ++i)
+      if (context->Object(i) == object) return true;
+    return false;
+  };
+  std::set<std::wstring> names;
+  std::vector<uint32_t> steps;
+  constexpr uint32_t kStepsLookedAt = 32;
+  for (uint32_t step = 0; step < kStepsLookedAt; ++step)
+    if (holds(Zmo::SegmentMigrationContextZmoRef(segment, type, step, false)))
+      steps.push_back(step);
+  for (const ZmoSegmentMigrator* migrator : ZmoSegmentMigrator::All())
+    if (holds(Zmo::SegmentMigrationContextZmoRef(segment, migrator, false)))
+      names.insert(migrator->Name());
+  for (const uint32_t step : steps) {
+    const ZmoMigrationStep of_step{.type = type, .number = step};
+    const auto all = ZmoSegmentMigrator::All();
+    const auto taker = std::ranges::find_if(
+        all, [&](const ZmoSegmentMigrator* migrator) { return migrator->Handles(of_step); });
+    names.insert(taker == all.end() ? L"step " + std::to_wstring(step) : (*taker)->Name());
+  }
+  return names;
+}
+
+// Each old object waits for the migrators that finish its upgrade, and for no other.
+TEST_F(OlderDerivedAssemblies, EachOldObjectIsHandedToTheMigratorsOfItsRevision) {
+  using Names = std::set<std::wstring>;
+  const std::wstring first_browser = L"QoxDAECOBrowserMigrator";
+  const std::wstring own_objects = L"QoxDATopLevelBrowserMigrator";
+  const std::wstring one_body = L"QoxDAMultibodyBrowserMigrator";
+  const std::wstring beside = L"QoxDerivedAssemblyBrowserMigrator";
+  const std::wstring transform = L"QoxDATransformMigrator";
+  const std::wstring records = L"QoxDerivedAssemblyCopierMigrator";
+  const std::wstring rearch = L"QoxDARearchMigrator";
+  const std::wstring centres = L"QoxOlkDerSketchCntPntMigrator";
+  const std::vector<Names> assembly{{first_browser},
+                                    {first_browser, one_body},
+                                    {own_objects, one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {beside},
+                                    {beside},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {}};
+  const Names rebuilt{rearch, centres};
+  const std::vector<Names> copier{{records, rearch, centres},
+                                  {transform, records, rearch, centres},
+                                  {records, rearch, centres},
+                                  {records, rearch, centres},
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  {centres},
+                                  {centres},
+                                  {}};
+
+  std::vector<std::pair<OldCase, Names>> rows;
+  for (uint16_t revision = 0; revision < assembly.size(); ++revision) {
+    const Lay lay = [revision](OldDocument& d, OldRecord& r) {
+      if (revision < kAssemblyRestructured) {
+        r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0).I32(0);
+        r.Guid(kOldOptionsId);
+        if (revision >= kAssemblyDesignView) r.Text(L"");
+        return;
+      }
+      if (revision < kAssemblyOwnOptionsGone) r.Text(L"");
+      if (revision >= kAssemblyShrinkwrap) LayShrinkwrap(r, 0);
+    };
+    rows.push_back({{{Laid<QoxDerivedAssembly>(revision, lay)}, {}}, assembly[revision]});
+  }
+  for (const OldCase& row : CopierCases())
+    rows.push_back({{row.levels, {}}, copier.at(row.levels.front().revision)});
+  for (const auto& [revision, names] : {std::pair<uint16_t, Names>{0, {one_body}}, {1, {}}})
+    rows.push_back({{{Laid<QoxDerivedOccDataCollector>(revision,
+                                                       [](OldDocument& d, OldRecord& r) {
+                                                         r.Text(L"Pump:1").Ref(
+                                                             d.Target<QoxSourceKey>());
+                                                       })},
+                     {}},
+                    names});
+  EXPECT_EQ(rows.size(), assembly.size() + copier.size() + 2) << "a copier of every revision";
+
+  for (const auto& [row, expected] : rows) {
+    const Level& root = row.levels.front();
+    SCOPED_TRACE(Wyx::ToUtf8(root.type->GetName()) + " at revision " +
+                 std::to_string(root.revision));
+    std::optional<Names> handed;
+    ZmoDatabase loaded;
+    const WyxResult result = SaveAndLoad(row, loaded, 0, [&](const Loaded& objects) {
+      handed = MigratorsOf(root.type, objects.root);
+    });
+    EXPECT_TRUE(result.Succeeded()) << Wyx::ToUtf8(result.Text());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(*handed, expected);
   }
 }
 
