@@ -23,6 +23,7 @@
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/parameters/real.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_blocks.h"
@@ -253,6 +254,7 @@ struct OldAssemblyDerive {
   // A and B, 4 and 5 a design view besides, 6 only the design view.
   void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
     ZmoSaveOptions options;
+    if (features_of_the_first_architecture) LayFeaturesOfTheFirstArchitecture(options);
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
       LayOccurrenceMaps(r);
@@ -291,6 +293,20 @@ struct OldAssemblyDerive {
           });
     }
     target.SaveAndReload(options);
+  }
+
+  // The features of the first architecture held the copier, a state of their occurrence and the
+  // body, in that order. A stored list holds states only, so the copier's place is empty here.
+  void LayFeaturesOfTheFirstArchitecture(ZmoSaveOptions& options) {
+    for (const auto& feature : Assembly()->GetOccurrenceFeatures()) {
+      const ZmoRef<QoxState> body = feature->GetStates().front();
+      feature->SetState(0, nullptr);
+      feature->SetState(1, target.New<QoxReal>(0.0));
+      feature->SetState(2, body);
+    }
+    options.LayRecord<QoxDerivedOccFeature>(2, [](QoxDerivedOccFeature& feature, ZmoStream& out) {
+      OldRecord(out).Text(feature.GetName()).U16(0).U16(0x1101);  // and its boolean
+    });
   }
 
   // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
@@ -460,6 +476,7 @@ struct OldAssemblyDerive {
   ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
   ZmoRef<QoxStoredOccurrence> cube_occurrence;
   std::vector<OldOccurrence> occurrences;
+  bool features_of_the_first_architecture = false;
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
@@ -544,6 +561,32 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     EXPECT_TRUE(solids::Ok(old.target.Recompute()));
     EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
   }
+}
+
+// A feature of the first architecture keeps its body as its one state; what stood for its
+// occurrence goes with the upgrade.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheBodyOfAnOldFeatureAndDropsTheStateOfItsOccurrence) {
+  OldAssemblyDerive old({});
+  const size_t reals = old.target.Fragment()->GetNodesOf<QoxReal>().size();
+  old.features_of_the_first_architecture = true;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCopier(), ZmoRef<QoxDerivedCopier>(old.Copier()));
+    EXPECT_EQ(feature->GetName(), old.labels.at(path));
+    ASSERT_FALSE(feature->GetStates().empty());
+    EXPECT_TRUE(ZmoIs<QoxBody>(feature->GetStates().front()));
+    for (size_t i = 1; i < feature->GetStates().size(); ++i)
+      EXPECT_TRUE(!feature->GetStates()[i] || feature->GetStates()[i]->IsNull());
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
