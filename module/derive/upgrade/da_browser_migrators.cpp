@@ -153,7 +153,11 @@ class QoxDATopLevelBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDATopLevelBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    ForEachOf<QoxDerivedAssembly>(context, GiveOwnObjectsAFolder);
+  }
+
+ private:
+  static void GiveOwnObjectsAFolder(const ZmoRef<QoxDerivedAssembly>& assembly) {
     const auto copier = CopierOf(assembly);
     QoxDARearchPacket* packet = PacketOf(copier);
     if (!packet) return;
@@ -190,11 +194,15 @@ class QoxDAMultibodyBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDAMultibodyBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    ForEachOf<QoxDerivedAssembly>(context, ShowFeaturesUnderTheirFolders);
+  }
+
+ private:
+  static void ShowFeaturesUnderTheirFolders(const ZmoRef<QoxDerivedAssembly>& assembly) {
     if (QoxDARearchPacket* packet = PacketOf(CopierOf(assembly)))
       packet->BooleanOp = {QoxDerivedBooleanOp::kJoin, QoxDerivedBooleanOp::kDefaultScope,
                            QoxDerivedBooleanOp::kSingleBodyStyle};
-    if (!assembly || !QoxDerivedAssyUtil::GetPart(assembly)) return;
+    if (!QoxDerivedAssyUtil::GetPart(assembly)) return;
     for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
       if (!folder) continue;
       QoxNodeEvent::Post(folder, QoxNodeEvent::kHealthChanged, kZmoNotifyBefore);
@@ -215,8 +223,12 @@ class QoxDerivedAssemblyBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDerivedAssemblyBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    ForEachOf<QoxDerivedAssembly>(context, PutFeaturesIntoFolders);
+  }
+
+ private:
+  static void PutFeaturesIntoFolders(const ZmoRef<QoxDerivedAssembly>& assembly) {
     constexpr uint32_t kWithOtherObjects = 2;
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
     QoxDARearchPacket* packet = PacketOf(CopierOf(assembly));
     if (!packet) return;
     for (const auto& [occurrence, info] : packet->OccInfos) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
@@ -587,6 +589,107 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheBodyOfAnOldFeatureAndDropsTheStateOfIts
   }
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A derive as the first releases left it: no transform constraint, no tree, no folders, and for
+// each occurrence a record and the cached body. The copier lays the records at revision 1.
+class FirstReleaseDerive {
+ public:
+  // Every occurrence joined into one body.
+  FirstReleaseDerive(TestPart& target, const ZmoRef<QoxComponent>& source,
+                     const std::vector<QoxPassiveOccPath>& joined)
+      : derive_(target, source, [&](TvxRootDANode& root) {
+          root.SetMSB(false);
+          for (const auto& path : joined) root.FindBodyNode(path)->SetState(DerivedState::kJoin);
+        }) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(derive_.Collector());
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature);
+      const auto key = occurrence_feature->GetKeyBuilder();
+      const QoxPassiveOccPath path = key->GetOccKey()->GetSrcPath();
+      const auto record = Zmo::New<QoxDerivedOccInfo>(target.Part());
+      record->source_root = source;
+      record->path = path;
+      record->occ_feature = feature;
+      occurrences_.push_back({Zmo::New<QoxStoredOccurrence>(target.Part(), source, path), record,
+                              key->GetCachedBody()});
+      if (const auto folder = key->GetOccCollector()) {
+        folder->RemoveChild(feature);
+        QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+        assembly->AddChild(feature);
+        QoxBrowserUtil::RemoveFromBrowser(folder);
+        Zmo::Destroy(folder);
+      }
+      occurrence_feature->SetKeyBuilder({});
+    }
+    const auto copier = derive_.Copier();
+    copier->SetDerivedTransform({});
+    const auto root_ent = copier->GetRootEnt();
+    copier->SetRootEnt({});
+    Zmo::Destroy(root_ent);
+  }
+
+  const TestAssemblyDerive& Derive() const { return derive_; }
+  void Lay(OldRecord& r) const {
+    const auto copier = derive_.Copier();
+    r.Ref(copier->GetCompDef()).Ref(copier->GetDerivedCollector());
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(record);
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(body);
+  }
+
+ private:
+  TestAssemblyDerive derive_;
+  std::vector<std::tuple<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedOccInfo>, ZmoRef<QoxBody>>>
+      occurrences_;
+};
+
+// Two derives that the first releases left in one part are upgraded alike: each gets a transform of
+// scale 1 and no mirror, and folders for its features, and is rebuilt on the bodies that it made.
+TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
+  TestAssembly source;
+  const std::vector<QoxPassiveOccPath> joined{
+      source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10})),
+      source.PlaceNew("Bar", solids::Box({10, 0, 0}, {20, 2, 2}))};
+  ASSERT_TRUE(solids::Ok(source.Recompute()));
+  TestPart target{"Target.qzk", source.Folder()};
+  const FirstReleaseDerive first(target, source.Assembly(), joined);
+  const FirstReleaseDerive second(target, source.Assembly(), joined);
+  // Each derive joins the cube and the bar flush with two of its faces into a body of its own.
+  const auto bodies = target.Part()->GetSolidBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  ZmoSaveOptions options;
+  options.LayRecord<QoxDerivedAssemblyCopier>(
+      1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+        OldRecord r(out);
+        (ZmoRef<QoxDerivedCopier>(&copier) == first.Derive().Copier() ? first : second).Lay(r);
+      });
+  // The collector kept its copier, label and option words itself; the second word's 0x4 merges
+  // the faces of the bodies that it joins.
+  options.LayRecord<QoxDerivedAssembly>(1, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+    OldRecord r(out);
+    r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0x4);
+    r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+  });
+  target.SaveAndReload(options);
+
+  for (const auto* old : {&first, &second}) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(old->Derive().Collector());
+    ASSERT_TRUE(assembly);
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    EXPECT_EQ(assembly->GetOccurrenceFeatures().size(), 2u);
+    // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
+    const auto folders = assembly->GetOccurrenceDataCollectors();
+    EXPECT_EQ(folders.size(), 2u);
+    for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    const auto constraint = old->Derive().Copier()->GetDerivedTransform();
+    ASSERT_TRUE(constraint);
+    EXPECT_EQ(constraint->GetMatrix(), ZuGeMatrix3d());
+  }
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_EQ(target.Part()->GetSolidBodies().size(), 2u);
+  for (const auto& body : bodies) EXPECT_TRUE(IsStableSolid(target, body, {1040, 9}));
 }
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
