@@ -659,6 +659,13 @@ TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
   // Each derive joins the cube and the bar flush with two of its faces into a body of its own.
   const auto bodies = target.Part()->GetSolidBodies();
   ASSERT_EQ(bodies.size(), 2u);
+  // What a fresh derive labelled them, by their node ids.
+  std::map<uint32_t, std::wstring> features;
+  for (const auto* old : {&first, &second})
+    for (const auto& feature :
+         ZmoCast<QoxDerivedAssembly>(old->Derive().Collector())->GetOccurrenceFeatures())
+      features[feature->GetNodeId()] = feature->GetBrowserLabel();
+  ASSERT_EQ(features.size(), 4u);
   ZmoSaveOptions options;
   options.LayRecord<QoxDerivedAssemblyCopier>(
       1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
@@ -678,7 +685,11 @@ TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
     const auto assembly = ZmoCast<QoxDerivedAssembly>(old->Derive().Collector());
     ASSERT_TRUE(assembly);
     EXPECT_TRUE(assembly->GetFailures().empty());
-    EXPECT_EQ(assembly->GetOccurrenceFeatures().size(), 2u);
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      ASSERT_TRUE(features.contains(feature->GetNodeId())) << "each feature stays";
+      EXPECT_EQ(feature->GetBrowserLabel(), features.at(feature->GetNodeId()));
+      EXPECT_EQ(features.erase(feature->GetNodeId()), 1u);
+    }
     // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
     const auto folders = assembly->GetOccurrenceDataCollectors();
     EXPECT_EQ(folders.size(), 2u);
@@ -687,6 +698,7 @@ TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
     ASSERT_TRUE(constraint);
     EXPECT_EQ(constraint->GetMatrix(), ZuGeMatrix3d());
   }
+  EXPECT_TRUE(features.empty()) << "and no other is made";
   EXPECT_TRUE(solids::Ok(target.Recompute()));
   EXPECT_EQ(target.Part()->GetSolidBodies().size(), 2u);
   for (const auto& body : bodies) EXPECT_TRUE(IsStableSolid(target, body, {1040, 9}));
