@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
+#include <vector>
 
+#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
@@ -50,6 +53,12 @@ struct OldOccurrence {
   ZmoRef<QoxDerivedOccInfo> record;
   ZmoRef<QoxBody> cached_body;
   ZmoRef<QoxComponent> component;  // of the occurrence's part
+};
+
+// How the first releases left a derive besides its layout.
+struct FirstReleases {
+  bool without_source = false;  // the copier's source is gone
+  bool body_folders = false;    // each feature stood in a body folder of its own
 };
 
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
@@ -330,6 +339,7 @@ struct OldAssemblyDerive {
   }
   ZmoSaveOptions LastOldReleaseOptions(uint16_t collector_revision = 11) {
     ZmoSaveOptions options;
+    if (features_of_the_first_architecture) LayFeaturesOfTheFirstArchitecture(options);
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
       LayOccurrenceMaps(r);
@@ -366,6 +376,20 @@ struct OldAssemblyDerive {
           });
     }
     return options;
+  }
+
+  // The features of the first architecture held the copier, a state of their occurrence and the
+  // body, in that order. A stored list holds states only, so the copier's place is empty here.
+  void LayFeaturesOfTheFirstArchitecture(ZmoSaveOptions& options) {
+    for (const auto& feature : Assembly()->GetOccurrenceFeatures()) {
+      const ZmoRef<QoxState> body = feature->GetStates().front();
+      feature->SetState(0, nullptr);
+      feature->SetState(1, target.New<QoxReal>(0.0));
+      feature->SetState(2, body);
+    }
+    options.LayRecord<QoxDerivedOccFeature>(2, [](QoxDerivedOccFeature& feature, ZmoStream& out) {
+      OldRecord(out).Text(feature.GetName()).U16(0).U16(0x1101);  // and its boolean
+    });
   }
 
   // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
@@ -444,9 +468,10 @@ struct OldAssemblyDerive {
 
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  // The copier's source may be gone. At revision 0 the copier kept its cached bodies by component,
-  // and the occurrence records knew no occurrence and kept boolean type and scope in one byte.
-  void SaveAsOfTheFirstReleases(uint16_t revision, bool without_source = false) {
+  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
+  // no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision, FirstReleases as = {}) {
+    const bool without_source = as.without_source;
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -460,6 +485,14 @@ struct OldAssemblyDerive {
       Zmo::Destroy(folder);
     }
     EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
+    if (as.body_folders) {
+      for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+        const auto body_folder = target.New<QoxDerivedBodyCollector>();
+        assembly->AddChild(body_folder);
+        body_folder->AddChild(feature);
+      }
+      EXPECT_TRUE(assembly->GetOccurrenceFeatures().empty()) << "none stands under the derive";
+    }
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
@@ -538,6 +571,7 @@ struct OldAssemblyDerive {
   // Records of other occurrences' objects, that a test adds.
   std::vector<std::pair<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedInfoPerOcc>>> more_objects;
   std::vector<OldOccurrence> occurrences;
+  bool features_of_the_first_architecture = false;
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
@@ -622,6 +656,145 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
     EXPECT_TRUE(solids::Ok(old.target.Recompute()));
     EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {750, 10}));
   }
+}
+
+// A feature of the first architecture keeps its body as its one state; what stood for its
+// occurrence goes with the upgrade.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheBodyOfAnOldFeatureAndDropsTheStateOfItsOccurrence) {
+  OldAssemblyDerive old({});
+  const size_t reals = old.target.Fragment()->GetNodesOf<QoxReal>().size();
+  old.features_of_the_first_architecture = true;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCopier(), ZmoRef<QoxDerivedCopier>(old.Copier()));
+    EXPECT_EQ(feature->GetName(), old.labels.at(path));
+    ASSERT_FALSE(feature->GetStates().empty());
+    EXPECT_TRUE(ZmoIs<QoxBody>(feature->GetStates().front()));
+    for (size_t i = 1; i < feature->GetStates().size(); ++i)
+      EXPECT_TRUE(!feature->GetStates()[i] || feature->GetStates()[i]->IsNull());
+  }
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A derive as the first releases left it: no transform constraint, no tree, no folders, and for
+// each occurrence a record and the cached body. The copier lays the records at revision 1.
+class FirstReleaseDerive {
+ public:
+  // Every occurrence joined into one body.
+  FirstReleaseDerive(TestPart& target, const ZmoRef<QoxComponent>& source,
+                     const std::vector<QoxPassiveOccPath>& joined)
+      : derive_(target, source, [&](TvxRootDANode& root) {
+          root.SetMSB(false);
+          for (const auto& path : joined) root.FindBodyNode(path)->SetState(DerivedState::kJoin);
+        }) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(derive_.Collector());
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature);
+      const auto key = occurrence_feature->GetKeyBuilder();
+      const QoxPassiveOccPath path = key->GetOccKey()->GetSrcPath();
+      const auto record = Zmo::New<QoxDerivedOccInfo>(target.Part());
+      record->source_root = source;
+      record->path = path;
+      record->occ_feature = feature;
+      occurrences_.push_back({Zmo::New<QoxStoredOccurrence>(target.Part(), source, path), record,
+                              key->GetCachedBody()});
+      if (const auto folder = key->GetOccCollector()) {
+        folder->RemoveChild(feature);
+        QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+        assembly->AddChild(feature);
+        QoxBrowserUtil::RemoveFromBrowser(folder);
+        Zmo::Destroy(folder);
+      }
+      occurrence_feature->SetKeyBuilder({});
+    }
+    const auto copier = derive_.Copier();
+    copier->SetDerivedTransform({});
+    const auto root_ent = copier->GetRootEnt();
+    copier->SetRootEnt({});
+    Zmo::Destroy(root_ent);
+  }
+
+  const TestAssemblyDerive& Derive() const { return derive_; }
+  void Lay(OldRecord& r) const {
+    const auto copier = derive_.Copier();
+    r.Ref(copier->GetCompDef()).Ref(copier->GetDerivedCollector());
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(record);
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(body);
+  }
+
+ private:
+  TestAssemblyDerive derive_;
+  std::vector<std::tuple<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedOccInfo>, ZmoRef<QoxBody>>>
+      occurrences_;
+};
+
+// Two derives that the first releases left in one part are upgraded alike: each gets a transform of
+// scale 1 and no mirror, and folders for its features, and is rebuilt on the bodies that it made.
+TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
+  TestAssembly source;
+  const std::vector<QoxPassiveOccPath> joined{
+      source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10})),
+      source.PlaceNew("Bar", solids::Box({10, 0, 0}, {20, 2, 2}))};
+  ASSERT_TRUE(solids::Ok(source.Recompute()));
+  TestPart target{"Target.qzk", source.Folder()};
+  const FirstReleaseDerive first(target, source.Assembly(), joined);
+  const FirstReleaseDerive second(target, source.Assembly(), joined);
+  // Each derive joins the cube and the bar flush with two of its faces into a body of its own.
+  const auto bodies = target.Part()->GetSolidBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  // What a fresh derive labelled them, by their node ids.
+  std::map<uint32_t, std::wstring> features;
+  for (const auto* old : {&first, &second})
+    for (const auto& feature :
+         ZmoCast<QoxDerivedAssembly>(old->Derive().Collector())->GetOccurrenceFeatures())
+      features[feature->GetNodeId()] = feature->GetBrowserLabel();
+  ASSERT_EQ(features.size(), 4u);
+  ZmoSaveOptions options;
+  options.LayRecord<QoxDerivedAssemblyCopier>(
+      1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+        OldRecord r(out);
+        (ZmoRef<QoxDerivedCopier>(&copier) == first.Derive().Copier() ? first : second).Lay(r);
+      });
+  // The collector kept its copier, label and option words itself; the second word's 0x4 merges
+  // the faces of the bodies that it joins.
+  options.LayRecord<QoxDerivedAssembly>(1, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+    OldRecord r(out);
+    r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0x4);
+    r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+  });
+  target.SaveAndReload(options);
+
+  for (const auto* old : {&first, &second}) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(old->Derive().Collector());
+    ASSERT_TRUE(assembly);
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      ASSERT_TRUE(features.contains(feature->GetNodeId())) << "each feature stays";
+      EXPECT_EQ(feature->GetBrowserLabel(), features.at(feature->GetNodeId()));
+      EXPECT_EQ(features.erase(feature->GetNodeId()), 1u);
+    }
+    // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
+    const auto folders = assembly->GetOccurrenceDataCollectors();
+    EXPECT_EQ(folders.size(), 2u);
+    for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    const auto constraint = old->Derive().Copier()->GetDerivedTransform();
+    ASSERT_TRUE(constraint);
+    EXPECT_EQ(constraint->GetMatrix(), ZuGeMatrix3d());
+  }
+  EXPECT_TRUE(features.empty()) << "and no other is made";
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_EQ(target.Part()->GetSolidBodies().size(), 2u);
+  for (const auto& body : bodies) EXPECT_TRUE(IsStableSolid(target, body, {1040, 9}));
 }
 
 // The one body of a reduced-memory derive comes back in its folder, on its feature.
@@ -894,6 +1067,34 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
     EXPECT_TRUE(old.target.Fragment()->GetNode(derived_id));
 }
 
+// The first releases kept each occurrence's feature in a body folder of its own under the derive:
+// the folders go, and each feature stands in the folder of its occurrence, under its label.
+TEST(OlderAssemblyDeriveUpgrade, TakesEachFeatureOutOfTheBodyFolderOfTheFirstReleases) {
+  for (const uint16_t revision : {0, 1}) {
+    SCOPED_TRACE(revision);
+    OldAssemblyDerive old({.pin_boxed = revision != 0});
+    old.SaveAsOfTheFirstReleases(revision, {.body_folders = true});
+
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly && old.Copier());
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+    EXPECT_EQ(assembly->GetOccurrenceFeatures().size(), 3u);
+    for (const auto& [path, id] : old.feature_ids) {
+      SCOPED_TRACE(old.labels.at(path));
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+      ASSERT_TRUE(feature && feature->GetKeyBuilder());
+      const auto folder = feature->GetOccCollector();
+      ASSERT_TRUE(folder);
+      EXPECT_EQ(ZmoRef<QoxNode>(folder->GetDerivedOccFeature()), ZmoRef<QoxNode>(feature));
+      EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(feature), ZmoRef<QoxNode>(folder));
+      EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+    }
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  }
+}
+
 // The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
 TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRecordKept) {
   OldAssemblyDerive old({});
@@ -916,7 +1117,7 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRec
 // own: the body that the feature cached, with the part that the old record gave it.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCachedBodies) {
   OldAssemblyDerive old({});
-  old.SaveAsOfTheFirstReleases(1, true);
+  old.SaveAsOfTheFirstReleases(1, {.without_source = true});
 
   const auto assembly = old.Assembly();
   ASSERT_TRUE(assembly && old.Copier());
