@@ -496,9 +496,10 @@ ZmoRef<QoxReal> GapOf(const ZmoRef<QoxNode>& kuplet) {
 }
 
 // The releases that listed the Kuplets of a derive by id had them found again in the document on
-// loading. Two derives of sources that share an id (one source a copy of the other) each take back
-// only the Kuplets that follow their own copier.
-TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+// loading; those that kept their maps by source node, through the Kuplets on the parameters that
+// they had derived. Two derives of sources that share an id (one source a copy of the other) each
+// take back only the Kuplets that follow their own copier.
+void KupletsFollowTheirDerive(uint16_t revision) {
   TestPart first("First.qzk");
   TestPart copy("Copy.qzk", first.Folder());
   TestPart target("Old.qzk", first.Folder());
@@ -520,7 +521,10 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
       {ZmoCast<QoxDerivedPartCopier>(of_first.Copier()), shared_id},
       {ZmoCast<QoxDerivedPartCopier>(of_copy.Copier()), own_id}};
   // Their copiers made the gaps of the derived Kuplets, mapped from those of the sources.
-  std::map<ZmoRef<QoxDerivedPartCopier>, std::pair<uint32_t, ZmoRef<QoxReal>>> gaps;
+  struct Gap {
+    ZmoRef<QoxReal> source, derived;
+  };
+  std::map<ZmoRef<QoxDerivedPartCopier>, Gap> gaps;
   const ZmoRef<QoxNode> sources[] = {shared->GetNode(), own->GetNode()};
   for (size_t i = 0; i < 2; ++i) {
     const auto& [copier, id] = derives[i];
@@ -533,9 +537,9 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     ZmoCast<QoxCompInterfaceConstraint>(key->GetTrgNode())->GetInterfaceDef()->SetInterfaceId(id);
     const auto source_gap = GapOf(sources[i]), gap = GapOf(key->GetTrgNode());
     ASSERT_TRUE(source_gap && gap);
-    gaps[copier] = {source_gap->GetNodeId(), gap};
+    gaps[copier] = {source_gap, gap};
   }
-  constexpr uint16_t kRevisionWithKupletList = 5;
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   constexpr uint32_t kKupletsToFind = 0x4000000;
   for (const auto& [copier, id] : derives) {
     copier->SetFlag(kKupletsToFind);
@@ -546,14 +550,19 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(ZmoRef<>());  // no single body
     record.Ref(old.GetDerivedCollector()).Ref(old.GetDerivedTransform());
     record.Bool(true);  // each body apart
-    const auto& [gap_id, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
-    record.MapHead(1).U32(gap_id).Ref(gap);              // objects
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
-    record.VectorHead(0);                                // no Kuplets listed
-    record.Ref(ZmoRef<>());                              // no family row
+    const auto& [source_gap, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
+    if (revision < kRevisionWithIdMaps) {
+      record.MapHead(1).Ref(source_gap).Ref(gap);  // objects by source node
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);
+    } else {
+      record.MapHead(1).U32(source_gap->GetNodeId()).Ref(gap);  // objects by node id
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);       // sketches and their geometry
+      record.VectorHead(0);                                     // no Kuplets listed
+    }
+    record.Ref(ZmoRef<>());  // no family row
   };
   for (TestPart* source : {&first, &copy}) source->Save();
-  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(kRevisionWithKupletList, lay));
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
   target.Close();
   target.Document();
 
@@ -576,6 +585,13 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+  for (const uint16_t revision : {3, 5}) {
+    SCOPED_TRACE(revision);
+    KupletsFollowTheirDerive(revision);
+  }
 }
 
 }  // namespace
