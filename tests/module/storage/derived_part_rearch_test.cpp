@@ -236,7 +236,8 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
                             {12, 6}));
 }
 
-// Revision 3 kept its maps by source node, and its one body beside them. In the body's mode its
+// Up to revision 13 a copier kept its one body beside its maps, which revisions up to 3 keyed by
+// source node and revision 11 by node id, with the nodes to compute again. In the body's mode its
 // body initializer added the body to the part's solid, in the feature records of the release before
 // several bodies; in working-body mode it made the work surface of the body itself.
 enum class OneBody { kSolid, kWorkSurface };
@@ -263,6 +264,9 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   const auto work_surface = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
   const auto solid = derives.target.Part()->GetStoredSolidBody();
   const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const uint32_t plane_source_id = derives.plane->GetNodeId();
+  const uint32_t width_source_id = derives.width->GetNodeId();
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   if (surface) {
     // The work-surface feature was the initializer, and nothing tagged apart from it.
     QoxFeatureUtil::DeleteNodes({initializer});
@@ -289,6 +293,16 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
     record.Ref(revision == 0 ? ZmoRef<>(source_instance) : ZmoRef<>(old.GetCompDef()));
     record.Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
     record.Ref(old.GetDerivedTransform()).Bool(!surface);  // each body apart, or a working body
+    if (revision >= kRevisionWithIdMaps) {
+      record.MapHead(2).U32(plane_source_id).Ref(plane).U32(width_source_id).Ref(width);
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+      record.I32(0).Ref(ZmoRef<>());                       // no Kuplets, no family row
+      // The nodes that the copier had to compute again.
+      record.Refs({plane, width, initializer, old.GetDerivedCollector()});
+      record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
+      record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
+      return;
+    }
     record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
     record.MapHead(0).MapHead(0);                                     // 2-D sketches and geometry
     if (revision >= 3) record.MapHead(0).MapHead(0).Ref(ZmoRef<>());  // 3-D ones, family row
@@ -381,7 +395,9 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
 TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
   for (const auto& [revision, mode] : {std::pair{uint16_t{3}, OneBody::kSolid},
                                        {uint16_t{3}, OneBody::kWorkSurface},
-                                       {uint16_t{0}, OneBody::kSolid}}) {
+                                       {uint16_t{0}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kWorkSurface}}) {
     SCOPED_TRACE(testing::Message()
                  << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
     RebuildOneBody(revision, mode);

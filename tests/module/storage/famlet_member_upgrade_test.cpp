@@ -5,6 +5,7 @@
 #include "module/derive/bodies/copier_state.h"
 #include "module/derive/family/famlet.h"
 #include "module/derive/tree/body_feature_types.h"
+#include "platform/derive/transform_constraint.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/families/family_util.h"
@@ -64,6 +65,10 @@ TEST(FamletMemberUpgrade, GetsAMembersCopierThatKeepsTheNodeIdAndTheBodies) {
   part->SetDerivedCopier(old);
   Zmo::Destroy(member);
   ASSERT_TRUE(fragment->ResetNodeId(old, id));
+  // A copier of the same member that its derive had already let go of.
+  const auto orphan =
+      Zmo::New<QoxDerivedPartCopier>(fragment, fragment, old->GetCompDef(), nullptr, nullptr,
+                                     ZmoRef<QoxDerivedTransformConstraint>());
   source.Save();
   target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
       17, [&](QoxDerivedPartCopier&, ZmoStream& out) {
@@ -80,6 +85,7 @@ TEST(FamletMemberUpgrade, GetsAMembersCopierThatKeepsTheNodeIdAndTheBodies) {
   const auto swapped = ZmoCast<QoxFamletCopier>(part->GetDerivedCopier());
   ASSERT_TRUE(swapped);
   EXPECT_FALSE(old) << "the ordinary copier is gone";
+  EXPECT_FALSE(orphan) << "and so is the one without a derive";
   EXPECT_EQ(swapped->GetNodeId(), id);
   EXPECT_EQ(swapped->GetRowDescriptor(), row);
   EXPECT_TRUE(swapped->GetTransform()) << "the identity at least";
