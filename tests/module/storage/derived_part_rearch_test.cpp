@@ -2,6 +2,9 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
@@ -15,6 +18,8 @@
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/browser/browser_info_attribute.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
@@ -134,6 +139,33 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// What a derive's browser shows, in order: each feature by its type, each other node by its class.
+std::vector<std::wstring> BrowserOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::vector<std::wstring> shown;
+  const auto* browser = QoxBrowserInfoAttribute::Of(derive);
+  if (!browser) return shown;
+  for (const auto& child : browser->GetChildren()) {
+    if (QoxBrowserUtil::IsHidden(child)) continue;
+    const auto feature = ZmoCast<QoxFeature>(child);
+    shown.push_back(feature ? feature->GetTemplateGUID().ToString() : child->GetMeta()->GetName());
+  }
+  return shown;
+}
+
+// The source nodes that each folder of a derive's tree has derived.
+std::map<FolderType, std::set<uint32_t>> TreeOf(const ZmoRef<QoxDerivedCopier>& copier) {
+  std::map<FolderType, std::set<uint32_t>> tree;
+  const auto part_copier = ZmoCast<QoxDerivedPartCopier>(copier);
+  for (const FolderType type : {FolderType::kSolidBodies, FolderType::kWorkGeometry,
+                                FolderType::k3dSketches, FolderType::kParameters}) {
+    const auto folder = part_copier ? part_copier->FindFolderKey(type) : nullptr;
+    if (!folder) continue;
+    for (const auto& key : folder->GetLeafKeys())
+      if (key->GetTrgNode()) tree[type].insert(key->GetSrcNodeId());
+  }
+  return tree;
+}
+
 void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
   TestDerive derive = derives.Derive(derives.target);
@@ -226,6 +258,12 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(old.path->GetGeometries().size(), fresh_path->GetGeometries().size());
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  // The depth, derived for a need that the source no longer has, goes with the update.
+  auto fresh_tree = TreeOf(fresh.Copier());
+  fresh_tree[FolderType::kParameters].erase(derives.depth->GetNodeId());
+  EXPECT_EQ(TreeOf(copier), fresh_tree);
+  EXPECT_FALSE(old.depth);
   EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
 
   // Saved again, it is a derive of today.
@@ -245,11 +283,14 @@ enum class OneBody { kSolid, kWorkSurface };
 void RebuildOneBody(uint16_t revision, OneBody mode) {
   const bool surface = mode == OneBody::kWorkSurface;
   Derives derives;
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+  // The single-body layouts kept no 3-D sketches.
+  const auto choose = [&](TvxRootDPNode& root) {
     Include(root, derives.width);
     Include(root, derives.plane);
+    Exclude(root, derives.path);
     root.SetWorkingBodyMode(surface);
-  });
+  };
+  TestDerive derive(derives.target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   const auto folder =
@@ -370,14 +411,12 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
-  TestDerive fresh(fresh_target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.plane);
-    root.SetWorkingBodyMode(surface);
-  });
+  TestDerive fresh(fresh_target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  EXPECT_EQ(TreeOf(copier), TreeOf(fresh.Copier()));
   for (TestPart* part : {&derives.target, &fresh_target}) {
     if (!surface) {
       EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
