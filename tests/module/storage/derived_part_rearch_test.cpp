@@ -10,6 +10,7 @@
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/part/derived_sketch_info.h"
+#include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/sketches/block_instance_keys.h"
@@ -37,6 +38,7 @@
 #include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -266,8 +268,15 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_FALSE(old.depth);
   EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
 
-  // Saved again, it is a derive of today.
+  // Saved again, it is a derive of today: nothing is left for a migrator.
+  size_t packets = 0;
+  const ZmoLoadHook look(ZmoLoadPhase::kFeatureUpgrade, [&](ZmoSegment& segment) {
+    for (const ZmoRef<>& object : segment.Objects())
+      if (ZmoIs<QoxDerivedPartCopier>(object) && QoxDPRearchPacket::get(object, false)) ++packets;
+    return WyxResult();
+  });
   derives.target.SaveAndReload();
+  EXPECT_EQ(packets, 0u);
   EXPECT_TRUE(copier->GetPrimaryKey());
   EXPECT_TRUE(IsStableSolid(derives.target,
                             old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
