@@ -385,6 +385,39 @@ TEST(DerivedPartUpgrade, BreaksTheLinkOfTheFirstLayoutWhoseSourceCannotBeFound) 
   }
 }
 
+// A copier of the earlier architecture whose maps cannot be bound again, here a surface body
+// without the feature that carries it, keeps what it made: the document loads, and the derive
+// says that it was not rebuilt.
+TEST(DerivedPartUpgrade, KeepsWhatAnOlderDeriveMadeWhenItCannotBeRebuilt) {
+  Fixture old;
+  const auto body_feature = old.derive->TargetOf<QoxFeature>(old.source.Part()->GetBodies()[0]);
+  ASSERT_TRUE(body_feature);
+  const uint32_t id = body_feature->GetNodeId();
+  const auto stray = old.target.New<QoxBody>();
+  Zmo::Destroy(old.copier->GetRootEnt());
+  const auto cached = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t source_body = old.source.Part()->GetBodies()[0]->GetNodeId();
+  constexpr uint32_t kStrayId = 99;
+  const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
+    OldRecord record(out);
+    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);  // each body apart; the objects
+    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).I32(0).Ref(ZmoRef<>());
+    record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
+    record.MapHead(1).U32(source_body).Ref(cached);  // the bodies
+    record.U16(0).U16(0x1101).Bool(false).MapHead(0);
+  };
+  old.source.Save();
+  old.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(17, lay));
+  old.target.Close();
+  EXPECT_NO_THROW(old.target.Document());
+
+  ASSERT_TRUE(old.part && body_feature);
+  EXPECT_EQ(old.part->GetFailures().size(), 1u);
+  EXPECT_EQ(body_feature->GetNodeId(), id);
+  EXPECT_TRUE(IsStableSolid(
+      old.target, body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {6, 6}));
+}
+
 // A parameter copier kept the definition of its source itself; the first layout keyed its map by
 // the source parameter, which the source, open by then, turns into its node id.
 TEST(DerivedPartUpgrade, ReadsBothOlderLayoutsOfAParameterCopier) {
