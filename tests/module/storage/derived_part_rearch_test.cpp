@@ -461,6 +461,57 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
+// Some releases put each body feature of a derive in a folder of its own. The features come out
+// first under the derive, in the order that they had, and the folders go.
+TEST(DerivedPartRearchitecture, TakesTheBodyFeaturesOutOfTheirFoldersInTheirOrder) {
+  TestPart source("Two.qzk"), target("Old.qzk", source.Folder());
+  const ZmoRef<QoxBody> boxes[] = {source.Box({0, 0, 0}, {1, 2, 3}),
+                                   source.Box({5, 0, 0}, {6, 1, 1})};
+  ASSERT_TRUE(source.Recompute().Succeeded());
+  TestDerive derive(target, source);
+  ASSERT_TRUE(solids::Ok(target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  std::vector<ZmoRef<QoxNode>> shown;
+  for (const auto& child : QoxBrowserInfoAttribute::Of(derive.Collector())->GetChildren())
+    if (!QoxBrowserUtil::IsHidden(child)) shown.push_back(child);
+  std::map<uint32_t, ZmoRef<QoxBody>> cached;
+  for (const auto& box : boxes) {
+    const auto feature = derive.TargetOf<QoxFeature>(box);
+    ASSERT_TRUE(feature);
+    cached[box->GetNodeId()] = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    const auto folder = target.New<QoxDerivedBodyCollector>();
+    derive.Collector()->AddChild(folder);
+    folder->AddChild(feature);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  Zmo::Destroy(copier->GetRootEnt());
+  const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
+    OldRecord record(out);
+    record.Bool(true).MapHead(0).MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // maps by id
+    record.I32(0).Ref(ZmoRef<>());  // no Kuplets, no family row
+    record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
+    record.MapHead(2);  // the bodies
+    for (const auto& [id, body] : cached) record.U32(id).Ref(body);
+    record.U16(0).U16(0x2101).Bool(true).MapHead(0);  // several solid bodies, merge faces
+  };
+  source.Save();
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(16, lay));
+  target.Close();
+  target.Document();
+
+  EXPECT_TRUE(target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+  std::vector<ZmoRef<QoxNode>> upgraded;
+  for (const auto& child : QoxBrowserInfoAttribute::Of(derive.Collector())->GetChildren())
+    if (!QoxBrowserUtil::IsHidden(child)) upgraded.push_back(child);
+  EXPECT_EQ(upgraded, shown);
+  for (const auto& [node, volume] : {std::pair{shown[0], 6.0}, {shown[1], 1.0}}) {
+    const auto feature = ZmoCast<QoxFeature>(node);
+    ASSERT_TRUE(feature);
+    EXPECT_TRUE(IsStableSolid(target, feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                              {volume, 6}));
+  }
+}
+
 // A block placed in a derived sketch stays the one instance that the old derive made, bound to the
 // key builder of its source instance, and the recompute makes neither it nor its block again.
 TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
