@@ -113,12 +113,21 @@ TEST(DerivedPartUpgrade, SpreadsTheOptionWordOfTheFirstRevisionByTheReleaseThatW
         .Bool(true)
         .Guid(WyxGUID::Create());
   };
-  for (const auto& [release, word] : {std::pair{9u, 0x12805u}, {10u, 0x807u}}) {
+  const struct {
+    uint16_t revision;
+    uint32_t release, word;
+  } cases[] = {
+      {0, 9, 0x12805},
+      {0, 10, 0x807},
+      {1, 9, 0x2000807},  // revision 1 kept the word as it is today
+  };
+  for (const auto& [revision, release, word] : cases) {
+    SCOPED_TRACE(testing::Message() << "revision " << revision << " of release " << release);
     Fixture old;
-    ZmoSaveOptions options = ZmoSaveOptions().LayRecord<QoxDerivedPart>(0, lay);
+    ZmoSaveOptions options = ZmoSaveOptions().LayRecord<QoxDerivedPart>(revision, lay);
     options.release = WyxVersionInfo(release);
     const Read read = LoadOld(old.target, options);
-    EXPECT_EQ(read.flag_word, word) << release;
+    EXPECT_EQ(read.flag_word, word);
     EXPECT_EQ(read.label, L"Block");
     EXPECT_TRUE(read.copier_edited) << "the derive was out of date";
   }
