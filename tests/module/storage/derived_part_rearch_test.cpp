@@ -154,6 +154,15 @@ std::vector<std::wstring> BrowserOf(const ZmoRef<QoxDerivedCollector>& derive) {
   return shown;
 }
 
+// The parameters that a derive made, by name, with their values.
+std::map<std::wstring, double> ParametersOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::map<std::wstring, double> values;
+  if (const auto part = ZmoCast<QoxDerivedPart>(derive))
+    for (const auto& parameter : part->GetParameters())
+      values[parameter->GetName()] = parameter->GetValue();
+  return values;
+}
+
 // The source nodes that each folder of a derive's tree has derived.
 std::map<FolderType, std::set<uint32_t>> TreeOf(const ZmoRef<QoxDerivedCopier>& copier) {
   std::map<FolderType, std::set<uint32_t>> tree;
@@ -261,6 +270,9 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
   EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  auto fresh_parameters = ParametersOf(fresh.Collector());
+  fresh_parameters.erase(derives.depth->GetName());
+  EXPECT_EQ(ParametersOf(derive.Collector()), fresh_parameters);
   // The depth, derived for a need that the source no longer has, goes with the update.
   auto fresh_tree = TreeOf(fresh.Copier());
   fresh_tree[FolderType::kParameters].erase(derives.depth->GetNodeId());
@@ -426,6 +438,7 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
   EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
   EXPECT_EQ(TreeOf(copier), TreeOf(fresh.Copier()));
+  EXPECT_EQ(ParametersOf(derive.Collector()), ParametersOf(fresh.Collector()));
   for (TestPart* part : {&derives.target, &fresh_target}) {
     if (!surface) {
       EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
