@@ -249,6 +249,21 @@ TEST(DerivedPartUpgrade, ReadsEveryLayoutOfTheCopierToItsLastByte) {
     };
     const Read read =
         LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
+    // One byte short, the same record is refused.
+    if (!layout.empty()) {
+      Fixture cut;
+      values = {.node = cut.part,
+                .definition = cut.copier->GetCompDef(),
+                .transform = cut.copier->GetTransform(),
+                .collector = cut.part,
+                .constraint = cut.copier->GetDerivedTransform()};
+      cut.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay, 1));
+      cut.target.Close();
+      EXPECT_THAT(
+          [&] { cut.target.Document(); },
+          testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
+              "The QoxDerivedPartCopier stored at revision " + std::to_string(revision) + ": ")));
+    }
 
     const auto has = [&](char item) { return layout.find(item) != std::string::npos; };
     ASSERT_EQ(read.packet != nullptr, revision <= 17);
