@@ -1,6 +1,7 @@
 // Linked parts of early releases load as base features that keep their body, and their links go.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,9 @@ TEST(LinkedPartUpgrade, BecomesABaseFeatureThatKeepsItsBody) {
   // Where the release before converted only the first link of a document, each one goes.
   const auto box = AddLinkedPart(part, solids::Box({0, 0, 0}, {1, 2, 3}), L"C:\\Parts\\Box.qzk");
   const auto slab = AddLinkedPart(part, solids::Box({5, 0, 0}, {9, 1, 1}), L"C:\\Parts\\Slab.qzk");
+  // One that has the attributes of a base feature already keeps them, and gets no second.
+  Zmo::New<QoxRMMFeatureAttribute>(slab, slab);
+  Zmo::New<QoxBaseFeatureNamingAttribute>(slab, slab, true);
   part.SaveAndReload(EarlyLinks());
 
   EXPECT_TRUE(part.Fragment()->GetNodesOf<QoxOleLink>().empty());
@@ -61,10 +65,15 @@ TEST(LinkedPartUpgrade, BecomesABaseFeatureThatKeepsItsBody) {
     ASSERT_TRUE(feature);
     EXPECT_EQ(feature->GetTemplateGUID(), QoxImportedBody::g_guid);
     EXPECT_TRUE(HasFigures(feature->GetState<QoxBody>(0), {volume, 6}));
+    const auto& chain = feature->GetAttributeChain();
+    const auto count = [&](const ZmoMetaType* type) {
+      return std::ranges::count_if(chain, [&](const auto& a) { return a->GetMeta() == type; });
+    };
+    EXPECT_EQ(count(ZmoMeta<QoxRMMFeatureAttribute>::Get()), 1);
+    EXPECT_EQ(count(ZmoMeta<QoxBaseFeatureNamingAttribute>::Get()), 1);
     const auto naming = feature->FindAttribute<QoxBaseFeatureNamingAttribute>();
     ASSERT_TRUE(naming);
-    EXPECT_FALSE(naming->NeedsTagging());
-    EXPECT_TRUE(feature->FindAttribute<QoxRMMFeatureAttribute>());
+    EXPECT_EQ(naming->NeedsTagging(), feature == slab);
   }
   EXPECT_EQ(box->GetState<QoxBody>(1), part.Part()->GetStoredSolidBody());
   EXPECT_TRUE(IsStableSolid(part, box->GetOutputBody(), {6, 6}));
