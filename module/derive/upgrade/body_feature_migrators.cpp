@@ -54,9 +54,10 @@ class QoxDPECOBrowserMigrator : public ZmoSegmentMigrator {
         QoxBrowserUtil::MakeBrowserInvisible(feature);
         feature->SetBrowserLabel(label);
         part->AddChild(feature);
-        (void)(moved
-                   ? QoxBrowserUtil::DoReorderSurgery(feature, moved, QoxBrowserUtil::kAfter)
-                   : QoxBrowserUtil::DoReorderSurgery(feature, part, QoxBrowserUtil::kFirstChild));
+        if (moved)
+          (void)QoxBrowserUtil::DoReorderSurgery(feature, moved, QoxBrowserUtil::kAfter);
+        else
+          (void)QoxBrowserUtil::DoReorderSurgery(feature, part, QoxBrowserUtil::kFirstChild);
         moved = feature;
       }
       part->GetFragment()->DependencyChange(part);
