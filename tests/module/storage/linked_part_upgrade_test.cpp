@@ -210,6 +210,11 @@ TEST(LinkedPart, ComputesNothingAndReportsItsBody) {
   QoxFeatureInterfaceLinkedPart().GetTargetBodies(feature, bodies);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_TRUE(HasFigures(bodies.front(), {6, 6}));
+  // Without a body it reports none.
+  feature->SetState(QoxLinkedPart::kBody, nullptr);
+  bodies.clear();
+  QoxFeatureInterfaceLinkedPart().GetTargetBodies(feature, bodies);
+  EXPECT_TRUE(bodies.empty());
 }
 
 }  // namespace
