@@ -475,53 +475,70 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
 }
 
 // Some releases put each body feature of a derive in a folder of its own. The features come out
-// first under the derive, in the order that they had, and the folders go.
+// first under their own derive, in the order that they had, and the folders go from each derive of
+// the part.
 TEST(DerivedPartRearchitecture, TakesTheBodyFeaturesOutOfTheirFoldersInTheirOrder) {
-  TestPart source("Two.qzk"), target("Old.qzk", source.Folder());
-  const ZmoRef<QoxBody> boxes[] = {source.Box({0, 0, 0}, {1, 2, 3}),
-                                   source.Box({5, 0, 0}, {6, 1, 1})};
-  ASSERT_TRUE(source.Recompute().Succeeded());
-  TestDerive derive(target, source);
+  TestPart two("Two.qzk"), one("One.qzk", two.Folder()), target("Old.qzk", two.Folder());
+  const std::vector<ZmoRef<QoxBody>> boxes_of[] = {
+      {two.Box({0, 0, 0}, {1, 2, 3}), two.Box({5, 0, 0}, {6, 1, 1})},
+      {one.Box({0, 5, 0}, {2, 7, 1})}};
+  const double volumes_of[][2] = {{6, 1}, {4, 0}};
+  for (TestPart* source : {&two, &one}) ASSERT_TRUE(source->Recompute().Succeeded());
+  TestDerive derives[] = {TestDerive(target, two), TestDerive(target, one)};
   ASSERT_TRUE(solids::Ok(target.Recompute()));
-  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  std::vector<ZmoRef<QoxNode>> shown;
-  for (const auto& child : QoxBrowserInfoAttribute::Of(derive.Collector())->GetChildren())
-    if (!QoxBrowserUtil::IsHidden(child)) shown.push_back(child);
-  std::map<uint32_t, ZmoRef<QoxBody>> cached;
-  for (const auto& box : boxes) {
-    const auto feature = derive.TargetOf<QoxFeature>(box);
-    ASSERT_TRUE(feature);
-    cached[box->GetNodeId()] = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
-    const auto folder = target.New<QoxDerivedBodyCollector>();
-    derive.Collector()->AddChild(folder);
-    folder->AddChild(feature);
+  const auto shown_of = [](const ZmoRef<QoxDerivedCollector>& derive) {
+    std::vector<ZmoRef<QoxNode>> shown;
+    for (const auto& child : QoxBrowserInfoAttribute::Of(derive)->GetChildren())
+      if (!QoxBrowserUtil::IsHidden(child)) shown.push_back(child);
+    return shown;
+  };
+  std::vector<ZmoRef<QoxNode>> shown[2];
+  std::map<ZmoRef<QoxDerivedPartCopier>, std::map<uint32_t, ZmoRef<QoxBody>>> cached;
+  for (size_t d = 0; d < 2; ++d) {
+    TestDerive& derive = derives[d];
+    shown[d] = shown_of(derive.Collector());
+    ASSERT_EQ(shown[d].size(), boxes_of[d].size());
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    for (const auto& box : boxes_of[d]) {
+      const auto feature = derive.TargetOf<QoxFeature>(box);
+      ASSERT_TRUE(feature);
+      cached[copier][box->GetNodeId()] =
+          feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+      const auto folder = target.New<QoxDerivedBodyCollector>();
+      derive.Collector()->AddChild(folder);
+      folder->AddChild(feature);
+    }
+    Zmo::Destroy(copier->GetRootEnt());
   }
-  ASSERT_EQ(shown.size(), 2u);
-  Zmo::Destroy(copier->GetRootEnt());
-  const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
+  const auto lay = [&](QoxDerivedPartCopier& copier, ZmoStream& out) {
     OldRecord record(out);
     record.Bool(true).MapHead(0).MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // maps by id
     record.I32(0).Ref(ZmoRef<>());  // no Kuplets, no family row
     record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
-    record.MapHead(2);  // the bodies
-    for (const auto& [id, body] : cached) record.U32(id).Ref(body);
+    const auto& bodies = cached.at(ZmoRef<QoxDerivedPartCopier>(&copier));
+    record.MapHead(static_cast<uint32_t>(bodies.size()));
+    for (const auto& [id, body] : bodies) record.U32(id).Ref(body);
     record.U16(0).U16(0x2101).Bool(true).MapHead(0);  // several solid bodies, merge faces
   };
-  source.Save();
+  for (TestPart* source : {&two, &one}) source->Save();
   target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(16, lay));
   target.Close();
   target.Document();
 
   EXPECT_TRUE(target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
-  std::vector<ZmoRef<QoxNode>> upgraded;
-  for (const auto& child : QoxBrowserInfoAttribute::Of(derive.Collector())->GetChildren())
-    if (!QoxBrowserUtil::IsHidden(child)) upgraded.push_back(child);
-  EXPECT_EQ(upgraded, shown);
-  for (const auto& [node, volume] : {std::pair{shown[0], 6.0}, {shown[1], 1.0}}) {
-    const auto feature = ZmoCast<QoxFeature>(node);
-    ASSERT_TRUE(feature);
-    EXPECT_TRUE(IsStableSolid(target, feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
-                              {volume, 6}));
+  for (size_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d == 0 ? "the derive of two bodies" : "the derive of one");
+    const auto& derive = derives[d].Collector();
+    ASSERT_TRUE(derive);
+    EXPECT_FALSE(derive->HasDeletedChildren());
+    EXPECT_EQ(shown_of(derive), shown[d]);
+    for (size_t b = 0; b < shown[d].size(); ++b) {
+      const auto feature = ZmoCast<QoxFeature>(shown[d][b]);
+      ASSERT_TRUE(feature);
+      EXPECT_TRUE(IsStableSolid(target,
+                                feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                                {volumes_of[d][b], 6}));
+    }
   }
 }
 
