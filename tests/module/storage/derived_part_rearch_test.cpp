@@ -371,14 +371,27 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   };
   constexpr uint32_t kRevisionBeforeSeveralBodies =
       TvxFeatureRevision::kBodyInitializerOneState - 1;
+  ZmoSaveOptions options = ZmoSaveOptions()
+                               .LayRecord<QoxDerivedPartCopier>(revision, lay)
+                               .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
+                                 OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
+                                                        ? kRevisionBeforeSeveralBodies
+                                                        : feature.GetRevision());
+                               });
+  // The first release kept the derived part's copier, name and options with it too.
+  if (revision == 0)
+    options.LayRecord<QoxDerivedPart>(0, [](QoxDerivedPart& part, ZmoStream& out) {
+      OldRecord(out)
+          .Ref(part.GetDerivedCopier())
+          .Bool(false)
+          .Bool(false)
+          .Text(part.GetLabel())
+          .U32(0)
+          .Bool(false)
+          .Guid(WyxGUID::Create());
+    });
   derives.source.Save();
-  derives.target.Save(ZmoSaveOptions()
-                          .LayRecord<QoxDerivedPartCopier>(revision, lay)
-                          .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
-                            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
-                                                   ? kRevisionBeforeSeveralBodies
-                                                   : feature.GetRevision());
-                          }));
+  derives.target.Save(options);
   derives.target.Close();
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
