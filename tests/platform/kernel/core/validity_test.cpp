@@ -49,6 +49,19 @@ ObxBODY ReadBack(const std::string& contents, const std::filesystem::path& file,
   return wrappers.empty() ? ObxBODY() : ObxBODY(wrappers.front()->GetEntity());
 }
 
+// Where the kernel's bytes of the first shape in `contents` end. They begin with their header,
+// after their length, which is written seven bits to a byte, the last byte below 0x80.
+size_t EndOfShape(const std::string& contents) {
+  const size_t begin = contents.find("\nOpen CASCADE Topology V3");
+  EXPECT_NE(begin, std::string::npos);
+  size_t first = begin - 1;
+  while (static_cast<unsigned char>(contents[first - 1]) >= 0x80) --first;
+  size_t length = 0;
+  for (size_t at = begin; at-- > first;) length = length << 7 | (contents[at] & 0x7F);
+  EXPECT_LE(begin + length, contents.size());
+  return begin + length;
+}
+
 // Forgeries of the stored sieve: a bore's radius or the plate's side changed wherever it is stored,
 // and single bytes of its topology overwritten.
 std::vector<std::string> ForgeriesOf(const std::string& contents) {
@@ -68,6 +81,14 @@ std::vector<std::string> ForgeriesOf(const std::string& contents) {
       forgeries.push_back(contents);
       forgeries.back()[at] = value;
     }
+  }
+  // The faces, shells and solid come last in the shape, with the orientations of their parts: each
+  // byte there with its lowest bit turned.
+  constexpr size_t kLastBytesForged = 160;
+  const size_t end = EndOfShape(contents);
+  for (size_t at = end - kLastBytesForged; at < end; ++at) {
+    forgeries.push_back(contents);
+    forgeries.back()[at] ^= 1;
   }
   return forgeries;
 }
