@@ -33,6 +33,9 @@ namespace {
 
 // A face of fewer wires is checked as the kernel checks it: its pairs of wires cost little.
 constexpr int kManyWires = 16;
+// A body of more faces is checked face by face on threads, whatever its holes, with its copies of
+// one face or solid checked once.
+constexpr int kFacesWorthThreads = 512;
 // A piece of a face of many holes holds at least this many of them, beside its outer wire, so that
 // the outer wire is not checked again for each hole.
 constexpr size_t kFewestHolesInAPiece = 16;
@@ -235,18 +238,22 @@ std::optional<bool> FacesAgree(const TopoDS_Shape& shell) {
   return true;
 }
 
-// One of each face that differs from the others by more than a rigid move: the copies of a pin that
-// a boolean left as they were share their face, placed apart, and pass or fail the check alike.
-std::vector<TopoDS_Face> DistinctFaces(const TopTools_IndexedMapOfShape& faces) {
+bool IsRigid(const TopLoc_Location& location) {
+  const gp_Trsf& move = location.Transformation();
+  return std::abs(move.ScaleFactor() - 1) < Precision::Confusion() && !move.IsNegative();
+}
+
+// One of each shape that differs from the others by more than a rigid move: the copies of a pin
+// that a boolean left as they were share their faces and solid, placed apart, and pass or fail the
+// check alike.
+template <typename Shape>
+std::vector<Shape> Distinct(const TopTools_IndexedMapOfShape& shapes) {
   std::set<std::pair<const TopoDS_TShape*, TopAbs_Orientation>> met;
-  std::vector<TopoDS_Face> distinct;
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    const TopoDS_Face& face = TopoDS::Face(faces(i));
-    const gp_Trsf& move = face.Location().Transformation();
-    const bool rigid =
-        std::abs(move.ScaleFactor() - 1) < Precision::Confusion() && !move.IsNegative();
-    if (!rigid || met.emplace(face.TShape().get(), face.Orientation()).second)
-      distinct.push_back(face);
+  std::vector<Shape> distinct;
+  for (int i = 1; i <= shapes.Extent(); ++i) {
+    const TopoDS_Shape& shape = shapes(i);
+    if (!IsRigid(shape.Location()) || met.emplace(shape.TShape().get(), shape.Orientation()).second)
+      distinct.push_back(static_cast<const Shape&>(shape));
   }
   return distinct;
 }
@@ -255,11 +262,11 @@ std::vector<TopoDS_Face> DistinctFaces(const TopTools_IndexedMapOfShape& faces) 
 // connected piece, that a solid's shells close and agree in orientation, and that they do not
 // cross or enclose each other wrongly.
 bool ShellsAndSolidsAreSound(const TopoDS_Shape& shape) {
-  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-    const Handle(BRepCheck_Result) solid_check =
-        new BRepCheck_Solid(TopoDS::Solid(solid.Current()));
-    if (!NoFault(solid_check)) return false;
-    for (TopoDS_Iterator shell(solid.Current()); shell.More(); shell.Next()) {
+  TopTools_IndexedMapOfShape solids;
+  TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+  for (const TopoDS_Solid& solid : Distinct<TopoDS_Solid>(solids)) {
+    if (!NoFault(new BRepCheck_Solid(solid))) return false;
+    for (TopoDS_Iterator shell(solid); shell.More(); shell.Next()) {
       const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(shell.Value()));
       if (!NoFault(check) || check->Closed() != BRepCheck_NoError) return false;
       // As the kernel has it in a solid: a shell that closes is then tested for its orientation.
@@ -323,9 +330,11 @@ bool IsValidShape(const TopoDS_Shape& shape) {
     return WireCount(f) > kManyWires;
   });
   std::vector<TopoDS_Shape> loose;
-  if (!has_many_holes || !IsCheckableInPieces(shape, loose)) return PassesWholeKernelCheck(shape);
+  if ((!has_many_holes && faces.Extent() < kFacesWorthThreads) ||
+      !IsCheckableInPieces(shape, loose))
+    return PassesWholeKernelCheck(shape);
   std::vector<TopoDS_Face> checks;
-  for (const TopoDS_Face& face : DistinctFaces(faces)) AddChecksOf(face, checks);
+  for (const TopoDS_Face& face : Distinct<TopoDS_Face>(faces)) AddChecksOf(face, checks);
   return AllAreValid(checks, shape) && std::ranges::all_of(loose, [](const TopoDS_Shape& piece) {
            return BRepCheck_Analyzer(piece).IsValid();
          });
