@@ -8,7 +8,9 @@
 #include "platform/base/message.h"
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/internal/commit.h"
 #include "platform/kernel/measure.h"
+#include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -68,9 +70,11 @@ bool TryToRemove(Features features, ScopedBody& body) {
   return is_healed;
 }
 
+bool IsInterrupted() { return ObxKernelProgress::Current().IsInterruptRequested(); }
+
 // All at once if that works, as it mostly does; otherwise each half in the same way.
 void Remove(Features features, ObxSimplifiedBody& simplified) {
-  if (features.empty() || TryToRemove(features, simplified.body)) return;
+  if (features.empty() || IsInterrupted() || TryToRemove(features, simplified.body)) return;
   if (features.size() == 1) return simplified.kept.push_back(features.front());
   Remove(features.first(features.size() / 2), simplified);
   Remove(features.subspan(features.size() / 2), simplified);
@@ -92,6 +96,7 @@ WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> featur
   const auto blends = std::ranges::stable_partition(features, IsDepression).begin();
   Remove({features.begin(), blends}, simplified);
   Remove({blends, features.end()}, simplified);
+  if (IsInterrupted()) return WyxResult(kInterrupted, internal::kKernelSource);
 
   std::erase_if(simplified.kept, [&](const Feature& feature) {
     return RemainingFaces(*simplified.body, {&feature, 1}).empty();
