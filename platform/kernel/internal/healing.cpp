@@ -75,9 +75,10 @@ void Remove(BRepAlgoAPI_Defeaturing& removal, const TopoDS_Shape& shape, const S
 
 // All at once, on the whole of the shape, which the caller has copied.
 TopoDS_Shape HealWhole(Change& change, const TopoDS_Shape& shape, const Shapes& faces,
-                       const ObxStepCounter& counter) {
+                       ObxStepCounter& counter) {
   BRepAlgoAPI_Defeaturing removal;
   Remove(removal, shape, faces);
+  counter.StepDone();
   counter.CheckInterrupt();
   if (!Removes(removal, faces) || !BRepCheck_Analyzer(removal.Shape()).IsValid()) Refuse();
   change.Follow(removal);
@@ -156,17 +157,43 @@ bool IsNearAVertex(const Obstacles& obstacles, double cut) {
          (next != obstacles.vertices.begin() && cut - *std::prev(next) <= obstacles.near_vertex);
 }
 
-// The cuts of one axis: through no face that closes on itself, halfway between vertices, as near as
+// The cuts of one axis: through no face that closes on itself, well clear of vertices, as near as
 // may be to even shares of the groups, and through as few groups as that allows. A cut that leaves
 // a share of the groups far from its even one saves the healings of about half of them, which is
 // what a group that it goes through costs.
-std::vector<double> CutsAlong(const Obstacles& obstacles) {
+std::vector<double> CutsAlong(const Obstacles& obstacles, const Extent& solid) {
+  // In each stretch free of groups and closed faces, the middle of its widest part between
+  // vertices; then, for a cut that had better go through groups, halfway between any two vertices.
+  std::vector<Extent> taken = obstacles.groups;
+  taken.insert(taken.end(), obstacles.closed.begin(), obstacles.closed.end());
+  std::ranges::sort(taken, {}, &Extent::low);
   std::vector<double> candidates;
+  const auto add_widest = [&](double from, double to) {
+    double widest = 0, best = 0;
+    auto vertex = std::ranges::upper_bound(obstacles.vertices, from);
+    for (double low = from;; ++vertex) {
+      const bool is_last = vertex == obstacles.vertices.end() || *vertex >= to;
+      const double high = is_last ? to : *vertex;
+      if (high - low > widest) widest = high - low, best = (low + high) / 2;
+      if (is_last) break;
+      low = high;
+    }
+    if (widest > 2 * obstacles.near_vertex) candidates.push_back(best);
+  };
+  double free_from = solid.low;
+  for (const Extent& extent : taken) {
+    if (extent.low > free_from) add_widest(free_from, extent.low);
+    free_from = std::max(free_from, extent.high);
+  }
+  if (free_from < solid.high) add_widest(free_from, solid.high);
   for (size_t i = 1; i < obstacles.vertices.size(); ++i) {
     const double cut = (obstacles.vertices[i - 1] + obstacles.vertices[i]) / 2;
     if (!IsNearAVertex(obstacles, cut) && CountCrossed(obstacles.closed, cut) == 0)
       candidates.push_back(cut);
   }
+  std::erase_if(candidates, [&](double cut) {
+    return cut <= solid.low + obstacles.near_vertex || cut >= solid.high - obstacles.near_vertex;
+  });
   if (candidates.empty()) return {};
 
   const int wanted = std::min<int>(kMostCutsPerAxis, candidates.size());
@@ -197,6 +224,7 @@ struct Survey {
   std::vector<Shapes> local;  // each small beside the solid
   Shapes whole;
   Obstacles along[2];
+  Extent extent[2];  // of the solid
   bool is_worth_tiles = false;
 };
 
@@ -245,8 +273,9 @@ Survey SurveyOf(const TopoDS_Shape& solid, const Shapes& faces) {
       obstacles.vertices.push_back(BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Coord(axis + 1));
     std::ranges::sort(obstacles.vertices);
     std::ranges::sort(obstacles.middles);
-    const Extent of_solid = AlongOf(whole, axis);
-    obstacles.near_vertex = kClearanceOfVertices * (of_solid.high - of_solid.low);
+    survey.extent[axis] = AlongOf(whole, axis);
+    obstacles.near_vertex =
+        kClearanceOfVertices * (survey.extent[axis].high - survey.extent[axis].low);
   }
   return survey;
 }
@@ -256,7 +285,8 @@ Tiling PlanTiles(const TopoDS_Shape& solid, const Shapes& faces) {
   const Survey survey = SurveyOf(solid, faces);
   Tiling tiling{.whole = survey.whole};
   if (survey.is_worth_tiles)
-    for (const int axis : {0, 1}) tiling.cuts[axis] = CutsAlong(survey.along[axis]);
+    for (const int axis : {0, 1})
+      tiling.cuts[axis] = CutsAlong(survey.along[axis], survey.extent[axis]);
   for (size_t i = 0; i < survey.local.size(); ++i) {
     bool is_crossed = false;
     for (const int axis : {0, 1})
@@ -441,7 +471,7 @@ TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& 
 
   Tiling tiling = PlanTiles(shape, copied);
   if (!tiling.HasCuts() || tiling.local.empty()) {
-    const ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
+    ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
     return HealWhole(change, shape, copied, counter);
   }
   // What reaches across the solid or lies in the way of a cut goes first, from the whole; then the
@@ -449,8 +479,9 @@ TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& 
   if (!tiling.whole.empty()) {
     BRepAlgoAPI_Defeaturing removal;
     {
-      const ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
+      ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
       Remove(removal, shape, tiling.whole);
+      counter.StepDone();
       counter.CheckInterrupt();
     }
     if (!Removes(removal, tiling.whole)) Refuse();
@@ -463,7 +494,7 @@ TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& 
   if (tiling.HasCuts())
     if (const std::optional<TopoDS_Shape> healed = HealInTiles(change, shape, tiling))
       return *healed;
-  const ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
+  ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
   return HealWhole(change, shape, tiling.local, counter);
 }
 
