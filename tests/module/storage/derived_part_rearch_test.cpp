@@ -2,6 +2,8 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
@@ -9,11 +11,13 @@
 #include "module/derive/documents/part/derived_sketch_info.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
+#include "platform/derive/transform_constraint.h"
 #include "platform/model/bodies/matched_body.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/component_template.h"
@@ -24,8 +28,10 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/point2.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
@@ -54,12 +60,13 @@ struct Derives {
     EXPECT_TRUE(source.Recompute().Succeeded());
   }
 
-  TestDerive Derive(TestPart& target) {
+  TestDerive Derive(TestPart& target, const TestDerive::Choose& also = {}) {
     TestDerive derive(target, source, [&](auto& root) {
       Include(root, width);
       Include(root, depth);
       Include(root, plane);
       Include(root, path);
+      if (also) also(root);
     });
     EXPECT_TRUE(solids::Ok(target.Recompute()));
     return derive;
@@ -83,6 +90,7 @@ struct OldDerive {
   QoxNodeIdMap path_geometry;
   std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
   QoxNodeIdMap sketch_geometry;
+  QoxNodeIdMap block_constraints;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -104,8 +112,12 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.Ref(ZmoRef<>());                    // no family row
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
-  record.MapHead(0);                         // block constraints
-  record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  record.MapHead(static_cast<uint32_t>(old.block_constraints.size()));
+  for (const auto& [id, constraint] : old.block_constraints) record.U32(id).Ref(constraint);
+  if (old.cached_body)
+    record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  else
+    record.MapHead(0);        // a reduced-memory derive kept no copy of the body
   record.U16(0).U16(0x2101);  // joined, several solid bodies
   record.Bool(true);          // merge faces
   if (revision >= 15) record.MapHead(0);
@@ -134,12 +146,36 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// What the derive made of a sketch or a block definition, as the record of the sketch, its geometry
+// among that of all sketches and a block's constraints among those of all blocks.
+void NoteOldSketch(const ZmoRef<QoxDerivedPartCopier>& copier, const ZmoRef<QoxNode>& source,
+                   const ZmoRef<QoxNode>& derived, OldDerive& old) {
+  const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
+  ASSERT_TRUE(key);
+  old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
+      copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
+  for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+  if (const auto definition = ZmoCast<QoxSketchBlockDefKeyBuilder>(key))
+    for (const auto& [id, constraint] : definition->GetConstraints())
+      old.block_constraints[id] = constraint;
+}
+
 void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
+  const auto sketch =
+      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+  QoxSketchUtil::AddLines(sketch, {{0, 0}, {3, 1}, {2, 4}});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   OldDerive old;
   ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(derived_sketch);
+  ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, sketch, derived_sketch, old));
+  const QoxNodeIdMap sketch_geometry = old.sketch_geometry;
+  ASSERT_EQ(sketch_geometry.size(), 5u) << "three points and two lines";
+  const uint32_t sketch_id = derived_sketch->GetNodeId();
   ASSERT_EQ(old.path_geometry.size(), 5u) << "three points and two lines";
   // That release noted the source's checksum on the sketch; this one says that it is unknown.
   Zmo::New<QoxSketch3dSourceCheckSumAttribute>(old.path, old.path, kUnknownCheckSum);
@@ -208,14 +244,25 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(path_key->GetTrgNode(), old.path);
   EXPECT_EQ(path_key->GetSrcCheckSum(), kUnknownCheckSum);
   EXPECT_EQ(path_key->GetSketchGeom(), old.path_geometry);
+  ASSERT_TRUE(derived_sketch);
+  EXPECT_EQ(derived_sketch->GetNodeId(), sketch_id);
+  const auto sketch_key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived_sketch));
+  ASSERT_TRUE(sketch_key);
+  EXPECT_EQ(sketch_key->GetTrgNode(), ZmoRef<QoxNode>(derived_sketch));
+  EXPECT_EQ(sketch_key->GetSketchGeom(), sketch_geometry);
 
   // The source grows; the rebuilt derive and a fresh one follow it alike.
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   derives.width->EditValue(6);
+  QoxSketchUtil::AddLines(sketch, {{5, 5}, {6, 1}});
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
   const TestDerive fresh = derives.Derive(fresh_target);
+  const auto fresh_sketch = fresh.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(fresh_sketch);
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), fresh_sketch->GetGeometries().size());
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), sketch->GetGeometries().size());
   EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
   EXPECT_TRUE(HasFigures(fresh_target.Part()->GetStoredSolidBody(), {12, 6}));
   const auto fresh_width = fresh.TargetOf<QoxReal>(derives.width);
@@ -388,6 +435,96 @@ TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
   }
 }
 
+// The placement of an older derive, scaled and mirrored by its transform constraint, stays as it
+// was: the body follows the source as a fresh derive placed alike does, and stays right side out.
+TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) {
+  Derives derives;
+  const auto place = [](TvxRootDPNode& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  };
+  TestDerive derive = derives.Derive(derives.target, place);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  EXPECT_DOUBLE_EQ(copier->GetDerivedTransform()->GetScale()->GetValue(), 2);
+  EXPECT_EQ(copier->GetDerivedTransform()->GetMirrorPlane(), DerivedMirrorPlane::kYZ);
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh = derives.Derive(fresh_target, place);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  const auto fresh_body = fresh.TargetOf<QoxFeature>(derives.block)
+                              ->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  ASSERT_TRUE(body && fresh_body);
+  constexpr double kVolume = 12 * 8;  // twice as long each way
+  EXPECT_TRUE(HasFigures(fresh_body, {kVolume, 6}));
+  EXPECT_NEAR(solids::Middle(body->GetModelerBody())
+                  .distanceTo(solids::Middle(fresh_body->GetModelerBody())),
+              0, 1e-9)
+      << "placed alike";
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
+}
+
+// The first layout named its source through an instance of the source's template. A derive whose
+// record names none keeps what it made, with its node ids, and the tree of today, but follows no
+// source any more.
+TEST(DerivedPartRearchitecture, KeepsWhatADeriveWithoutItsSourceMadeAndBreaksItsLink) {
+  Derives derives;
+  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+    Exclude(root, derives.block);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  });
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto plane = derive.TargetOf<QoxPlane>(derives.plane);
+  const auto width = derive.TargetOf<QoxReal>(derives.width);
+  ASSERT_TRUE(plane && width);
+  const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const double value = width->GetValue();
+  Zmo::Destroy(copier->GetRootEnt());
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(ZmoRef<>()).Ref(old.GetTransform()).Ref(ZmoRef<>()).Ref(old.GetDerivedCollector());
+    record.Ref(old.GetDerivedTransform()).Bool(true);  // no source instance, no single body
+    record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
+    record.MapHead(0).MapHead(0);  // 2-D sketches and geometry
+  };
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(0, lay));
+  derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
+  derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
+
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty()) << "it counts as rebuilt";
+  EXPECT_TRUE(copier->GetRootEnt());
+  ASSERT_TRUE(plane && width);
+  derives.width->EditValue(6);
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  derives.target.SaveAndReload();
+  ASSERT_TRUE(plane && width);
+  EXPECT_EQ(plane->GetNodeId(), plane_id);
+  EXPECT_EQ(width->GetNodeId(), width_id);
+  EXPECT_EQ(width->GetValue(), value) << "the source is not followed";
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
+}
+
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
   for (const auto& [revision, folders] : {std::pair{uint16_t{14}, BodyFolders::kNone},
                                           {uint16_t{16}, BodyFolders::kOld},
@@ -397,77 +534,115 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
+// A block definition of a line whose length a dimension holds.
+ZmoRef<QoxSketchRigidSetDef> NewBlock(const TestPart& part, double length) {
+  const auto block = QoxSketchUtil::NewSketchBlockDef(part.Fragment());
+  const auto line = QoxSketchUtil::AddLines(block, {{0, 0}, {length, 0}}).front();
+  block->AddConstraint(part.New<QoxConstraint2>(QoxConstraint2::Kind::kDistance,
+                                                QoxGeometries{line}, part.New<QoxReal>(length)));
+  return block;
+}
+
+// A source whose sketch places a block, or two, and a derive of today that took the sketch with
+// them: the copier is laid as revision 17 kept it, with a record of each sketch, the geometry of
+// all of them in one map and the constraints of all the blocks in another.
+struct SketchWithBlock {
+  explicit SketchWithBlock(bool two_blocks = false) {
+    sketch =
+        QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    block = NewBlock(derives.source, 1);
+    source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+    EXPECT_TRUE(source_instance);
+    if (two_blocks) {
+      second_block = NewBlock(derives.source, 2);
+      EXPECT_TRUE(
+          QoxSketchUtil::PlaceBlock(sketch, second_block, ZuGeMatrix2d::translation({1, 8})));
+    }
+    EXPECT_TRUE(derives.source.Recompute().Succeeded());
+    derive.emplace(derives.target, derives.source, [&](auto& root) {
+      Include(root, derives.width);
+      Include(root, derives.depth);
+      Include(root, derives.plane);
+      Include(root, derives.path);
+      Include(root, sketch);
+    });
+    EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+    copier = ZmoCast<QoxDerivedPartCopier>(derive->Copier());
+    NoteOldDerive(derives, *derive, copier, old);
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
+    derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
+    instance = derive->TargetOf<QoxRigidSetInstance2>(source_instance);
+    EXPECT_TRUE(derived_sketch && derived_block && instance);
+    if (two_blocks) {
+      derived_second_block = derive->TargetOf<QoxSketchRigidSetDef>(second_block);
+      EXPECT_TRUE(derived_second_block);
+    }
+  }
+
+  // Saves the target as the older release did and opens it again.
+  void LoadAsOld() {
+    for (const auto& [source, derived] :
+         {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
+          {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)},
+          {ZmoRef<QoxNode>(second_block), ZmoRef<QoxNode>(derived_second_block)}})
+      if (source) {
+        ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, source, derived, old));
+      }
+    ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+  }
+
+  Derives derives;
+  ZmoRef<QoxPlanarSketch> sketch;
+  ZmoRef<QoxSketchRigidSetDef> block;
+  ZmoRef<QoxRigidSetInstance2> source_instance;
+  std::optional<TestDerive> derive;
+  ZmoRef<QoxDerivedPartCopier> copier;
+  OldDerive old;
+  ZmoRef<QoxPlanarSketch> derived_sketch;
+  ZmoRef<QoxSketchRigidSetDef> derived_block;
+  ZmoRef<QoxRigidSetInstance2> instance;
+  ZmoRef<QoxSketchRigidSetDef> second_block, derived_second_block;
+};
+
 // A block placed in a derived sketch stays the one instance that the old derive made, bound to the
 // key builder of its source instance, and the recompute makes neither it nor its block again.
 TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
-  Derives derives;
-  const auto sketch =
-      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
-  QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
-  const auto block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
-  QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
-  const auto source_instance =
-      QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
-  ASSERT_TRUE(source_instance);
-  ASSERT_TRUE(derives.source.Recompute().Succeeded());
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.depth);
-    Include(root, derives.plane);
-    Include(root, derives.path);
-    Include(root, sketch);
-  });
-  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
-  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
-  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
-  const auto derived_block = derive.TargetOf<QoxSketchRigidSetDef>(block);
-  const auto instance = derive.TargetOf<QoxRigidSetInstance2>(source_instance);
-  ASSERT_TRUE(derived_sketch && derived_block && instance);
-  const uint32_t sketch_id = derived_sketch->GetNodeId(), block_id = derived_block->GetNodeId(),
-                 instance_id = instance->GetNodeId();
-  // That release kept a record of each sketch and the geometry of all of them in one map.
-  for (const auto& [source, derived] :
-       {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
-        {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
-    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
-    ASSERT_TRUE(key);
-    old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
-        copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
-    for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
-  }
-  ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
-  derives.target.Document();
+  SketchWithBlock old;
+  const uint32_t sketch_id = old.derived_sketch->GetNodeId(),
+                 block_id = old.derived_block->GetNodeId(), instance_id = old.instance->GetNodeId();
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
 
-  const auto fragment = derives.target.Fragment();
+  TestPart& target = old.derives.target;
+  const auto fragment = target.Fragment();
   const auto counts = [&] {
-    return std::pair(derives.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
-                     derives.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+    return std::pair(target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
   };
-  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
   ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(fragment->GetNode(instance_id)));
   ASSERT_TRUE(ZmoIs<QoxSketchRigidSetDef>(fragment->GetNode(block_id)));
   const auto sketch_key =
-      ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
+      ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
   ASSERT_TRUE(sketch_key);
-  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_instance->GetNodeId());
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
   ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
   EXPECT_EQ(instance_key->GetTrgNode(), fragment->GetNode(instance_id));
-  EXPECT_TRUE(copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
+  EXPECT_TRUE(old.copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
 
-  EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
-  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(derives.target.Fragment()->GetNode(instance_id)));
-  EXPECT_EQ(instance_key->GetTrgNode(), derives.target.Fragment()->GetNode(instance_id));
+  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(target.Fragment()->GetNode(instance_id)));
+  EXPECT_EQ(instance_key->GetTrgNode(), target.Fragment()->GetNode(instance_id));
 }
 
 // A Kuplet on a work plane of the source, at a gap that a parameter gives, with that id or one
@@ -576,6 +751,189 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+// A sketch that an older derive took only as a helper, with a block placed in it, is derived again
+// while a Kuplet of the target stands on it. Without one it stays, as a sketch of the target's own
+// that is no longer a helper, and the recompute does not derive it again.
+TEST(DerivedPartRearchitecture, DerivesAHelperSketchWithABlockOnlyWhileAKupletStandsOnIt) {
+  for (const bool carries : {true, false}) {
+    SCOPED_TRACE(carries ? "a Kuplet stands on it" : "no Kuplet stands on it");
+    SketchWithBlock old;
+    TestPart& target = old.derives.target;
+    const auto sketch = old.derived_sketch;
+    ASSERT_TRUE(sketch);
+    Zmo::New<QoxDeriveHelperAttribute>(sketch, sketch);
+    if (carries) {
+      QoxInterfaceData data;
+      data.name = L"Pin";
+      data.geometry =
+          QoxGeomUtil::MakePoint(target.Fragment(), sketch->GetGeometriesOf<QoxPoint2>().front());
+      data.values[0] = Length(target, L"Pin_gap", L"1");
+      const auto kuplet = SvxManageCompInterface::Of(target.Part())->CreateInterface(data);
+      ASSERT_TRUE(kuplet);
+      ASSERT_TRUE(target.Fragment()->GetAllDependents(sketch).Contains(kuplet->GetNode()));
+    }
+    const uint32_t sketch_id = sketch->GetNodeId();
+    ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+
+    EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
+    ASSERT_TRUE(sketch);
+    EXPECT_FALSE(sketch->FindAttribute<QoxDeriveHelperAttribute>());
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.old.plane)) << "the rest is derived as it was";
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.derived_block)) << "and so is the block";
+    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(sketch));
+    if (carries) {
+      ASSERT_TRUE(key);
+      EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(sketch));
+      EXPECT_TRUE(key->IsDerivedByDep());
+      const auto instance_key = key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
+      ASSERT_TRUE(instance_key);
+      EXPECT_EQ(instance_key->GetTrgNode(), ZmoRef<QoxNode>(old.instance));
+    } else {
+      EXPECT_FALSE(key);
+    }
+    const size_t sketches = target.Fragment()->GetNodesOf<QoxPlanarSketch>().size();
+    ASSERT_TRUE(solids::Ok(target.Recompute()));
+    EXPECT_EQ(target.Fragment()->GetNodesOf<QoxPlanarSketch>().size(), sketches);
+    EXPECT_EQ(target.Fragment()->GetNode(sketch_id), ZmoRef<QoxNode>(sketch));
+  }
+}
+
+// An older derive keeps the key builder of an object whose source the source lacked while the
+// derive loaded, bound to what it had made: once the source has it back, the derive follows it
+// again with the same feature.
+TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLoaded) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t feature_id = old.body_feature->GetNodeId();
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  // The source lost its body, but not in its file.
+  QoxFeatureUtil::DeleteNodes({derives.source.MakerOf(derives.block)});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  ASSERT_TRUE(old.body_feature);
+  const auto key = copier->FindSrcKeyOf(old.body_feature);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(old.body_feature));
+  EXPECT_EQ(key->GetSrcNodeId(), old.block_id);
+
+  derives.source.Close();
+  derives.source.Document();
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(old.body_feature->GetNodeId(), feature_id);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  EXPECT_TRUE(HasFigures(body, {6, 6}));
+  EXPECT_EQ(derives.target.Part()->GetSolidBodies().size(), 1u);
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {6, 6}));
+}
+
+// A reduced-memory derive stays one: the feature that carries its source's body keeps a key builder
+// of that mode, and the derive follows its source as a fresh one does, without copies of the
+// bodies.
+TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+  Derives derives;
+  const auto choose = [&](TvxRootDPNode& root) {
+    root.SetRMM(true);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  };
+  TestDerive derive(derives.target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto reduced_memory_features = [](const TestPart& part) {
+    std::vector<ZmoRef<QoxFeature>> features;
+    for (const auto& feature : part.Fragment()->GetNodesOf<QoxFeature>())
+      if (feature->FindAttribute<QoxRMMFeatureAttribute>()) features.push_back(feature);
+    return features;
+  };
+  ASSERT_EQ(reduced_memory_features(derives.target).size(), 1u);
+  const ZmoRef<QoxFeature> feature = reduced_memory_features(derives.target).front();
+  const uint32_t feature_id = feature->GetNodeId();
+  OldDerive old{.plane = derive.TargetOf<QoxPlane>(derives.plane),
+                .width = derive.TargetOf<QoxReal>(derives.width),
+                .plane_id = derives.plane->GetNodeId(),
+                .width_id = derives.width->GetNodeId()};
+  ASSERT_TRUE(old.plane && old.width);
+  old.depth = old.width;  // the map of objects has three entries
+  old.depth_id = old.width_id;
+  old.block_id = derives.block->GetNodeId();
+  old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(derive.Collector()->Has(CollectorFlag::kReducedMemory));
+  ASSERT_TRUE(feature);
+  const auto key = copier->FindSrcKeyOf(feature);
+  EXPECT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh(fresh_target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
+  EXPECT_EQ(reduced_memory_features(derives.target), std::vector{feature});
+  EXPECT_EQ(feature->GetNodeId(), feature_id);
+  EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
+            fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  for (TestPart* part : {&derives.target, &fresh_target})
+    EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
+  const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
+}
+
+// Each block definition of an older derive takes back its own constraints from the one map of
+// them, and follows the dimension of its own source.
+TEST(DerivedPartRearchitecture, GivesEachBlockDefinitionItsOwnConstraints) {
+  SketchWithBlock old(true);
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+  ASSERT_EQ(old.old.block_constraints.size(), 2u);
+
+  const auto own_constraint = [&](const ZmoRef<QoxSketchRigidSetDef>& derived) {
+    const auto key = ZmoCast<QoxSketchBlockDefKeyBuilder>(old.copier->FindSrcKeyOf(derived));
+    EXPECT_TRUE(key);
+    const auto constraints = derived->GetConstraints();
+    EXPECT_EQ(constraints.size(), 1u);
+    if (!key || constraints.size() != 1) return ZmoRef<QoxConstraint2>();
+    EXPECT_EQ(key->GetConstraints().size(), 1u);
+    EXPECT_THAT(key->GetConstraints(),
+                testing::Contains(testing::Pair(testing::_, ZmoRef<QoxNode>(constraints[0]))));
+    return ZmoCast<QoxConstraint2>(constraints[0]);
+  };
+  for (const auto& derived : {old.derived_block, old.derived_second_block}) {
+    SCOPED_TRACE(derived == old.derived_block ? "the first block" : "the second block");
+    ASSERT_TRUE(derived);
+    EXPECT_TRUE(own_constraint(derived));
+  }
+
+  const auto source_dimension = ZmoCast<QoxConstraint2>(old.second_block->GetConstraints().at(0));
+  ASSERT_TRUE(source_dimension);
+  source_dimension->GetParameter()->EditValue(3);
+  ASSERT_TRUE(old.derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(old.derives.target.Recompute()));
+  const auto first = own_constraint(old.derived_block);
+  const auto second = own_constraint(old.derived_second_block);
+  ASSERT_TRUE(first && second);
+  EXPECT_DOUBLE_EQ(first->GetParameter()->GetValue(), 1);
+  EXPECT_DOUBLE_EQ(second->GetParameter()->GetValue(), 3);
 }
 
 }  // namespace
