@@ -56,6 +56,7 @@ void StopAtInterrupt() {
   struct sigaction earlier = {};
   sigaction(SIGINT, nullptr, &earlier);
   if (earlier.sa_handler == SIG_IGN) return;
+  (void)ObxKernelProgress::Current();  // made now, as the handler may not make it
   std::signal(SIGINT, OnInterrupt);
   sigset_t interrupt;
   sigemptyset(&interrupt);
