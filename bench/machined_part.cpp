@@ -81,21 +81,27 @@ std::vector<TopoDS_Edge> EdgesWhere(const TopoDS_Shape& shape, const EdgeTest& t
 }
 
 TopoDS_Shape Rounded(const TopoDS_Shape& shape, double radius, const EdgeTest& test) {
+  if (shape.IsNull()) return shape;
   BRepFilletAPI_MakeFillet fillet(shape);
   for (const TopoDS_Edge& edge : EdgesWhere(shape, test)) fillet.Add(radius, edge);
   fillet.Build();
-  return fillet.IsDone() ? fillet.Shape() : shape;
+  return fillet.IsDone() ? fillet.Shape() : TopoDS_Shape();
 }
 
 TopoDS_Shape Bevelled(const TopoDS_Shape& shape, double distance, const EdgeTest& test) {
+  if (shape.IsNull()) return shape;
   BRepFilletAPI_MakeChamfer chamfer(shape);
   for (const TopoDS_Edge& edge : EdgesWhere(shape, test)) chamfer.Add(distance, edge);
   chamfer.Build();
-  return chamfer.IsDone() ? chamfer.Shape() : shape;
+  return chamfer.IsDone() ? chamfer.Shape() : TopoDS_Shape();
 }
 
 TopoDS_Shape Cut(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
-  return BRepAlgoAPI_Cut(shape, tool).Shape();
+  return shape.IsNull() ? shape : BRepAlgoAPI_Cut(shape, tool).Shape();
+}
+
+TopoDS_Shape Fused(const TopoDS_Shape& shape, const TopoDS_Shape& tool) {
+  return shape.IsNull() ? shape : BRepAlgoAPI_Fuse(shape, tool).Shape();
 }
 
 TopoDS_Shape Drill(double x, double y, double radius, double z = -1, double depth = kHeight + 12) {
@@ -116,8 +122,9 @@ TopoDS_Shape PocketTool(double x, double y, double length, double width, double 
   });
 }
 
-// The bracket: rounded and bevelled outside, four bosses, three pockets, a grid of drillings, four
-// counterbores and a closed cavity. Holes and bosses have their rims bevelled.
+// The bracket: rounded and bevelled outside, eight bosses, three pockets, 54 drillings, two
+// counterbores and a closed cavity. The bosses have blended feet, and they and the holes bevelled
+// rims. A blend that the kernel cannot make leaves no shape.
 TopoDS_Shape MachinedBracket() {
   TopoDS_Shape part = BRepPrimAPI_MakeBox(kLength, kWidth, kHeight).Shape();
   part = Rounded(part, 8, [](const TopoDS_Edge& edge, const TopTools_ListOfShape&) {
@@ -134,10 +141,9 @@ TopoDS_Shape MachinedBracket() {
   constexpr struct {
     double x, y, radius, bore;
   } kBosses[] = {{20, 20, 7, 3},   {140, 20, 7, 3},   {20, 80, 7, 3},    {140, 80, 7, 3},
-                 {95, 52, 4, 1.5}, {105, 52, 4, 1.5}, {115, 52, 4, 1.5}, {125, 52, 4, 1.5}};
+                 {93, 52, 4, 1.5}, {105, 52, 4, 1.5}, {117, 52, 4, 1.5}, {129, 52, 4, 1.5}};
   for (const auto& boss : kBosses)
-    part = BRepAlgoAPI_Fuse(part, Drill(boss.x, boss.y, boss.radius, kHeight - 1, kBossHeight + 1))
-               .Shape();
+    part = Fused(part, Drill(boss.x, boss.y, boss.radius, kHeight - 1, kBossHeight + 1));
   part = Rounded(part, 1.5, [](const TopoDS_Edge& edge, const TopTools_ListOfShape& faces) {
     return IsCircle(edge, 3.9) && IsOnPlane(faces, kHeight);
   });
@@ -169,7 +175,7 @@ TopoDS_Shape MachinedBracket() {
   part = Bevelled(part, 0.5, [](const TopoDS_Edge& edge, const TopTools_ListOfShape& faces) {
     return IsCircle(edge, 0, 3.5) && (IsOnPlane(faces, kHeight) || IsOnPlane(faces, 0));
   });
-  part = Cut(part, BRepPrimAPI_MakeSphere(gp_Pnt(135, 55, 12), 6).Shape());
+  part = Cut(part, BRepPrimAPI_MakeSphere(gp_Pnt(135, 40, 12), 6).Shape());
   return part;
 }
 
@@ -209,7 +215,7 @@ struct Imported {
 // The bracket, from its STEP file, in an assembly of its own.
 bool ImportBracket(Imported& imported) {
   const TopoDS_Shape bracket = MachinedBracket();
-  if (!BRepCheck_Analyzer(bracket).IsValid()) return false;
+  if (bracket.IsNull() || !BRepCheck_Analyzer(bracket).IsValid()) return false;
   const std::string step = (imported.folder / "Bracket.step").string();
   imported.assembly = (imported.folder / "Bracket.qzj").string();
   {

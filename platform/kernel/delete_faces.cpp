@@ -49,9 +49,11 @@ TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doom
   return OutwardSolid(kept);
 }
 
-TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces) {
+TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces,
+                  ObxFaceDeletion how) {
   if (lump.ShapeType() != TopAbs_SOLID) throw Refusal{WyxResult(kCannotHeal, kKernelSource)};
-  return HealFaces(change, lump, faces);
+  return HealFaces(change, lump, faces,
+                   how == ObxFaceDeletion::kHeal ? Gaps::kAll : Gaps::kWhereTheyCan);
 }
 
 // What remains of one lump.
@@ -62,7 +64,9 @@ Shapes DeleteFrom(Change& change, const TopoDS_Shape& lump, const TopTools_MapOf
   const Selection faces = SortFaces(filled, doomed);
   if (faces.chosen.empty()) return {filled};
   if (how == ObxFaceDeletion::kWholeLumps) return {};
-  return how == ObxFaceDeletion::kHeal ? Shapes{Heal(change, filled, faces.chosen)} : faces.others;
+  if (how == ObxFaceDeletion::kHeal || how == ObxFaceDeletion::kHealWhereItCan)
+    return {Heal(change, filled, faces.chosen, how)};
+  return faces.others;
 }
 
 }  // namespace

@@ -59,10 +59,11 @@ TopoDS_Shape ImageOf(const TopoDS_Shape& shape, BRepBuilderAPI_MakeShape& algori
 }
 
 // The faces go, whoever grows into their place; it reports done even where it kept some of them.
-bool Removes(BRepAlgoAPI_Defeaturing& removal, const Shapes& faces) {
+bool Removes(BRepAlgoAPI_Defeaturing& removal, const Shapes& faces, Gaps gaps) {
   return removal.IsDone() &&
-         std::ranges::all_of(faces,
-                             [&](const TopoDS_Shape& face) { return removal.IsDeleted(face); }) &&
+         (gaps == Gaps::kWhereTheyCan ||
+          std::ranges::all_of(faces,
+                              [&](const TopoDS_Shape& face) { return removal.IsDeleted(face); })) &&
          TopExp_Explorer(removal.Shape(), TopAbs_SOLID).More();
 }
 
@@ -71,18 +72,6 @@ void Remove(BRepAlgoAPI_Defeaturing& removal, const TopoDS_Shape& shape, const S
   for (const TopoDS_Shape& face : faces) removal.AddFaceToRemove(face);
   const Handle(Breaker) breaker = new Breaker();
   removal.Build(breaker->Start());
-}
-
-// All at once, on the whole of the shape, which the caller has copied.
-TopoDS_Shape HealWhole(Change& change, const TopoDS_Shape& shape, const Shapes& faces,
-                       ObxStepCounter& counter) {
-  BRepAlgoAPI_Defeaturing removal;
-  Remove(removal, shape, faces);
-  counter.StepDone();
-  counter.CheckInterrupt();
-  if (!Removes(removal, faces) || !BRepCheck_Analyzer(removal.Shape()).IsValid()) Refuse();
-  change.Follow(removal);
-  return removal.Shape();
 }
 
 Bnd_Box BoxOf(const Shapes& shapes) {
@@ -127,6 +116,43 @@ std::vector<Shapes> GroupsOf(const TopoDS_Shape& solid, const Shapes& faces) {
     groups[leader(member)].push_back(doomed(member));
   std::erase_if(groups, [](const Shapes& group) { return group.empty(); });
   return groups;
+}
+
+// From the whole of the shape, which the caller has copied, and `carried` along. Where every gap
+// must close, all at once; else each group by itself, so that a group that the algorithm gives up
+// on keeps its faces and stops no other.
+TopoDS_Shape RemoveFromWhole(Change& change, TopoDS_Shape shape, const Shapes& faces, Gaps gaps,
+                             Shapes& carried) {
+  const std::vector<Shapes> groups =
+      gaps == Gaps::kAll ? std::vector<Shapes>{faces} : GroupsOf(shape, faces);
+  std::vector<Shapes> images = groups;
+  ObxStepCounter counter(ObxLongStep::kRemovingFeatures, groups.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    BRepAlgoAPI_Defeaturing removal;
+    Remove(removal, shape, images[i]);
+    counter.StepDone();
+    counter.CheckInterrupt();
+    if (!Removes(removal, images[i], Gaps::kAll)) {
+      if (gaps == Gaps::kAll) Refuse();
+      continue;
+    }
+    change.Follow(removal);
+    shape = removal.Shape();
+    const auto follow = [&](Shapes& shapes) {
+      std::erase_if(shapes, [&](const TopoDS_Shape& face) { return removal.IsDeleted(face); });
+      for (TopoDS_Shape& face : shapes) face = ImageOf(face, removal);
+    };
+    for (size_t later = i + 1; later < images.size(); ++later) follow(images[later]);
+    follow(carried);
+  }
+  return shape;
+}
+
+TopoDS_Shape HealWhole(Change& change, const TopoDS_Shape& shape, const Shapes& faces, Gaps gaps) {
+  Shapes none;
+  const TopoDS_Shape healed = RemoveFromWhole(change, shape, faces, gaps, none);
+  if (!BRepCheck_Analyzer(healed).IsValid()) Refuse();
+  return healed;
 }
 
 // Where the solid is cut into tiles, and which faces go in tiles and which from the whole.
@@ -352,7 +378,7 @@ struct Tile {
   }
 };
 
-void HealTiles(std::vector<Tile>& tiles, ObxStepCounter& counter) {
+void HealTiles(std::vector<Tile>& tiles, Gaps gaps, ObxStepCounter& counter) {
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < tiles.size(); i = next++) {
@@ -366,7 +392,7 @@ void HealTiles(std::vector<Tile>& tiles, ObxStepCounter& counter) {
                          for (const TopoDS_Shape& face : tile.faces)
                            copied.push_back(tile.copy->ModifiedShape(face));
                          Remove(tile.removal, tile.copy->Shape(), copied);
-                         tile.is_healed = Removes(tile.removal, copied);
+                         tile.is_healed = Removes(tile.removal, copied, gaps);
                        }) &&
                        tile.is_healed;
       counter.StepDone();
@@ -382,7 +408,7 @@ void HealTiles(std::vector<Tile>& tiles, ObxStepCounter& counter) {
 
 // Null when the tiles cannot be made or put together again; the caller then heals the whole.
 std::optional<TopoDS_Shape> HealInTiles(Change& change, const TopoDS_Shape& solid,
-                                        const Tiling& tiling) {
+                                        const Tiling& tiling, Gaps gaps) {
   BRepAlgoAPI_Splitter splitter;
   TopTools_ListOfShape arguments;
   arguments.Append(solid);
@@ -412,7 +438,7 @@ std::optional<TopoDS_Shape> HealInTiles(Change& change, const TopoDS_Shape& soli
   ObxStepCounter counter(
       ObxLongStep::kRemovingFeatures,
       std::ranges::count_if(tiles, [](const Tile& tile) { return !tile.faces.empty(); }));
-  HealTiles(tiles, counter);
+  HealTiles(tiles, gaps, counter);
   counter.CheckInterrupt();
   if (!std::ranges::all_of(tiles,
                            [](const Tile& tile) { return tile.faces.empty() || tile.is_healed; }))
@@ -462,7 +488,7 @@ std::optional<TopoDS_Shape> HealInTiles(Change& change, const TopoDS_Shape& soli
 
 }  // namespace
 
-TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& faces) {
+TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& faces, Gaps gaps) {
   BRepBuilderAPI_Copy copy(solid);  // the algorithm may widen the tolerances of what it is given
   change.Follow(copy);
   Shapes copied;
@@ -470,32 +496,18 @@ TopoDS_Shape HealFaces(Change& change, const TopoDS_Shape& solid, const Shapes& 
   TopoDS_Shape shape = copy.Shape();
 
   Tiling tiling = PlanTiles(shape, copied);
-  if (!tiling.HasCuts() || tiling.local.empty()) {
-    ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
-    return HealWhole(change, shape, copied, counter);
-  }
+  if (!tiling.HasCuts() || tiling.local.empty()) return HealWhole(change, shape, copied, gaps);
   // What reaches across the solid or lies in the way of a cut goes first, from the whole; then the
   // rest, in tiles.
   if (!tiling.whole.empty()) {
-    BRepAlgoAPI_Defeaturing removal;
-    {
-      ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
-      Remove(removal, shape, tiling.whole);
-      counter.StepDone();
-      counter.CheckInterrupt();
-    }
-    if (!Removes(removal, tiling.whole)) Refuse();
-    change.Follow(removal);
-    shape = removal.Shape();
-    Shapes local;
-    for (const TopoDS_Shape& face : tiling.local) local.push_back(ImageOf(face, removal));
+    Shapes local = tiling.local;
+    shape = RemoveFromWhole(change, shape, tiling.whole, gaps, local);
     tiling = KeepClearCuts(shape, local, tiling);
   }
   if (tiling.HasCuts())
-    if (const std::optional<TopoDS_Shape> healed = HealInTiles(change, shape, tiling))
+    if (const std::optional<TopoDS_Shape> healed = HealInTiles(change, shape, tiling, gaps))
       return *healed;
-  ObxStepCounter counter(ObxLongStep::kRemovingFeatures, 1);
-  return HealWhole(change, shape, tiling.local, counter);
+  return HealWhole(change, shape, tiling.local, gaps);
 }
 
 }  // namespace obx::internal
