@@ -143,6 +143,8 @@ std::unique_ptr<HlxDerivedSrcKey> NewRecordedKey(Recorded kind, uint32_t source_
       return std::make_unique<TvxBodySrcKey>(source_id);
     case Recorded::kSurfaceBody:
       return std::make_unique<TvxSurfaceBodySrcKey>(source_id);
+    case Recorded::kCompositeSurface:
+      return std::make_unique<TvxCompositeSurfaceSrcKey>(source_id);
     case Recorded::kPunchTool:
       return std::make_unique<TvxPunchSrcKey>(source_id);
     case Recorded::kWorkPlane:
@@ -155,6 +157,8 @@ std::unique_ptr<HlxDerivedSrcKey> NewRecordedKey(Recorded kind, uint32_t source_
       return std::make_unique<TvxParameterSrcKey>(source_id);
     case Recorded::kSketch:
       return std::make_unique<TvxSketch2dSrcKey>(source_id);
+    case Recorded::kAssemblySketch:
+      return std::make_unique<TvxAssySketchSrcKey>(source_id);
     case Recorded::kSketchBlockDef:
       return std::make_unique<TvxSketchBlockDefSrcKey>(source_id);
     case Recorded::kSketchBlockInstance:

@@ -2,13 +2,16 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <map>
 #include <optional>
+#include <set>
 
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/part/derived_sketch_info.h"
+#include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/sketches/block_def_keys.h"
@@ -19,6 +22,8 @@
 #include "module/storage/feature_revisions.h"
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/browser/browser_info_attribute.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
@@ -38,6 +43,7 @@
 #include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -144,6 +150,43 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
   ASSERT_TRUE(old.body_feature && old.plane && old.width && old.depth && old.path);
   old.path_geometry =
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
+}
+
+// What a derive's browser shows, in order: each feature by its type, each other node by its class.
+std::vector<std::wstring> BrowserOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::vector<std::wstring> shown;
+  const auto* browser = QoxBrowserInfoAttribute::Of(derive);
+  if (!browser) return shown;
+  for (const auto& child : browser->GetChildren()) {
+    if (QoxBrowserUtil::IsHidden(child)) continue;
+    const auto feature = ZmoCast<QoxFeature>(child);
+    shown.push_back(feature ? feature->GetTemplateGUID().ToString() : child->GetMeta()->GetName());
+  }
+  return shown;
+}
+
+// The parameters that a derive made, by name, with their values.
+std::map<std::wstring, double> ParametersOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::map<std::wstring, double> values;
+  if (const auto part = ZmoCast<QoxDerivedPart>(derive))
+    for (const auto& parameter : part->GetParameters())
+      values[parameter->GetName()] = parameter->GetValue();
+  return values;
+}
+
+// The source nodes that each folder of a derive's tree has derived.
+std::map<FolderType, std::set<uint32_t>> TreeOf(const ZmoRef<QoxDerivedCopier>& copier) {
+  std::map<FolderType, std::set<uint32_t>> tree;
+  const auto part_copier = ZmoCast<QoxDerivedPartCopier>(copier);
+  for (const FolderType type :
+       {FolderType::kSolidBodies, FolderType::kWorkGeometry, FolderType::kSketches,
+        FolderType::k3dSketches, FolderType::kParameters}) {
+    const auto folder = part_copier ? part_copier->FindFolderKey(type) : nullptr;
+    if (!folder) continue;
+    for (const auto& key : folder->GetLeafKeys())
+      if (key->GetTrgNode()) tree[type].insert(key->GetSrcNodeId());
+  }
+  return tree;
 }
 
 // What the derive made of a sketch or a block definition, as the record of the sketch, its geometry
@@ -273,17 +316,34 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(old.path->GetGeometries().size(), fresh_path->GetGeometries().size());
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  auto fresh_parameters = ParametersOf(fresh.Collector());
+  fresh_parameters.erase(derives.depth->GetName());
+  EXPECT_EQ(ParametersOf(derive.Collector()), fresh_parameters);
+  // The depth, derived for a need that the source no longer has, goes with the update.
+  auto fresh_tree = TreeOf(fresh.Copier());
+  fresh_tree[FolderType::kParameters].erase(derives.depth->GetNodeId());
+  EXPECT_EQ(TreeOf(copier), fresh_tree);
+  EXPECT_FALSE(old.depth);
   EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
 
-  // Saved again, it is a derive of today.
+  // Saved again, it is a derive of today: nothing is left for a migrator.
+  size_t packets = 0;
+  const ZmoLoadHook look(ZmoLoadPhase::kFeatureUpgrade, [&](ZmoSegment& segment) {
+    for (const ZmoRef<>& object : segment.Objects())
+      if (ZmoIs<QoxDerivedPartCopier>(object) && QoxDPRearchPacket::get(object, false)) ++packets;
+    return WyxResult();
+  });
   derives.target.SaveAndReload();
+  EXPECT_EQ(packets, 0u);
   EXPECT_TRUE(copier->GetPrimaryKey());
   EXPECT_TRUE(IsStableSolid(derives.target,
                             old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
                             {12, 6}));
 }
 
-// Revision 3 kept its maps by source node, and its one body beside them. In the body's mode its
+// Up to revision 13 a copier kept its one body beside its maps, which revisions up to 3 keyed by
+// source node and revision 11 by node id, with the nodes to compute again. In the body's mode its
 // body initializer added the body to the part's solid, in the feature records of the release before
 // several bodies; in working-body mode it made the work surface of the body itself.
 enum class OneBody { kSolid, kWorkSurface };
@@ -291,11 +351,14 @@ enum class OneBody { kSolid, kWorkSurface };
 void RebuildOneBody(uint16_t revision, OneBody mode) {
   const bool surface = mode == OneBody::kWorkSurface;
   Derives derives;
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+  // The single-body layouts kept no 3-D sketches.
+  const auto choose = [&](TvxRootDPNode& root) {
     Include(root, derives.width);
     Include(root, derives.plane);
+    Exclude(root, derives.path);
     root.SetWorkingBodyMode(surface);
-  });
+  };
+  TestDerive derive(derives.target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   const auto folder =
@@ -310,6 +373,9 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   const auto work_surface = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
   const auto solid = derives.target.Part()->GetStoredSolidBody();
   const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const uint32_t plane_source_id = derives.plane->GetNodeId();
+  const uint32_t width_source_id = derives.width->GetNodeId();
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   if (surface) {
     // The work-surface feature was the initializer, and nothing tagged apart from it.
     QoxFeatureUtil::DeleteNodes({initializer});
@@ -336,20 +402,43 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
     record.Ref(revision == 0 ? ZmoRef<>(source_instance) : ZmoRef<>(old.GetCompDef()));
     record.Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
     record.Ref(old.GetDerivedTransform()).Bool(!surface);  // each body apart, or a working body
+    if (revision >= kRevisionWithIdMaps) {
+      record.MapHead(2).U32(plane_source_id).Ref(plane).U32(width_source_id).Ref(width);
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+      record.I32(0).Ref(ZmoRef<>());                       // no Kuplets, no family row
+      // The nodes that the copier had to compute again.
+      record.Refs({plane, width, initializer, old.GetDerivedCollector()});
+      record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
+      record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
+      return;
+    }
     record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
     record.MapHead(0).MapHead(0);                                     // 2-D sketches and geometry
     if (revision >= 3) record.MapHead(0).MapHead(0).Ref(ZmoRef<>());  // 3-D ones, family row
   };
   constexpr uint32_t kRevisionBeforeSeveralBodies =
       TvxFeatureRevision::kBodyInitializerOneState - 1;
+  ZmoSaveOptions options = ZmoSaveOptions()
+                               .LayRecord<QoxDerivedPartCopier>(revision, lay)
+                               .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
+                                 OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
+                                                        ? kRevisionBeforeSeveralBodies
+                                                        : feature.GetRevision());
+                               });
+  // The first release kept the derived part's copier, name and options with it too.
+  if (revision == 0)
+    options.LayRecord<QoxDerivedPart>(0, [](QoxDerivedPart& part, ZmoStream& out) {
+      OldRecord(out)
+          .Ref(part.GetDerivedCopier())
+          .Bool(false)
+          .Bool(false)
+          .Text(part.GetLabel())
+          .U32(0)
+          .Bool(false)
+          .Guid(WyxGUID::Create());
+    });
   derives.source.Save();
-  derives.target.Save(ZmoSaveOptions()
-                          .LayRecord<QoxDerivedPartCopier>(revision, lay)
-                          .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
-                            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
-                                                   ? kRevisionBeforeSeveralBodies
-                                                   : feature.GetRevision());
-                          }));
+  derives.target.Save(options);
   derives.target.Close();
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
@@ -403,14 +492,13 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
-  TestDerive fresh(fresh_target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.plane);
-    root.SetWorkingBodyMode(surface);
-  });
+  TestDerive fresh(fresh_target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  EXPECT_EQ(TreeOf(copier), TreeOf(fresh.Copier()));
+  EXPECT_EQ(ParametersOf(derive.Collector()), ParametersOf(fresh.Collector()));
   for (TestPart* part : {&derives.target, &fresh_target}) {
     if (!surface) {
       EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
@@ -428,7 +516,9 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
 TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
   for (const auto& [revision, mode] : {std::pair{uint16_t{3}, OneBody::kSolid},
                                        {uint16_t{3}, OneBody::kWorkSurface},
-                                       {uint16_t{0}, OneBody::kSolid}}) {
+                                       {uint16_t{0}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kWorkSurface}}) {
     SCOPED_TRACE(testing::Message()
                  << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
     RebuildOneBody(revision, mode);
@@ -476,6 +566,74 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
               0, 1e-9)
       << "placed alike";
   EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
+}
+
+// Some releases put each body feature of a derive in a folder of its own. The features come out
+// first under their own derive, in the order that they had, and the folders go from each derive of
+// the part.
+TEST(DerivedPartRearchitecture, TakesTheBodyFeaturesOutOfTheirFoldersInTheirOrder) {
+  TestPart two("Two.qzk"), one("One.qzk", two.Folder()), target("Old.qzk", two.Folder());
+  const std::vector<ZmoRef<QoxBody>> boxes_of[] = {
+      {two.Box({0, 0, 0}, {1, 2, 3}), two.Box({5, 0, 0}, {6, 1, 1})},
+      {one.Box({0, 5, 0}, {2, 7, 1})}};
+  const double volumes_of[][2] = {{6, 1}, {4, 0}};
+  for (TestPart* source : {&two, &one}) ASSERT_TRUE(source->Recompute().Succeeded());
+  TestDerive derives[] = {TestDerive(target, two), TestDerive(target, one)};
+  ASSERT_TRUE(solids::Ok(target.Recompute()));
+  const auto shown_of = [](const ZmoRef<QoxDerivedCollector>& derive) {
+    std::vector<ZmoRef<QoxNode>> shown;
+    for (const auto& child : QoxBrowserInfoAttribute::Of(derive)->GetChildren())
+      if (!QoxBrowserUtil::IsHidden(child)) shown.push_back(child);
+    return shown;
+  };
+  std::vector<ZmoRef<QoxNode>> shown[2];
+  std::map<ZmoRef<QoxDerivedPartCopier>, std::map<uint32_t, ZmoRef<QoxBody>>> cached;
+  for (size_t d = 0; d < 2; ++d) {
+    TestDerive& derive = derives[d];
+    shown[d] = shown_of(derive.Collector());
+    ASSERT_EQ(shown[d].size(), boxes_of[d].size());
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    for (const auto& box : boxes_of[d]) {
+      const auto feature = derive.TargetOf<QoxFeature>(box);
+      ASSERT_TRUE(feature);
+      cached[copier][box->GetNodeId()] =
+          feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+      const auto folder = target.New<QoxDerivedBodyCollector>();
+      derive.Collector()->AddChild(folder);
+      folder->AddChild(feature);
+    }
+    Zmo::Destroy(copier->GetRootEnt());
+  }
+  const auto lay = [&](QoxDerivedPartCopier& copier, ZmoStream& out) {
+    OldRecord record(out);
+    record.Bool(true).MapHead(0).MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // maps by id
+    record.I32(0).Ref(ZmoRef<>());  // no Kuplets, no family row
+    record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
+    const auto& bodies = cached.at(ZmoRef<QoxDerivedPartCopier>(&copier));
+    record.MapHead(static_cast<uint32_t>(bodies.size()));
+    for (const auto& [id, body] : bodies) record.U32(id).Ref(body);
+    record.U16(0).U16(0x2101).Bool(true).MapHead(0);  // several solid bodies, merge faces
+  };
+  for (TestPart* source : {&two, &one}) source->Save();
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(16, lay));
+  target.Close();
+  target.Document();
+
+  EXPECT_TRUE(target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+  for (size_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d == 0 ? "the derive of two bodies" : "the derive of one");
+    const auto& derive = derives[d].Collector();
+    ASSERT_TRUE(derive);
+    EXPECT_FALSE(derive->HasDeletedChildren());
+    EXPECT_EQ(shown_of(derive), shown[d]);
+    for (size_t b = 0; b < shown[d].size(); ++b) {
+      const auto feature = ZmoCast<QoxFeature>(shown[d][b]);
+      ASSERT_TRUE(feature);
+      EXPECT_TRUE(IsStableSolid(target,
+                                feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                                {volumes_of[d][b], 6}));
+    }
+  }
 }
 
 // The first layout named its source through an instance of the source's template. A derive whose
@@ -671,9 +829,10 @@ ZmoRef<QoxReal> GapOf(const ZmoRef<QoxNode>& kuplet) {
 }
 
 // The releases that listed the Kuplets of a derive by id had them found again in the document on
-// loading. Two derives of sources that share an id (one source a copy of the other) each take back
-// only the Kuplets that follow their own copier.
-TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+// loading; those that kept their maps by source node, through the Kuplets on the parameters that
+// they had derived. Two derives of sources that share an id (one source a copy of the other) each
+// take back only the Kuplets that follow their own copier.
+void KupletsFollowTheirDerive(uint16_t revision) {
   TestPart first("First.qzk");
   TestPart copy("Copy.qzk", first.Folder());
   TestPart target("Old.qzk", first.Folder());
@@ -695,7 +854,10 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
       {ZmoCast<QoxDerivedPartCopier>(of_first.Copier()), shared_id},
       {ZmoCast<QoxDerivedPartCopier>(of_copy.Copier()), own_id}};
   // Their copiers made the gaps of the derived Kuplets, mapped from those of the sources.
-  std::map<ZmoRef<QoxDerivedPartCopier>, std::pair<uint32_t, ZmoRef<QoxReal>>> gaps;
+  struct Gap {
+    ZmoRef<QoxReal> source, derived;
+  };
+  std::map<ZmoRef<QoxDerivedPartCopier>, Gap> gaps;
   const ZmoRef<QoxNode> sources[] = {shared->GetNode(), own->GetNode()};
   for (size_t i = 0; i < 2; ++i) {
     const auto& [copier, id] = derives[i];
@@ -708,9 +870,9 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     ZmoCast<QoxCompInterfaceConstraint>(key->GetTrgNode())->GetInterfaceDef()->SetInterfaceId(id);
     const auto source_gap = GapOf(sources[i]), gap = GapOf(key->GetTrgNode());
     ASSERT_TRUE(source_gap && gap);
-    gaps[copier] = {source_gap->GetNodeId(), gap};
+    gaps[copier] = {source_gap, gap};
   }
-  constexpr uint16_t kRevisionWithKupletList = 5;
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   constexpr uint32_t kKupletsToFind = 0x4000000;
   for (const auto& [copier, id] : derives) {
     copier->SetFlag(kKupletsToFind);
@@ -721,14 +883,19 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(ZmoRef<>());  // no single body
     record.Ref(old.GetDerivedCollector()).Ref(old.GetDerivedTransform());
     record.Bool(true);  // each body apart
-    const auto& [gap_id, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
-    record.MapHead(1).U32(gap_id).Ref(gap);              // objects
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
-    record.VectorHead(0);                                // no Kuplets listed
-    record.Ref(ZmoRef<>());                              // no family row
+    const auto& [source_gap, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
+    if (revision < kRevisionWithIdMaps) {
+      record.MapHead(1).Ref(source_gap).Ref(gap);  // objects by source node
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);
+    } else {
+      record.MapHead(1).U32(source_gap->GetNodeId()).Ref(gap);  // objects by node id
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);       // sketches and their geometry
+      record.VectorHead(0);                                     // no Kuplets listed
+    }
+    record.Ref(ZmoRef<>());  // no family row
   };
   for (TestPart* source : {&first, &copy}) source->Save();
-  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(kRevisionWithKupletList, lay));
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
   target.Close();
   target.Document();
 
@@ -751,6 +918,13 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+  for (const uint16_t revision : {3, 5}) {
+    SCOPED_TRACE(revision);
+    KupletsFollowTheirDerive(revision);
+  }
 }
 
 // A sketch that an older derive took only as a helper, with a block placed in it, is derived again
