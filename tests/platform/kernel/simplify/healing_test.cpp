@@ -75,6 +75,16 @@ TEST(Healing, ClosesManySmallGapsRegionByRegionAsTheWholeWouldBe) {
   }
 }
 
+TEST(Healing, KeepsTheFacesOfAGapThatCannotCloseOnlyWhereAskedTo) {
+  const ObxBODY body = ChamferedSieve();
+  std::vector<ObxFACE> doomed = BoresOf(body);
+  doomed.push_back(FaceAt(body, {16, 8, 0.5}));  // its neighbours stand square to it
+  EXPECT_EQ(obx::delete_faces(body, doomed, ObxFaceDeletion::kHeal).Code(), obx::kCannotHeal);
+  EXPECT_TRUE(IsSolid(body, 256 - kChamferVolume - 64 * kBoreVolume, 71));
+  EXPECT_TRUE(Ok(obx::delete_faces(body, doomed, ObxFaceDeletion::kHealWhereItCan)));
+  EXPECT_TRUE(IsSolid(body, 256 - kChamferVolume, 7));
+}
+
 TEST(Healing, StopsAtAnInterruptAndLeavesTheBodyAsItWas) {
   const ObxBODY body = ChamferedSieve();
   const double volume = Volume(body);
