@@ -11,6 +11,7 @@
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/internal/validity.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
 
 namespace {
@@ -196,6 +197,8 @@ void Change::Publish() {
 }
 
 WyxResult Commit(const std::function<WyxResult(Change&)>& operation) {
+  if (ObxKernelProgress::Current().IsInterruptRequested())
+    return WyxResult(kInterrupted, kKernelSource);
   const uint64_t number = ++operations;
   Change change;
   const WyxResult result = Guarded([&]() -> WyxResult {
