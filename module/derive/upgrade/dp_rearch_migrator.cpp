@@ -74,7 +74,7 @@ class Binder final : public TvxDPMigrationBinder {
   static void BindBodies(const QoxDerivedPartCopier& copier, const QoxDerivedPart& part,
                          const QoxDPRearchPacket& packet) {
     const auto folder = ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier.FindFolderKey(kSolidBodies));
-    if (!folder || packet.Bodies.empty()) return;
+    if (!folder) return;
     for (const auto& [id, node] : packet.Bodies) {
       const auto body = ZmoCast<QoxBody>(node);
       const auto key = ZmoCast<QoxBodyKeyBuilder>(folder->FindObjKey(id));
@@ -89,6 +89,8 @@ class Binder final : public TvxDPMigrationBinder {
       key->SetTrgNode(feature);
       TakeDerivedByDep(key, feature);
     }
+    // A reduced-memory derive kept no copy of a body, yet its feature carries the source's bodies;
+    // the tagging feature too stands on the derive whatever bodies it lists.
     const auto fragment = part.GetFragment();
     const auto parent = ZmoCast<QoxMultiDerivedEnt>(folder->GetParent());
     for (const auto& node : fragment->GetImmediateDependencies(ZmoRef<QoxNode>(&part))) {

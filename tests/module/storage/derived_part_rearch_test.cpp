@@ -1015,8 +1015,8 @@ TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLo
 
 // A reduced-memory derive stays one: the feature that carries its source's body keeps a key builder
 // of that mode, and the derive follows its source as a fresh one does, without copies of the
-// bodies.
-TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+// bodies. Some releases kept the copy of the body in the map of bodies, others nothing there.
+void KeepsAReducedMemoryDerive(bool kept_a_copy) {
   Derives derives;
   const auto choose = [&](TvxRootDPNode& root) {
     root.SetRMM(true);
@@ -1043,20 +1043,33 @@ TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
   old.depth = old.width;  // the map of objects has three entries
   old.depth_id = old.width_id;
   old.block_id = derives.block->GetNodeId();
-  old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  if (kept_a_copy) {
+    old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  } else {
+    // Nor a feature of its own for any body.
+    QoxNodeSet per_body;
+    for (const auto& other : derives.target.Fragment()->GetNodesOf<QoxFeature>())
+      if (other->GetTemplateGUID() == QoxDerivedBodyCopier::g_guid && other != feature)
+        per_body.Add(other);
+    ASSERT_EQ(per_body.size(), 1u);
+    QoxFeatureUtil::DeleteNodes(per_body);
+  }
   Zmo::Destroy(copier->GetRootEnt());
   constexpr uint16_t kRevision = 17;
   derives.source.Save();
   derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
       kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
   derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
 
   EXPECT_TRUE(derive.Collector()->GetFailures().empty());
   EXPECT_TRUE(derive.Collector()->Has(CollectorFlag::kReducedMemory));
   ASSERT_TRUE(feature);
   const auto key = copier->FindSrcKeyOf(feature);
-  EXPECT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+  ASSERT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(feature));
 
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
@@ -1072,6 +1085,13 @@ TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
     EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
   const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
   EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
+}
+
+TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+  for (const bool kept_a_copy : {true, false}) {
+    SCOPED_TRACE(kept_a_copy ? "with the copy of its body" : "with no bodies listed");
+    KeepsAReducedMemoryDerive(kept_a_copy);
+  }
 }
 
 // Each block definition of an older derive takes back its own constraints from the one map of
