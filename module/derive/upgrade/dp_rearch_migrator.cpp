@@ -33,7 +33,6 @@
 #include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
-#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -192,18 +191,13 @@ class Binder final : public TvxDPMigrationBinder {
     }
   }
 
-  // Each takes the Kuplet of the derive that its entry names.
+  // Each takes the Kuplet of the derive that its entry names, as that was copied from the source.
   static void BindKuplets(const QoxDerivedPartCopier& copier, const QoxDPRearchPacket& packet) {
     const auto folder = ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier.FindFolderKey(kKuplets));
-    const auto* query = SvxQueryCompInterface::Of(ZmoRef<QoxNode>(&copier));
-    if (!folder || !query) return;
-    for (const auto& [source, target] : packet.Kuplets) {
-      const auto key = folder->FindObjKey(source);
-      if (!key) continue;
-      // Without its Kuplet, the key builder still knows which one it makes.
-      if (const auto node = query->GetInterfaceNode(target.id)) key->SetTrgNode(node);
-      key->SetTrgId(target.id);
-    }
+    if (!folder) return;
+    for (const auto& [source, target] : packet.Kuplets)
+      if (const auto key = folder->FindObjKey(source))
+        (void)key->TakeOldTarget(target.id, target.number);
   }
 
   static void BindSketches3d(const QoxDerivedPartCopier& copier, QoxDPRearchPacket& packet) {

@@ -97,6 +97,8 @@ struct OldDerive {
   std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
   QoxNodeIdMap sketch_geometry;
   QoxNodeIdMap block_constraints;
+  // Per source Kuplet, the derived one and the source's version that it was copied at.
+  std::map<WyxGUID, std::pair<WyxGUID, uint32_t>> kuplets;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -114,7 +116,9 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.MapHead(1).U32(old.path_id).Ref(old.path);
   record.MapHead(static_cast<uint32_t>(old.path_geometry.size()));
   for (const auto& [id, geometry] : old.path_geometry) record.U32(id).Ref(geometry);
-  record.I32(0);                             // Kuplets
+  record.I32(static_cast<int32_t>(old.kuplets.size()));
+  for (const auto& [source, target] : old.kuplets)
+    record.Guid(source).Guid(target.first).U32(target.second);
   record.Ref(ZmoRef<>());                    // no family row
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
@@ -918,6 +922,71 @@ void KupletsFollowTheirDerive(uint16_t revision) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+// The releases that kept a table of the Kuplets of a derive noted beside each the version of the
+// source that it was copied at. A Kuplet copied from the source as it is keeps its node through the
+// next update; one that the source changed since, or whose version that release did not know, is
+// copied again. Either way it follows the source afterwards.
+TEST(DerivedPartRearchitecture, CopiesAKupletAgainOnlyWhenItsSourceChangedSinceTheCopy) {
+  enum class Noted { kCurrent, kUnknown, kBeforeAChange };
+  for (const Noted noted : {Noted::kCurrent, Noted::kUnknown, Noted::kBeforeAChange}) {
+    SCOPED_TRACE(noted == Noted::kCurrent   ? "copied from the source as it is"
+                 : noted == Noted::kUnknown ? "copied at a version not noted"
+                                            : "copied before the source changed");
+    Derives derives;
+    const auto kuplet = NewKuplet(derives.source, L"Seat");
+    ASSERT_TRUE(kuplet && derives.source.Recompute().Succeeded());
+    TestDerive derive =
+        derives.Derive(derives.target, [&](auto& root) { Include(root, kuplet->GetNode()); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    const auto first_key = folder->FindObjKey(kuplet->GetInterfaceId());
+    ASSERT_TRUE(first_key && first_key->GetTrgNode());
+    const QoxInterfaceId derived_id = first_key->GetTrgId();
+    const uint32_t derived_node_id = first_key->GetTrgNode()->GetNodeId();
+    uint32_t copied_at = noted == Noted::kUnknown ? 0 : kuplet->GetVersion();
+    if (noted == Noted::kBeforeAChange) {
+      GapOf(kuplet->GetNode())->EditValue(3);
+      ASSERT_TRUE(derives.source.Recompute().Succeeded());
+      ASSERT_GT(kuplet->GetVersion(), copied_at);
+    }
+    old.kuplets[kuplet->GetInterfaceId().GetGUID()] = {derived_id.GetGUID(), copied_at};
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    const auto kuplets =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(kuplets);
+    const auto key = kuplets->FindObjKey(kuplet->GetInterfaceId());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetTrgId(), derived_id);
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_EQ(key->GetTrgNode()->GetNodeId(), derived_node_id);
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_EQ(key->GetTrgNode()->GetNodeId() == derived_node_id, noted == Noted::kCurrent);
+    EXPECT_DOUBLE_EQ(GapOf(key->GetTrgNode())->GetValue(), GapOf(kuplet->GetNode())->GetValue());
+    QoxInterfaceIds all;
+    SvxQueryCompInterface::Of(derives.target.Part())->GetAllInterfaceIds(all, true);
+    EXPECT_EQ(all.size(), 1u) << "one derived Kuplet, never two";
+
+    GapOf(kuplet->GetNode())->EditValue(4);
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_DOUBLE_EQ(GapOf(key->GetTrgNode())->GetValue(), 4);
+  }
 }
 
 TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
