@@ -2,6 +2,7 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,6 +42,7 @@
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
+#include "platform/model/units/unit_manager.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
@@ -570,6 +572,52 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
               0, 1e-9)
       << "placed alike";
   EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
+}
+
+// The scale of an older derive is read again in the units of its document, as a plain number: a
+// number stays that number, and a scale that an equation gives keeps its equation and follows it.
+TEST(DerivedPartRearchitecture, ReadsTheScaleOfAnOlderDeriveInTheUnitsOfItsDocument) {
+  struct Case {
+    const wchar_t* scale;
+    double value;
+    double value_after_edit;  // once the plate is 30 mm thick
+  };
+  for (const Case& scaled : {Case{L"1.5", 1.5, 1.5}, Case{L"plate / 10 mm", 2, 3}}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(scaled.scale)));
+    Derives derives;
+    QoxUnitManager::LookupUnitManager(derives.target.Part())
+        .SetCurrentUnitSystem({.length = QoxLengthUnit::kInch});
+    const auto plate = Length(derives.target, L"plate", L"20 mm");
+    ASSERT_TRUE(plate);
+    TestDerive derive = derives.Derive(
+        derives.target, [&](TvxRootDPNode& root) { root.SetScaleExpression(scaled.scale); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    ASSERT_TRUE(copier->GetDerivedTransform());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    const std::wstring written = copier->GetDerivedTransform()->GetScaleExpression();
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+    ASSERT_TRUE(copier->GetDerivedTransform() && copier->GetDerivedTransform()->GetScale());
+    const auto scale = copier->GetDerivedTransform()->GetScale();
+    EXPECT_EQ(scale->GetExpression(), written);
+    EXPECT_DOUBLE_EQ(scale->GetValue(), scaled.value);
+    ASSERT_TRUE(plate);
+    plate->EditValue(3);  // centimetres
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    EXPECT_DOUBLE_EQ(scale->GetValue(), scaled.value_after_edit);
+    const double volume = 6 * std::pow(scaled.value_after_edit, 3);
+    const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+    EXPECT_TRUE(IsStableSolid(derives.target, body, {volume, 6}));
+  }
 }
 
 // Some releases put each body feature of a derive in a folder of its own. The features come out

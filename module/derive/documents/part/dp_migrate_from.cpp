@@ -23,10 +23,12 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
+#include "platform/model/parameters/real.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
+#include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 
 namespace {
@@ -162,6 +164,7 @@ bool TvxRootDPNode::MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearch
   const auto definition = copier->GetCompDef();
   SetCompDef(definition);
   SetTrgFragment(copier->GetFragment());
+  TakeUnitsOf(copier);
   SetDerivedCollector(part);
   const bool is_linked = definition && definition->GetNlxInstance();
   if (is_linked) {
@@ -196,13 +199,21 @@ bool TvxRootDPNode::MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearch
   return true;
 }
 
+std::wstring TvxRootDPNode::ScaleTextOf(const ZmoRef<QoxReal>& scale) const {
+  if (!scale) return L"1";
+  // What the user wrote stays, so that the scale follows what it names.
+  if (scale->GetEquation()) return scale->GetExpression();
+  return QoxUnitUtil::Format(scale->GetValue(), GetScaleUnit(),
+                             GetUnitManager().CurrentUnitSystem());
+}
+
 void TvxRootDPNode::TakeTransformOf(QoxDerivedPartCopier& copier, const QoxDerivedPart& part) {
   ZmoRef<QoxTransform> transform = copier.GetTransform();
   DerivedMirrorPlane mirror = DerivedMirrorPlane::kNone;
   bool is_explicit = true;
   bool matrix_alone = true;
   if (const auto constraint = copier.GetDerivedTransform()) {
-    SetScaleExpression(constraint->GetScaleExpression());
+    SetScaleExpression(ScaleTextOf(constraint->GetScale()));
     mirror = constraint->GetMirrorPlane();
     if (constraint->GetTransform()) transform = constraint->GetTransform();
     is_explicit = constraint->IsExplicit();

@@ -214,7 +214,7 @@ ZmoRef<QoxDerivedTransformConstraint> TvxRootDerCompNode::BuildConstraint(
   const HlxTransformation& wanted = GetTransformation();
   const ZmoRef<QoxFragment>& fragment = GetTrgFragment();
   ZmoRef<QoxReal> scale;
-  if (!QoxUnitUtil::CreateRealAndEqn(wanted.scale_expression, fragment, kQoxUnitless, {}, scale)
+  if (!QoxUnitUtil::CreateRealAndEqn(wanted.scale_expression, fragment, GetScaleUnit(), {}, scale)
            .Succeeded())
     return {};
   const auto mirror_plane = Zmo::New<QoxDerivedPartTypeEnum>(
