@@ -18,7 +18,6 @@ class QoxDerivedFolderKeyBuilder;
 class QoxDerivedObjKeyBuilder;
 class QoxDerivedPartCopier;
 class QoxDPRearchPacket;
-class QoxReal;
 class TvxRootDPNode;
 
 // The browser node of a derived part: what the derive made stands under it.
@@ -169,8 +168,6 @@ class TvxRootDPNode : public TvxRootDerCompNode {
 
  private:
   void TakeTransformOf(QoxDerivedPartCopier& copier, const QoxDerivedPart& part);
-  // The scale as the tree takes it, in the root's units.
-  std::wstring ScaleTextOf(const ZmoRef<QoxReal>& scale) const;
   void TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchPacket& packet);
   // The source part's node, its folders, and a derived leaf for each object that the maps name.
   bool BuildRecordedTree(const QoxDPRearchPacket& packet);

@@ -23,12 +23,10 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/geometry/point3.h"
 #include "platform/model/interfaces/comp_interface.h"
-#include "platform/model/parameters/real.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
-#include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 
 namespace {
@@ -197,14 +195,6 @@ bool TvxRootDPNode::MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearch
   fragment->DependencyChange(part);
   fragment->DependencyChange(copier);
   return true;
-}
-
-std::wstring TvxRootDPNode::ScaleTextOf(const ZmoRef<QoxReal>& scale) const {
-  if (!scale) return L"1";
-  // What the user wrote stays, so that the scale follows what it names.
-  if (scale->GetEquation()) return scale->GetExpression();
-  return QoxUnitUtil::Format(scale->GetValue(), GetScaleUnit(),
-                             GetUnitManager().CurrentUnitSystem());
 }
 
 void TvxRootDPNode::TakeTransformOf(QoxDerivedPartCopier& copier, const QoxDerivedPart& part) {

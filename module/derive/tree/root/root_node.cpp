@@ -209,6 +209,14 @@ bool TvxRootDerCompNode::OnBuildCompDef(QoxNodeSet& nodes) {
   return !definition_.IsNull();
 }
 
+std::wstring TvxRootDerCompNode::ScaleTextOf(const ZmoRef<QoxReal>& scale) const {
+  if (!scale) return L"1";
+  // What the user wrote stays, so that the scale follows what it names.
+  if (scale->GetEquation()) return scale->GetExpression();
+  return QoxUnitUtil::Format(scale->GetValue(), GetScaleUnit(),
+                             GetUnitManager().CurrentUnitSystem());
+}
+
 ZmoRef<QoxDerivedTransformConstraint> TvxRootDerCompNode::BuildConstraint(
     const ZmoRef<QoxTransform>& transform, QoxNodeSet& nodes) const {
   const HlxTransformation& wanted = GetTransformation();
