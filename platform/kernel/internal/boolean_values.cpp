@@ -99,6 +99,7 @@ TopoDS_Shape Regrouped(const TopoDS_Shape& united, TopAbs_ShapeEnum type) {
 // pay.
 std::optional<TopoDS_Shape> Tiled(const std::vector<Lump>& lumps, const BooleanRequest& request,
                                   Lineage& lineage) {
+  if (!request.options.may_tile) return std::nullopt;
   std::vector<TiledLump> meeting;
   for (const Lump& lump : lumps)
     if (lump.meets) meeting.push_back({lump.shape, lump.operand, lump.box});

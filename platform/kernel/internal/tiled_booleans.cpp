@@ -24,9 +24,12 @@
 #include "platform/kernel/internal/face_merger.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/tile_seams.h"
+#include "platform/kernel/operation_count.h"
 
 namespace obx::internal {
 namespace {
+
+std::atomic<uint64_t> tiled_booleans = 0;
 
 // Fewer tools are done by one boolean sooner than the tiles are cut and glued.
 constexpr size_t kToolsWorthTiles = 200;
@@ -37,7 +40,7 @@ constexpr int kMostTilesPerSide = 4;
 // burn processor time without finishing sooner.
 constexpr size_t kMostTileThreads = 4;
 // Where one tile would hold more than this share of the tools, the others would wait for it.
-constexpr double kMostShareOfOneTile = 0.5;
+constexpr double kMostShareOfOneTile = 0.6;
 // A cut keeps this far from every tool and from the ends of the body, so that no tile is left a
 // sliver too thin for the kernel, and no tool comes near a cut face.
 constexpr double kCutClearance = 10 * ZuGeTolerance::kShortestBody;
@@ -426,7 +429,10 @@ std::optional<TopoDS_Shape> TiledBoolean(const std::vector<TiledLump>& lumps, Ob
   std::optional<TopoDS_Shape> result;
   if (!Survives([&] { result = run.Run(); }) || !result) return std::nullopt;
   lineage = std::move(trial);
+  ++tiled_booleans;
   return result;
 }
 
 }  // namespace obx::internal
+
+uint64_t obx::tiled_boolean_count() { return obx::internal::tiled_booleans; }
