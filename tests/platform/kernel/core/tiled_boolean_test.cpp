@@ -6,6 +6,7 @@
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/topology.h"
+#include "platform/naming/face_color.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -22,39 +23,53 @@ struct Board {
   int pins_per_side;   // spread over a plate of kPitch by kPitch for each
   int crowded_in = 1;  // the pins stand in the first 1/n of the plate along both sides
   bool merge_faces = true;
-  bool has_bar =
-      false;  // a bar across the whole plate, through the middle, so no cut runs across it
+  // A bar across the whole plate, through the middle, so that no cut runs across it.
+  bool has_bar = false;
   bool tiles = true;
 };
 
 double Side(const Board& board) { return kPitch * board.pins_per_side; }
+
+// Every face its own colour, which stands for any attribute, names too.
+ObxBODY Coloured(const ObxBODY& body, const std::wstring& name) {
+  for (int i = 0; const ObxFACE& face : obx::get_all_faces(body))
+    FqxFFColorUtil::AttachFFColorAttrib(
+        face, FFColorInfo::make(FqxFFColorKind::kFace, name + L"/" + std::to_wstring(i++)));
+  return body;
+}
+
+std::wstring ColourOf(const ObxFACE& face) {
+  const auto colour = FqxFFColorUtil::GetFFColorData(FqxFFColorKind::kFace, face);
+  return colour ? colour->name : L"";
+}
 
 ObxBODY Pins(const Board& board) {
   std::vector<ObxBODY> pins;
   const double pitch = kPitch / board.crowded_in;
   for (int row = 0; row < board.pins_per_side; ++row)
     for (int column = 0; column < board.pins_per_side; ++column)
-      pins.push_back(Cylinder({pitch * (column + 0.5), pitch * (row + 0.5), kPinBase},
-                              kRadius / board.crowded_in, kPinHeight));
+      pins.push_back(Coloured(Cylinder({pitch * (column + 0.5), pitch * (row + 0.5), kPinBase},
+                                       kRadius / board.crowded_in, kPinHeight),
+                              L"Pin" + std::to_wstring(pins.size())));
   const double middle = Side(board) / 2;
   if (board.has_bar)
-    pins.push_back(Box({0, middle - 0.5, kPinBase}, {Side(board), middle + 0.5, 2}));
-  const ObxBODY all = Box({-10, -10, -10}, {-9, -9, -9});
-  EXPECT_TRUE(Ok(obx::combine_bodies(pins, all)));
-  EXPECT_TRUE(Ok(obx::subtract(Box({-10, -10, -10}, {-9, -9, -9}), all)));
+    pins.push_back(
+        Coloured(Box({0, middle - 0.5, kPinBase}, {Side(board), middle + 0.5, 2}), L"Bar"));
+  const ObxBODY all = pins.front();
+  EXPECT_TRUE(Ok(obx::combine_bodies({pins.begin() + 1, pins.end()}, all)));
   return all;
 }
 
-// Faces by id, area and place; edges by the ids of their faces and their length.
+// Faces by id, colour, area and place; edges by the ids of their faces and their length.
 struct Outcome {
   double volume;
-  std::multiset<std::tuple<uint32_t, long, long, long, long>> faces;
+  std::multiset<std::tuple<uint32_t, std::wstring, long, long, long, long>> faces;
   std::multiset<std::tuple<uint32_t, uint32_t, long>> edges;
   size_t lumps;
 };
 
 Outcome Combined(const Board& board, bool may_tile, uint64_t& tiled) {
-  const ObxBODY plate = Box({0, 0, 0}, {Side(board), Side(board), 1});
+  const ObxBODY plate = Coloured(Box({0, 0, 0}, {Side(board), Side(board), 1}), L"Plate");
   const uint64_t before = obx::tiled_boolean_count();
   EXPECT_TRUE(Ok(obx::boolean(Pins(board), plate, board.type,
                               {.merge_faces = board.merge_faces, .may_tile = may_tile})));
@@ -64,8 +79,9 @@ Outcome Combined(const Board& board, bool may_tile, uint64_t& tiled) {
   const auto rounded = [](double value) { return std::lround(value * 1e4); };
   for (const ObxFACE& face : obx::get_all_faces(plate)) {
     const ZuGePoint3d middle = Middle(face);
-    outcome.faces.emplace(face.Id(), rounded(Area(face)), rounded(middle.x), rounded(middle.y),
-                          rounded(middle.z));
+    EXPECT_NE(ColourOf(face), L"");
+    outcome.faces.emplace(face.Id(), ColourOf(face), rounded(Area(face)), rounded(middle.x),
+                          rounded(middle.y), rounded(middle.z));
   }
   for (const ObxEDGE& edge : obx::get_all_edges(plate)) {
     std::vector<uint32_t> ids;
