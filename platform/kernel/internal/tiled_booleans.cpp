@@ -4,12 +4,16 @@
 #include <BOPAlgo_BOP.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPAlgo_Splitter.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -313,6 +317,7 @@ class TiledRun {
     if (ToolsIn(*most) > kMostShareOfOneTile * tools_.size()) return std::nullopt;
 
     cuts_ = grid.Cuts();
+    if (!CutsCanBeJoined()) return std::nullopt;
     SplitBody(grid);
     if (std::ranges::any_of(tiles_, [](const Tile& tile) {
           return !tile.lumps.contains(0) && !tile.lumps.empty();
@@ -337,6 +342,31 @@ class TiledRun {
     size_t tools = 0;
     for (const auto& [operand, shapes] : tile.lumps) tools += operand == 0 ? 0 : shapes.size();
     return tools;
+  }
+
+  // Only the pieces of straight edges between planes are joined again; a body whose other edges a
+  // cut would cross is better combined at once than tile by tile and then again.
+  bool CutsCanBeJoined() const {
+    for (const TiledLump* lump : blank_) {
+      TopTools_IndexedDataMapOfShapeListOfShape faces_on;
+      TopExp::MapShapesAndUniqueAncestors(lump->shape, TopAbs_EDGE, TopAbs_FACE, faces_on);
+      for (int i = 1; i <= faces_on.Extent(); ++i) {
+        if (!Crosses(faces_on.FindKey(i))) continue;
+        if (BRepAdaptor_Curve(TopoDS::Edge(faces_on.FindKey(i))).GetType() != GeomAbs_Line)
+          return false;
+        for (const TopoDS_Shape& face : faces_on(i))
+          if (BRepAdaptor_Surface(TopoDS::Face(face)).GetType() != GeomAbs_Plane) return false;
+      }
+    }
+    return true;
+  }
+
+  bool Crosses(const TopoDS_Shape& edge) const {
+    Bnd_Box box;
+    BRepBndLib::Add(edge, box, /*useTriangulation=*/false);
+    return std::ranges::any_of(cuts_, [&](const Cut& cut) {
+      return Low(box, cut.axis) < cut.at && High(box, cut.axis) > cut.at;
+    });
   }
 
   void SplitBody(const Grid& grid) {

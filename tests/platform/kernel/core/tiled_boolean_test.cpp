@@ -26,6 +26,7 @@ struct Board {
   // A bar across the whole plate, through the middle, so that no cut runs across it.
   bool has_bar = false;
   bool tiles = true;
+  bool is_round = false;  // the plate a disc that holds the square of pins
 };
 
 double Side(const Board& board) { return kPitch * board.pins_per_side; }
@@ -69,7 +70,10 @@ struct Outcome {
 };
 
 Outcome Combined(const Board& board, bool may_tile, uint64_t& tiled) {
-  const ObxBODY plate = Coloured(Box({0, 0, 0}, {Side(board), Side(board), 1}), L"Plate");
+  const double middle = Side(board) / 2, reach = middle * std::numbers::sqrt2;
+  const ObxBODY plate = Coloured(board.is_round ? Cylinder({middle, middle, 0}, reach, 1)
+                                                : Box({0, 0, 0}, {Side(board), Side(board), 1}),
+                                 L"Plate");
   const uint64_t before = obx::tiled_boolean_count();
   EXPECT_TRUE(Ok(obx::boolean(Pins(board), plate, board.type,
                               {.merge_faces = board.merge_faces, .may_tile = may_tile})));
@@ -106,8 +110,9 @@ TEST_P(TiledBoolean, GivesWhatOneBooleanGives) {
 
   const double sunk = 1 - kPinBase, pins = std::pow(board.pins_per_side, 2);
   const double pin_area = pi * std::pow(kRadius / board.crowded_in, 2);
-  double volume = Side(board) * Side(board) +
-                  pins * pin_area * (board.type == kUnite ? kPinHeight - sunk : -sunk);
+  const double plate =
+      board.is_round ? pi * Side(board) * Side(board) / 2 : Side(board) * Side(board);
+  double volume = plate + pins * pin_area * (board.type == kUnite ? kPinHeight - sunk : -sunk);
   if (board.has_bar) volume += Side(board) * (board.type == kUnite ? 1 : -sunk);
   EXPECT_NEAR(fast.volume, volume, 1e-6 * volume);
   EXPECT_NEAR(plain.volume, volume, 1e-6 * volume);
@@ -128,6 +133,8 @@ const Board kBoards[] = {
     // Not worth tiles.
     {"FewPins", kUnite, 10, 1, true, false, false},
     {"PinsCrowdedInOneCorner", kUnite, 20, 4, true, false, false},
+    // Cuts would divide its round edges.
+    {"RoundPlate", kUnite, 20, 1, true, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boards, TiledBoolean, testing::ValuesIn(kBoards),
