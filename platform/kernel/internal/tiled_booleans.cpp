@@ -9,6 +9,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
@@ -243,12 +244,89 @@ BOPAlgo_Operation OperationOf(ObxBooleanType type) {
   return type == ObxBooleanType::kUnite ? BOPAlgo_FUSE : BOPAlgo_CUT;
 }
 
+// Every edge used once in each direction, and every face reached from any other across edges.
+bool IsClosedAndConnected(const TopoDS_Shape& shell) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces_on;
+  TopExp::MapShapesAndUniqueAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces_on);
+  TopTools_DataMapOfShapeInteger balance;
+  for (TopExp_Explorer edge(shell, TopAbs_EDGE); edge.More(); edge.Next()) {
+    const TopAbs_Orientation orientation = edge.Current().Orientation();
+    if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
+    const int step = orientation == TopAbs_FORWARD ? 1 : -1;
+    if (int* sum = balance.ChangeSeek(edge.Current())) {
+      *sum += step;
+    } else {
+      balance.Bind(edge.Current(), step);
+    }
+  }
+  for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
+    if (sum.Value() != 0) return false;
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shell, TopAbs_FACE, faces);
+  if (faces.IsEmpty()) return false;
+  std::vector<bool> reached(faces.Extent() + 1);
+  std::vector<int> waiting{1};
+  reached[1] = true;
+  int count = 1;
+  while (!waiting.empty()) {
+    const int face = waiting.back();
+    waiting.pop_back();
+    for (TopExp_Explorer edge(faces(face), TopAbs_EDGE); edge.More(); edge.Next()) {
+      for (const TopoDS_Shape& neighbour : faces_on.FindFromKey(edge.Current())) {
+        const int next = faces.FindIndex(neighbour);
+        if (next && !reached[next]) {
+          reached[next] = true;
+          ++count;
+          waiting.push_back(next);
+        }
+      }
+    }
+  }
+  return count == faces.Extent();
+}
+
+// Where the tiles' booleans left their cut faces as the cutting made them, each such face stands
+// in two tiles, and the other faces close up into one solid without it. Nothing where they do not:
+// a tile of solids apart, a cavity, a cut face that a boolean changed.
+std::optional<TopoDS_Shape> SolidOfSharedFaces(const std::vector<TopoDS_Shape>& tiles) {
+  TopTools_IndexedDataMapOfShapeListOfShape uses;  // of each face, as its solid holds it
+  for (const TopoDS_Shape& tile : tiles) {
+    for (const TopoDS_Shape& solid : LumpsOf(tile)) {
+      TopExp_Explorer shells(solid, TopAbs_SHELL);
+      if (solid.ShapeType() != TopAbs_SOLID || !shells.More()) return std::nullopt;
+      if (shells.Next(); shells.More()) return std::nullopt;
+      for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next()) {
+        if (!uses.Contains(face.Current())) uses.Add(face.Current(), {});
+        uses.ChangeFromKey(face.Current()).Append(face.Current());
+      }
+    }
+  }
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (int i = 1; i <= uses.Extent(); ++i) {
+    const TopTools_ListOfShape& held = uses(i);
+    if (held.Extent() == 1) {
+      builder.Add(shell, held.First());
+    } else if (held.Extent() != 2 || held.First().Orientation() == held.Last().Orientation()) {
+      return std::nullopt;
+    }
+  }
+  if (!IsClosedAndConnected(shell)) return std::nullopt;
+  shell.Closed(true);
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  builder.Add(solid, shell);
+  return CompoundOf({solid});
+}
+
 // The tiles share their cut faces, which the kernel need only find again.
 TopoDS_Shape Glue(const std::vector<Tile>& tiles, Lineage& lineage) {
   std::vector<TopoDS_Shape> shapes;
   for (const Tile& tile : tiles)
     if (!LumpsOf(tile.shape).empty()) shapes.push_back(tile.shape);
   if (shapes.size() < 2) return CompoundOf(shapes);
+  if (const std::optional<TopoDS_Shape> solid = SolidOfSharedFaces(shapes)) return *solid;
   BOPAlgo_BOP glue;
   glue.SetOperation(BOPAlgo_FUSE);
   glue.AddArgument(shapes.front());
