@@ -244,10 +244,13 @@ BOPAlgo_Operation OperationOf(ObxBooleanType type) {
   return type == ObxBooleanType::kUnite ? BOPAlgo_FUSE : BOPAlgo_CUT;
 }
 
-// Every edge used once in each direction, and every face reached from any other across edges.
+// Every edge between two faces at most and used once in each direction, and every face reached
+// from any other across edges.
 bool IsClosedAndConnected(const TopoDS_Shape& shell) {
   TopTools_IndexedDataMapOfShapeListOfShape faces_on;
   TopExp::MapShapesAndUniqueAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces_on);
+  for (int i = 1; i <= faces_on.Extent(); ++i)
+    if (faces_on(i).Extent() > 2) return false;
   TopTools_DataMapOfShapeInteger balance;
   for (TopExp_Explorer edge(shell, TopAbs_EDGE); edge.More(); edge.Next()) {
     const TopAbs_Orientation orientation = edge.Current().Orientation();
