@@ -94,7 +94,8 @@ TopoDS_Shape Moved(const TopoDS_Shape& shape, const ZuGeVector3d& place) {
   return shape.Moved(move);
 }
 
-int RunBoolean(DerivedState state, const std::filesystem::path& file, int per_side) {
+int RunBoolean(DerivedState state, Threads threads, const std::filesystem::path& file,
+               int per_side) {
   TopoDS_Shape resistor;
   BRep_Builder builder;
   if (!BRepTools::Read(resistor, file.c_str(), builder)) return EXIT_FAILURE;
@@ -108,7 +109,7 @@ int RunBoolean(DerivedState state, const std::filesystem::path& file, int per_si
     boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
     boolean.SetArguments(plate);
     boolean.SetTools(resistors);
-    boolean.SetRunParallel(true);
+    boolean.SetRunParallel(threads == Threads::kParallel);
     boolean.Build();
     if (state == DerivedState::kJoin) boolean.SimplifyResult();
     result = boolean.Shape();
@@ -131,12 +132,15 @@ bool WriteResistor(const std::filesystem::path& file) {
 }
 
 std::optional<int> RunBoardChild(int argc, char** argv) {
-  constexpr int kArguments = 5;
-  if (argc != kArguments || std::strcmp(argv[1], kBoardChild) != 0) return std::nullopt;
-  const std::string operation = argv[2];
-  if (operation != "join" && operation != "cut") return EXIT_FAILURE;
-  return RunBoolean(operation == "join" ? DerivedState::kJoin : DerivedState::kCut, argv[3],
-                    std::atoi(argv[4]));
+  if (argc < 2 || std::strcmp(argv[1], kBoardChild) != 0) return std::nullopt;
+  constexpr int kArguments = 6;
+  if (argc != kArguments) return EXIT_FAILURE;
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  for (const DerivedState state : {DerivedState::kJoin, DerivedState::kCut})
+    for (const Threads threads : {Threads::kParallel, Threads::kSerial})
+      if (given == BoardChildArguments(state, threads, argv[4], std::atoi(argv[5])))
+        return RunBoolean(state, threads, argv[4], std::atoi(argv[5]));
+  return EXIT_FAILURE;
 }
 
 std::optional<BoardResult> ParseBoardResult(const std::string& printed) {

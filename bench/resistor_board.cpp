@@ -34,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using enum DerivedState;
+using enum bare_kernel::Threads;
 
 constexpr double kVolumeTolerance = 1e-6;
 constexpr int kBoardRounds = 3;
@@ -144,6 +145,18 @@ std::optional<PartFigures> FiguresOf(const fs::path& file) {
   return figures;
 }
 
+// The body of a part, in the kernel's own text format.
+bool WriteImported(const fs::path& part_file, const fs::path& kernel_file) {
+  NlxDocument* document = nullptr;
+  if (!NlxDocument::Open(Wyx::FromFilePath(part_file), document).IsOk()) return false;
+  const auto part = ZmoCast<QoxPart>(document->GetComponent());
+  const std::vector<ObxBODY> bodies = part ? part->GetSolidModelerBodies() : std::vector<ObxBODY>();
+  const bool written =
+      bodies.size() == 1 && obx::write_brep(kernel_file, bodies.front()).Succeeded();
+  NlxDocument::CloseAll();
+  return written;
+}
+
 // The resistor as the kernel made it, the plate, and the board that places them, in STEP.
 bool WriteBoard(const ResistorBoard& board, const fs::path& folder) {
   const fs::path kernel_file = folder / "Resistor.brep";
@@ -192,6 +205,8 @@ class BoardRound {
     if (!resistor || resistor->faces == 0 || resistor->non_bspline_faces != 0)
       return Fail("the imported resistor is not made of B-spline faces");
     figures_.Add("resistor_faces", static_cast<double>(resistor->faces));
+    if (!WriteImported(folder_ / "Resistor.qzk", folder_ / "Imported.brep"))
+      return Fail("the imported resistor was not written");
 
     for (const DerivedState operation : {kJoin, kCut}) {
       const std::string word = operation == kJoin ? "join" : "cut";
@@ -201,15 +216,13 @@ class BoardRound {
         for (int resistor = 1; resistor <= board_.Count(); ++resistor)
           derive.insert(derive.end(), {"--cut", "R" + std::to_string(resistor)});
       const ProcessRun ours = Host(derive);
-      const ProcessRun kernel =
-          Process({(ProgramFolder() / "tvqo_bench").string(), bare_kernel::kBoardChild, word,
-                   File("Resistor.brep"), std::to_string(board_.resistors_per_side)});
       Note(word, ours);
-      Note(word + "_kernel", kernel);
-      if (!ours.succeeded || !kernel.succeeded) return;
-      figures_.Add(word + "_ratio", ours.wall / kernel.wall);
-      figures_.Add(word + "_MB_ratio", ours.peak_megabytes / kernel.peak_megabytes);
-      CheckKernel(word, kernel, board_.Volume(operation));
+      const std::optional<bare_kernel::BoardResult> parallel = Kernel(word, operation, kParallel);
+      const std::optional<bare_kernel::BoardResult> serial = Kernel(word, operation, kSerial);
+      if (!ours.succeeded || !parallel || !serial) return;
+      figures_.Add(word + "_ratio", ours.wall / parallel->boolean.wall);
+      figures_.Add(word + "_processor_ratio", ours.processor / serial->boolean.processor);
+      figures_.Add(word + "_MB_ratio", ours.peak_megabytes / kernel_megabytes_);
       CheckResult(word, result, board_.Volume(operation));
       Note(word + "_show", Host({"show", result}));
       Note(word + "_export", Host({"export", result, "-o", result + ".step"}));
@@ -242,13 +255,35 @@ class BoardRound {
     figures_.Add(name + "_MB", run.peak_megabytes);
   }
 
-  void CheckKernel(const std::string& word, const ProcessRun& kernel, double volume) {
-    const auto result = bare_kernel::ParseBoardResult(kernel.printed);
-    if (!result) return Fail("the bare kernel printed no result");
-    figures_.Add(word + "_kernel_boolean_s", result->boolean.wall);
-    figures_.Add(word + "_kernel_faces", result->faces);
-    if (std::abs(result->volume - volume) > kVolumeTolerance * volume)
+  // The bare kernel's boolean of the imported resistor, whose process's peak of memory is kept
+  // when it runs in parallel.
+  std::optional<bare_kernel::BoardResult> Kernel(const std::string& word, DerivedState operation,
+                                                 bare_kernel::Threads threads) {
+    std::vector<std::string> arguments = bare_kernel::BoardChildArguments(
+        operation, threads, folder_ / "Imported.brep", board_.resistors_per_side);
+    arguments.insert(arguments.begin(), (ProgramFolder() / "tvqo_bench").string());
+    const ProcessRun run = Process(arguments);
+    const std::string name = word + (threads == kParallel ? "_kernel" : "_serial_kernel");
+    if (!run.succeeded) return std::nullopt;
+    const std::optional<bare_kernel::BoardResult> result =
+        bare_kernel::ParseBoardResult(run.printed);
+    if (!result) {
+      Fail("the bare kernel printed no result");
+      return std::nullopt;
+    }
+    figures_.Add(name + "_s", result->boolean.wall);
+    figures_.Add(name + "_processor_s", result->boolean.processor);
+    figures_.Add(name + "_process_s", run.wall);
+    if (threads == kParallel) {
+      figures_.Add(name + "_MB", kernel_megabytes_ = run.peak_megabytes);
+      figures_.Add(name + "_faces", result->faces);
+    }
+    const double volume = board_.Volume(operation);
+    if (std::abs(result->volume - volume) > kVolumeTolerance * volume) {
       Fail("the bare kernel's volume is wrong");
+      return std::nullopt;
+    }
+    return result;
   }
 
   void CheckResult(const std::string& word, const std::string& file, double volume) {
@@ -273,6 +308,7 @@ class BoardRound {
   const ResistorBoard& board_;
   Figures& figures_;
   TempFolder folder_;
+  double kernel_megabytes_ = 0;
 };
 
 // 225 resistors by default: the ranges over the rounds go to the standard error.
@@ -289,6 +325,7 @@ void ImportedResistors(benchmark::State& state) {
 }
 
 BENCHMARK(ImportedResistors)
+    ->Arg(3)
     ->Arg(15)
     ->Iterations(1)
     ->UseManualTime()

@@ -112,9 +112,16 @@ namespace bare_kernel {
 // Nothing when the kernel could not make it a valid solid of the volume worked out above.
 bool WriteResistor(const std::filesystem::path& file);
 
-// What a run of the bare kernel's boolean in a process of its own prints, and that process's
-// arguments: the word, the resistor's file, and the resistors on a side.
+// The bare kernel's boolean of the board, run in a process of its own: these arguments after the
+// program's name ask for it, and it prints its result.
 inline constexpr const char* kBoardChild = "--bare-resistor-board";
+inline std::vector<std::string> BoardChildArguments(DerivedState state, Threads threads,
+                                                    const std::filesystem::path& resistor,
+                                                    int per_side) {
+  return {kBoardChild, state == DerivedState::kJoin ? "join" : "cut",
+          threads == Threads::kParallel ? "parallel" : "serial", resistor.string(),
+          std::to_string(per_side)};
+}
 struct BoardResult {
   Timing boolean;
   double volume = 0;
