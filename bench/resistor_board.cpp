@@ -228,6 +228,7 @@ class BoardRound {
       Note(word + "_export", Host({"export", result, "-o", result + ".step"}));
     }
     CheckUpdateWritesNothing(File("Joined.qzk"));
+    CheckImportAgainWritesNothing();
   }
 
  private:
@@ -302,6 +303,19 @@ class BoardRound {
     const bool wrote = !(FileMark::Of(file) == before);
     figures_.Add("update_wrote", wrote ? 1 : 0);
     if (wrote) Fail("an update with nothing to do wrote the file");
+  }
+
+  // Nor does an import of the same model again, after which the derives are still up to date.
+  void CheckImportAgainWritesNothing() {
+    std::vector<std::pair<fs::path, FileMark>> marks;
+    for (const char* name : {"Board.qzj", "Resistor.qzk", "Plate.qzk", "Joined.qzk"})
+      marks.emplace_back(folder_ / name, FileMark::Of(folder_ / name));
+    Note("import_again", Host({"import", File("Board.step"), "-o", File("Board.qzj")}));
+    Note("update_after_import_again", Host({"update", File("Joined.qzk")}));
+    const bool wrote = std::ranges::any_of(
+        marks, [](const auto& mark) { return !(FileMark::Of(mark.first) == mark.second); });
+    figures_.Add("import_again_wrote", wrote ? 1 : 0);
+    if (wrote) Fail("an import of the same model again wrote a document");
   }
 
   benchmark::State& state_;
