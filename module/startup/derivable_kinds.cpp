@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "module/derive/bodies/surfaces/composite_key_builder.h"
+#include "module/derive/bodies/surfaces/surface_key_builder.h"
 #include "module/derive/bodies/surfaces/surface_nodes.h"
 #include "module/derive/flat_pattern/fp_work_geometry.h"
 #include "module/derive/kuplets/kuplet_folder.h"
+#include "module/derive/kuplets/kuplet_key_builder.h"
 #include "module/derive/parameters/parameter_key_builder.h"
 #include "module/derive/parameters/parameters_folder_node.h"
 #include "module/derive/punches/punch_keys.h"
@@ -133,6 +135,42 @@ std::unique_ptr<HlxBaseDerivedNode> NewObjectNode(const ZmoRef<QoxNode>& object)
 std::unique_ptr<HlxDerivedSrcKey> NewObjectKey(const ZmoRef<QoxNode>& object) {
   const ObjectKind* kind = KindOf(object);
   return kind ? kind->new_key(object.Peek()->GetNodeId()) : nullptr;
+}
+
+std::unique_ptr<HlxDerivedSrcKey> NewRecordedKey(Recorded kind, uint32_t source_id) {
+  switch (kind) {
+    case Recorded::kSolidBody:
+      return std::make_unique<TvxBodySrcKey>(source_id);
+    case Recorded::kSurfaceBody:
+      return std::make_unique<TvxSurfaceBodySrcKey>(source_id);
+    case Recorded::kCompositeSurface:
+      return std::make_unique<TvxCompositeSurfaceSrcKey>(source_id);
+    case Recorded::kPunchTool:
+      return std::make_unique<TvxPunchSrcKey>(source_id);
+    case Recorded::kWorkPlane:
+      return std::make_unique<TvxWorkPlaneSrcKey>(source_id);
+    case Recorded::kWorkAxis:
+      return std::make_unique<TvxWorkAxisSrcKey>(source_id);
+    case Recorded::kWorkPoint:
+      return std::make_unique<TvxWorkPointSrcKey>(source_id);
+    case Recorded::kParameter:
+      return std::make_unique<TvxParameterSrcKey>(source_id);
+    case Recorded::kSketch:
+      return std::make_unique<TvxSketch2dSrcKey>(source_id);
+    case Recorded::kAssemblySketch:
+      return std::make_unique<TvxAssySketchSrcKey>(source_id);
+    case Recorded::kSketchBlockDef:
+      return std::make_unique<TvxSketchBlockDefSrcKey>(source_id);
+    case Recorded::kSketchBlockInstance:
+      return std::make_unique<TvxSBInstanceSrcKey>(source_id);
+    case Recorded::k3dSketch:
+      return std::make_unique<TvxSketch3dSrcKey>(source_id);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<HlxDerivedSrcKey> NewKupletKey(const QoxInterfaceId& id) {
+  return std::make_unique<TvxKupletSrcKey>(id);
 }
 
 }  // namespace TvxDerivableKinds

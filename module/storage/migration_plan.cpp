@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "module/storage/derived_assembly_steps.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/base/text.h"
 
@@ -30,19 +31,22 @@ std::vector<QoxMigratorRow> MakeRows() {
       {.name = L"QoxChangeBodyInitiallizerStatesForMultiBody",
        .steps = {step(L"QoxFeature", TvxFeatureRevision::kBodySets)}},
       // Derived assemblies of older releases.
-      {.name = L"QoxDATransformMigrator", .steps = {step(kAssemblyCopier, 1)}},
+      {.name = L"QoxDATransformMigrator",
+       .steps = {step(kAssemblyCopier, QoxDAMigrationStep::kCopierTransform)}},
       {.name = L"QoxDerivedAssemblyCopierMigrator",
-       .steps = {step(kAssemblyCopier, 3)},
+       .steps = {step(kAssemblyCopier, QoxDAMigrationStep::kCopierRecords)},
        .reads = {kDARearchPacket}},
-      {.name = L"QoxDAECOBrowserMigrator", .steps = {step(kAssembly, 1)}},
+      {.name = L"QoxDAECOBrowserMigrator",
+       .steps = {step(kAssembly, QoxDAMigrationStep::kAssemblyFirstBrowser)}},
       {.name = L"QoxDATopLevelBrowserMigrator",
-       .steps = {step(kAssembly, 2)},
+       .steps = {step(kAssembly, QoxDAMigrationStep::kAssemblyOwnObjects)},
        .reads = {kDARearchPacket}},
       {.name = L"QoxDAMultibodyBrowserMigrator",
-       .steps = {step(kAssembly, 6), step(L"QoxDerivedOccDataCollector", 0)},
+       .steps = {step(kAssembly, QoxDAMigrationStep::kAssemblyOneBody),
+                 step(L"QoxDerivedOccDataCollector", QoxDAMigrationStep::kOldestFolder)},
        .reads = {kDARearchPacket}},
       {.name = L"QoxDerivedAssemblyBrowserMigrator",
-       .steps = {step(kAssembly, 8)},
+       .steps = {step(kAssembly, QoxDAMigrationStep::kAssemblyFoldersBesideFeatures)},
        .reads = {kDARearchPacket}},
       {.name = L"QoxDARearchMigrator",
        .reads = {kDARearchPacket, kDARMMOccColPacket},

@@ -167,9 +167,10 @@ class TvxRootDPNode : public TvxRootDerCompNode {
       std::unique_ptr<HlxDerivedSrcKey>& root_key) const;
 
  private:
-  void TakeTransformOf(const QoxDerivedPartCopier& copier, const QoxDerivedPart& part);
+  void TakeTransformOf(QoxDerivedPartCopier& copier, const QoxDerivedPart& part);
   void TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchPacket& packet);
-  void DeriveWhatIsMapped(const QoxDPRearchPacket& packet);
+  // The source part's node, its folders, and a derived leaf for each object that the maps name.
+  bool BuildRecordedTree(const QoxDPRearchPacket& packet);
 
   bool sync_sheet_metal_styles_ = false;
   bool sync_material_ = false;

@@ -23,6 +23,11 @@ bool TvxBodyOccMultiNode::IsExcludedBySW() const {
   return GetOccKey() && GetOccKey()->IsExcludedBySW();
 }
 
+HlxBaseDerivedNode* TvxBodyOccMultiNode::AddBodiesLeaf() {
+  if (GetOccKey() && GetOccKey()->GetBodyOccFeatKey()) return nullptr;
+  return Add(std::make_unique<BodiesLeaf>(), std::make_unique<TvxBodyOccFeatSrcKey>());
+}
+
 bool TvxBodyOccMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& key) const {
   if (!key) key = std::make_unique<TvxBodyOccSrcKey>();
   return TvxDerCompMultiNode::OnCreateSrcKey(key);
@@ -31,7 +36,7 @@ bool TvxBodyOccMultiNode::OnCreateSrcKey(std::unique_ptr<TvxDerivedCompSrcKey>& 
 bool TvxBodyOccMultiNode::Initialize(const ZmoRef<QoxComponent>& component,
                                      const QoxPassiveOccPath& path) {
   if (!TvxDerCompMultiNode::Initialize(component, path)) return false;
-  Add(std::make_unique<BodiesLeaf>(), std::make_unique<TvxBodyOccFeatSrcKey>());
+  AddBodiesLeaf();
 
   const auto own = GetOccKey()->GetInstance();
   if (own) {

@@ -18,6 +18,8 @@ class TvxBodyOccMultiNode : public TvxDerCompMultiNode {
   };
 
   TvxBodyOccSrcKey* GetOccKey() const { return GetKeyAs<TvxBodyOccSrcKey>(); }
+  // The leaf that stands for the occurrence's own bodies; null when the node has one already.
+  HlxBaseDerivedNode* AddBodiesLeaf();
   bool IsExcludedBySW() const;
   // Takes over the children of the same occurrence in another branch. False for another occurrence.
   bool MergeNodeFrom(TvxDerCompMultiNode& other);

@@ -15,6 +15,7 @@
 
 class HlxDerivedSrcKey;
 class QoxDARearchPacket;
+class QoxDerivedCompKeyBuilder;
 class TvxBodyOccMultiNode;
 class TvxBodyOccSrcKey;
 class TvxRootDANode;
@@ -140,4 +141,15 @@ class TvxRootDANode : public TvxRootDABaseNode,
  private:
   bool MergePrimaryTrees();
   void DropPendingBodies();
+
+  // The steps of MigrateFrom.
+  bool TakeSourceName(const QoxDerivedAssemblyCopier& copier);
+  void TakeTransformOf(QoxDerivedAssemblyCopier& copier);
+  void TakeOldOptions(const QoxDerivedAssembly& assembly, const QoxDARearchPacket& packet);
+  // Counts the recorded occurrences that the source no longer has.
+  bool BuildFromOldRecords(QoxDerivedAssemblyCopier& copier, const QoxDARearchPacket& packet,
+                           size_t& missing);
+  bool BindOldNodes(const ZmoRef<QoxDerivedAssemblyCopier>& copier,
+                    const ZmoRef<QoxDerivedAssembly>& assembly, QoxDARearchPacket& packet,
+                    const ZmoRef<QoxDerivedCompKeyBuilder>& primary);
 };

@@ -33,13 +33,15 @@ class QoxDPECOBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDPECOBrowserMigrator")) {}
 
   // Each folder leaves the derived part that held it, where the release before took every folder
-  // out of the last one handled, and left dead children in the others.
+  // out of the last one handled, and left dead children in the others. The features stand first
+  // under the derive, in their order, as a derive of today has them.
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
     std::vector<std::pair<ZmoRef<QoxDerivedPart>, ZmoRef<QoxDerivedBodyCollector>>> folders;
     for (size_t i = 0; context && i < context->Objects(); ++i) {
       const auto copier = ZmoCast<QoxDerivedPartCopier>(context->Object(i));
       const auto part = copier ? copier->GetDerivedPart() : nullptr;
       if (!part) continue;
+      ZmoRef<QoxNode> moved;
       for (const auto& node : QoxDerivedPartUtil::GetDerivedSolidFeatures(part)) {
         const auto feature = ZmoCast<QoxFeature>(node);
         const auto folder = feature ? QoxDerivedBodyCollector::Around(feature) : nullptr;
@@ -52,6 +54,11 @@ class QoxDPECOBrowserMigrator : public ZmoSegmentMigrator {
         QoxBrowserUtil::MakeBrowserInvisible(feature);
         feature->SetBrowserLabel(label);
         part->AddChild(feature);
+        if (moved)
+          (void)QoxBrowserUtil::DoReorderSurgery(feature, moved, QoxBrowserUtil::kAfter);
+        else
+          (void)QoxBrowserUtil::DoReorderSurgery(feature, part, QoxBrowserUtil::kFirstChild);
+        moved = feature;
       }
       part->GetFragment()->DependencyChange(part);
     }

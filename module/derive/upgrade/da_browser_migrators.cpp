@@ -1,9 +1,15 @@
 // The browser of an old derived assembly, rearranged as today's shows it: each occurrence's
 // feature in the folder of its occurrence, the assembly's own objects in a folder of their own,
 // and the labels of features and folders alike.
+#include <algorithm>
+#include <ranges>
+#include <vector>
+
+#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly_util.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/derived_labels.h"
+#include "module/derive/documents/derived_util.h"
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/upgrade/da_migration_context.h"
 #include "module/storage/migration_plan.h"
@@ -49,7 +55,30 @@ ZmoRef<QoxDerivedOccDataCollector> FolderMadeFor(const ZmoRef<QoxFeature>& featu
   return nullptr;
 }
 
-// The features of each occurrence go into their folders, and the assembly's objects into one.
+// The derive's occurrence features, with those that stand in a body folder of the first releases
+// ("Derived Body"), under the derive or under the folder of an occurrence.
+QoxDerivedAssembly::Features FeaturesOf(const ZmoRef<QoxDerivedAssembly>& assembly) {
+  QoxDerivedAssembly::Features features =
+      assembly->GetOccurrenceFeatures(QoxDerivedAssembly::kAllFeatures);
+  QoxBrowserUtil::Nodes places = QoxBrowserUtil::GetBrowserChildren(assembly);
+  for (const auto& folder : assembly->GetOccurrenceDataCollectors())
+    for (const auto& child : QoxBrowserUtil::GetBrowserChildren(folder)) places.push_back(child);
+  const QoxDerivedCopier* copier = assembly->GetDerivedCopier().Peek();
+  for (const auto& place : places) {
+    const auto body_folder = ZmoCast<QoxDerivedBodyCollector>(place);
+    if (!body_folder) continue;
+    for (const auto& feature : body_folder->GetChildrenOf<QoxFeature>()) {
+      if (!TvxOccurrenceFeature::Is(feature) || (copier && copier->IsDeletedNode(feature)) ||
+          std::ranges::find(features, feature) != features.end())
+        continue;
+      features.push_back(feature);
+    }
+  }
+  return features;
+}
+
+// The features of each occurrence go into their folders, and the assembly's objects into one. The
+// body folders of the first releases go.
 class QoxDAECOBrowserMigrator : public ZmoSegmentMigrator {
  public:
   QoxDAECOBrowserMigrator()
@@ -57,37 +86,63 @@ class QoxDAECOBrowserMigrator : public ZmoSegmentMigrator {
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
     if (!context) return;
+    std::vector<ZmoRef<QoxDerivedBodyCollector>> body_folders;
     for (size_t i = 0; i < context->Objects(); ++i) {
       const auto assembly = ZmoCast<QoxDerivedAssembly>(context->Object(i));
       if (!assembly) continue;
       const ZmoRef<QoxFragment> fragment = assembly->GetFragment();
-      for (const auto& feature :
-           assembly->GetOccurrenceFeatures(QoxDerivedAssembly::kAllFeatures)) {
+      for (const auto& feature : FeaturesOf(assembly)) {
         std::wstring label = feature->GetBrowserLabel();
+        const QoxNodeSet dependents =
+            fragment ? fragment->GetImmediateDependents(feature) : QoxNodeSet();
         ZmoRef<QoxBrowserCollector> folder;
         if (const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature))
           folder = occurrence_feature->GetOccCollector();
-        if (!folder && fragment) {
-          const QoxNodeSet dependents = fragment->GetImmediateDependents(feature);
-          for (const auto& node : dependents.Elements())
-            if ((folder = ZmoCast<QoxDerivedOccDataCollector>(node))) break;
+        ZmoRef<QoxDerivedBodyCollector> body_folder;
+        for (const auto& node : dependents.Elements()) {
+          if (!folder) folder = ZmoCast<QoxDerivedOccDataCollector>(node);
+          if (!body_folder) body_folder = ZmoCast<QoxDerivedBodyCollector>(node);
         }
         // The folder that the upgrade made for the feature's occurrence knows no feature yet.
         if (!folder) folder = FolderMadeFor(feature, PacketOf(CopierOf(assembly)));
-        if (folder) {
-          if (!KeepsFeaturesApart(*assembly)) {
-            QoxBrowserUtil::MakeBrowserInvisible(feature);
-            (void)QoxBrowserUtil::DoReorderSurgery(feature, folder, QoxBrowserUtil::kFirstChild);
-            assembly->RemoveChild(feature);
-            folder->AddChild(feature);
-          } else {
-            label = folder->GetBrowserLabel();
-          }
+        const bool into_folder = folder && !KeepsFeaturesApart(*assembly);
+        if (body_folder) {
+          if (!into_folder) TakeOutOfBodyFolder(assembly, feature, body_folder);
+          if (std::ranges::find(body_folders, body_folder) == body_folders.end())
+            body_folders.push_back(body_folder);
+          QoxBrowserUtil::RemoveBrowserChild(assembly, body_folder);
+          QoxBrowserUtil::RemoveBrowserChild(folder, body_folder);
+          QoxDerivedUtil::RemoveCollectorChild(body_folder, feature);
+        }
+        if (into_folder) {
+          QoxBrowserUtil::MakeBrowserInvisible(feature);
+          (void)QoxBrowserUtil::DoReorderSurgery(feature, folder, QoxBrowserUtil::kFirstChild);
+          assembly->RemoveChild(feature);
+          folder->AddChild(feature);
+        } else if (folder) {
+          label = folder->GetBrowserLabel();
         }
         feature->SetBrowserLabel(label);
       }
       if (fragment) fragment->DependencyChange(assembly);
     }
+    for (const auto& body_folder : std::views::reverse(body_folders)) {
+      if (!body_folder) continue;
+      QoxBrowserUtil::RemoveFromBrowser(body_folder);
+      Zmo::Destroy(body_folder);
+    }
+  }
+
+ private:
+  // A feature that stays under the derive takes the place of its body folder there.
+  static void TakeOutOfBodyFolder(const ZmoRef<QoxDerivedAssembly>& assembly,
+                                  const ZmoRef<QoxFeature>& feature,
+                                  const ZmoRef<QoxDerivedBodyCollector>& body_folder) {
+    if (QoxBrowserUtil::GetBrowserParent(body_folder) == ZmoRef<QoxNode>(assembly))
+      (void)QoxBrowserUtil::DoReorderSurgery(feature, body_folder, QoxBrowserUtil::kBefore);
+    else
+      (void)QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+    assembly->AddChild(feature);
   }
 };
 
@@ -98,7 +153,11 @@ class QoxDATopLevelBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDATopLevelBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    ForEachOf<QoxDerivedAssembly>(context, GiveOwnObjectsAFolder);
+  }
+
+ private:
+  static void GiveOwnObjectsAFolder(const ZmoRef<QoxDerivedAssembly>& assembly) {
     const auto copier = CopierOf(assembly);
     QoxDARearchPacket* packet = PacketOf(copier);
     if (!packet) return;
@@ -135,11 +194,15 @@ class QoxDAMultibodyBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDAMultibodyBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
+    ForEachOf<QoxDerivedAssembly>(context, ShowFeaturesUnderTheirFolders);
+  }
+
+ private:
+  static void ShowFeaturesUnderTheirFolders(const ZmoRef<QoxDerivedAssembly>& assembly) {
     if (QoxDARearchPacket* packet = PacketOf(CopierOf(assembly)))
       packet->BooleanOp = {QoxDerivedBooleanOp::kJoin, QoxDerivedBooleanOp::kDefaultScope,
                            QoxDerivedBooleanOp::kSingleBodyStyle};
-    if (!assembly || !QoxDerivedAssyUtil::GetPart(assembly)) return;
+    if (!QoxDerivedAssyUtil::GetPart(assembly)) return;
     for (const auto& folder : assembly->GetOccurrenceDataCollectors()) {
       if (!folder) continue;
       QoxNodeEvent::Post(folder, QoxNodeEvent::kHealthChanged, kZmoNotifyBefore);
@@ -160,8 +223,12 @@ class QoxDerivedAssemblyBrowserMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDerivedAssemblyBrowserMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    ForEachOf<QoxDerivedAssembly>(context, PutFeaturesIntoFolders);
+  }
+
+ private:
+  static void PutFeaturesIntoFolders(const ZmoRef<QoxDerivedAssembly>& assembly) {
     constexpr uint32_t kWithOtherObjects = 2;
-    const auto assembly = FirstOf<QoxDerivedAssembly>(context);
     QoxDARearchPacket* packet = PacketOf(CopierOf(assembly));
     if (!packet) return;
     for (const auto& [occurrence, info] : packet->OccInfos) {

@@ -49,8 +49,12 @@ class QoxDerivedAssemblyCopierMigrator : public ZmoSegmentMigrator {
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDerivedAssemblyCopierMigrator")) {}
 
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto copier = TvxDAMigration::FirstOf<QoxDerivedAssemblyCopier>(context);
-    const auto assembly = copier ? copier->GetDerivedAssembly() : nullptr;
+    TvxDAMigration::ForEachOf<QoxDerivedAssemblyCopier>(context, MakeRecordsAndFolders);
+  }
+
+ private:
+  static void MakeRecordsAndFolders(const ZmoRef<QoxDerivedAssemblyCopier>& copier) {
+    const auto assembly = copier->GetDerivedAssembly();
     Packet* packet = TvxDAMigration::PacketOf(copier);
     if (!assembly || !packet) return;
     const std::set<std::pair<Packet::Occurrence, ZmoRef<QoxDerivedOccInfo>>, EntryOrder> entries(

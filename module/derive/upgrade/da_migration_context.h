@@ -8,13 +8,12 @@
 
 namespace TvxDAMigration {
 
-// The first object of the context that is a T; null for a null context and for none.
-template <typename T>
-ZmoRef<T> FirstOf(const ZmoSegmentMigrationContextZmoRef* context) {
-  if (!context) return nullptr;
-  for (size_t i = 0; i < context->Objects(); ++i)
-    if (auto object = ZmoCast<T>(context->Object(i))) return object;
-  return nullptr;
+// Calls `action` with every object of the context that is a T; nothing for a null context. A part
+// may hold several old derives, and each is upgraded alike.
+template <typename T, typename Action>
+void ForEachOf(const ZmoSegmentMigrationContextZmoRef* context, Action action) {
+  for (size_t i = 0; context && i < context->Objects(); ++i)
+    if (auto object = ZmoCast<T>(context->Object(i))) action(object);
 }
 
 // The collector's copier, or else the first copier that it depends on.

@@ -1,5 +1,5 @@
-// The oldest assembly derives had no transform constraint. Their copier gets one of scale 1, with
-// no mirror, so that the derive can be scaled and mirrored as any other.
+// The oldest assembly derives had no transform constraint. Their copiers get one of scale 1, with
+// no mirror, so that each derive can be scaled and mirrored as any other.
 #include "module/derive/upgrade/da_migration_context.h"
 #include "module/storage/migration_plan.h"
 #include "platform/derive/transform_constraint.h"
@@ -14,9 +14,15 @@ class QoxDATransformMigrator : public ZmoSegmentMigrator {
   QoxDATransformMigrator()
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxDATransformMigrator")) {}
 
+  // Each copier of the context that has none gets one: a part may hold several old derives.
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
-    const auto copier = TvxDAMigration::FirstOf<QoxDerivedAssemblyCopier>(context);
-    if (!copier) return;
+    TvxDAMigration::ForEachOf<QoxDerivedAssemblyCopier>(context, [](const auto& copier) {
+      if (!copier->GetDerivedTransform()) GiveTransform(copier);
+    });
+  }
+
+ private:
+  static void GiveTransform(const ZmoRef<QoxDerivedAssemblyCopier>& copier) {
     const ZmoRef<QoxFragment> fragment = copier->GetFragment();
     ZmoRef<QoxReal> scale;
     if (!fragment ||

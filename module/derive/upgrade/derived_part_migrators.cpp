@@ -10,6 +10,7 @@
 #include "module/storage/migration_plan.h"
 #include "platform/model/documents/component_def.h"
 #include "platform/model/documents/instance.h"
+#include "platform/model/documents/notification.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_util.h"
 
@@ -95,7 +96,9 @@ class QoxOrphanedDPMigrator : public ZmoSegmentMigrator {
   QoxOrphanedDPMigrator()
       : ZmoSegmentMigrator(QoxMigrationPlan::Traits(L"QoxOrphanedDPMigrator")) {}
 
+  // What the deletion rearranges is part of the load, not news for the links.
   void Migrate(ZmoSegmentMigrationContextZmoRef* context) override {
+    const NlxNotificationPreventer quiet(true);
     QoxNodeSet orphans;
     for (size_t i = 0; context && i < context->Objects(); ++i)
       if (const auto copier = ZmoCast<QoxDerivedPartCopier>(context->Object(i)))

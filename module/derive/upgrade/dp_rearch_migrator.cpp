@@ -2,6 +2,7 @@
 // today, rebuilt from the maps that its packet holds, and each of its new key builders takes the
 // object that the old derive had made, which so keeps its node id. A part-family member's derive
 // gets a copier of its own kind first.
+#include <algorithm>
 #include <memory>
 
 #include "module/derive/bodies/body_key_builder.h"
@@ -29,6 +30,7 @@
 #include "platform/model/geometry/point3.h"
 #include "platform/model/parameters/real.h"
 #include "platform/model/profiles/wire_set.h"
+#include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/services/comp_interface_service.h"
@@ -57,21 +59,6 @@ ZmoRef<QoxDerivedObjKeyBuilder> KeyOf(const ZmoRef<QoxDerivedFolderKeyBuilder>& 
 
 class Binder final : public TvxDPMigrationBinder {
  public:
-  std::optional<bool> Had(const HlxDerivedSrcKey& key,
-                          const QoxDPRearchPacket& packet) const override {
-    // A block instance was derived with its sketch when the old derive had made a copy of it.
-    if (const auto* block = dynamic_cast<const TvxSBInstanceSrcKey*>(&key)) {
-      const auto entry = packet.SketchGeoms.find(block->GetNodeId());
-      const auto instance = entry == packet.SketchGeoms.end()
-                                ? nullptr
-                                : ZmoCast<QoxRigidSetInstance2>(entry->second);
-      return instance && instance->IsGeomFlagOn(QoxGeomFlag::kDerived);
-    }
-    const auto* kuplet = dynamic_cast<const TvxKupletSrcKey*>(&key);
-    if (!kuplet) return std::nullopt;
-    return packet.Kuplets.contains(kuplet->GetEffectiveId());
-  }
-
   bool Bind(const ZmoRef<QoxDerivedPartCopier>& copier, QoxDPRearchPacket& packet) const override {
     const auto part = copier->GetDerivedPart();
     BindBodies(*copier, *part, packet);
@@ -182,11 +169,18 @@ class Binder final : public TvxDPMigrationBinder {
         }
       }
       const auto block = ZmoCast<QoxSketchBlockDefKeyBuilder>(key);
-      if (!block) continue;
+      const auto definition = ZmoCast<QoxSketchRigidSetDef>(sketch);
+      if (!block || !definition) continue;
+      // Each definition takes its own constraints; the others wait for their definition's turn.
+      const auto own = definition->GetConstraints();
+      const auto is_own = [&](const ZmoRef<QoxNode>& constraint) {
+        return std::ranges::any_of(
+            own, [&](const auto& of) { return ZmoRef<QoxNode>(of) == constraint; });
+      };
       for (auto entry = packet.BlockConstraints.begin(); entry != packet.BlockConstraints.end();) {
         if (!entry->second) {
           entry = packet.BlockConstraints.erase(entry);
-        } else if (entry->second->GetFragment() == sketch->GetFragment()) {
+        } else if (ZmoIs<QoxConstraint>(entry->second) && is_own(entry->second)) {
           block->AddConstraint(entry->first, entry->second);
           entry = packet.BlockConstraints.erase(entry);
         } else {
@@ -203,10 +197,10 @@ class Binder final : public TvxDPMigrationBinder {
     if (!folder || !query) return;
     for (const auto& [source, target] : packet.Kuplets) {
       const auto key = folder->FindObjKey(source);
-      const auto node = query->GetInterfaceNode(target.id);
-      if (!key || !node) continue;
+      if (!key) continue;
+      // Without its Kuplet, the key builder still knows which one it makes.
+      if (const auto node = query->GetInterfaceNode(target.id)) key->SetTrgNode(node);
       key->SetTrgId(target.id);
-      key->SetTrgNode(node);
     }
   }
 

@@ -2,19 +2,28 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <map>
+#include <optional>
+#include <set>
+
 #include "module/derive/bodies/body_collector.h"
 #include "module/derive/bodies/body_key_builder.h"
 #include "module/derive/documents/derive_attributes.h"
 #include "module/derive/documents/derived_part.h"
 #include "module/derive/documents/part/derived_sketch_info.h"
+#include "module/derive/documents/part/dp_rearch_packet.h"
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/kuplets/kuplet_key_builder.h"
+#include "module/derive/sketches/block_def_keys.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/sketches/sketch2d_key_builder.h"
 #include "module/derive/sketches/sketch3d_key_builder.h"
 #include "module/derive/tree/object/obj_key_builder.h"
 #include "module/storage/feature_revisions.h"
+#include "platform/derive/transform_constraint.h"
 #include "platform/model/bodies/matched_body.h"
+#include "platform/model/browser/browser_info_attribute.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/compute/engine.h"
 #include "platform/model/documents/component_template.h"
 #include "platform/model/documents/part.h"
@@ -24,14 +33,17 @@
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/comp_interface.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
+#include "platform/model/sketches/point2.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
+#include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
 #include "tests/support/test_derive.h"
@@ -54,12 +66,13 @@ struct Derives {
     EXPECT_TRUE(source.Recompute().Succeeded());
   }
 
-  TestDerive Derive(TestPart& target) {
+  TestDerive Derive(TestPart& target, const TestDerive::Choose& also = {}) {
     TestDerive derive(target, source, [&](auto& root) {
       Include(root, width);
       Include(root, depth);
       Include(root, plane);
       Include(root, path);
+      if (also) also(root);
     });
     EXPECT_TRUE(solids::Ok(target.Recompute()));
     return derive;
@@ -83,6 +96,7 @@ struct OldDerive {
   QoxNodeIdMap path_geometry;
   std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
   QoxNodeIdMap sketch_geometry;
+  QoxNodeIdMap block_constraints;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -104,8 +118,12 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.Ref(ZmoRef<>());                    // no family row
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
-  record.MapHead(0);                         // block constraints
-  record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  record.MapHead(static_cast<uint32_t>(old.block_constraints.size()));
+  for (const auto& [id, constraint] : old.block_constraints) record.U32(id).Ref(constraint);
+  if (old.cached_body)
+    record.MapHead(1).U32(old.block_id).Ref(old.cached_body);
+  else
+    record.MapHead(0);        // a reduced-memory derive kept no copy of the body
   record.U16(0).U16(0x2101);  // joined, several solid bodies
   record.Bool(true);          // merge faces
   if (revision >= 15) record.MapHead(0);
@@ -134,12 +152,73 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// What a derive's browser shows, in order: each feature by its type, each other node by its class.
+std::vector<std::wstring> BrowserOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::vector<std::wstring> shown;
+  const auto* browser = QoxBrowserInfoAttribute::Of(derive);
+  if (!browser) return shown;
+  for (const auto& child : browser->GetChildren()) {
+    if (QoxBrowserUtil::IsHidden(child)) continue;
+    const auto feature = ZmoCast<QoxFeature>(child);
+    shown.push_back(feature ? feature->GetTemplateGUID().ToString() : child->GetMeta()->GetName());
+  }
+  return shown;
+}
+
+// The parameters that a derive made, by name, with their values.
+std::map<std::wstring, double> ParametersOf(const ZmoRef<QoxDerivedCollector>& derive) {
+  std::map<std::wstring, double> values;
+  if (const auto part = ZmoCast<QoxDerivedPart>(derive))
+    for (const auto& parameter : part->GetParameters())
+      values[parameter->GetName()] = parameter->GetValue();
+  return values;
+}
+
+// The source nodes that each folder of a derive's tree has derived.
+std::map<FolderType, std::set<uint32_t>> TreeOf(const ZmoRef<QoxDerivedCopier>& copier) {
+  std::map<FolderType, std::set<uint32_t>> tree;
+  const auto part_copier = ZmoCast<QoxDerivedPartCopier>(copier);
+  for (const FolderType type :
+       {FolderType::kSolidBodies, FolderType::kWorkGeometry, FolderType::kSketches,
+        FolderType::k3dSketches, FolderType::kParameters}) {
+    const auto folder = part_copier ? part_copier->FindFolderKey(type) : nullptr;
+    if (!folder) continue;
+    for (const auto& key : folder->GetLeafKeys())
+      if (key->GetTrgNode()) tree[type].insert(key->GetSrcNodeId());
+  }
+  return tree;
+}
+
+// What the derive made of a sketch or a block definition, as the record of the sketch, its geometry
+// among that of all sketches and a block's constraints among those of all blocks.
+void NoteOldSketch(const ZmoRef<QoxDerivedPartCopier>& copier, const ZmoRef<QoxNode>& source,
+                   const ZmoRef<QoxNode>& derived, OldDerive& old) {
+  const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
+  ASSERT_TRUE(key);
+  old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
+      copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
+  for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
+  if (const auto definition = ZmoCast<QoxSketchBlockDefKeyBuilder>(key))
+    for (const auto& [id, constraint] : definition->GetConstraints())
+      old.block_constraints[id] = constraint;
+}
+
 void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   Derives derives;
+  const auto sketch =
+      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+  QoxSketchUtil::AddLines(sketch, {{0, 0}, {3, 1}, {2, 4}});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   OldDerive old;
   ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(derived_sketch);
+  ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, sketch, derived_sketch, old));
+  const QoxNodeIdMap sketch_geometry = old.sketch_geometry;
+  ASSERT_EQ(sketch_geometry.size(), 5u) << "three points and two lines";
+  const uint32_t sketch_id = derived_sketch->GetNodeId();
   ASSERT_EQ(old.path_geometry.size(), 5u) << "three points and two lines";
   // That release noted the source's checksum on the sketch; this one says that it is unknown.
   Zmo::New<QoxSketch3dSourceCheckSumAttribute>(old.path, old.path, kUnknownCheckSum);
@@ -208,14 +287,25 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(path_key->GetTrgNode(), old.path);
   EXPECT_EQ(path_key->GetSrcCheckSum(), kUnknownCheckSum);
   EXPECT_EQ(path_key->GetSketchGeom(), old.path_geometry);
+  ASSERT_TRUE(derived_sketch);
+  EXPECT_EQ(derived_sketch->GetNodeId(), sketch_id);
+  const auto sketch_key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived_sketch));
+  ASSERT_TRUE(sketch_key);
+  EXPECT_EQ(sketch_key->GetTrgNode(), ZmoRef<QoxNode>(derived_sketch));
+  EXPECT_EQ(sketch_key->GetSketchGeom(), sketch_geometry);
 
   // The source grows; the rebuilt derive and a fresh one follow it alike.
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   derives.width->EditValue(6);
+  QoxSketchUtil::AddLines(sketch, {{5, 5}, {6, 1}});
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
   const TestDerive fresh = derives.Derive(fresh_target);
+  const auto fresh_sketch = fresh.TargetOf<QoxPlanarSketch>(sketch);
+  ASSERT_TRUE(fresh_sketch);
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), fresh_sketch->GetGeometries().size());
+  EXPECT_EQ(derived_sketch->GetGeometries().size(), sketch->GetGeometries().size());
   EXPECT_TRUE(HasFigures(derives.target.Part()->GetStoredSolidBody(), {12, 6}));
   EXPECT_TRUE(HasFigures(fresh_target.Part()->GetStoredSolidBody(), {12, 6}));
   const auto fresh_width = fresh.TargetOf<QoxReal>(derives.width);
@@ -226,17 +316,34 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   EXPECT_EQ(old.path->GetGeometries().size(), fresh_path->GetGeometries().size());
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  auto fresh_parameters = ParametersOf(fresh.Collector());
+  fresh_parameters.erase(derives.depth->GetName());
+  EXPECT_EQ(ParametersOf(derive.Collector()), fresh_parameters);
+  // The depth, derived for a need that the source no longer has, goes with the update.
+  auto fresh_tree = TreeOf(fresh.Copier());
+  fresh_tree[FolderType::kParameters].erase(derives.depth->GetNodeId());
+  EXPECT_EQ(TreeOf(copier), fresh_tree);
+  EXPECT_FALSE(old.depth);
   EXPECT_EQ(old.body_feature->GetNodeId(), ids[0]);
 
-  // Saved again, it is a derive of today.
+  // Saved again, it is a derive of today: nothing is left for a migrator.
+  size_t packets = 0;
+  const ZmoLoadHook look(ZmoLoadPhase::kFeatureUpgrade, [&](ZmoSegment& segment) {
+    for (const ZmoRef<>& object : segment.Objects())
+      if (ZmoIs<QoxDerivedPartCopier>(object) && QoxDPRearchPacket::get(object, false)) ++packets;
+    return WyxResult();
+  });
   derives.target.SaveAndReload();
+  EXPECT_EQ(packets, 0u);
   EXPECT_TRUE(copier->GetPrimaryKey());
   EXPECT_TRUE(IsStableSolid(derives.target,
                             old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
                             {12, 6}));
 }
 
-// Revision 3 kept its maps by source node, and its one body beside them. In the body's mode its
+// Up to revision 13 a copier kept its one body beside its maps, which revisions up to 3 keyed by
+// source node and revision 11 by node id, with the nodes to compute again. In the body's mode its
 // body initializer added the body to the part's solid, in the feature records of the release before
 // several bodies; in working-body mode it made the work surface of the body itself.
 enum class OneBody { kSolid, kWorkSurface };
@@ -244,11 +351,14 @@ enum class OneBody { kSolid, kWorkSurface };
 void RebuildOneBody(uint16_t revision, OneBody mode) {
   const bool surface = mode == OneBody::kWorkSurface;
   Derives derives;
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+  // The single-body layouts kept no 3-D sketches.
+  const auto choose = [&](TvxRootDPNode& root) {
     Include(root, derives.width);
     Include(root, derives.plane);
+    Exclude(root, derives.path);
     root.SetWorkingBodyMode(surface);
-  });
+  };
+  TestDerive derive(derives.target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   const auto folder =
@@ -263,6 +373,9 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   const auto work_surface = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
   const auto solid = derives.target.Part()->GetStoredSolidBody();
   const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const uint32_t plane_source_id = derives.plane->GetNodeId();
+  const uint32_t width_source_id = derives.width->GetNodeId();
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   if (surface) {
     // The work-surface feature was the initializer, and nothing tagged apart from it.
     QoxFeatureUtil::DeleteNodes({initializer});
@@ -289,20 +402,43 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
     record.Ref(revision == 0 ? ZmoRef<>(source_instance) : ZmoRef<>(old.GetCompDef()));
     record.Ref(old.GetTransform()).Ref(body).Ref(old.GetDerivedCollector());
     record.Ref(old.GetDerivedTransform()).Bool(!surface);  // each body apart, or a working body
+    if (revision >= kRevisionWithIdMaps) {
+      record.MapHead(2).U32(plane_source_id).Ref(plane).U32(width_source_id).Ref(width);
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
+      record.I32(0).Ref(ZmoRef<>());                       // no Kuplets, no family row
+      // The nodes that the copier had to compute again.
+      record.Refs({plane, width, initializer, old.GetDerivedCollector()});
+      record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
+      record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
+      return;
+    }
     record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
     record.MapHead(0).MapHead(0);                                     // 2-D sketches and geometry
     if (revision >= 3) record.MapHead(0).MapHead(0).Ref(ZmoRef<>());  // 3-D ones, family row
   };
   constexpr uint32_t kRevisionBeforeSeveralBodies =
       TvxFeatureRevision::kBodyInitializerOneState - 1;
+  ZmoSaveOptions options = ZmoSaveOptions()
+                               .LayRecord<QoxDerivedPartCopier>(revision, lay)
+                               .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
+                                 OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
+                                                        ? kRevisionBeforeSeveralBodies
+                                                        : feature.GetRevision());
+                               });
+  // The first release kept the derived part's copier, name and options with it too.
+  if (revision == 0)
+    options.LayRecord<QoxDerivedPart>(0, [](QoxDerivedPart& part, ZmoStream& out) {
+      OldRecord(out)
+          .Ref(part.GetDerivedCopier())
+          .Bool(false)
+          .Bool(false)
+          .Text(part.GetLabel())
+          .U32(0)
+          .Bool(false)
+          .Guid(WyxGUID::Create());
+    });
   derives.source.Save();
-  derives.target.Save(ZmoSaveOptions()
-                          .LayRecord<QoxDerivedPartCopier>(revision, lay)
-                          .LayRecord<QoxFeature>(0, [&](QoxFeature& feature, ZmoStream& out) {
-                            OldRecord(out).U32(!surface && ZmoRef(&feature) == initializer
-                                                   ? kRevisionBeforeSeveralBodies
-                                                   : feature.GetRevision());
-                          }));
+  derives.target.Save(options);
   derives.target.Close();
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
@@ -356,14 +492,13 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
   ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
   TestPart fresh_target("Fresh.qzk", derives.source.Folder());
-  TestDerive fresh(fresh_target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.plane);
-    root.SetWorkingBodyMode(surface);
-  });
+  TestDerive fresh(fresh_target, derives.source, choose);
   ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
   EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
             fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  EXPECT_EQ(BrowserOf(derive.Collector()), BrowserOf(fresh.Collector()));
+  EXPECT_EQ(TreeOf(copier), TreeOf(fresh.Copier()));
+  EXPECT_EQ(ParametersOf(derive.Collector()), ParametersOf(fresh.Collector()));
   for (TestPart* part : {&derives.target, &fresh_target}) {
     if (!surface) {
       EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
@@ -381,11 +516,171 @@ void RebuildOneBody(uint16_t revision, OneBody mode) {
 TEST(DerivedPartRearchitecture, RebuildsTheSingleBodyLayoutByNodeIds) {
   for (const auto& [revision, mode] : {std::pair{uint16_t{3}, OneBody::kSolid},
                                        {uint16_t{3}, OneBody::kWorkSurface},
-                                       {uint16_t{0}, OneBody::kSolid}}) {
+                                       {uint16_t{0}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kSolid},
+                                       {uint16_t{11}, OneBody::kWorkSurface}}) {
     SCOPED_TRACE(testing::Message()
                  << revision << (mode == OneBody::kSolid ? " solid" : " work surface"));
     RebuildOneBody(revision, mode);
   }
+}
+
+// The placement of an older derive, scaled and mirrored by its transform constraint, stays as it
+// was: the body follows the source as a fresh derive placed alike does, and stays right side out.
+TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) {
+  Derives derives;
+  const auto place = [](TvxRootDPNode& root) {
+    root.SetScaleExpression(L"2");
+    root.SetMirrorPlane(DerivedMirrorPlane::kYZ);
+  };
+  TestDerive derive = derives.Derive(derives.target, place);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  ASSERT_TRUE(copier->GetDerivedTransform());
+  EXPECT_DOUBLE_EQ(copier->GetDerivedTransform()->GetScale()->GetValue(), 2);
+  EXPECT_EQ(copier->GetDerivedTransform()->GetMirrorPlane(), DerivedMirrorPlane::kYZ);
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh = derives.Derive(fresh_target, place);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  const auto fresh_body = fresh.TargetOf<QoxFeature>(derives.block)
+                              ->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  ASSERT_TRUE(body && fresh_body);
+  constexpr double kVolume = 12 * 8;  // twice as long each way
+  EXPECT_TRUE(HasFigures(fresh_body, {kVolume, 6}));
+  EXPECT_NEAR(solids::Middle(body->GetModelerBody())
+                  .distanceTo(solids::Middle(fresh_body->GetModelerBody())),
+              0, 1e-9)
+      << "placed alike";
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
+}
+
+// Some releases put each body feature of a derive in a folder of its own. The features come out
+// first under their own derive, in the order that they had, and the folders go from each derive of
+// the part.
+TEST(DerivedPartRearchitecture, TakesTheBodyFeaturesOutOfTheirFoldersInTheirOrder) {
+  TestPart two("Two.qzk"), one("One.qzk", two.Folder()), target("Old.qzk", two.Folder());
+  const std::vector<ZmoRef<QoxBody>> boxes_of[] = {
+      {two.Box({0, 0, 0}, {1, 2, 3}), two.Box({5, 0, 0}, {6, 1, 1})},
+      {one.Box({0, 5, 0}, {2, 7, 1})}};
+  const double volumes_of[][2] = {{6, 1}, {4, 0}};
+  for (TestPart* source : {&two, &one}) ASSERT_TRUE(source->Recompute().Succeeded());
+  TestDerive derives[] = {TestDerive(target, two), TestDerive(target, one)};
+  ASSERT_TRUE(solids::Ok(target.Recompute()));
+  const auto shown_of = [](const ZmoRef<QoxDerivedCollector>& derive) {
+    std::vector<ZmoRef<QoxNode>> shown;
+    for (const auto& child : QoxBrowserInfoAttribute::Of(derive)->GetChildren())
+      if (!QoxBrowserUtil::IsHidden(child)) shown.push_back(child);
+    return shown;
+  };
+  std::vector<ZmoRef<QoxNode>> shown[2];
+  std::map<ZmoRef<QoxDerivedPartCopier>, std::map<uint32_t, ZmoRef<QoxBody>>> cached;
+  for (size_t d = 0; d < 2; ++d) {
+    TestDerive& derive = derives[d];
+    shown[d] = shown_of(derive.Collector());
+    ASSERT_EQ(shown[d].size(), boxes_of[d].size());
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    for (const auto& box : boxes_of[d]) {
+      const auto feature = derive.TargetOf<QoxFeature>(box);
+      ASSERT_TRUE(feature);
+      cached[copier][box->GetNodeId()] =
+          feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+      const auto folder = target.New<QoxDerivedBodyCollector>();
+      derive.Collector()->AddChild(folder);
+      folder->AddChild(feature);
+    }
+    Zmo::Destroy(copier->GetRootEnt());
+  }
+  const auto lay = [&](QoxDerivedPartCopier& copier, ZmoStream& out) {
+    OldRecord record(out);
+    record.Bool(true).MapHead(0).MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // maps by id
+    record.I32(0).Ref(ZmoRef<>());  // no Kuplets, no family row
+    record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
+    const auto& bodies = cached.at(ZmoRef<QoxDerivedPartCopier>(&copier));
+    record.MapHead(static_cast<uint32_t>(bodies.size()));
+    for (const auto& [id, body] : bodies) record.U32(id).Ref(body);
+    record.U16(0).U16(0x2101).Bool(true).MapHead(0);  // several solid bodies, merge faces
+  };
+  for (TestPart* source : {&two, &one}) source->Save();
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(16, lay));
+  target.Close();
+  target.Document();
+
+  EXPECT_TRUE(target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+  for (size_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d == 0 ? "the derive of two bodies" : "the derive of one");
+    const auto& derive = derives[d].Collector();
+    ASSERT_TRUE(derive);
+    EXPECT_FALSE(derive->HasDeletedChildren());
+    EXPECT_EQ(shown_of(derive), shown[d]);
+    for (size_t b = 0; b < shown[d].size(); ++b) {
+      const auto feature = ZmoCast<QoxFeature>(shown[d][b]);
+      ASSERT_TRUE(feature);
+      EXPECT_TRUE(IsStableSolid(target,
+                                feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                                {volumes_of[d][b], 6}));
+    }
+  }
+}
+
+// The first layout named its source through an instance of the source's template. A derive whose
+// record names none keeps what it made, with its node ids, and the tree of today, but follows no
+// source any more.
+TEST(DerivedPartRearchitecture, KeepsWhatADeriveWithoutItsSourceMadeAndBreaksItsLink) {
+  Derives derives;
+  TestDerive derive(derives.target, derives.source, [&](auto& root) {
+    Exclude(root, derives.block);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  });
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto plane = derive.TargetOf<QoxPlane>(derives.plane);
+  const auto width = derive.TargetOf<QoxReal>(derives.width);
+  ASSERT_TRUE(plane && width);
+  const uint32_t plane_id = plane->GetNodeId(), width_id = width->GetNodeId();
+  const double value = width->GetValue();
+  Zmo::Destroy(copier->GetRootEnt());
+  const auto lay = [&](QoxDerivedPartCopier& old, ZmoStream& out) {
+    OldRecord record(out);
+    record.Ref(ZmoRef<>()).Ref(old.GetTransform()).Ref(ZmoRef<>()).Ref(old.GetDerivedCollector());
+    record.Ref(old.GetDerivedTransform()).Bool(true);  // no source instance, no single body
+    record.MapHead(2).Ref(derives.plane).Ref(plane).Ref(derives.width).Ref(width);
+    record.MapHead(0).MapHead(0);  // 2-D sketches and geometry
+  };
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(0, lay));
+  derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
+  derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
+
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty()) << "it counts as rebuilt";
+  EXPECT_TRUE(copier->GetRootEnt());
+  ASSERT_TRUE(plane && width);
+  derives.width->EditValue(6);
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  derives.target.SaveAndReload();
+  ASSERT_TRUE(plane && width);
+  EXPECT_EQ(plane->GetNodeId(), plane_id);
+  EXPECT_EQ(width->GetNodeId(), width_id);
+  EXPECT_EQ(width->GetValue(), value) << "the source is not followed";
+  EXPECT_TRUE(derive.Collector()->IsLinkBroken());
 }
 
 TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAFreshDerive) {
@@ -397,77 +692,115 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
+// A block definition of a line whose length a dimension holds.
+ZmoRef<QoxSketchRigidSetDef> NewBlock(const TestPart& part, double length) {
+  const auto block = QoxSketchUtil::NewSketchBlockDef(part.Fragment());
+  const auto line = QoxSketchUtil::AddLines(block, {{0, 0}, {length, 0}}).front();
+  block->AddConstraint(part.New<QoxConstraint2>(QoxConstraint2::Kind::kDistance,
+                                                QoxGeometries{line}, part.New<QoxReal>(length)));
+  return block;
+}
+
+// A source whose sketch places a block, or two, and a derive of today that took the sketch with
+// them: the copier is laid as revision 17 kept it, with a record of each sketch, the geometry of
+// all of them in one map and the constraints of all the blocks in another.
+struct SketchWithBlock {
+  explicit SketchWithBlock(bool two_blocks = false) {
+    sketch =
+        QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
+    block = NewBlock(derives.source, 1);
+    source_instance = QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
+    EXPECT_TRUE(source_instance);
+    if (two_blocks) {
+      second_block = NewBlock(derives.source, 2);
+      EXPECT_TRUE(
+          QoxSketchUtil::PlaceBlock(sketch, second_block, ZuGeMatrix2d::translation({1, 8})));
+    }
+    EXPECT_TRUE(derives.source.Recompute().Succeeded());
+    derive.emplace(derives.target, derives.source, [&](auto& root) {
+      Include(root, derives.width);
+      Include(root, derives.depth);
+      Include(root, derives.plane);
+      Include(root, derives.path);
+      Include(root, sketch);
+    });
+    EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+    copier = ZmoCast<QoxDerivedPartCopier>(derive->Copier());
+    NoteOldDerive(derives, *derive, copier, old);
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
+    derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
+    instance = derive->TargetOf<QoxRigidSetInstance2>(source_instance);
+    EXPECT_TRUE(derived_sketch && derived_block && instance);
+    if (two_blocks) {
+      derived_second_block = derive->TargetOf<QoxSketchRigidSetDef>(second_block);
+      EXPECT_TRUE(derived_second_block);
+    }
+  }
+
+  // Saves the target as the older release did and opens it again.
+  void LoadAsOld() {
+    for (const auto& [source, derived] :
+         {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
+          {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)},
+          {ZmoRef<QoxNode>(second_block), ZmoRef<QoxNode>(derived_second_block)}})
+      if (source) {
+        ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, source, derived, old));
+      }
+    ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+  }
+
+  Derives derives;
+  ZmoRef<QoxPlanarSketch> sketch;
+  ZmoRef<QoxSketchRigidSetDef> block;
+  ZmoRef<QoxRigidSetInstance2> source_instance;
+  std::optional<TestDerive> derive;
+  ZmoRef<QoxDerivedPartCopier> copier;
+  OldDerive old;
+  ZmoRef<QoxPlanarSketch> derived_sketch;
+  ZmoRef<QoxSketchRigidSetDef> derived_block;
+  ZmoRef<QoxRigidSetInstance2> instance;
+  ZmoRef<QoxSketchRigidSetDef> second_block, derived_second_block;
+};
+
 // A block placed in a derived sketch stays the one instance that the old derive made, bound to the
 // key builder of its source instance, and the recompute makes neither it nor its block again.
 TEST(DerivedPartRearchitecture, HandsTheBlockInstancesOfASketchToTheirKeyBuilders) {
-  Derives derives;
-  const auto sketch =
-      QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 10}, ZuGeVector3d::kZAxis});
-  QoxSketchUtil::AddLines(sketch, {{1, 1}, {8, 2}});
-  const auto block = QoxSketchUtil::NewSketchBlockDef(derives.source.Fragment());
-  QoxSketchUtil::AddLines(block, {{0, 0}, {1, 1}});
-  const auto source_instance =
-      QoxSketchUtil::PlaceBlock(sketch, block, ZuGeMatrix2d::translation({4, 6}));
-  ASSERT_TRUE(source_instance);
-  ASSERT_TRUE(derives.source.Recompute().Succeeded());
-  TestDerive derive(derives.target, derives.source, [&](auto& root) {
-    Include(root, derives.width);
-    Include(root, derives.depth);
-    Include(root, derives.plane);
-    Include(root, derives.path);
-    Include(root, sketch);
-  });
-  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
-  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
-  OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
-  const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
-  const auto derived_block = derive.TargetOf<QoxSketchRigidSetDef>(block);
-  const auto instance = derive.TargetOf<QoxRigidSetInstance2>(source_instance);
-  ASSERT_TRUE(derived_sketch && derived_block && instance);
-  const uint32_t sketch_id = derived_sketch->GetNodeId(), block_id = derived_block->GetNodeId(),
-                 instance_id = instance->GetNodeId();
-  // That release kept a record of each sketch and the geometry of all of them in one map.
-  for (const auto& [source, derived] :
-       {std::pair{ZmoRef<QoxNode>(sketch), ZmoRef<QoxNode>(derived_sketch)},
-        {ZmoRef<QoxNode>(block), ZmoRef<QoxNode>(derived_block)}}) {
-    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(derived));
-    ASSERT_TRUE(key);
-    old.sketch_infos[source->GetNodeId()] = Zmo::New<QoxDerivedSketchInfo>(
-        copier, derived, static_cast<int32_t>(key->GetDerivedSketchType()), key->GetSrcCheckSum());
-    for (const auto& [id, geometry] : key->GetSketchGeom()) old.sketch_geometry[id] = geometry;
-  }
-  ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
-  derives.target.Document();
+  SketchWithBlock old;
+  const uint32_t sketch_id = old.derived_sketch->GetNodeId(),
+                 block_id = old.derived_block->GetNodeId(), instance_id = old.instance->GetNodeId();
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
 
-  const auto fragment = derives.target.Fragment();
+  TestPart& target = old.derives.target;
+  const auto fragment = target.Fragment();
   const auto counts = [&] {
-    return std::pair(derives.target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
-                     derives.target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
+    return std::pair(target.Fragment()->GetNodesOf<QoxRigidSetInstance2>().size(),
+                     target.Fragment()->GetNodesOf<QoxSketchRigidSetDef>().size());
   };
-  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1}));
   ASSERT_TRUE(ZmoIs<QoxRigidSetInstance2>(fragment->GetNode(instance_id)));
   ASSERT_TRUE(ZmoIs<QoxSketchRigidSetDef>(fragment->GetNode(block_id)));
   const auto sketch_key =
-      ZmoCast<QoxSketch2dKeyBuilder>(copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
+      ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(fragment->GetNode(sketch_id)));
   ASSERT_TRUE(sketch_key);
-  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(source_instance->GetNodeId());
+  const auto instance_key = sketch_key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
   ASSERT_TRUE(instance_key) << "the instance is derived with its sketch";
   EXPECT_EQ(instance_key->GetTrgNode(), fragment->GetNode(instance_id));
-  EXPECT_TRUE(copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
+  EXPECT_TRUE(old.copier->FindSrcKeyOf(fragment->GetNode(block_id))) << "and so is its block";
 
-  EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
   EXPECT_EQ(counts(), std::pair(size_t{1}, size_t{1})) << "nothing is made twice";
-  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(derives.target.Fragment()->GetNode(instance_id)));
-  EXPECT_EQ(instance_key->GetTrgNode(), derives.target.Fragment()->GetNode(instance_id));
+  EXPECT_TRUE(ZmoIs<QoxRigidSetInstance2>(target.Fragment()->GetNode(instance_id)));
+  EXPECT_EQ(instance_key->GetTrgNode(), target.Fragment()->GetNode(instance_id));
 }
 
 // A Kuplet on a work plane of the source, at a gap that a parameter gives, with that id or one
@@ -496,9 +829,10 @@ ZmoRef<QoxReal> GapOf(const ZmoRef<QoxNode>& kuplet) {
 }
 
 // The releases that listed the Kuplets of a derive by id had them found again in the document on
-// loading. Two derives of sources that share an id (one source a copy of the other) each take back
-// only the Kuplets that follow their own copier.
-TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+// loading; those that kept their maps by source node, through the Kuplets on the parameters that
+// they had derived. Two derives of sources that share an id (one source a copy of the other) each
+// take back only the Kuplets that follow their own copier.
+void KupletsFollowTheirDerive(uint16_t revision) {
   TestPart first("First.qzk");
   TestPart copy("Copy.qzk", first.Folder());
   TestPart target("Old.qzk", first.Folder());
@@ -520,7 +854,10 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
       {ZmoCast<QoxDerivedPartCopier>(of_first.Copier()), shared_id},
       {ZmoCast<QoxDerivedPartCopier>(of_copy.Copier()), own_id}};
   // Their copiers made the gaps of the derived Kuplets, mapped from those of the sources.
-  std::map<ZmoRef<QoxDerivedPartCopier>, std::pair<uint32_t, ZmoRef<QoxReal>>> gaps;
+  struct Gap {
+    ZmoRef<QoxReal> source, derived;
+  };
+  std::map<ZmoRef<QoxDerivedPartCopier>, Gap> gaps;
   const ZmoRef<QoxNode> sources[] = {shared->GetNode(), own->GetNode()};
   for (size_t i = 0; i < 2; ++i) {
     const auto& [copier, id] = derives[i];
@@ -533,9 +870,9 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     ZmoCast<QoxCompInterfaceConstraint>(key->GetTrgNode())->GetInterfaceDef()->SetInterfaceId(id);
     const auto source_gap = GapOf(sources[i]), gap = GapOf(key->GetTrgNode());
     ASSERT_TRUE(source_gap && gap);
-    gaps[copier] = {source_gap->GetNodeId(), gap};
+    gaps[copier] = {source_gap, gap};
   }
-  constexpr uint16_t kRevisionWithKupletList = 5;
+  constexpr uint16_t kRevisionWithIdMaps = 4;
   constexpr uint32_t kKupletsToFind = 0x4000000;
   for (const auto& [copier, id] : derives) {
     copier->SetFlag(kKupletsToFind);
@@ -546,14 +883,19 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
     record.Ref(old.GetCompDef()).Ref(old.GetTransform()).Ref(ZmoRef<>());  // no single body
     record.Ref(old.GetDerivedCollector()).Ref(old.GetDerivedTransform());
     record.Bool(true);  // each body apart
-    const auto& [gap_id, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
-    record.MapHead(1).U32(gap_id).Ref(gap);              // objects
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);  // sketches and their geometry
-    record.VectorHead(0);                                // no Kuplets listed
-    record.Ref(ZmoRef<>());                              // no family row
+    const auto& [source_gap, gap] = gaps.at(ZmoRef<QoxDerivedPartCopier>(&old));
+    if (revision < kRevisionWithIdMaps) {
+      record.MapHead(1).Ref(source_gap).Ref(gap);  // objects by source node
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);
+    } else {
+      record.MapHead(1).U32(source_gap->GetNodeId()).Ref(gap);  // objects by node id
+      record.MapHead(0).MapHead(0).MapHead(0).MapHead(0);       // sketches and their geometry
+      record.VectorHead(0);                                     // no Kuplets listed
+    }
+    record.Ref(ZmoRef<>());  // no family row
   };
   for (TestPart* source : {&first, &copy}) source->Save();
-  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(kRevisionWithKupletList, lay));
+  target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
   target.Close();
   target.Document();
 
@@ -576,6 +918,196 @@ TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   QoxInterfaceIds after;
   query()->GetAllInterfaceIds(after, true);
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
+}
+
+TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
+  for (const uint16_t revision : {3, 5}) {
+    SCOPED_TRACE(revision);
+    KupletsFollowTheirDerive(revision);
+  }
+}
+
+// A sketch that an older derive took only as a helper, with a block placed in it, is derived again
+// while a Kuplet of the target stands on it. Without one it stays, as a sketch of the target's own
+// that is no longer a helper, and the recompute does not derive it again.
+TEST(DerivedPartRearchitecture, DerivesAHelperSketchWithABlockOnlyWhileAKupletStandsOnIt) {
+  for (const bool carries : {true, false}) {
+    SCOPED_TRACE(carries ? "a Kuplet stands on it" : "no Kuplet stands on it");
+    SketchWithBlock old;
+    TestPart& target = old.derives.target;
+    const auto sketch = old.derived_sketch;
+    ASSERT_TRUE(sketch);
+    Zmo::New<QoxDeriveHelperAttribute>(sketch, sketch);
+    if (carries) {
+      QoxInterfaceData data;
+      data.name = L"Pin";
+      data.geometry =
+          QoxGeomUtil::MakePoint(target.Fragment(), sketch->GetGeometriesOf<QoxPoint2>().front());
+      data.values[0] = Length(target, L"Pin_gap", L"1");
+      const auto kuplet = SvxManageCompInterface::Of(target.Part())->CreateInterface(data);
+      ASSERT_TRUE(kuplet);
+      ASSERT_TRUE(target.Fragment()->GetAllDependents(sketch).Contains(kuplet->GetNode()));
+    }
+    const uint32_t sketch_id = sketch->GetNodeId();
+    ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+
+    EXPECT_TRUE(old.derive->Collector()->GetFailures().empty());
+    ASSERT_TRUE(sketch);
+    EXPECT_FALSE(sketch->FindAttribute<QoxDeriveHelperAttribute>());
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.old.plane)) << "the rest is derived as it was";
+    EXPECT_TRUE(old.copier->FindSrcKeyOf(old.derived_block)) << "and so is the block";
+    const auto key = ZmoCast<QoxSketch2dKeyBuilder>(old.copier->FindSrcKeyOf(sketch));
+    if (carries) {
+      ASSERT_TRUE(key);
+      EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(sketch));
+      EXPECT_TRUE(key->IsDerivedByDep());
+      const auto instance_key = key->FindSBInstanceKeyBuilder(old.source_instance->GetNodeId());
+      ASSERT_TRUE(instance_key);
+      EXPECT_EQ(instance_key->GetTrgNode(), ZmoRef<QoxNode>(old.instance));
+    } else {
+      EXPECT_FALSE(key);
+    }
+    const size_t sketches = target.Fragment()->GetNodesOf<QoxPlanarSketch>().size();
+    ASSERT_TRUE(solids::Ok(target.Recompute()));
+    EXPECT_EQ(target.Fragment()->GetNodesOf<QoxPlanarSketch>().size(), sketches);
+    EXPECT_EQ(target.Fragment()->GetNode(sketch_id), ZmoRef<QoxNode>(sketch));
+  }
+}
+
+// An older derive keeps the key builder of an object whose source the source lacked while the
+// derive loaded, bound to what it had made: once the source has it back, the derive follows it
+// again with the same feature.
+TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLoaded) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t feature_id = old.body_feature->GetNodeId();
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  // The source lost its body, but not in its file.
+  QoxFeatureUtil::DeleteNodes({derives.source.MakerOf(derives.block)});
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  ASSERT_TRUE(old.body_feature);
+  const auto key = copier->FindSrcKeyOf(old.body_feature);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(old.body_feature));
+  EXPECT_EQ(key->GetSrcNodeId(), old.block_id);
+
+  derives.source.Close();
+  derives.source.Document();
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(old.body_feature->GetNodeId(), feature_id);
+  const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+  EXPECT_TRUE(HasFigures(body, {6, 6}));
+  EXPECT_EQ(derives.target.Part()->GetSolidBodies().size(), 1u);
+  EXPECT_TRUE(IsStableSolid(derives.target, body, {6, 6}));
+}
+
+// A reduced-memory derive stays one: the feature that carries its source's body keeps a key builder
+// of that mode, and the derive follows its source as a fresh one does, without copies of the
+// bodies.
+TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+  Derives derives;
+  const auto choose = [&](TvxRootDPNode& root) {
+    root.SetRMM(true);
+    Include(root, derives.width);
+    Include(root, derives.plane);
+  };
+  TestDerive derive(derives.target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  const auto reduced_memory_features = [](const TestPart& part) {
+    std::vector<ZmoRef<QoxFeature>> features;
+    for (const auto& feature : part.Fragment()->GetNodesOf<QoxFeature>())
+      if (feature->FindAttribute<QoxRMMFeatureAttribute>()) features.push_back(feature);
+    return features;
+  };
+  ASSERT_EQ(reduced_memory_features(derives.target).size(), 1u);
+  const ZmoRef<QoxFeature> feature = reduced_memory_features(derives.target).front();
+  const uint32_t feature_id = feature->GetNodeId();
+  OldDerive old{.plane = derive.TargetOf<QoxPlane>(derives.plane),
+                .width = derive.TargetOf<QoxReal>(derives.width),
+                .plane_id = derives.plane->GetNodeId(),
+                .width_id = derives.width->GetNodeId()};
+  ASSERT_TRUE(old.plane && old.width);
+  old.depth = old.width;  // the map of objects has three entries
+  old.depth_id = old.width_id;
+  old.block_id = derives.block->GetNodeId();
+  old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+  EXPECT_TRUE(derive.Collector()->Has(CollectorFlag::kReducedMemory));
+  ASSERT_TRUE(feature);
+  const auto key = copier->FindSrcKeyOf(feature);
+  EXPECT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+
+  derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+  ASSERT_TRUE(derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+  const TestDerive fresh(fresh_target, derives.source, choose);
+  ASSERT_TRUE(solids::Ok(fresh_target.Recompute()));
+  EXPECT_EQ(reduced_memory_features(derives.target), std::vector{feature});
+  EXPECT_EQ(feature->GetNodeId(), feature_id);
+  EXPECT_EQ(derives.target.Fragment()->GetNodesOf<QoxFeature>().size(),
+            fresh_target.Fragment()->GetNodesOf<QoxFeature>().size());
+  for (TestPart* part : {&derives.target, &fresh_target})
+    EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
+  const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
+  EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
+}
+
+// Each block definition of an older derive takes back its own constraints from the one map of
+// them, and follows the dimension of its own source.
+TEST(DerivedPartRearchitecture, GivesEachBlockDefinitionItsOwnConstraints) {
+  SketchWithBlock old(true);
+  ASSERT_NO_FATAL_FAILURE(old.LoadAsOld());
+  ASSERT_EQ(old.old.block_constraints.size(), 2u);
+
+  const auto own_constraint = [&](const ZmoRef<QoxSketchRigidSetDef>& derived) {
+    const auto key = ZmoCast<QoxSketchBlockDefKeyBuilder>(old.copier->FindSrcKeyOf(derived));
+    EXPECT_TRUE(key);
+    const auto constraints = derived->GetConstraints();
+    EXPECT_EQ(constraints.size(), 1u);
+    if (!key || constraints.size() != 1) return ZmoRef<QoxConstraint2>();
+    EXPECT_EQ(key->GetConstraints().size(), 1u);
+    EXPECT_THAT(key->GetConstraints(),
+                testing::Contains(testing::Pair(testing::_, ZmoRef<QoxNode>(constraints[0]))));
+    return ZmoCast<QoxConstraint2>(constraints[0]);
+  };
+  for (const auto& derived : {old.derived_block, old.derived_second_block}) {
+    SCOPED_TRACE(derived == old.derived_block ? "the first block" : "the second block");
+    ASSERT_TRUE(derived);
+    EXPECT_TRUE(own_constraint(derived));
+  }
+
+  const auto source_dimension = ZmoCast<QoxConstraint2>(old.second_block->GetConstraints().at(0));
+  ASSERT_TRUE(source_dimension);
+  source_dimension->GetParameter()->EditValue(3);
+  ASSERT_TRUE(old.derives.source.Recompute().Succeeded());
+  ASSERT_TRUE(solids::Ok(old.derives.target.Recompute()));
+  const auto first = own_constraint(old.derived_block);
+  const auto second = own_constraint(old.derived_second_block);
+  ASSERT_TRUE(first && second);
+  EXPECT_DOUBLE_EQ(first->GetParameter()->GetValue(), 1);
+  EXPECT_DOUBLE_EQ(second->GetParameter()->GetValue(), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // place in today's classes waits for the migrators in the copier's packet.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/model/browser/browser_info_attribute.h"
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/documents/component_template.h"
 #include "platform/model/documents/instance.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
@@ -111,12 +113,21 @@ TEST(DerivedPartUpgrade, SpreadsTheOptionWordOfTheFirstRevisionByTheReleaseThatW
         .Bool(true)
         .Guid(WyxGUID::Create());
   };
-  for (const auto& [release, word] : {std::pair{9u, 0x12805u}, {10u, 0x807u}}) {
+  const struct {
+    uint16_t revision;
+    uint32_t release, word;
+  } cases[] = {
+      {0, 9, 0x12805},
+      {0, 10, 0x807},
+      {1, 9, 0x2000807},  // revision 1 kept the word as it is today
+  };
+  for (const auto& [revision, release, word] : cases) {
+    SCOPED_TRACE(testing::Message() << "revision " << revision << " of release " << release);
     Fixture old;
-    ZmoSaveOptions options = ZmoSaveOptions().LayRecord<QoxDerivedPart>(0, lay);
+    ZmoSaveOptions options = ZmoSaveOptions().LayRecord<QoxDerivedPart>(revision, lay);
     options.release = WyxVersionInfo(release);
     const Read read = LoadOld(old.target, options);
-    EXPECT_EQ(read.flag_word, word) << release;
+    EXPECT_EQ(read.flag_word, word);
     EXPECT_EQ(read.label, L"Block");
     EXPECT_TRUE(read.copier_edited) << "the derive was out of date";
   }
@@ -238,6 +249,21 @@ TEST(DerivedPartUpgrade, ReadsEveryLayoutOfTheCopierToItsLastByte) {
     };
     const Read read =
         LoadOld(old.target, ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay));
+    // One byte short, the same record is refused.
+    if (!layout.empty()) {
+      Fixture cut;
+      values = {.node = cut.part,
+                .definition = cut.copier->GetCompDef(),
+                .transform = cut.copier->GetTransform(),
+                .collector = cut.part,
+                .constraint = cut.copier->GetDerivedTransform()};
+      cut.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(revision, lay, 1));
+      cut.target.Close();
+      EXPECT_THAT(
+          [&] { cut.target.Document(); },
+          testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(
+              "The QoxDerivedPartCopier stored at revision " + std::to_string(revision) + ": ")));
+    }
 
     const auto has = [&](char item) { return layout.find(item) != std::string::npos; };
     ASSERT_EQ(read.packet != nullptr, revision <= 17);
@@ -274,28 +300,146 @@ TEST(DerivedPartUpgrade, ReadsEveryLayoutOfTheCopierToItsLastByte) {
   }
 }
 
-TEST(DerivedPartUpgrade, RefusesADamagedOrUnknownCopierRecordByClassAndRevision) {
-  const auto revision_12 = [](QoxDerivedPartCopier&, ZmoStream& out) {
+// A record laid from the letters of the table of layouts, with what `extra` adds after them.
+using Extra = std::function<void(OldRecord&, QoxDerivedPartCopier&)>;
+std::function<void(QoxDerivedPartCopier&, ZmoStream&)> Laid(const std::string& items,
+                                                            Extra extra = {}) {
+  return [=](QoxDerivedPartCopier& copier, ZmoStream& out) {
     OldRecord record(out);
-    for (const char item : std::string("cfiJkmnopq")) Items().at(item)(record, Values{});
+    for (const char item : items) Items().at(item)(record, Values{});
+    if (extra) extra(record, copier);
   };
+}
+
+TEST(DerivedPartUpgrade, RefusesADamagedOrUnknownRecordByClassAndRevision) {
   const auto nothing = [](QoxDerivedPartCopier&, ZmoStream&) {};
+  const auto first_part = [](QoxDerivedPart& part, ZmoStream& out) {
+    OldRecord(out)
+        .Ref(part.GetDerivedCopier())
+        .Bool(false)
+        .Bool(false)
+        .Text(L"Block")
+        .U32(0)
+        .Bool(false)
+        .Guid(WyxGUID());
+  };
+  const auto first_parameters = [](QoxDerivedParameterCopier& copier, ZmoStream& out) {
+    OldRecord(out).Ref(copier.GetCompDef()).MapHead(0);
+  };
   const struct {
+    const char* damage;
     ZmoSaveOptions options;
     const char* refusal;
   } cases[] = {
-      {ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(12, revision_12, 3),
+      {"cut short", ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(12, Laid("cfiJkmnopq"), 3),
        "The QoxDerivedPartCopier stored at revision 12: "},
-      {ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(23, nothing),
+      {"a byte too many",
+       ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+           6, Laid("AbcdefiJkl", [](OldRecord& r, auto&) { r.Bool(true); })),
+       "The QoxDerivedPartCopier stored at revision 6: "},
+      {"more Kuplets than bytes",
+       ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+           15, Laid("fi", [](OldRecord& r, auto&) { r.I32(-1); })),
+       "The QoxDerivedPartCopier stored at revision 15: "},
+      {"a family row that is not one",
+       ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+           2, Laid("Abcdefg",
+                   [](OldRecord& r, QoxDerivedPartCopier& copier) {
+                     r.Ref(copier.GetDerivedCollector());
+                   })),
+       "The QoxDerivedPartCopier stored at revision 2: "},
+      {"a newer release", ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(23, nothing),
        "The class QoxDerivedPartCopier was stored at revision 23, by a newer release"},
+      {"the part's name cut short", ZmoSaveOptions().LayRecord<QoxDerivedPart>(0, first_part, 17),
+       "The QoxDerivedPart stored at revision 0: "},
+      {"the parameters cut short",
+       ZmoSaveOptions().LayRecord<QoxDerivedParameterCopier>(0, first_parameters, 2),
+       "The QoxDerivedParameterCopier stored at revision 0: "},
   };
-  for (const auto& [options, refusal] : cases) {
+
+  for (const auto& [damage, options, refusal] : cases) {
+    SCOPED_TRACE(damage);
     Fixture old;
+    if (options.laid_records.contains(QoxDerivedParameterCopier::StaticMeta()))
+      old.target.New<QoxDerivedParameterCopier>(old.copier->GetCompDef(), QoxScalars{});
     old.target.Save(options);
     old.target.Close();
     EXPECT_THAT([&] { old.target.Document(); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(refusal)));
   }
+}
+
+// The first layout linked its source through an instance of the source's component template.
+// Without one, or when the template's source cannot be opened any more, the derive keeps the body
+// it made and follows its source no longer; a source that is gone is named on the derive.
+TEST(DerivedPartUpgrade, BreaksTheLinkOfTheFirstLayoutWhoseSourceCannotBeFound) {
+  for (const bool has_instance : {false, true}) {
+    SCOPED_TRACE(has_instance ? "its source is gone" : "no instance");
+    Fixture old;
+    const auto body_feature = old.derive->TargetOf<QoxFeature>(old.source.Part()->GetBodies()[0]);
+    ASSERT_TRUE(body_feature);
+    ZmoRef<QoxFeature> instance;
+    if (has_instance) {
+      const auto of = Zmo::New<QoxComponentTemplate>(old.target.Part(),
+                                                     ZmoRef<QoxComponent>(old.source.Part()));
+      instance = old.target.New<QoxFeature>(ZmoRef<QoxTemplate>(of));
+    }
+    Zmo::Destroy(old.copier->GetCompDef());
+    Zmo::Destroy(old.copier->GetRootEnt());
+    const auto lay = [&](QoxDerivedPartCopier& copier, ZmoStream& out) {
+      OldRecord record(out);
+      record.Ref(instance).Ref(copier.GetTransform()).Ref(ZmoRef<>());
+      record.Ref(copier.GetDerivedCollector()).Ref(copier.GetDerivedTransform()).Bool(true);
+      record.MapHead(0).MapHead(0).MapHead(0);
+    };
+    old.source.Save();
+    old.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(0, lay));
+    old.target.Close();
+    old.source.Close();
+    std::filesystem::remove(std::filesystem::path(old.source.Path()));
+    old.target.Document();
+
+    ASSERT_TRUE(old.part && old.copier && body_feature);
+    EXPECT_FALSE(instance) << "the instance goes";
+    EXPECT_FALSE(old.copier->GetCompDef());
+    EXPECT_TRUE(old.part->IsLinkBroken());
+    EXPECT_EQ(old.part->GetFailures().size(), has_instance ? 1u : 0u);
+    EXPECT_TRUE(IsStableSolid(
+        old.target, body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {6, 6}));
+  }
+}
+
+// A copier of the earlier architecture whose maps cannot be bound again, here a surface body
+// without the feature that carries it, keeps what it made: the document loads, and the derive
+// says that it was not rebuilt.
+TEST(DerivedPartUpgrade, KeepsWhatAnOlderDeriveMadeWhenItCannotBeRebuilt) {
+  Fixture old;
+  const auto body_feature = old.derive->TargetOf<QoxFeature>(old.source.Part()->GetBodies()[0]);
+  ASSERT_TRUE(body_feature);
+  const uint32_t id = body_feature->GetNodeId();
+  const auto stray = old.target.New<QoxBody>();
+  Zmo::Destroy(old.copier->GetRootEnt());
+  const auto cached = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  const uint32_t source_body = old.source.Part()->GetBodies()[0]->GetNodeId();
+  constexpr uint32_t kStrayId = 99;
+  const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
+    OldRecord record(out);
+    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);  // each body apart; the objects
+    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).I32(0).Ref(ZmoRef<>());
+    record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
+    record.MapHead(1).U32(source_body).Ref(cached);  // the bodies
+    record.U16(0).U16(0x1101).Bool(false).MapHead(0);
+  };
+  old.source.Save();
+  old.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(17, lay));
+  old.target.Close();
+  EXPECT_NO_THROW(old.target.Document());
+
+  ASSERT_TRUE(old.part && body_feature);
+  EXPECT_EQ(old.part->GetFailures().size(), 1u);
+  EXPECT_EQ(body_feature->GetNodeId(), id);
+  EXPECT_TRUE(IsStableSolid(
+      old.target, body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {6, 6}));
 }
 
 // A parameter copier kept the definition of its source itself; the first layout keyed its map by

@@ -1,7 +1,9 @@
 // Linked parts of early releases load as base features that keep their body, and their links go.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "module/derive/documents/linked_part/linked_part.h"
@@ -13,8 +15,11 @@
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_attributes.h"
 #include "platform/model/features/imported_body.h"
+#include "platform/services/transcript_mgr_util.h"
+#include "platform/storage/database.h"
 #include "tests/support/old_records.h"
 #include "tests/support/solids.h"
+#include "tests/support/test_derive.h"
 #include "tests/support/test_part.h"
 
 namespace {
@@ -50,6 +55,9 @@ TEST(LinkedPartUpgrade, BecomesABaseFeatureThatKeepsItsBody) {
   // Where the release before converted only the first link of a document, each one goes.
   const auto box = AddLinkedPart(part, solids::Box({0, 0, 0}, {1, 2, 3}), L"C:\\Parts\\Box.qzk");
   const auto slab = AddLinkedPart(part, solids::Box({5, 0, 0}, {9, 1, 1}), L"C:\\Parts\\Slab.qzk");
+  // One that has the attributes of a base feature already keeps them, and gets no second.
+  Zmo::New<QoxRMMFeatureAttribute>(slab, slab);
+  Zmo::New<QoxBaseFeatureNamingAttribute>(slab, slab, true);
   part.SaveAndReload(EarlyLinks());
 
   EXPECT_TRUE(part.Fragment()->GetNodesOf<QoxOleLink>().empty());
@@ -57,10 +65,15 @@ TEST(LinkedPartUpgrade, BecomesABaseFeatureThatKeepsItsBody) {
     ASSERT_TRUE(feature);
     EXPECT_EQ(feature->GetTemplateGUID(), QoxImportedBody::g_guid);
     EXPECT_TRUE(HasFigures(feature->GetState<QoxBody>(0), {volume, 6}));
+    const auto& chain = feature->GetAttributeChain();
+    const auto count = [&](const ZmoMetaType* type) {
+      return std::ranges::count_if(chain, [&](const auto& a) { return a->GetMeta() == type; });
+    };
+    EXPECT_EQ(count(ZmoMeta<QoxRMMFeatureAttribute>::Get()), 1);
+    EXPECT_EQ(count(ZmoMeta<QoxBaseFeatureNamingAttribute>::Get()), 1);
     const auto naming = feature->FindAttribute<QoxBaseFeatureNamingAttribute>();
     ASSERT_TRUE(naming);
-    EXPECT_FALSE(naming->NeedsTagging());
-    EXPECT_TRUE(feature->FindAttribute<QoxRMMFeatureAttribute>());
+    EXPECT_EQ(naming->NeedsTagging(), feature == slab);
   }
   EXPECT_EQ(box->GetState<QoxBody>(1), part.Part()->GetStoredSolidBody());
   EXPECT_TRUE(IsStableSolid(part, box->GetOutputBody(), {6, 6}));
@@ -108,11 +121,55 @@ TEST(LinkedPartUpgrade, ADamagedLinkIsRefusedWithItsClass) {
 
 struct Server : QoxLinkServer {};
 
+// A host that plays a recorded session back.
+class Playback final : public SvxTranscriptMgrUtil, public ZmoStaticInterface {
+ public:
+  Playback() : ZmoStaticInterface(kId) {}
+  bool IsPlayingBack() const override { return true; }
+};
+
+// A link names the file that its document knows by the link's database id; only a session that
+// plays back takes the name stored with it.
+TEST(LinkedPart, NamesTheFileThatItsDocumentKnowsByItsId) {
+  TestPart source("Bracket.qzk");
+  TestPart part("Holder.qzk", source.Folder());
+  source.Box({0, 0, 0}, {1, 1, 1});
+  const TestDerive derive(part, source);
+  ASSERT_TRUE(part.Recompute().Succeeded());
+  source.Save();
+  part.SaveAndReload();
+  ASSERT_EQ(Zmo::DatabaseOf(part.Part())->LinkedFiles().size(), 1u);
+  const std::wstring linked = Zmo::DatabaseOf(part.Part())->LinkedFiles().front();
+  const std::wstring recorded = L"C:\\Parts\\Bracket.qzk";
+  const struct {
+    uint32_t database_id;
+    bool playing_back;
+    std::wstring name;
+    bool valid;
+  } cases[] = {
+      {1, false, linked, true},
+      {2, false, L"", false},  // an id that the document does not know
+      {0, false, L"", false},
+      {1, true, recorded, false},  // the recorded name, whose file is not here
+  };
+  for (const auto& [database_id, playing_back, name, valid] : cases) {
+    SCOPED_TRACE(testing::Message() << database_id << (playing_back ? " playing back" : ""));
+    std::optional<Playback> playback;
+    if (playing_back) playback.emplace();
+    const auto link = part.New<QoxPartLink>(kServer, recorded, L"");
+    link->SetZmoDbId(database_id);
+    EXPECT_EQ(link->GetFileName(), name);
+    EXPECT_EQ(link->IsValid(), valid);
+  }
+}
+
 TEST(LinkedPart, BindsOnlyThroughABinderAndNeverLeavesAServerOnFailure) {
   TestPart part;
   const std::filesystem::path file = part.Folder()->Path() / "Linked.qzk";
   std::ofstream(file) << "part";
   const std::wstring readable = Wyx::FromFilePath(file);
+  // Played back, the links name the files that were recorded.
+  const Playback playback;
   const auto linked = part.New<QoxPartLink>(kServer, readable, L"");
   const auto missing = part.New<QoxPartLink>(kServer, L"/no/such/Linked.qzk", L"");
   const auto plain = part.New<QoxOleLink>();
@@ -153,6 +210,11 @@ TEST(LinkedPart, ComputesNothingAndReportsItsBody) {
   QoxFeatureInterfaceLinkedPart().GetTargetBodies(feature, bodies);
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_TRUE(HasFigures(bodies.front(), {6, 6}));
+  // Without a body it reports none.
+  feature->SetState(QoxLinkedPart::kBody, nullptr);
+  bodies.clear();
+  QoxFeatureInterfaceLinkedPart().GetTargetBodies(feature, bodies);
+  EXPECT_TRUE(bodies.empty());
 }
 
 }  // namespace

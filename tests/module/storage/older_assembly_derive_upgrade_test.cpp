@@ -2,8 +2,12 @@
 // user would make of the same source today, on the features and bodies that its document holds.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <map>
+#include <tuple>
+#include <vector>
 
+#include "module/derive/bodies/body_collector.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
 #include "module/derive/documents/assembly/other_occ_node.h"
@@ -13,6 +17,7 @@
 #include "module/derive/occurrences/body_occ_key_builder.h"
 #include "module/derive/occurrences/body_occ_node.h"
 #include "module/derive/occurrences/reduced_memory_body_key_builder.h"
+#include "module/derive/sketches/assembly_sketch_key_builder.h"
 #include "module/derive/sketches/block_instance_keys.h"
 #include "module/derive/tree/component/comp_src_key.h"
 #include "platform/derive/entities/entity_iterator.h"
@@ -22,10 +27,12 @@
 #include "platform/model/browser/browser_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/interface_geometry.h"
+#include "platform/model/parameters/real.h"
 #include "platform/model/sketches/geometry2.h"
 #include "platform/model/sketches/planar_sketch.h"
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
 #include "tests/support/old_records.h"
@@ -48,6 +55,12 @@ struct OldOccurrence {
   ZmoRef<QoxComponent> component;  // of the occurrence's part
 };
 
+// How the first releases left a derive besides its layout.
+struct FirstReleases {
+  bool without_source = false;  // the copier's source is gone
+  bool body_folders = false;    // each feature stood in a body folder of its own
+};
+
 // A derive of three occurrences as an earlier release left it: features, folders and cached bodies,
 // and in place of key builders the old records of each occurrence.
 struct OldAssemblyDerive {
@@ -65,14 +78,30 @@ struct OldAssemblyDerive {
     bool with_block = false;
     // A work plane of the assembly itself, that the derive brought as its own object.
     bool with_own_plane = false;
+    // The pin stands in an assembly of its own, which the old records did not name.
+    bool pin_nested = false;
+    // A parameter of the cube's part, derived beside the plane.
+    bool with_parameter = false;
+    // A plate placed high above, whose bodies the derive left out and whose work plane it brought.
+    bool with_plate = false;
   };
   explicit OldAssemblyDerive(const Options& options) {
-    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane] =
-        options;
+    const auto [with_plane, reduced_memory, pin_boxed, with_kuplet, with_block, with_own_plane,
+                pin_nested, with_parameter, with_plate] = options;
     // In the order in which the old derive computed them: the cut last.
     const auto cube = cube_path = source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10}));
     // Inside the cube and clear of the bar: its box adds nothing.
-    const auto pin = pin_path = source.PlaceNew("Pin", solids::Cylinder({1.5, 1.5, 1}, 0.5, 2));
+    const ObxBODY pin_body = solids::Cylinder({1.5, 1.5, 1}, 0.5, 2);
+    if (pin_nested) {
+      inner.emplace("Inner.qzj", source.Folder());
+      const QoxPassiveOccPath in_inner = inner->PlaceNew("Pin", pin_body);
+      EXPECT_TRUE(solids::Ok(inner->Recompute()));
+      inner_path = source.Place(inner->Assembly());
+      pin_path = inner_path + in_inner;
+    } else {
+      pin_path = source.PlaceNew("Pin", pin_body);
+    }
+    const auto pin = pin_path;
     bar = source.PlaceNew("Bar", solids::Box({3, 3, -5}, {7, 7, 15}));
     const auto plane = QoxSketchUtil::NewWorkPlane(source.Part("Cube").Fragment(),
                                                    {{0, 0, 5}, ZuGeVector3d::kZAxis});
@@ -91,6 +120,11 @@ struct OldAssemblyDerive {
                                ? QoxSketchUtil::NewWorkPlane(source.Assembly()->GetFragment(),
                                                              {{0, 0, 2}, ZuGeVector3d::kZAxis})
                                : nullptr;
+    // And a sketch of the assembly itself, with a line.
+    const auto own_sketch = with_own_plane
+                                ? QoxSketchUtil::NewAssemblySketch(source.Assembly()->GetFragment())
+                                : nullptr;
+    if (own_sketch) QoxSketchUtil::AddLines(own_sketch->GetSketch(), {{1, 1}, {4, 3}});
     ZmoRef<QoxCompInterfaceDefinition> kuplet;
     if (with_kuplet) {
       QoxInterfaceData on_plane;
@@ -101,6 +135,20 @@ struct OldAssemblyDerive {
       kuplet = SvxManageCompInterface::Of(source.Part("Cube").Part())->CreateInterface(on_plane);
       EXPECT_TRUE(kuplet);
       if (kuplet) source_kuplet = kuplet->GetInterfaceId();
+    }
+    ZmoRef<QoxPlane> plate_plane;
+    if (with_plate) {
+      source.NewPart("Plate").Import(solids::Box({0, 0, 0}, {2, 2, 1}));
+      plate_path = source.Place("Plate", {0, 0, 30});
+      plate_plane = QoxSketchUtil::NewWorkPlane(source.Part("Plate").Fragment(),
+                                                {{0, 0, 1}, ZuGeVector3d::kZAxis});
+      EXPECT_TRUE(solids::Ok(source.Part("Plate").Recompute()));
+    }
+    ZmoRef<QoxReal> parameter;
+    if (with_parameter) {
+      EXPECT_TRUE(QoxUnitUtil::CreateRealAndEqn(L"12", source.Part("Cube").Fragment(), kQoxDistance,
+                                                L"Depth", parameter)
+                      .Succeeded());
     }
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
@@ -114,6 +162,7 @@ struct OldAssemblyDerive {
         const TvxAllowNonShared allow(root);
         ASSERT_TRUE(root.GetPrimaryOthersFolder()->Setup());
         root.GetPrimaryOthersKey()->FindSrcKeyOf(own_plane)->GetParent()->SetState(kDerived);
+        root.GetPrimaryOthersKey()->FindSrcKeyOf(own_sketch)->GetParent()->SetState(kDerived);
       }
       if (!with_plane) return;
       const TvxAllowNonShared allow(root);
@@ -122,7 +171,21 @@ struct OldAssemblyDerive {
       objects->FindSrcKeyOf(plane)->GetParent()->SetState(kDerived);
       objects->FindSrcKeyOf(sketch)->GetParent()->SetState(kDerived);
       if (kuplet) objects->FindSrcKeyOf(kuplet->GetNode())->GetParent()->SetState(kDerived);
+      if (parameter) objects->FindSrcKeyOf(parameter)->GetParent()->SetState(kDerived);
     });
+    if (plate_plane) {
+      // Left out in a second edit, which keeps the ids of the first.
+      derive->Edit([&](TvxRootDANode& root) {
+        root.FindBodyNode(plate_path)->SetState(kExcluded);
+        const TvxAllowNonShared allow(root);
+        const TvxDerivedCompSrcKey* objects = root.GetPrimaryOthersKey()->FindCompKeyOf(plate_path);
+        ASSERT_TRUE(dynamic_cast<TvxOtherOccMultiNode&>(*objects->GetParent()).Setup());
+        objects->FindSrcKeyOf(plate_plane)->GetParent()->SetState(kDerived);
+      });
+      const auto derived = derive->TargetOf<QoxPlane>(plate_plane);
+      EXPECT_TRUE(derived);
+      if (derived) plate_plane_ids = {plate_plane->GetNodeId(), derived->GetNodeId()};
+    }
     EXPECT_TRUE(solids::Ok(target.Result()));
     if (with_plane) {
       const auto derived_plane = derive->TargetOf<QoxPlane>(plane);
@@ -138,6 +201,11 @@ struct OldAssemblyDerive {
         if (const auto derived = derive->TargetOf<QoxGeometry2>(geometry))
           sketch_geometry_ids[geometry->GetNodeId()] = derived->GetNodeId();
       source_sketch_id = sketch->GetNodeId();
+      if (parameter) {
+        const auto derived = derive->TargetOf<QoxReal>(parameter);
+        EXPECT_TRUE(derived);
+        if (derived) parameter_ids = {parameter->GetNodeId(), derived->GetNodeId()};
+      }
       if (block) {
         const auto derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
         EXPECT_TRUE(derived_block);
@@ -159,6 +227,15 @@ struct OldAssemblyDerive {
         own_folder = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(derived));
       }
       EXPECT_TRUE(own_folder);
+      const auto derived_sketch = derive->TargetOf<QoxPlanarSketch>(own_sketch);
+      EXPECT_TRUE(derived_sketch);
+      if (derived_sketch) {
+        own_sketch_ids = {own_sketch->GetNodeId(), derived_sketch->GetNodeId()};
+        own_sketch_geometries = derived_sketch->GetGeometries().size();
+      }
+      for (const auto& geometry : own_sketch->GetSketch()->GetGeometries())
+        if (const auto copy = derive->TargetOf<QoxGeometry2>(geometry))
+          own_sketch_geometry_ids[geometry->GetNodeId()] = copy->GetNodeId();
     }
 
     const auto assembly = Assembly();
@@ -203,6 +280,8 @@ struct OldAssemblyDerive {
         cube_objects->object_node_ids[source_of(source_sketch_id)] = sketch_id;
         if (block_ids.first != 0)
           cube_objects->object_node_ids[source_of(block_ids.first)] = block_ids.second;
+        if (parameter_ids.first != 0)
+          cube_objects->object_node_ids[source_of(parameter_ids.first)] = parameter_ids.second;
         for (const auto& [source_id, derived_id] : sketch_geometry_ids)
           cube_objects->sketch2d_node_ids[source_of(source_id)] = derived_id;
         if (!source_kuplet.IsNil())
@@ -213,6 +292,17 @@ struct OldAssemblyDerive {
       occurrences.push_back(old);
       if (const auto folder = key->GetOccCollector()) folder->SetKeyBuilder({});
       occurrence_feature->SetKeyBuilder({});
+    }
+    if (plate_plane_ids.first != 0) {
+      // It has no record of its bodies, only one of its other objects.
+      const auto plate = Zmo::New<QoxStoredOccurrence>(
+          target.Part(), ZmoRef<QoxComponent>(source.Assembly()), plate_path);
+      const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+      objects->object_node_ids[Zmo::New<QoxSourceKey>(
+          target.Part(), QoxNodeRef(Copier()->GetCompDef(), plate_path, plate_plane_ids.first))] =
+          plate_plane_ids.second;
+      objects->derived_collector = assembly;
+      more_objects.emplace_back(plate, objects);
     }
     // The old copier had no tree of entities.
     const auto copier = Copier();
@@ -245,15 +335,17 @@ struct OldAssemblyDerive {
   // target again. The collector may be older: revision 3 kept its copier, label and option words
   // A and B, 4 and 5 a design view besides, 6 only the design view.
   void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
+    target.SaveAndReload(LastOldReleaseOptions(collector_revision));
+  }
+  ZmoSaveOptions LastOldReleaseOptions(uint16_t collector_revision = 11) {
     ZmoSaveOptions options;
+    if (features_of_the_first_architecture) LayFeaturesOfTheFirstArchitecture(options);
     options.LayRecord<QoxDerivedAssemblyCopier>(10, [&](QoxDerivedAssemblyCopier&, ZmoStream& out) {
       OldRecord r(out);
       LayOccurrenceMaps(r);
-      if (cube_objects) {
-        r.MapHead(1).Ref(cube_occurrence).Ref(cube_objects);
-      } else {
-        r.MapHead(0);
-      }
+      r.MapHead(static_cast<uint32_t>(more_objects.size() + (cube_objects ? 1 : 0)));
+      if (cube_objects) r.Ref(cube_occurrence).Ref(cube_objects);
+      for (const auto& [occurrence, objects] : more_objects) r.Ref(occurrence).Ref(objects);
       r.U16(0);  // no colours
       // The node ids that the cube's component kept: source 5 is target 9.
       for (const OldOccurrence& old : occurrences)
@@ -262,7 +354,7 @@ struct OldAssemblyDerive {
       r.Ref({});             // the reference of that revision
     });
     options.LayRecord<QoxDerivedAssembly>(
-        collector_revision, [&](QoxDerivedAssembly& assembly, ZmoStream& out) {
+        collector_revision, [&, collector_revision](QoxDerivedAssembly& assembly, ZmoStream& out) {
           OldRecord r(out);
           if (collector_revision == 11) {
             r.Double(0).Double(0).Double(0).Double(0).U32(0);
@@ -283,7 +375,21 @@ struct OldAssemblyDerive {
                 .Ref(&folder == shared_folder.Peek() ? folder_mark : nullptr);
           });
     }
-    target.SaveAndReload(options);
+    return options;
+  }
+
+  // The features of the first architecture held the copier, a state of their occurrence and the
+  // body, in that order. A stored list holds states only, so the copier's place is empty here.
+  void LayFeaturesOfTheFirstArchitecture(ZmoSaveOptions& options) {
+    for (const auto& feature : Assembly()->GetOccurrenceFeatures()) {
+      const ZmoRef<QoxState> body = feature->GetStates().front();
+      feature->SetState(0, nullptr);
+      feature->SetState(1, target.New<QoxReal>(0.0));
+      feature->SetState(2, body);
+    }
+    options.LayRecord<QoxDerivedOccFeature>(2, [](QoxDerivedOccFeature& feature, ZmoStream& out) {
+      OldRecord(out).Text(feature.GetName()).U16(0).U16(0x1101);  // and its boolean
+    });
   }
 
   // Saves the copier as revision 10 wrote it and the collector as revision 8 did, when the features
@@ -336,9 +442,13 @@ struct OldAssemblyDerive {
     }
     const auto own = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
     own->derived_collector = assembly;
-    own->object_node_ids[Zmo::New<QoxSourceKey>(
-        target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, own_plane_ids.first))] =
-        own_plane_ids.second;
+    const auto own_source = [&](uint32_t id) {
+      return Zmo::New<QoxSourceKey>(target.Part(), QoxNodeRef(Copier()->GetCompDef(), {}, id));
+    };
+    own->object_node_ids[own_source(own_plane_ids.first)] = own_plane_ids.second;
+    own->object_node_ids[own_source(own_sketch_ids.first)] = own_sketch_ids.second;
+    for (const auto& [source_id, derived_id] : own_sketch_geometry_ids)
+      own->sketch2d_node_ids[own_source(source_id)] = derived_id;
     for (const auto& feature : assembly->GetOccurrenceFeatures())
       feature->SetBrowserLabel(L"Old " + feature->GetBrowserLabel());
     ZmoSaveOptions options;
@@ -358,9 +468,10 @@ struct OldAssemblyDerive {
 
   // Saves the copier and the collector as revision 1 wrote them, when the collector kept its
   // copier and options itself and the copier had no transform constraint, and opens the target.
-  // The copier's source may be gone. At revision 0 the copier kept its cached bodies by component,
-  // and the occurrence records knew no occurrence and kept boolean type and scope in one byte.
-  void SaveAsOfTheFirstReleases(uint16_t revision, bool without_source = false) {
+  // At revision 0 the copier kept its cached bodies by component, and the occurrence records knew
+  // no occurrence and kept boolean type and scope in one byte.
+  void SaveAsOfTheFirstReleases(uint16_t revision, FirstReleases as = {}) {
+    const bool without_source = as.without_source;
     Copier()->SetDerivedTransform({});
     // Nor were there folders for the occurrences: the features stood under the derive.
     const auto assembly = Assembly();
@@ -374,6 +485,14 @@ struct OldAssemblyDerive {
       Zmo::Destroy(folder);
     }
     EXPECT_TRUE(assembly->GetOccurrenceDataCollectors().empty());
+    if (as.body_folders) {
+      for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+        const auto body_folder = target.New<QoxDerivedBodyCollector>();
+        assembly->AddChild(body_folder);
+        body_folder->AddChild(feature);
+      }
+      EXPECT_TRUE(assembly->GetOccurrenceFeatures().empty()) << "none stands under the derive";
+    }
     ZmoSaveOptions options;
     options.LayRecord<QoxDerivedAssemblyCopier>(
         revision, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
@@ -421,9 +540,11 @@ struct OldAssemblyDerive {
   }
 
   TestAssembly source;
+  std::optional<TestAssembly> inner;  // that holds the pin
   TestPart target{"Target.qzk", source.Folder()};
   std::optional<TestAssemblyDerive> derive;
-  QoxPassiveOccPath bar, pin_path, cube_path;
+  QoxPassiveOccPath bar, pin_path, cube_path, inner_path, plate_path;
+  std::pair<uint32_t, uint32_t> plate_plane_ids;  // the plate's plane and the derived one
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
   std::map<QoxPassiveOccPath, std::wstring> labels;
@@ -431,9 +552,13 @@ struct OldAssemblyDerive {
   uint32_t plane_id = 0;
   std::pair<uint32_t, uint32_t> own_plane_ids;  // the assembly's plane and the derived one
   ZmoRef<QoxDerivedOccDataCollector> own_folder;
+  std::pair<uint32_t, uint32_t> own_sketch_ids;  // the assembly's sketch and the derived one
+  size_t own_sketch_geometries = 0;
+  std::map<uint32_t, uint32_t> own_sketch_geometry_ids;  // source geometry -> derived geometry
   QoxInterfaceId source_kuplet, target_kuplet;
   ZmoRef<QoxRigidSetInstance2> source_instance;
-  std::pair<uint32_t, uint32_t> block_ids;  // the source block and the derived one
+  std::pair<uint32_t, uint32_t> block_ids;      // the source block and the derived one
+  std::pair<uint32_t, uint32_t> parameter_ids;  // the source parameter and the derived one
   uint32_t source_sketch_id = 0, sketch_id = 0;
   size_t sketch_geometries = 0;
   std::map<uint32_t, uint32_t> sketch_geometry_ids;  // source geometry -> derived geometry
@@ -443,7 +568,10 @@ struct OldAssemblyDerive {
   ZmoRef<QoxBody> folder_mark;
   ZmoRef<QoxDerivedInfoPerOcc> cube_objects;
   ZmoRef<QoxStoredOccurrence> cube_occurrence;
+  // Records of other occurrences' objects, that a test adds.
+  std::vector<std::pair<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedInfoPerOcc>>> more_objects;
   std::vector<OldOccurrence> occurrences;
+  bool features_of_the_first_architecture = false;
 };
 
 TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHolds) {
@@ -530,25 +658,203 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
   }
 }
 
-// The one body of a reduced-memory derive comes back in its folder, on its feature.
-TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
-  OldAssemblyDerive old({.reduced_memory = true});
-  ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
-  const uint32_t folder_id = old.shared_folder->GetNodeId();
+// A feature of the first architecture keeps its body as its one state; what stood for its
+// occurrence goes with the upgrade.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheBodyOfAnOldFeatureAndDropsTheStateOfItsOccurrence) {
+  OldAssemblyDerive old({});
+  const size_t reals = old.target.Fragment()->GetNodesOf<QoxReal>().size();
+  old.features_of_the_first_architecture = true;
   old.SaveAsOfTheLastOldRelease();
 
-  const auto folder =
-      ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
-  const auto feature =
-      ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
-  ASSERT_TRUE(folder && feature);
-  EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
-  EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
-  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
-  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    EXPECT_EQ(feature->GetKeyBuilder()->GetCopier(), ZmoRef<QoxDerivedCopier>(old.Copier()));
+    EXPECT_EQ(feature->GetName(), old.labels.at(path));
+    ASSERT_FALSE(feature->GetStates().empty());
+    EXPECT_TRUE(ZmoIs<QoxBody>(feature->GetStates().front()));
+    for (size_t i = 1; i < feature->GetStates().size(); ++i)
+      EXPECT_TRUE(!feature->GetStates()[i] || feature->GetStates()[i]->IsNull());
+  }
   EXPECT_TRUE(solids::Ok(old.target.Recompute()));
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
-  EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+}
+
+// A derive as the first releases left it: no transform constraint, no tree, no folders, and for
+// each occurrence a record and the cached body. The copier lays the records at revision 1.
+class FirstReleaseDerive {
+ public:
+  // Every occurrence joined into one body.
+  FirstReleaseDerive(TestPart& target, const ZmoRef<QoxComponent>& source,
+                     const std::vector<QoxPassiveOccPath>& joined)
+      : derive_(target, source, [&](TvxRootDANode& root) {
+          root.SetMSB(false);
+          for (const auto& path : joined) root.FindBodyNode(path)->SetState(DerivedState::kJoin);
+        }) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(derive_.Collector());
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      const auto occurrence_feature = ZmoCast<QoxDerivedOccFeature>(feature);
+      const auto key = occurrence_feature->GetKeyBuilder();
+      const QoxPassiveOccPath path = key->GetOccKey()->GetSrcPath();
+      const auto record = Zmo::New<QoxDerivedOccInfo>(target.Part());
+      record->source_root = source;
+      record->path = path;
+      record->occ_feature = feature;
+      occurrences_.push_back({Zmo::New<QoxStoredOccurrence>(target.Part(), source, path), record,
+                              key->GetCachedBody()});
+      if (const auto folder = key->GetOccCollector()) {
+        folder->RemoveChild(feature);
+        QoxBrowserUtil::DoReorderSurgery(feature, assembly, QoxBrowserUtil::kLastChild);
+        assembly->AddChild(feature);
+        QoxBrowserUtil::RemoveFromBrowser(folder);
+        Zmo::Destroy(folder);
+      }
+      occurrence_feature->SetKeyBuilder({});
+    }
+    const auto copier = derive_.Copier();
+    copier->SetDerivedTransform({});
+    const auto root_ent = copier->GetRootEnt();
+    copier->SetRootEnt({});
+    Zmo::Destroy(root_ent);
+  }
+
+  const TestAssemblyDerive& Derive() const { return derive_; }
+  void Lay(OldRecord& r) const {
+    const auto copier = derive_.Copier();
+    r.Ref(copier->GetCompDef()).Ref(copier->GetDerivedCollector());
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(record);
+    r.MapHead(static_cast<uint32_t>(occurrences_.size()));
+    for (const auto& [occurrence, record, body] : occurrences_) r.Ref(occurrence).Ref(body);
+  }
+
+ private:
+  TestAssemblyDerive derive_;
+  std::vector<std::tuple<ZmoRef<QoxStoredOccurrence>, ZmoRef<QoxDerivedOccInfo>, ZmoRef<QoxBody>>>
+      occurrences_;
+};
+
+// Two derives that the first releases left in one part are upgraded alike: each gets a transform of
+// scale 1 and no mirror, and folders for its features, and is rebuilt on the bodies that it made.
+TEST(OlderAssemblyDeriveUpgrade, UpgradesEachOfTwoOldDerivesOfAPartAlike) {
+  TestAssembly source;
+  const std::vector<QoxPassiveOccPath> joined{
+      source.PlaceNew("Cube", solids::Box({0, 0, 0}, {10, 10, 10})),
+      source.PlaceNew("Bar", solids::Box({10, 0, 0}, {20, 2, 2}))};
+  ASSERT_TRUE(solids::Ok(source.Recompute()));
+  TestPart target{"Target.qzk", source.Folder()};
+  const FirstReleaseDerive first(target, source.Assembly(), joined);
+  const FirstReleaseDerive second(target, source.Assembly(), joined);
+  // Each derive joins the cube and the bar flush with two of its faces into a body of its own.
+  const auto bodies = target.Part()->GetSolidBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  // What a fresh derive labelled them, by their node ids.
+  std::map<uint32_t, std::wstring> features;
+  for (const auto* old : {&first, &second})
+    for (const auto& feature :
+         ZmoCast<QoxDerivedAssembly>(old->Derive().Collector())->GetOccurrenceFeatures())
+      features[feature->GetNodeId()] = feature->GetBrowserLabel();
+  ASSERT_EQ(features.size(), 4u);
+  ZmoSaveOptions options;
+  options.LayRecord<QoxDerivedAssemblyCopier>(
+      1, [&](QoxDerivedAssemblyCopier& copier, ZmoStream& out) {
+        OldRecord r(out);
+        (ZmoRef<QoxDerivedCopier>(&copier) == first.Derive().Copier() ? first : second).Lay(r);
+      });
+  // The collector kept its copier, label and option words itself; the second word's 0x4 merges
+  // the faces of the bodies that it joins.
+  options.LayRecord<QoxDerivedAssembly>(1, [](QoxDerivedAssembly& assembly, ZmoStream& out) {
+    OldRecord r(out);
+    r.Ref(assembly.GetDerivedCopier()).Text(assembly.GetLabel()).I32(0).I32(0x4);
+    r.Guid(WyxGUID("{4B1D2C3E-5F60-4718-9A2B-3C4D5E6F7081}"));
+  });
+  target.SaveAndReload(options);
+
+  for (const auto* old : {&first, &second}) {
+    const auto assembly = ZmoCast<QoxDerivedAssembly>(old->Derive().Collector());
+    ASSERT_TRUE(assembly);
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    for (const auto& feature : assembly->GetOccurrenceFeatures()) {
+      ASSERT_TRUE(features.contains(feature->GetNodeId())) << "each feature stays";
+      EXPECT_EQ(feature->GetBrowserLabel(), features.at(feature->GetNodeId()));
+      EXPECT_EQ(features.erase(feature->GetNodeId()), 1u);
+    }
+    // Each feature stands in the folder of its occurrence, as a fresh derive puts it.
+    const auto folders = assembly->GetOccurrenceDataCollectors();
+    EXPECT_EQ(folders.size(), 2u);
+    for (const auto& folder : folders) EXPECT_TRUE(folder->GetDerivedOccFeature());
+    const auto constraint = old->Derive().Copier()->GetDerivedTransform();
+    ASSERT_TRUE(constraint);
+    EXPECT_EQ(constraint->GetMatrix(), ZuGeMatrix3d());
+  }
+  EXPECT_TRUE(features.empty()) << "and no other is made";
+  EXPECT_TRUE(solids::Ok(target.Recompute()));
+  EXPECT_EQ(target.Part()->GetSolidBodies().size(), 2u);
+  for (const auto& body : bodies) EXPECT_TRUE(IsStableSolid(target, body, {1040, 9}));
+}
+
+// The one body of a reduced-memory derive comes back in its folder, on its feature.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFolderAndFeature) {
+  for (const bool with_source : {true, false}) {
+    SCOPED_TRACE(with_source ? "with its source" : "without a source");
+    OldAssemblyDerive old({.reduced_memory = true});
+    ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
+    const uint32_t folder_id = old.shared_folder->GetNodeId();
+    if (!with_source) old.Copier()->SetCompDef({});
+    old.SaveAsOfTheLastOldRelease();
+
+    const auto folder =
+        ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
+    const auto feature =
+        ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(old.shared_feature_id));
+    ASSERT_TRUE(folder && feature);
+    EXPECT_TRUE(ZmoIs<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder()));
+    EXPECT_EQ(ZmoRef<QoxDerivedKeyBuilder>(feature->GetKeyBuilder()), folder->GetKeyBuilder());
+    EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder);
+    EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+    EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+    EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
+    // The part holds no copies of the source's bodies: without the source, a compute says so.
+    if (!with_source) continue;
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+    EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
+  }
+}
+
+// The boolean types that no state stands for leave their occurrence out, and its old feature goes.
+TEST(OlderAssemblyDeriveUpgrade, LeavesOutAnOccurrenceOfAnotherBooleanType) {
+  OldAssemblyDerive old({});
+  constexpr uint16_t kLeftOut = 4;
+  for (OldOccurrence& occurrence : old.occurrences) {
+    if (occurrence.record->path != old.pin_path) continue;
+    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+    // The record of its other objects, which it had none of, knew its folder.
+    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
+    objects->occ_collector = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(
+        old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path))));
+    ASSERT_TRUE(objects->occ_collector);
+    objects->derived_collector = old.Assembly();
+    old.more_objects.emplace_back(occurrence.occurrence, objects);
+  }
+  ASSERT_EQ(old.Assembly()->GetOccurrenceDataCollectors().size(), 3u);
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kExcluded);
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kExcluded);
+  // As in a derive made today that leaves the pin out, it has no feature, nor a folder.
+  EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 2u);
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  EXPECT_FALSE(old.target.Fragment()->GetNode(old.cached_body_ids.at(old.pin_path)));
+  EXPECT_EQ(old.Assembly()->GetOccurrenceDataCollectors().size(), 2u);
 }
 
 // An occurrence that a shrinkwrap left out loses its old feature and cached body in the upgrade.
@@ -647,6 +953,50 @@ TEST(OlderAssemblyDeriveUpgrade, HandsTheBlockInstancesOfASketchToTheirKeyBuilde
             old.sketch_geometries);
 }
 
+// A parameter that the old derive brought stays the one that it made, on its key builder.
+TEST(OlderAssemblyDeriveUpgrade, HandsADerivedParameterToItsKeyBuilder) {
+  OldAssemblyDerive old({.with_plane = true, .with_parameter = true});
+  ASSERT_NE(old.parameter_ids.second, 0u);
+  const size_t reals = old.target.Fragment()->GetNodesOf<QoxReal>().size();
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto parameter = ZmoCast<QoxReal>(old.target.Fragment()->GetNode(old.parameter_ids.second));
+  ASSERT_TRUE(parameter);
+  const auto key = old.Copier()->FindSrcKeyOf(parameter);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(parameter));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxReal>().size(), reals) << "and no copy is made";
+  EXPECT_TRUE(old.target.Fragment()->GetNode(old.parameter_ids.second));
+}
+
+// An occurrence that the old derive recorded only for its other objects stands where its source
+// places it, and so does what it brought.
+TEST(OlderAssemblyDeriveUpgrade, PlacesTheObjectsOfAnOccurrenceWhoseBodiesWereLeftOut) {
+  OldAssemblyDerive old({.with_plate = true});
+  ASSERT_NE(old.plate_plane_ids.second, 0u);
+  const auto plane_height = [&] {
+    const auto plane =
+        ZmoCast<QoxPlane>(old.target.Fragment()->GetNode(old.plate_plane_ids.second));
+    return plane ? plane->GetPlane().distanceTo({0, 0, 0}) : -1.0;
+  };
+  ASSERT_NEAR(plane_height(), 31, 1e-9);
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto plate = ZmoCast<QoxDerivedCompKeyBuilder>(
+      old.Copier()->GetPrimaryKey()->FindCompKeyOf(old.plate_path));
+  ASSERT_TRUE(plate);
+  EXPECT_EQ(plate->GetTransform(), ZuGeMatrix3d::translation({0, 0, 30}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_NEAR(plane_height(), 31, 1e-9);
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
 // Features that stood under the derive go into the folders of their occurrences, and a suppressed
 // one has its folder suppressed.
 TEST(OlderAssemblyDeriveUpgrade, PutsEachFeatureIntoTheFolderOfItsOccurrence) {
@@ -695,6 +1045,13 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(folder), ZmoRef<QoxNode>(assembly));
   EXPECT_TRUE(old.Copier()->FindSrcKeyOf(plane)) << "and the derive knows it as its own";
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes);
+  // The assembly's sketch is derived as the sketch of an assembly, on its geometry.
+  const auto sketch =
+      ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.own_sketch_ids.second));
+  ASSERT_TRUE(sketch);
+  EXPECT_TRUE(ZmoIs<QoxAssySketchKeyBuilder>(old.Copier()->FindSrcKeyOf(sketch)));
+  EXPECT_TRUE(old.Copier()->GetDAInvalidNodeRefMigr(QoxDerivedAssemblyCopier::kExistingOnly));
+  ASSERT_EQ(old.own_sketch_geometry_ids.size(), 3u);
   for (const auto& [path, id] : old.feature_ids) {
     const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
     ASSERT_TRUE(feature && feature->GetOccCollector());
@@ -705,6 +1062,37 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheAssemblysOwnObjectsAFolderAndTheFeature
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
   EXPECT_EQ(old.target.Fragment()->GetNodesOf<QoxPlane>().size(), planes) << "and no other is made";
   EXPECT_TRUE(old.target.Fragment()->GetNode(old.own_plane_ids.second));
+  EXPECT_EQ(sketch->GetGeometries().size(), old.own_sketch_geometries) << "nor copies of lines";
+  for (const auto& [source_id, derived_id] : old.own_sketch_geometry_ids)
+    EXPECT_TRUE(old.target.Fragment()->GetNode(derived_id));
+}
+
+// The first releases kept each occurrence's feature in a body folder of its own under the derive:
+// the folders go, and each feature stands in the folder of its occurrence, under its label.
+TEST(OlderAssemblyDeriveUpgrade, TakesEachFeatureOutOfTheBodyFolderOfTheFirstReleases) {
+  for (const uint16_t revision : {0, 1}) {
+    SCOPED_TRACE(revision);
+    OldAssemblyDerive old({.pin_boxed = revision != 0});
+    old.SaveAsOfTheFirstReleases(revision, {.body_folders = true});
+
+    const auto assembly = old.Assembly();
+    ASSERT_TRUE(assembly && old.Copier());
+    EXPECT_TRUE(assembly->GetFailures().empty());
+    EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedBodyCollector>().empty());
+    EXPECT_EQ(assembly->GetOccurrenceFeatures().size(), 3u);
+    for (const auto& [path, id] : old.feature_ids) {
+      SCOPED_TRACE(old.labels.at(path));
+      const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+      ASSERT_TRUE(feature && feature->GetKeyBuilder());
+      const auto folder = feature->GetOccCollector();
+      ASSERT_TRUE(folder);
+      EXPECT_EQ(ZmoRef<QoxNode>(folder->GetDerivedOccFeature()), ZmoRef<QoxNode>(feature));
+      EXPECT_EQ(QoxBrowserUtil::GetBrowserParent(feature), ZmoRef<QoxNode>(folder));
+      EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
+    }
+    EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+    EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  }
 }
 
 // The colour that an occurrence record of revision 2 kept lands on the key builder of its bodies.
@@ -729,7 +1117,7 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheBodiesOfAnOccurrenceTheColourThatItsRec
 // own: the body that the feature cached, with the part that the old record gave it.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveWithoutSourceOnTheirCachedBodies) {
   OldAssemblyDerive old({});
-  old.SaveAsOfTheFirstReleases(1, true);
+  old.SaveAsOfTheFirstReleases(1, {.without_source = true});
 
   const auto assembly = old.Assembly();
   ASSERT_TRUE(assembly && old.Copier());
@@ -881,14 +1269,154 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsSketchGeometryWhoseSourceTheOldDeriveCould
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
-// An old derive that cannot be rebuilt loads with its features as they were, and says so.
-TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+// The old records named the occurrences that gave bodies, not the assemblies that hold them: the
+// assembly between the derive and the pin comes back as a new derive has it.
+TEST(OlderAssemblyDeriveUpgrade, RebuildsTheAssemblyBetweenTheDeriveAndANestedOccurrence) {
+  OldAssemblyDerive old({.pin_nested = true});
+  ASSERT_EQ(old.pin_path.size(), 2u);
+  ASSERT_EQ(old.fresh_volume, 840);
+  ASSERT_EQ(old.occurrences.size(), 3u) << "the inner assembly has no feature, nor a record";
+  {
+    // Nor does a record of the assembly itself change that, though the old derive wrote it after
+    // the pin's and it joins all that it holds: parents take their states first.
+    OldOccurrence assembly;
+    assembly.occurrence = Zmo::New<QoxStoredOccurrence>(
+        old.target.Part(), ZmoRef<QoxComponent>(old.source.Assembly()), old.inner_path);
+    assembly.record = Zmo::New<QoxDerivedOccInfo>(old.target.Part());
+    assembly.record->path = old.inner_path;
+    assembly.record->boolean_op = {OldBoolType(kJoin), 0x100, 0x1000};
+    old.occurrences.push_back(assembly);
+  }
+  old.SaveAsOfTheLastOldRelease();
+
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  const auto primary = old.Copier()->GetPrimaryKey();
+  ASSERT_TRUE(primary);
+  const auto between = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.inner_path));
+  ASSERT_TRUE(between);
+  const auto pin = ZmoCast<QoxBodyOccKeyBuilder>(primary->FindCompKeyOf(old.pin_path));
+  ASSERT_TRUE(pin);
+  ASSERT_TRUE(pin->GetParent());
+  EXPECT_EQ(ZmoRef<>(pin->GetParent()->GetParent()), ZmoRef<>(between->GetParent()))
+      << "the pin's entity stands under that of its assembly";
+  const auto feature = ZmoCast<QoxDerivedOccFeature>(
+      old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path)));
+  ASSERT_TRUE(feature && feature->GetKeyBuilder());
+  EXPECT_EQ(feature->GetKeyBuilder(), pin->GetBodyOccFeatKey());
+  EXPECT_EQ(feature->GetKeyBuilder()->GetState(), kBoundingBox);
+  EXPECT_EQ(old.derive->Reopen()->FindBodyNode(old.pin_path)->GetState(), kBoundingBox);
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+  EXPECT_EQ(old.Assembly()->GetOccurrenceFeatures().size(), 3u) << "and no other is made";
+}
+
+// When the source has none of the occurrences that the old derive recorded, nothing can follow
+// it: each feature keeps its body on a key builder of its own, placed, coloured and in the state
+// that its record gave it, and the link is broken.
+TEST(OlderAssemblyDeriveUpgrade, BreaksTheLinkOfADeriveWhoseOccurrencesAreAllGone) {
+  OldAssemblyDerive old({});
+  old.colors[old.cube_path] = L"Red";
+  const ZuGeMatrix3d kept = ZuGeMatrix3d::translation({0, 0, 0.5});
+  uint32_t nowhere = 99990;
+  for (OldOccurrence& occurrence : old.occurrences) {
+    occurrence.occurrence = Zmo::New<QoxStoredOccurrence>(
+        old.target.Part(), ZmoRef<QoxComponent>(old.source.Assembly()),
+        QoxPassiveOccPath{nowhere++});
+    occurrence.record->transform = kept;
+  }
+  old.SaveAsOfTheFirstReleases(2);
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly && old.Copier());
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_FALSE(old.Copier()->GetPrimaryKey());
+  EXPECT_TRUE(assembly->IsLinkBroken());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  std::map<DerivedState, int> states;
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature && feature->GetKeyBuilder());
+    const auto key = feature->GetKeyBuilder();
+    ++states[key->GetState()];
+    EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(feature));
+    EXPECT_EQ(key->GetCol(), path == old.cube_path ? L"Red" : L"");
+    ASSERT_TRUE(key->GetCustomTransform());
+    EXPECT_EQ(*key->GetCustomTransform(), kept);
+    ASSERT_TRUE(key->GetCachedBody());
+    EXPECT_EQ(key->GetCachedBody()->GetNodeId(), old.cached_body_ids.at(path));
+  }
+  EXPECT_EQ(states, (std::map<DerivedState, int>{{kJoin, 1}, {kCut, 1}, {kBoundingBox, 1}}));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// An object whose source the cube's part no longer has is no reason to give up the rebuild: what
+// the derive made of it stays, and the rest is bound as usual.
+TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) {
   OldAssemblyDerive old({.with_plane = true});
   ASSERT_TRUE(old.cube_objects);
-  // An object whose source the cube's part no longer has.
+  auto& objects = old.cube_objects->object_node_ids;
+  std::erase_if(objects, [&](const auto& entry) { return entry.second == old.plane_id; });
   const auto lost = Zmo::New<QoxSourceKey>(
       old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 99999));
-  old.cube_objects->object_node_ids[lost] = old.plane_id;
+  objects[lost] = old.plane_id;
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_TRUE(assembly->GetFailures().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  for (const auto& [path, id] : old.feature_ids) {
+    const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
+    ASSERT_TRUE(feature);
+    EXPECT_TRUE(feature->GetKeyBuilder());
+  }
+  const auto sketch = ZmoCast<QoxPlanarSketch>(old.target.Fragment()->GetNode(old.sketch_id));
+  ASSERT_TRUE(sketch);
+  EXPECT_TRUE(old.Copier()->FindSrcKeyOf(sketch));
+  EXPECT_TRUE(solids::Ok(old.target.Recompute()));
+  EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
+}
+
+// A source that cannot be opened is no reason to give up the link: the old derive loads with its
+// features as they were, and says that it could not be rebuilt.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheLinkOfADeriveWhoseSourceCannotBeOpened) {
+  OldAssemblyDerive old({});
+  const ZmoSaveOptions options = old.LastOldReleaseOptions();
+  old.source.Save();
+  old.target.Save(options);
+  old.target.Close();
+  old.source.Close();
+  const std::filesystem::path source = Wyx::ToFilePath(old.source.Path());
+  std::filesystem::rename(source, source.string() + ".away");
+  old.target.Document();
+
+  const auto assembly = old.Assembly();
+  ASSERT_TRUE(assembly);
+  EXPECT_FALSE(assembly->IsLinkBroken());
+  ASSERT_EQ(assembly->GetFailures().size(), 1u);
+  EXPECT_THAT(assembly->GetFailures().front(),
+              testing::HasSubstr(L"was stored by an earlier release and could not be rebuilt"));
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
+}
+
+// An old derive that cannot be rebuilt loads with its features as they were, and says so: here an
+// occurrence that the old derive left out lists derived objects of which none is in the document.
+TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
+  OldAssemblyDerive old({});
+  constexpr uint16_t kLeftOut = 4;
+  for (OldOccurrence& occurrence : old.occurrences) {
+    if (occurrence.record->path != old.pin_path) continue;
+    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
+    objects->object_node_ids[Zmo::New<QoxSourceKey>(
+        old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.pin_path, 77))] = 99999;
+    objects->derived_collector = old.Assembly();
+    old.more_objects.emplace_back(occurrence.occurrence, objects);
+  }
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();
@@ -899,7 +1427,6 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAnd
   EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
   for (const auto& [path, id] : old.feature_ids)
     EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
-  EXPECT_TRUE(old.target.Fragment()->GetNode(old.plane_id));
   EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
 }
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "module/derive/documents/assembly/da_revisions.h"
 #include "module/derive/documents/assembly/derived_assembly.h"
 #include "module/derive/documents/assembly/invalid_node_refs.h"
 #include "module/derive/documents/assembly/legacy_occurrence_records.h"
@@ -24,12 +26,14 @@
 #include "platform/model/states/transform.h"
 #include "platform/storage/database.h"
 #include "platform/storage/loading.h"
+#include "platform/storage/migrator.h"
 #include "tests/support/old_records.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using testing::HasSubstr;
+using namespace QoxDARevision;
 
 // A document whose root is an object of one class, with one object of each class that its records
 // refer to, made as a load would make them.
@@ -140,6 +144,11 @@ std::vector<OldCase> AssemblyCases() {
     r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0x1A3).I32(0x81);
     r.Guid(kOldOptionsId);
   };
+  // The same, with nothing in the first word.
+  const auto second_word = [](Doc& d, OldRecord& r, int32_t second) -> OldRecord& {
+    r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0).I32(second);
+    return r.Guid(kOldOptionsId);
+  };
   return {
       {{Laid<DA>(3, oldest)}, Check<DA>([](const DA& a, const Loaded& l) {
          const auto copier = l.Target<QoxDerivedAssemblyCopier>(0);
@@ -162,6 +171,20 @@ std::vector<OldCase> AssemblyCases() {
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetDV(), L"Master");
          EXPECT_EQ(a.GetFlagWord(), 0x1100A17u);
+       })},
+      // The second word's 0x10 is today's source-driven bit: up to revision 4 the derive asks its
+      // source again what to share, from 5 on it keeps the bit.
+      {{Laid<DA>(4, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L""); })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         EXPECT_EQ(a.GetFlagWord(), kUpgraded);
+         EXPECT_EQ(Birthday(a), -3);
+       })},
+      {{Laid<DA>(5, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L"Light"); })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         EXPECT_EQ(a.GetDV(), L"Light");
+         EXPECT_EQ(a.GetFlagWord(),
+                   kUpgraded | static_cast<uint32_t>(CollectorFlag::kSourceDriven));
+         EXPECT_TRUE(a.IsFlagOn(kOldCollector));
        })},
       {{Laid<DA>(7, [](Doc&, OldRecord& r) { r.Text(L"Master"); })},
        Check<DA>([](const DA& a, const Loaded&) {
@@ -195,6 +218,19 @@ std::vector<OldCase> AssemblyCases() {
          EXPECT_EQ(a.GetDV(), L"Light");
          EXPECT_EQ(Birthday(a), -1);
        })},
+      // The last to clear the marks of the oldest collectors; its birthday is as stored.
+      {{Laid<DA>(11,
+                 [](Doc& d, OldRecord& r) {
+                   ZmoCast<DA>(d.root)->SetFlag(kOldCollector | kRestructure);
+                   LayShrinkwrap(r, 0x8);
+                 })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         ExpectShrinkwrap(a.Shrinkwrap(), 0x8);
+         EXPECT_EQ(a.GetFlagWord(), kUpgraded);
+         EXPECT_FALSE(a.IsFlagOn(kOldCollector));
+         EXPECT_FALSE(a.IsFlagOn(kRestructure));
+         EXPECT_EQ(a.GetBirthday(), kQoxCurrentBirthday);
+       })},
       {{Laid<DA>(12, [](Doc&, OldRecord& r) { LayShrinkwrap(r, 0x2); })},
        Check<DA>([](const DA& a, const Loaded&) {
          ExpectShrinkwrap(a.Shrinkwrap(), 0x2);
@@ -205,6 +241,22 @@ std::vector<OldCase> AssemblyCases() {
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetFlagWord(), 0u);
          EXPECT_FALSE(QoxDARearchPacket::get(nullptr, false)) << "nothing to rebuild";
+       })},
+      {{Laid<DA>(14,
+                 [](Doc& d, OldRecord& r) {
+                   ZmoCast<DA>(d.root)->SetFlag(kOldCollector);
+                   LayShrinkwrap(r, 0x1400);
+                   r.Double(0.2).Double(0.3);
+                 })},
+       Check<DA>([](const DA& a, const Loaded&) {
+         ExpectShrinkwrap(a.Shrinkwrap(), 0x1400);
+         EXPECT_EQ(a.Shrinkwrap().max_fillet_radius, 0.2);
+         EXPECT_EQ(a.Shrinkwrap().max_chamfer_distance, 0.3);
+         EXPECT_EQ(a.GetRenamePrefix(), L"");
+         EXPECT_EQ(a.Shrinkwrap().bbox_diagonal, 0);
+         EXPECT_EQ(a.Shrinkwrap().max_cut_loop_perimeter, 0);
+         EXPECT_EQ(a.GetFlagWord(), 0u);
+         EXPECT_TRUE(a.IsFlagOn(kOldCollector)) << "as its base part stored it";
        })},
       {{Laid<DA>(15,
                  [](Doc&, OldRecord& r) {
@@ -522,6 +574,20 @@ std::vector<OldCase> CopierCases() {
          expect_three_maps(copier);
          expect_colors(copier, false);
        })},
+      // The third reference, and no node ids yet.
+      {{Laid<DAC>(4,
+                  [&](Doc& d, OldRecord& r) {
+                    references(d, r);
+                    three_maps(d, r);
+                    colors(d, r);
+                    r.Ref(d.Target<QoxTransform>());
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_references(copier);
+         expect_three_maps(copier);
+         expect_colors(copier, false);
+         EXPECT_TRUE(Holds(copier.GetTransform()));
+       })},
       {{Laid<DAC>(5,
                   [&](Doc& d, OldRecord& r) {
                     references(d, r);
@@ -561,6 +627,40 @@ std::vector<OldCase> CopierCases() {
          EXPECT_EQ(std::ranges::count_if(l.targets, ZmoIs<QoxBody>), 1) << "the cached body alone";
          EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
        })},
+      // The base part of the releases before 8 knew no derive into several bodies.
+      {{Laid<DAC>(7,
+                  [&](Doc& d, OldRecord& r) {
+                    ZmoCast<DAC>(d.root)->SetMSB(true);
+                    references(d, r);
+                    three_maps(d, r);
+                    colors(d, r);
+                    r.Ref(d.Target<QoxTransform>());
+                    maintained(d, r);
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_references(copier);
+         expect_three_maps(copier);
+         expect_colors(copier, true);
+         EXPECT_FALSE(copier.IsMSB());
+         EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
+       })},
+      // The references went to the base part, which keeps what it stored.
+      {{Laid<DAC>(8,
+                  [&](Doc& d, OldRecord& r) {
+                    ZmoCast<DAC>(d.root)->SetMSB(true);
+                    three_maps(d, r);
+                    colors(d, r);
+                    maintained(d, r);
+                  })},
+       Check<DAC>([&](const DAC& copier, const Loaded&) {
+         expect_three_maps(copier);
+         expect_colors(copier, true);
+         EXPECT_TRUE(copier.IsMSB());
+         EXPECT_FALSE(copier.GetDerivedCollector());
+         EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->BooleanOp,
+                   QoxDerivedBooleanOp(1, 0x100, 0x1000))
+             << "as a packet starts";
+       })},
       {{Laid<DAC>(9,
                   [&](Doc& d, OldRecord& r) {
                     three_maps(d, r);
@@ -595,6 +695,11 @@ std::vector<OldCase> CopierCases() {
        Check<DAC>([](const DAC& copier, const Loaded&) {
          EXPECT_TRUE(Holds(copier.GetInvalidNodeRefs()));
          EXPECT_TRUE(copier.GetPreservedFaces().empty());
+       })},
+      {{Laid<DAC>(13, [](Doc& d, OldRecord& r) { r.Ref(d.Target<QoxDAInvalidNodeRefMigr>()); })},
+       Check<DAC>([](const DAC& copier, const Loaded&) {
+         EXPECT_TRUE(Holds(copier.GetInvalidNodeRefs()));
+         EXPECT_FALSE(QoxDARearchPacket::get(&copier, false));
        })},
   };
 }
@@ -665,6 +770,116 @@ TEST_F(OlderDerivedAssemblies, EachLayoutIsReadToItsLastByteAndRefusedWhenShort)
     const WyxResult refused = SaveAndLoad(row, short_one, 1);
     EXPECT_THAT(refused.Text(), HasSubstr(L"stored at revision " + std::to_wstring(root.revision)));
     EXPECT_EQ(short_one.MainSegment()->ObjectCount(), 0u);
+  }
+}
+
+// The migrators to which the load hands the object: those bound to the step contexts of its class
+// that hold it, and those in whose own contexts it is. A step that no migrator takes is named too.
+std::set<std::wstring> MigratorsOf(const ZmoMetaType* type, const ZmoRef<>& object) {
+  ZmoSegment* segment = Zmo::SegmentOf(object);
+  const auto holds = [&](const ZmoSegmentMigrationContextZmoRef* context) {
+    for (size_t i = 0; context && i < context->Objects(); ++i)
+      if (context->Object(i) == object) return true;
+    return false;
+  };
+  std::set<std::wstring> names;
+  std::vector<uint32_t> steps;
+  constexpr uint32_t kStepsLookedAt = 32;
+  for (uint32_t step = 0; step < kStepsLookedAt; ++step)
+    if (holds(Zmo::SegmentMigrationContextZmoRef(segment, type, step, false)))
+      steps.push_back(step);
+  for (const ZmoSegmentMigrator* migrator : ZmoSegmentMigrator::All())
+    if (holds(Zmo::SegmentMigrationContextZmoRef(segment, migrator, false)))
+      names.insert(migrator->Name());
+  for (const uint32_t step : steps) {
+    const ZmoMigrationStep of_step{.type = type, .number = step};
+    const auto all = ZmoSegmentMigrator::All();
+    const auto taker = std::ranges::find_if(
+        all, [&](const ZmoSegmentMigrator* migrator) { return migrator->Handles(of_step); });
+    names.insert(taker == all.end() ? L"step " + std::to_wstring(step) : (*taker)->Name());
+  }
+  return names;
+}
+
+// Each old object waits for the migrators that finish its upgrade, and for no other.
+TEST_F(OlderDerivedAssemblies, EachOldObjectIsHandedToTheMigratorsOfItsRevision) {
+  using Names = std::set<std::wstring>;
+  const std::wstring first_browser = L"QoxDAECOBrowserMigrator";
+  const std::wstring own_objects = L"QoxDATopLevelBrowserMigrator";
+  const std::wstring one_body = L"QoxDAMultibodyBrowserMigrator";
+  const std::wstring beside = L"QoxDerivedAssemblyBrowserMigrator";
+  const std::wstring transform = L"QoxDATransformMigrator";
+  const std::wstring records = L"QoxDerivedAssemblyCopierMigrator";
+  const std::wstring rearch = L"QoxDARearchMigrator";
+  const std::wstring centres = L"QoxOlkDerSketchCntPntMigrator";
+  const std::vector<Names> assembly{{first_browser},
+                                    {first_browser, one_body},
+                                    {own_objects, one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {one_body},
+                                    {beside},
+                                    {beside},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {}};
+  const Names rebuilt{rearch, centres};
+  const std::vector<Names> copier{{records, rearch, centres},
+                                  {transform, records, rearch, centres},
+                                  {records, rearch, centres},
+                                  {records, rearch, centres},
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  rebuilt,
+                                  {centres},
+                                  {centres},
+                                  {}};
+
+  std::vector<std::pair<OldCase, Names>> rows;
+  for (uint16_t revision = 0; revision < assembly.size(); ++revision) {
+    const Lay lay = [revision](OldDocument& d, OldRecord& r) {
+      if (revision < kAssemblyRestructured) {
+        r.Ref(d.Target<QoxDerivedAssemblyCopier>()).Text(L"Pump.qzk").I32(0).I32(0);
+        r.Guid(kOldOptionsId);
+        if (revision >= kAssemblyDesignView) r.Text(L"");
+        return;
+      }
+      if (revision < kAssemblyOwnOptionsGone) r.Text(L"");
+      if (revision >= kAssemblyShrinkwrap) LayShrinkwrap(r, 0);
+    };
+    rows.push_back({{{Laid<QoxDerivedAssembly>(revision, lay)}, {}}, assembly[revision]});
+  }
+  for (const OldCase& row : CopierCases())
+    rows.push_back({{row.levels, {}}, copier.at(row.levels.front().revision)});
+  for (const auto& [revision, names] : {std::pair<uint16_t, Names>{0, {one_body}}, {1, {}}})
+    rows.push_back({{{Laid<QoxDerivedOccDataCollector>(revision,
+                                                       [](OldDocument& d, OldRecord& r) {
+                                                         r.Text(L"Pump:1").Ref(
+                                                             d.Target<QoxSourceKey>());
+                                                       })},
+                     {}},
+                    names});
+  EXPECT_EQ(rows.size(), assembly.size() + copier.size() + 2) << "a copier of every revision";
+
+  for (const auto& [row, expected] : rows) {
+    const Level& root = row.levels.front();
+    SCOPED_TRACE(Wyx::ToUtf8(root.type->GetName()) + " at revision " +
+                 std::to_string(root.revision));
+    std::optional<Names> handed;
+    ZmoDatabase loaded;
+    const WyxResult result = SaveAndLoad(row, loaded, 0, [&](const Loaded& objects) {
+      handed = MigratorsOf(root.type, objects.root);
+    });
+    EXPECT_TRUE(result.Succeeded()) << Wyx::ToUtf8(result.Text());
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(*handed, expected);
   }
 }
 

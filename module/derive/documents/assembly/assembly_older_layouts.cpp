@@ -8,6 +8,7 @@
 
 #include "module/derive/documents/assembly/da_revisions.h"
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
+#include "module/storage/derived_assembly_steps.h"
 #include "platform/base/guid.h"
 #include "platform/model/bodies/body.h"
 #include "platform/storage/fields.h"
@@ -64,12 +65,13 @@ struct Steps {
   uint16_t last_revision;
   std::array<std::optional<uint32_t>, 2> steps;
 };
-constexpr std::array<Steps, 5> kAssemblySteps{{{0, 0, {1, std::nullopt}},
-                                               {1, 1, {1, 6}},
-                                               {2, 2, {2, 6}},
-                                               {3, 6, {6, std::nullopt}},
-                                               {7, 8, {8, std::nullopt}}}};
-constexpr uint32_t kCollectorStep = 0;
+using namespace QoxDAMigrationStep;
+constexpr std::array<Steps, 5> kAssemblySteps{
+    {{0, 0, {kAssemblyFirstBrowser, std::nullopt}},
+     {1, 1, {kAssemblyFirstBrowser, kAssemblyOneBody}},
+     {2, 2, {kAssemblyOwnObjects, kAssemblyOneBody}},
+     {3, 6, {kAssemblyOneBody, std::nullopt}},
+     {7, 8, {kAssemblyFoldersBesideFeatures, std::nullopt}}}};
 
 void EnrolInStep(const ZmoRefBase& object, ZmoMetaContext& context, uint32_t step) {
   if (auto* steps =
@@ -103,9 +105,10 @@ void QoxDerivedAssembly::OlderFields(ZmoFields& f) {
     }
     if (f.Failed()) return;
     SetLabel(std::move(name));
-    if (revision < kAssemblySharedStateKnown) SetSharedStateSetup(true);
     SetDerivedCopier(copier);
     SetFlagWord(FlagWordOf(first, second));
+    // The setup is a bit of that word: it is asked for once the word is in place.
+    if (revision < kAssemblySharedStateKnown) SetSharedStateSetup(true);
     SetBirthday(static_cast<uint32_t>(kBirthdayOfOldCollector));
     SetFlag(kOldCollector);
     UnsetFlag(kRestructurePending);
@@ -181,7 +184,7 @@ WyxResult QoxDerivedAssembly::PostRestoreMigrate(ZmoMetaContext& context) {
 }
 
 WyxResult QoxDerivedOccDataCollector::PostRestoreMigrate(ZmoMetaContext& context) {
-  if (context.Revision() == 0) EnrolInStep(this, context, kCollectorStep);
+  if (context.Revision() == 0) EnrolInStep(this, context, kOldestFolder);
   QoxDARMMOccColRearchPacket* packet = QoxDARMMOccColRearchPacket::get(this, false);
   if (packet && !IsWantedByUpgrade(packet->StoredObject)) Zmo::DestroyPacket(packet);
   return {};

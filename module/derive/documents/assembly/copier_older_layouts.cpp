@@ -11,6 +11,7 @@
 #include "module/derive/documents/assembly/upgrade/rearch_packets.h"
 #include "module/derive/documents/assembly/upgrade/stored_occurrence.h"
 #include "module/derive/documents/upgrade/sketch_centre_migrator.h"
+#include "module/storage/derived_assembly_steps.h"
 #include "platform/model/bodies/body.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
@@ -23,9 +24,6 @@ namespace {
 using namespace QoxDACopierRevision;
 using Packet = QoxDARearchPacket;
 
-// The step contexts in which old copiers wait for the migrators that the plan binds to them.
-constexpr uint32_t kTransformStep = 1;
-constexpr uint32_t kRecordsStep = 3;
 constexpr std::wstring_view kRearchMigrator = L"QoxDARearchMigrator";
 
 // A count of 16 bits, then the entries; an occurrence already present keeps its first entry.
@@ -77,6 +75,9 @@ void QoxDerivedAssemblyCopier::OlderFields(ZmoFields& f) {
   }
   Packet& packet = *Packet::get(this, true);
   if (revision < kReferencesInBase) {
+    // The framework's copier of those releases had no flag of a derive into several solid bodies:
+    // it starts as off, whatever the base part read.
+    SetMSB(false);
     ZmoRef<QoxComponentDef> definition;
     ZmoRef<QoxDerivedCollector> collector;
     f(definition);
@@ -147,12 +148,13 @@ WyxResult QoxDerivedAssemblyCopier::PostRestoreMigrate(ZmoMetaContext& context) 
         occurrence.Get()->AddRef();
     }
   }
-  if (revision == kCachedBodiesByOccurrence) EnrolInStep(this, context, kTransformStep);
+  if (revision == kCachedBodiesByOccurrence)
+    EnrolInStep(this, context, QoxDAMigrationStep::kCopierTransform);
   if (revision == kReducedMemoryBody) Zmo::DestroyPacket(QoxRMMBodyPacket::get(this, false));
 
   if (packet) packet->StoredRef = nullptr;
   EnrolForRearch(this);
   QoxOlkDerSketchCntPntMigrator::Enrol(this);
-  if (revision < kThirdReference) EnrolInStep(this, context, kRecordsStep);
+  if (revision < kThirdReference) EnrolInStep(this, context, QoxDAMigrationStep::kCopierRecords);
   return {};
 }

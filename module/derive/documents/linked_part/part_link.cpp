@@ -5,6 +5,7 @@
 #include "module/resources/message_ids.h"
 #include "module/storage/meta_type_library.h"
 #include "platform/base/paths.h"
+#include "platform/services/transcript_mgr_util.h"
 #include "platform/storage/database.h"
 #include "platform/storage/migrator.h"
 
@@ -76,8 +77,11 @@ QoxPartLink::QoxPartLink(const ZmoRef<QoxFragment>& fragment, const WyxGUID& cla
 }
 
 std::wstring QoxPartLink::GetFileName() const {
+  if (const auto* transcript = SvxTranscriptMgrUtil::Get();
+      transcript && transcript->IsPlayingBack())
+    return file_name_;
   std::wstring resolved;
-  return ResolveFileName(resolved) ? resolved : file_name_;
+  return ResolveFileName(resolved) ? resolved : std::wstring();
 }
 
 bool QoxPartLink::IsValid() const {

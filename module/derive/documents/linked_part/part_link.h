@@ -76,8 +76,8 @@ class QoxPartLink : public QoxOleLink {
   QoxPartLink(const ZmoRef<QoxFragment>& fragment, const WyxGUID& class_id, std::wstring file_name,
               std::wstring second_name);
 
-  // The name that the holding document resolves for the link, else the one stored with it; empty
-  // when there is neither.
+  // The name that the holding document resolves for the link; empty when it resolves none. While
+  // a recorded session plays back, the one stored with the link.
   std::wstring GetFileName() const;
   const std::wstring& GetStoredFileName() const { return file_name_; }
   const std::wstring& GetSecondName() const { return second_name_; }

@@ -3,11 +3,8 @@
 // needs for that lies in the folders of those kinds; their migrators install the one binder.
 #pragma once
 
-#include <optional>
-
 #include "platform/storage/ref.h"
 
-class HlxDerivedSrcKey;
 class QoxDPRearchPacket;
 class QoxDerivedPartCopier;
 
@@ -17,10 +14,6 @@ class TvxDPMigrationBinder {
   // Null until one is installed.
   static const TvxDPMigrationBinder* Get();
 
-  // Whether the old derive had the object of a source key that only the kinds' folders know, such
-  // as a Kuplet's; empty for the others.
-  virtual std::optional<bool> Had(const HlxDerivedSrcKey& key,
-                                  const QoxDPRearchPacket& packet) const = 0;
   // False when an object that the derive needs cannot be bound.
   virtual bool Bind(const ZmoRef<QoxDerivedPartCopier>& copier,
                     QoxDPRearchPacket& packet) const = 0;

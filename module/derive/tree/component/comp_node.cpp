@@ -48,6 +48,14 @@ TvxDerCompMultiNode* TvxDerCompMultiNode::AddTo(HlxMultiDerivedNode& parent,
   return nullptr;
 }
 
+bool TvxDerCompMultiNode::CreateOwnSrcKey() {
+  if (GetCompKey()) return true;
+  std::unique_ptr<TvxDerivedCompSrcKey> key;
+  if (!OnCreateSrcKey(key) || !key) return false;
+  SetSrcInfo(std::move(key));
+  return true;
+}
+
 bool TvxDerCompMultiNode::Initialize(const ZmoRef<QoxComponent>&, const QoxPassiveOccPath&) {
   OnBuildFolders(nullptr);
   return true;

@@ -18,6 +18,8 @@ class TvxDerCompMultiNode : public TvxDerFolderMultiNode, public TvxObjCompNode 
                                     const ZmoRef<QoxComponent>& component,
                                     const QoxPassiveOccPath& path);
 
+  // Gives the node the source key of its kind, unless it has one; false when its kind gives none.
+  bool CreateOwnSrcKey();
   // Fills the folders, once. The objects start in this node's state, or excluded if that is mixed.
   virtual bool Setup();
   bool IsSetUp() const override { return set_up_; }
