@@ -339,7 +339,6 @@ void ImportedResistors(benchmark::State& state) {
 }
 
 BENCHMARK(ImportedResistors)
-    ->Arg(3)
     ->Arg(15)
     ->Iterations(1)
     ->UseManualTime()
