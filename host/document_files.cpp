@@ -30,6 +30,7 @@ WyxResult OpenComponent(const WyxPath& file, ZmoRef<QoxComponent>& component) {
 }
 
 WyxResult SaveDocuments(const std::vector<ZmoRef<QoxComponent>>& components) {
+  if (WasInterrupted()) return Wyx::Failure(L"Interrupted before anything was saved.");
   const ProgressLine progress("Saving");
   std::vector<NlxDocument*> documents;
   for (const auto& component : components) documents.push_back(Nlx::DocumentOf(component));

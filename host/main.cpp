@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "host/commands/show.h"
 #include "host/commands/update.h"
 #include "host/module_session.h"
+#include "host/progress_line.h"
 #include "platform/base/result.h"
 #include "platform/base/text.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 128 + SIGINT;
 
 // What the parsed command line asks for.
 using Action = std::function<WyxResult()>;
@@ -210,8 +213,12 @@ int Run(int argc, char** argv) {
   if (!module.IsAttached())
     return Report("The module did not load: its resource file TvQoRes.txt is missing.",
                   kExitFailure);
+  StopAtInterrupt();
   const WyxResult result = action();
-  return result.Succeeded() ? EXIT_SUCCESS : Report(Wyx::ToUtf8(result.Text()), kExitFailure);
+  if (result.Succeeded()) return EXIT_SUCCESS;
+  // Whatever the work said as it stopped, it stopped because it was asked to.
+  if (WasInterrupted()) return Report("Interrupted; every file is as it was.", kExitInterrupted);
+  return Report(Wyx::ToUtf8(result.Text()), kExitFailure);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 
+#include "platform/kernel/progress.h"
 #include "platform/model/compute/progress.h"
 
 namespace {
@@ -16,6 +18,11 @@ constexpr milliseconds kTick{200};
 constexpr char kEraseLine[] = "\r\x1b[K";
 
 std::string Detail() {
+  const ObxKernelProgress& kernel = ObxKernelProgress::Current();
+  if (kernel.Step() == ObxLongStep::kRemovingFeatures)
+    return kernel.InAll() > 1
+               ? fmt::format(": removing features, {} of {} regions", kernel.Done(), kernel.InAll())
+               : ": removing features";
   const QoxComputeProgress& progress = QoxComputeProgress::Current();
   const size_t done = progress.features_done, all = progress.features_in_all;
   if (all == 0) return {};
@@ -36,7 +43,28 @@ void Write(std::FILE* terminal, const std::string& text) {
   std::fflush(terminal);
 }
 
+void OnInterrupt(int) {
+  ObxKernelProgress::Current().RequestInterrupt();
+  std::signal(SIGINT, SIG_DFL);
+}
+
 }  // namespace
+
+// Unless the program was started to ignore interrupts, as in the background; one that waits while
+// it was blocked arrives now.
+void StopAtInterrupt() {
+  struct sigaction earlier = {};
+  sigaction(SIGINT, nullptr, &earlier);
+  if (earlier.sa_handler == SIG_IGN) return;
+  (void)ObxKernelProgress::Current();  // made now, as the handler may not make it
+  std::signal(SIGINT, OnInterrupt);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+bool WasInterrupted() { return ObxKernelProgress::Current().IsInterruptRequested(); }
 
 ProgressLine::ProgressLine(std::string activity, std::FILE* terminal, milliseconds patience) {
   if (!isatty(fileno(terminal))) return;

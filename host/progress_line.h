@@ -17,6 +17,12 @@ class ProgressLine {
   std::jthread ticker_;
 };
 
+// From now on an interrupt from the terminal stops the kernel's next long step and every save, so
+// that the command fails and leaves its files as they were; a second one ends the program at once.
+void StopAtInterrupt();
+// Whether the user has interrupted the command.
+bool WasInterrupted();
+
 auto WithProgress(std::string activity, const auto& work) {
   const ProgressLine line(std::move(activity));
   return work();

@@ -1,8 +1,5 @@
 #include "platform/kernel/delete_faces.h"
 
-#include <BRepAlgoAPI_Defeaturing.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -12,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/healing.h"
 #include "platform/kernel/internal/shape_table.h"
 #include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/topology.h"
@@ -51,24 +49,11 @@ TopoDS_Shape FillVoids(const TopoDS_Shape& lump, const TopTools_MapOfShape& doom
   return OutwardSolid(kept);
 }
 
-TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces) {
+TopoDS_Shape Heal(Change& change, const TopoDS_Shape& lump, const Shapes& faces,
+                  ObxFaceDeletion how) {
   if (lump.ShapeType() != TopAbs_SOLID) throw Refusal{WyxResult(kCannotHeal, kKernelSource)};
-  BRepBuilderAPI_Copy copy(lump);  // the algorithm may widen the tolerances of what it is given
-  change.Follow(copy);
-  BRepAlgoAPI_Defeaturing healing;
-  healing.SetShape(copy.Shape());
-  for (const TopoDS_Shape& face : faces) healing.AddFaceToRemove(copy.ModifiedShape(face));
-  healing.Build();
-  // Where it cannot close a gap it keeps the faces, and still reports done.
-  const auto is_gone = [&](const TopoDS_Shape& face) {
-    return healing.IsDeleted(copy.ModifiedShape(face));
-  };
-  if (!healing.IsDone() || !std::ranges::all_of(faces, is_gone) ||
-      !TopExp_Explorer(healing.Shape(), TopAbs_SOLID).More() ||
-      !BRepCheck_Analyzer(healing.Shape()).IsValid())
-    throw Refusal{WyxResult(kCannotHeal, kKernelSource)};
-  change.Follow(healing);
-  return healing.Shape();
+  return HealFaces(change, lump, faces,
+                   how == ObxFaceDeletion::kHeal ? Gaps::kAll : Gaps::kWhereTheyCan);
 }
 
 // What remains of one lump.
@@ -79,7 +64,9 @@ Shapes DeleteFrom(Change& change, const TopoDS_Shape& lump, const TopTools_MapOf
   const Selection faces = SortFaces(filled, doomed);
   if (faces.chosen.empty()) return {filled};
   if (how == ObxFaceDeletion::kWholeLumps) return {};
-  return how == ObxFaceDeletion::kHeal ? Shapes{Heal(change, filled, faces.chosen)} : faces.others;
+  if (how == ObxFaceDeletion::kHeal || how == ObxFaceDeletion::kHealWhereItCan)
+    return {Heal(change, filled, faces.chosen, how)};
+  return faces.others;
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include "platform/kernel/tagging.h"
 
 enum class ObxFaceDeletion {
-  kLeaveOpen,   // a solid that loses a face becomes a sheet
-  kHeal,        // the neighbouring faces grow until they close the gap
-  kWholeLumps,  // each face takes its lump along, or the void that it bounds
+  kLeaveOpen,       // a solid that loses a face becomes a sheet
+  kHeal,            // the neighbouring faces grow until they close the gap
+  kHealWhereItCan,  // the same, but the faces of a gap that they cannot close stay
+  kWholeLumps,      // each face takes its lump along, or the void that it bounds
 };
 
 namespace obx {

@@ -9,6 +9,7 @@
 #include "platform/kernel/internal/face_merger.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/operation_count.h"
+#include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
 
 namespace {
@@ -180,6 +181,8 @@ void Change::Publish() {
 }
 
 WyxResult Commit(const std::function<WyxResult(Change&)>& operation) {
+  if (ObxKernelProgress::Current().IsInterruptRequested())
+    return WyxResult(kInterrupted, kKernelSource);
   const uint64_t number = ++operations;
   Change change;
   const WyxResult result = Guarded([&]() -> WyxResult {

@@ -1,5 +1,6 @@
 // A blend is a strip that stands for the edge in which the faces on its two sides would meet.
 #include <algorithm>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -94,14 +95,29 @@ std::optional<double> FilletRadius(const ObxFACE& face, const Borders& borders) 
   return is_corner ? std::optional(sphere->radius) : std::nullopt;
 }
 
-bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b) {
-  const auto [less, more] = std::minmax({get_area(a.neighbour), get_area(b.neighbour)});
+// Each face is measured once in a search: a large face beside many bevels, such as the face around
+// a field of chamfered holes, would be measured again for each of them.
+class Areas {
+ public:
+  double Of(const ObxFACE& face) {
+    const auto [known, is_new] = areas_.try_emplace(face, 0);
+    if (is_new) known->second = get_area(face);
+    return known->second;
+  }
+
+ private:
+  std::map<ObxFACE, double> areas_;
+};
+
+bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b,
+                           Areas& areas) {
+  const auto [less, more] = std::minmax({areas.Of(a.neighbour), areas.Of(b.neighbour)});
   // Little may be left of the end of a pin.
-  return get_area(face) < kClearlySmaller * (is_PlanarFace(face) ? less : more);
+  return areas.Of(face) < kClearlySmaller * (is_PlanarFace(face) ? less : more);
 }
 
-std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a,
-                                      const FaceBorder& b) {
+std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b,
+                                      Areas& areas) {
   if (a.bend == Bend::kSmooth || a.bend != b.bend || a.neighbour == b.neighbour) return {};
   const double turn_a = a.normal.angleTo(a.neighbour_normal),
                turn_b = b.normal.angleTo(b.neighbour_normal);
@@ -111,16 +127,17 @@ std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a,
   const std::optional<ZuGePoint3d> across = find_nearest_point_on_entity(b.edge, a.point);
   if (!across || !AreAligned(a.direction, edge_direction_at(b.edge, *across).normal())) return {};
   const double width = (*across - a.point).orthoProject(a.direction).length();
-  if (width < get_distance_tolerance() || !IsSmallerThanItsSides(face, a, b)) return {};
+  if (width < get_distance_tolerance() || !IsSmallerThanItsSides(face, a, b, areas)) return {};
   return width * std::sin(std::max(turn_a, turn_b)) / std::sin(turn_a + turn_b);
 }
 
-std::optional<double> ChamferDistance(const ObxFACE& face, const Borders& borders) {
+std::optional<double> ChamferDistance(const ObxFACE& face, const Borders& borders, Areas& areas) {
   if (borders.size() > kMostEdgesOfABevel || !(is_PlanarFace(face) || is_StronglyConicalFace(face)))
     return {};
   for (size_t a = 0; a < borders.size(); ++a)
     for (size_t b = a + 1; b < borders.size(); ++b)
-      if (const auto distance = DistanceBetween(face, borders[a], borders[b])) return distance;
+      if (const auto distance = DistanceBetween(face, borders[a], borders[b], areas))
+        return distance;
   return {};
 }
 
@@ -150,7 +167,10 @@ std::vector<Feature> FindFillets(const FaceGraph& graph) {
 }
 
 std::vector<Feature> FindChamfers(const FaceGraph& graph) {
-  Sizes distances = Measure(graph, ChamferDistance);
+  Areas areas;
+  Sizes distances = Measure(graph, [&](const ObxFACE& face, const Borders& borders) {
+    return ChamferDistance(face, borders, areas);
+  });
   AddCorners(distances, graph);
   return Chains(EFeatureType::kChamfer, std::move(distances), graph);
 }

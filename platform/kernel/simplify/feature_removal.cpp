@@ -8,7 +8,9 @@
 #include "platform/base/message.h"
 #include "platform/kernel/delete_faces.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/internal/commit.h"
 #include "platform/kernel/measure.h"
+#include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -61,16 +63,27 @@ bool TryToRemove(Features features, ScopedBody& body) {
   ScopedBody trial;
   const bool is_healed =
       copy_body(*body, *trial, {}).Succeeded() &&
-      delete_faces(*trial, RemainingFaces(*trial, features), ObxFaceDeletion::kHeal).Succeeded() &&
+      delete_faces(*trial, RemainingFaces(*trial, features), ObxFaceDeletion::kHealWhereItCan)
+          .Succeeded() &&
       IsPlausible(*body, *trial, features);
   messages.AbortMessages();
   if (is_healed) body = std::move(trial);
   return is_healed;
 }
 
-// All at once if that works, as it mostly does; otherwise each half in the same way.
+bool IsInterrupted() { return ObxKernelProgress::Current().IsInterruptRequested(); }
+
+// All at once, each gap that closes, as most do; then those that stayed, again by themselves, as a
+// gap may close once its neighbours have gone. Where that takes nothing, each half in the same way.
 void Remove(Features features, ObxSimplifiedBody& simplified) {
-  if (features.empty() || TryToRemove(features, simplified.body)) return;
+  if (features.empty() || IsInterrupted()) return;
+  if (TryToRemove(features, simplified.body)) {
+    std::vector<Feature> left;
+    std::ranges::copy_if(features, std::back_inserter(left), [&](const Feature& feature) {
+      return !RemainingFaces(*simplified.body, {&feature, 1}).empty();
+    });
+    if (left.size() < features.size()) return Remove(left, simplified);
+  }
   if (features.size() == 1) return simplified.kept.push_back(features.front());
   Remove(features.first(features.size() / 2), simplified);
   Remove(features.subspan(features.size() / 2), simplified);
@@ -92,6 +105,7 @@ WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> featur
   const auto blends = std::ranges::stable_partition(features, IsDepression).begin();
   Remove({features.begin(), blends}, simplified);
   Remove({blends, features.end()}, simplified);
+  if (IsInterrupted()) return WyxResult(kInterrupted, internal::kKernelSource);
 
   std::erase_if(simplified.kept, [&](const Feature& feature) {
     return RemainingFaces(*simplified.body, {&feature, 1}).empty();

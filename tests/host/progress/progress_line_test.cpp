@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "platform/kernel/progress.h"
 #include "platform/model/compute/progress.h"
 
 namespace {
@@ -67,6 +68,19 @@ TEST(ProgressLine, NamesTheStepOfTheFeature) {
   progress.features_in_all = 0;
   EXPECT_THAT(terminal.CloseAndRead(), HasSubstr("Computing: uniting the bodies ("));
   EXPECT_EQ(progress.step, QoxComputeStep::kOther);
+}
+
+TEST(ProgressLine, CountsTheRegionsOfALongKernelStep) {
+  Channel terminal(Channel::kTerminal);
+  {
+    ObxStepCounter removing(ObxLongStep::kRemovingFeatures, 5);
+    removing.StepDone();
+    removing.StepDone();
+    const ProgressLine line("Deriving", terminal.Stream(), 1ms);
+    EXPECT_TRUE(terminal.HasOutputWithin(kLongWaitMs));
+  }
+  EXPECT_EQ(ObxKernelProgress::Current().Step(), ObxLongStep::kNone);
+  EXPECT_THAT(terminal.CloseAndRead(), HasSubstr("Deriving: removing features, 2 of 5 regions ("));
 }
 
 TEST(ProgressLine, IsSilentAboutShortWorkAndIntoAPipe) {

@@ -1,3 +1,10 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "host/commands/derive.h"
+#include "host/progress_line.h"
+#include "platform/kernel/progress.h"
 #include "platform/model/documents/part.h"
 #include "tests/support/featured_solids.h"
 #include "tests/support/program.h"
@@ -27,8 +34,30 @@ class ShrinkwrapCommand : public testing::Test {
     return volume;
   }
 
+  // The bytes of every file in the folder.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(source_.Folder()->Path()))
+      files[file.path().filename()] = ReadWholeFile(file.path());
+    return files;
+  }
+
   TestAssembly source_;
   std::string target_ = *source_.Folder() / "Wrapped.qzk";
+};
+
+// Asks for an interrupt once the kernel has done so many steps of a long operation.
+class InterruptAfter {
+ public:
+  explicit InterruptAfter(size_t steps) {
+    ObxKernelProgress::Current().SetObserver([=](ObxLongStep, size_t done, size_t) {
+      if (done == steps) ObxKernelProgress::Current().RequestInterrupt();
+    });
+  }
+  ~InterruptAfter() {
+    ObxKernelProgress::Current().SetObserver({});
+    ObxKernelProgress::Current().WithdrawInterrupt();
+  }
 };
 
 TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
@@ -65,6 +94,48 @@ TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
               488 + 64 + 0.125 + 2 * (100 - 4.25 * pi) + kBlockVolume - kFilletVolume -
                   kChamferVolume - kPocketVolume,
               1e-6);
+}
+
+TEST_F(ShrinkwrapCommand, StopsAtAnInterruptAndLeavesEveryFileAsItWas) {
+  source_.PlaceNew("Sieve", Sieve(8));
+  ASSERT_EQ(Derive({}).status, 0);
+  const auto before = Files();
+  DeriveOptions options{.source = Wyx::ToUtf8(source_.Path()), .target = target_};
+  options.shrinkwrap.max_hole_perimeter = "5 cm";
+  {
+    const InterruptAfter interrupt(1);
+    EXPECT_FALSE(::Derive(options).IsOk());
+    EXPECT_TRUE(WasInterrupted());
+  }
+  NlxDocument::CloseAll();
+  EXPECT_EQ(Files(), before);
+  ASSERT_TRUE(::Derive(options).IsOk());
+  NlxDocument::CloseAll();
+  EXPECT_NEAR(SavedVolume(), 256, 1e-6);
+}
+
+TEST_F(ShrinkwrapCommand, AnInterruptFromTheTerminalEndsItAndSaysSo) {
+  source_.PlaceNew("Sieve", Sieve(8));
+  ASSERT_EQ(Derive({}).status, 0);
+  source_.Save();
+  const auto before = Files();
+  const std::string said = *source_.Folder() / "said";
+  // Waiting for the program from its start, as if it had been pressed at once.
+  const pid_t run = StartTvqo({"update", target_, "--break-link"}, [&] {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+    raise(SIGINT);
+    const int file = open(said.c_str(), O_WRONLY | O_CREAT, 0600);
+    dup2(file, STDERR_FILENO);
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(run, &status, 0), run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT);
+  EXPECT_EQ(ReadWholeFile(said), "tvqo: Interrupted; every file is as it was.\n");
+  std::filesystem::remove(said);
+  EXPECT_EQ(Files(), before);
 }
 
 TEST_F(ShrinkwrapCommand, RefusesALimitThatIsNoLength) {

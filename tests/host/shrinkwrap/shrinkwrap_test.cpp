@@ -233,9 +233,36 @@ TEST_F(Shrinkwrap, EachOptionTakesJustItsOwnFeature) {
   for (const auto& [flags, missing, faces] : cases) {
     Wrap(With(flags));
     EXPECT_TRUE(Has(kBlockVolume - missing, faces));
+    Reload();
+    EXPECT_TRUE(Has(kBlockVolume - missing, faces)) << "after a reload";
   }
   Wrap([](TvxRootDANode& root) { root.Shrinkwrap().max_fillet_radius = 0.9; });
   EXPECT_TRUE(Has(kBlockVolume - kFilletVolume, 7));
+}
+
+TEST_F(Shrinkwrap, PatchesAFieldOfHolesAndSharpensALongChamferAsOne) {
+  // 8 by 8 bores of radius 0.5 in a plate of 16 by 16 by 1, its top front edge bevelled by 0.3.
+  const double half_side = 0.3 / std::numbers::sqrt2;
+  const ObxBODY bevel = Box({-1, -half_side, -half_side}, {17, half_side, half_side});
+  ASSERT_TRUE(Ok(obx::transform_body(
+      ZuGeMatrix3d::translation({0, 0, 1}) * ZuGeMatrix3d::rotation(pi / 4, ZuGeVector3d::kXAxis),
+      bevel)));
+  source_.PlaceNew("Sieve", Less(Sieve(8), {bevel}));
+  constexpr double kBores = 64 * pi * 0.25, kBevel = 0.3 * 0.3 / 2 * 16;
+  const struct {
+    std::vector<ShrinkwrapFlag> flags;
+    double volume;
+    size_t faces;
+  } cases[] = {
+      {{kPatchExternalHole, kPatchAllExternalHole}, 256 - kBevel, 7},
+      {{kRemoveChamfer, kRemoveAllChamfer}, 256 - kBores, 70},
+      {{kPatchExternalHole, kPatchAllExternalHole, kRemoveChamfer, kRemoveAllChamfer}, 256, 6}};
+  for (const auto& [flags, volume, faces] : cases) {
+    Wrap(With(flags));
+    EXPECT_TRUE(Has(volume, faces));
+    Reload();
+    EXPECT_TRUE(Has(volume, faces)) << "after a reload";
+  }
 }
 
 TEST_F(Shrinkwrap, StaysSimplifiedWhenItComputesWithoutItsSourceChanging) {
