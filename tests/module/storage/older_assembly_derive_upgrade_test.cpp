@@ -1457,6 +1457,18 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAnd
   for (const auto& [path, id] : old.feature_ids)
     EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
   EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
+
+  // Saved as it stands, the document opens again as current, with the features, the body and the
+  // diagnosis that it had.
+  old.target.SaveAndReload();
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_EQ(old.Assembly()->GetFailures().size(), 1u);
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
+  const WyxResult computed = old.target.Recompute();
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6)
+      << Wyx::ToUtf8(computed.Text());
 }
 
 }  // namespace
