@@ -1408,6 +1408,29 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) 
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
+// A copier whose derive is gone has nothing to upgrade: it goes, and the load succeeds.
+TEST(OlderAssemblyDeriveUpgrade, DropsTheCopierOfADeriveThatIsGone) {
+  OldAssemblyDerive old({});
+  const auto copier = old.Copier();
+  ASSERT_TRUE(copier);
+  const uint32_t copier_id = copier->GetNodeId();
+  const auto assembly = old.Assembly();
+  copier->SetDerivedCollector({});
+  assembly->SetDerivedCopier({});
+  QoxNodeSet doomed;
+  doomed.Add(assembly);
+  QoxFeatureUtil::DeleteNodes(doomed);
+  ASSERT_FALSE(old.Assembly());
+  ASSERT_TRUE(old.target.Fragment()->GetNode(copier_id));
+  old.SaveAsOfTheLastOldRelease();
+
+  EXPECT_FALSE(old.target.Fragment()->GetNode(copier_id));
+  EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedAssemblyCopier>().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  old.target.SaveAndReload();
+  EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedAssemblyCopier>().empty());
+}
+
 // A source that cannot be opened is no reason to give up the link: the old derive loads with its
 // features as they were, and says that it could not be rebuilt.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheLinkOfADeriveWhoseSourceCannotBeOpened) {
