@@ -139,6 +139,13 @@ TopoDS_Shape Change::MergeFaces(
   return internal::MergeFaces(shape, *lineage_, wanted);
 }
 
+TopoDS_Shape Change::MergeFaces(
+    const TopoDS_Shape& shape,
+    const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted,
+    std::vector<TopoDS_Shape>& carried) {
+  return internal::MergeFaces(shape, *lineage_, wanted, &carried);
+}
+
 bool Change::Checks(const TopoDS_Shape& shape) {
   if (!IsValidShape(shape)) return false;
   checked_.push_back(shape);

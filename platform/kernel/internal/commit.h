@@ -78,6 +78,11 @@ class Change {
   TopoDS_Shape MergeFaces(
       const TopoDS_Shape& shape,
       const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted);
+  // And replaces each of `carried`, which `wanted` must leave alone, with its image.
+  TopoDS_Shape MergeFaces(
+      const TopoDS_Shape& shape,
+      const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted,
+      std::vector<TopoDS_Shape>& carried);
 
   // Whether `shape` passes the kernel's full check (see IsValidShape). A result that is this very
   // shape is then known to be valid, and keeps that with it, in its file too.
