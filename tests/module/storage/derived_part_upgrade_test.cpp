@@ -427,7 +427,7 @@ TEST(DerivedPartUpgrade, KeepsWhatAnOlderDeriveMadeWhenItCannotBeRebuilt) {
   const auto sketch_record = Zmo::New<QoxDerivedSketchInfo>(old.copier, ZmoRef<QoxNode>(), 0, 0u);
   const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
     OldRecord record(out);
-    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);  // each body apart; the objects
+    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);   // each body apart; the objects
     record.MapHead(1).U32(kStrayId + 1).Ref(sketch_record);  // the sketches
     record.MapHead(0).MapHead(0).MapHead(0).I32(0).Ref(ZmoRef<>());
     record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
