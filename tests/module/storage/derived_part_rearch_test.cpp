@@ -41,6 +41,7 @@
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
+#include "platform/model/states/transform.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
@@ -566,6 +567,72 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
               0, 1e-9)
       << "placed alike";
   EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
+}
+
+// The earliest releases placed a source without a transform constraint: a mirror that the derived
+// part's option word names, over the matrix of the copier's transform. The derive keeps that mirror
+// and follows the source as a fresh derive mirrored alike does.
+TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWord) {
+  const struct {
+    uint32_t legacy;
+    DerivedMirrorPlane plane;
+  } cases[] = {
+      {0x10000, DerivedMirrorPlane::kXY},  {0x20000, DerivedMirrorPlane::kYZ},
+      {0x40000, DerivedMirrorPlane::kZX},  {0x4000, DerivedMirrorPlane::kByMatrix},
+      {0x8000, DerivedMirrorPlane::kNone},
+  };
+  for (const auto& [legacy, plane] : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << legacy);
+    const bool by_plane =
+        plane != DerivedMirrorPlane::kNone && plane != DerivedMirrorPlane::kByMatrix;
+    const auto place = [&](TvxRootDPNode& root) {
+      if (by_plane) root.SetMirrorPlane(plane);
+    };
+    Derives derives;
+    TestDerive derive = derives.Derive(derives.target, place);
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    // Those releases had no transform constraint: the copier's transform alone placed the source.
+    const auto constraint = copier->GetDerivedTransform();
+    ASSERT_TRUE(constraint);
+    ASSERT_TRUE(copier->GetTransform());
+    copier->SetDerivedTransform(nullptr);
+    Zmo::Destroy(constraint);
+    // What the transform said of its mirror is the option word's to decide.
+    const bool mirrored = plane != DerivedMirrorPlane::kNone;
+    copier->GetTransform()->SetMirror(!mirrored);
+    const auto part = ZmoCast<QoxDerivedPart>(derive.Collector());
+    part->SetFlagWord(part->GetFlagWord() | legacy);
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    ASSERT_TRUE(copier && copier->GetTransform() && copier->GetPrimaryKey());
+    EXPECT_EQ(copier->GetTransform()->IsMirror(), mirrored);
+    derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+    ASSERT_TRUE(body);
+    if (plane != DerivedMirrorPlane::kByMatrix) {
+      TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+      const TestDerive fresh = derives.Derive(fresh_target, place);
+      const auto fresh_body = fresh.TargetOf<QoxFeature>(derives.block)
+                                  ->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+      ASSERT_TRUE(fresh_body);
+      EXPECT_NEAR(solids::Middle(body->GetModelerBody())
+                      .distanceTo(solids::Middle(fresh_body->GetModelerBody())),
+                  0, 1e-9)
+          << "placed alike";
+    }
+    EXPECT_TRUE(IsStableSolid(derives.target, body, {12, 6}));
+  }
 }
 
 // Some releases put each body feature of a derive in a folder of its own. The features come out
