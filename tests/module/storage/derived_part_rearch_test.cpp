@@ -571,7 +571,8 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
 
 // The earliest releases placed a source without a transform constraint: a mirror that the derived
 // part's option word names, over the matrix of the copier's transform. The derive keeps that mirror
-// and follows the source as a fresh derive mirrored alike does.
+// and follows the source as a fresh derive mirrored alike does; none of those bits is read as an
+// option of today.
 TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWord) {
   const struct {
     uint32_t legacy;
@@ -579,7 +580,7 @@ TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWor
   } cases[] = {
       {0x10000, DerivedMirrorPlane::kXY},  {0x20000, DerivedMirrorPlane::kYZ},
       {0x40000, DerivedMirrorPlane::kZX},  {0x4000, DerivedMirrorPlane::kByMatrix},
-      {0x8000, DerivedMirrorPlane::kNone},
+      {0x8000, DerivedMirrorPlane::kNone}, {0x2000, DerivedMirrorPlane::kNone},
   };
   for (const auto& [legacy, plane] : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << legacy);
@@ -615,6 +616,8 @@ TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWor
 
     ASSERT_TRUE(copier && copier->GetTransform() && copier->GetPrimaryKey());
     EXPECT_EQ(copier->GetTransform()->IsMirror(), mirrored);
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->IsSyncSheetMetalStyles()) << "the word's bits named a placement";
     derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
     ASSERT_TRUE(derives.source.Recompute().Succeeded());
     ASSERT_TRUE(solids::Ok(derives.target.Recompute()));

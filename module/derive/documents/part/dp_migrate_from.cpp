@@ -233,7 +233,7 @@ void TvxRootDPNode::TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchP
   SetMSB(packet.BooleanOp.GetStyleType() == QoxDerivedBooleanOp::kMultipleBodiesStyle);
   // Kept, or the synchronize would clear it while the reduced-memory feature is bound.
   SetRMM(part.Has(CollectorFlag::kReducedMemory));
-  SetSyncSheetMetalStyles(part.IsSyncSheetMetalStyles());
+  // The bit that syncs sheet-metal styles today named a placement then: the synchronize clears it.
 }
 
 bool TvxRootDPNode::BuildRecordedTree(const QoxDPRearchPacket& packet) {
