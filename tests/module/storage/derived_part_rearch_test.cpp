@@ -762,6 +762,55 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
   }
 }
 
+// What an older derive had made and the user then deleted is not made again: a map entry that names
+// nothing, or a sketch record whose sketch is gone, gives no derived node.
+TEST(DerivedPartRearchitecture, DoesNotMakeAgainWhatTheUserDeletedFromAnOlderDerive) {
+  for (const bool sketch_gone : {false, true}) {
+    SCOPED_TRACE(sketch_gone ? "the sketch" : "the work plane");
+    Derives derives;
+    const auto sketch =
+        QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{0, 0}, {3, 1}});
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    TestDerive derive =
+        derives.Derive(derives.target, [&](TvxRootDPNode& root) { Include(root, sketch); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+    ASSERT_TRUE(derived_sketch);
+    ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, sketch, derived_sketch, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    if (sketch_gone) {
+      for (const auto& geometry : derived_sketch->GetGeometries()) Zmo::Destroy(geometry);
+      Zmo::Destroy(derived_sketch);
+    } else {
+      Zmo::Destroy(old.plane);
+    }
+    const auto fragment = derives.target.Fragment();
+    const auto counts = [&] {
+      return std::pair(fragment->GetNodesOf<QoxPlanarSketch>().size(),
+                       fragment->GetNodesOf<QoxPlane>().size());
+    };
+    const auto before = counts();
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+    ASSERT_TRUE(copier->GetPrimaryKey());
+    const FolderType folder = sketch_gone ? FolderType::kSketches : FolderType::kWorkGeometry;
+    const uint32_t id = sketch_gone ? sketch->GetNodeId() : derives.plane->GetNodeId();
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    EXPECT_EQ(counts(), before) << "nothing is made again";
+    EXPECT_FALSE(TreeOf(copier)[folder].contains(id)) << "not derived any more";
+  }
+}
+
 // A block definition of a line whose length a dimension holds.
 ZmoRef<QoxSketchRigidSetDef> NewBlock(const TestPart& part, double length) {
   const auto block = QoxSketchUtil::NewSketchBlockDef(part.Fragment());

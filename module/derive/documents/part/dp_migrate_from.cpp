@@ -270,8 +270,9 @@ bool TvxRootDPNode::BuildRecordedTree(const QoxDPRearchPacket& packet) {
     else if (ZmoIs<QoxReal>(object))
       AddDerivedLeaf(FolderOfParameter(primary, source_fragment, id), Recorded::kParameter, id);
   }
+  // A record whose sketch is gone names a sketch that the user deleted, as a null entry does.
   for (const auto& [id, record] : packet.SketchInfos)
-    if (record) AddSketchLeaf(primary, packet, id, record->GetSketch());
+    if (record && record->GetSketch()) AddSketchLeaf(primary, packet, id, record->GetSketch());
   for (const auto& [id, sketch] : packet.Sketches3d)
     if (sketch) AddDerivedLeaf(primary.GetFolderNode(k3dSketches), Recorded::k3dSketch, id);
   for (const auto& [id, target] : packet.Kuplets) {
