@@ -218,9 +218,11 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
   }
 }
 
+// Beside the first derive, and beside one parallel boolean of the bare kernel with the new radius,
+// with the processor seconds of its serial run.
 void UpdateAfterANewRadius(benchmark::State& state) {
   for (auto _ : state) {
-    Rounds rounds;
+    Rounds rounds, processor, against_first;
     for (int round = 0; round < kRounds; ++round) {
       PinBoard board = BoardOf(state);
       Workshop shop(state);
@@ -228,10 +230,18 @@ void UpdateAfterANewRadius(benchmark::State& state) {
       const double first = shop.Derive(kJoin);
       board.pin_radius *= 0.75;
       shop.ChangePin(board);
-      rounds.Add(SecondsOf([&] { shop.Recompute(shop.Target()); }), first);
+      const Timing update = TimingOf([&] { shop.Recompute(shop.Target()); });
       shop.CheckVolume(board.Volume(kJoin));
+      const Timing parallel = bare_kernel::BooleanTiming(board, kJoin);
+      const Timing serial = bare_kernel::BooleanTiming(board, kJoin, bare_kernel::Threads::kSerial);
+      rounds.Add(update.wall, parallel.wall);
+      processor.Add(update.processor, serial.processor);
+      against_first.Add(update.wall, first);
     }
-    rounds.Report(state, "derive");
+    rounds.Report(state, "kernel");
+    ReportProcessor(state, processor);
+    state.counters["derive_ms"] = MedianOf(against_first.yardsticks) * 1000;
+    state.counters["derive_ratio"] = MedianOf(against_first.ratios);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "module/derive/kuplets/kuplet_folder.h"
 #include "module/derive/tree/component/comp_key_builder.h"
-#include "platform/services/comp_interface_service.h"
 
 namespace TvxOldKuplets {
 
@@ -16,12 +15,7 @@ size_t Bind(const ZmoRef<QoxDerivedCompKeyBuilder>& component, const Targets& ta
   for (const auto& [source, target] : targets) {
     const ZmoRef<QoxKupletKeyBuilder> key = folder->FindObjKey(QoxInterfaceId(source));
     if (!key) continue;
-    const QoxInterfaceId target_id(target.first);
-    const SvxQueryCompInterface* query = key->TrgQuery();
-    key->SetTrgId(target_id);
-    const auto node = query ? query->GetInterfaceNode(target_id) : nullptr;
-    if (!node) continue;
-    key->SetTrgNode(node);
+    if (!key->TakeOldTarget(QoxInterfaceId(target.first), target.second)) continue;
     ++bound;
   }
   return bound;

@@ -15,6 +15,9 @@ struct ObxBooleanOptions {
   // Neighbours on one surface become one face, where the boolean touched either and no no-merge
   // mark lies between them.
   bool merge_faces = true;
+  // Many tools spread over the blank may be combined with it tile by tile, at the same time: the
+  // same body, faring better on many cores. Off, one boolean takes them all.
+  bool may_tile = true;
 };
 
 namespace obx {

@@ -6,6 +6,8 @@
 namespace obx {
 // How many operations that make or change geometry have been started in this process.
 uint64_t operation_count();
+// How many booleans were done tile by tile.
+uint64_t tiled_boolean_count();
 }  // namespace obx
 
 // While it lives, the n-th operation from now (1 is the next) does its work and then fails instead

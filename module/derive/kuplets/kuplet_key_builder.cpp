@@ -210,6 +210,19 @@ bool QoxKupletKeyBuilder::IsDriverLeftOut() const {
   return false;
 }
 
+bool QoxKupletKeyBuilder::TakeOldTarget(const QoxInterfaceId& id, uint32_t copied_at) {
+  id_trg_ = id;
+  const SvxQueryCompInterface* query = TrgQuery();
+  const auto node = query ? query->GetInterfaceNode(id) : nullptr;
+  if (!node) return false;
+  SetTrgNode(node);
+  // A copy that grew a version of its own since is no longer what the source was then.
+  const auto definition = node.Peek()->GetInterfaceDef();
+  if (copied_at != 0 && definition && definition.Peek()->GetVersion() <= copied_at)
+    cached_src_version_ = copied_at;
+  return true;
+}
+
 bool QoxKupletKeyBuilder::OnUpdateNode(QoxComputeContext* context, const ZmoRef<QoxNode>& node,
                                        bool& built) {
   const auto source = ZmoCast<QoxCompInterfaceConstraint>(node);

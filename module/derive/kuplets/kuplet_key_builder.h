@@ -49,6 +49,11 @@ class QoxKupletKeyBuilder : public QoxDerivedObjKeyBuilder {
   const QoxInterfaceId& GetTrgId() const { return id_trg_; }
   void SetTrgId(const QoxInterfaceId& id) { id_trg_ = id; }
   uint32_t GetCachedSrcVersion() const { return cached_src_version_; }
+  // Takes over the Kuplet that an earlier release derived, known by its id and by the version of
+  // the source that it was copied at (0 where that release kept none). It keeps its node, and the
+  // next update copies it again only when the source, or the Kuplet itself, changed since. False
+  // when the target has no Kuplet of that id; the next update makes one.
+  bool TakeOldTarget(const QoxInterfaceId& id, uint32_t copied_at);
   // `idSrc`, or else the id of the source node.
   QoxInterfaceId GetEffectiveSrcId() const;
 

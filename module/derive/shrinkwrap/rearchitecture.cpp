@@ -415,6 +415,7 @@ bool TvxRootDANode::MigrateFrom(ZmoRef<QoxDerivedAssemblyCopier> copier,
   const ZmoRef<QoxFragment> fragment = copier->GetFragment();
   SetCompDef(copier->GetCompDef());
   SetTrgFragment(fragment);
+  TakeUnitsOf(copier);
 
   // Old nodes that have no place in the new architecture.
   for (const auto& node : packet->DeadWeight)
@@ -497,7 +498,7 @@ void TvxRootDANode::TakeTransformOf(QoxDerivedAssemblyCopier& copier) {
       copier.GetTransform() ? copier.GetTransform()->GetTransform() : ZuGeMatrix3d();
   bool is_explicit = true;
   if (constraint) {
-    SetScaleExpression(constraint->GetScaleExpression());
+    SetScaleExpression(ScaleTextOf(constraint->GetScale()));
     SetMirrorPlane(constraint->GetMirrorPlane());
     matrix = constraint->GetMatrix();
     is_explicit = constraint->IsExplicit();

@@ -33,7 +33,6 @@
 #include "platform/model/sketches/constraints.h"
 #include "platform/model/sketches/sketch3d.h"
 #include "platform/model/sketches/sketch_blocks.h"
-#include "platform/services/comp_interface_service.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ class Binder final : public TvxDPMigrationBinder {
   static void BindBodies(const QoxDerivedPartCopier& copier, const QoxDerivedPart& part,
                          const QoxDPRearchPacket& packet) {
     const auto folder = ZmoCast<QoxDerivedBodyFolderKeyBuilder>(copier.FindFolderKey(kSolidBodies));
-    if (!folder || packet.Bodies.empty()) return;
+    if (!folder) return;
     for (const auto& [id, node] : packet.Bodies) {
       const auto body = ZmoCast<QoxBody>(node);
       const auto key = ZmoCast<QoxBodyKeyBuilder>(folder->FindObjKey(id));
@@ -89,6 +88,8 @@ class Binder final : public TvxDPMigrationBinder {
       key->SetTrgNode(feature);
       TakeDerivedByDep(key, feature);
     }
+    // A reduced-memory derive kept no copy of a body, yet its feature carries the source's bodies;
+    // the tagging feature too stands on the derive whatever bodies it lists.
     const auto fragment = part.GetFragment();
     const auto parent = ZmoCast<QoxMultiDerivedEnt>(folder->GetParent());
     for (const auto& node : fragment->GetImmediateDependencies(ZmoRef<QoxNode>(&part))) {
@@ -190,18 +191,13 @@ class Binder final : public TvxDPMigrationBinder {
     }
   }
 
-  // Each takes the Kuplet of the derive that its entry names.
+  // Each takes the Kuplet of the derive that its entry names, as that was copied from the source.
   static void BindKuplets(const QoxDerivedPartCopier& copier, const QoxDPRearchPacket& packet) {
     const auto folder = ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier.FindFolderKey(kKuplets));
-    const auto* query = SvxQueryCompInterface::Of(ZmoRef<QoxNode>(&copier));
-    if (!folder || !query) return;
-    for (const auto& [source, target] : packet.Kuplets) {
-      const auto key = folder->FindObjKey(source);
-      if (!key) continue;
-      // Without its Kuplet, the key builder still knows which one it makes.
-      if (const auto node = query->GetInterfaceNode(target.id)) key->SetTrgNode(node);
-      key->SetTrgId(target.id);
-    }
+    if (!folder) return;
+    for (const auto& [source, target] : packet.Kuplets)
+      if (const auto key = folder->FindObjKey(source))
+        (void)key->TakeOldTarget(target.id, target.number);
   }
 
   static void BindSketches3d(const QoxDerivedPartCopier& copier, QoxDPRearchPacket& packet) {

@@ -55,6 +55,20 @@ bool HlxRootDerivedNode::Initialize(const ZmoRef<QoxDerivedCollector>& collector
   return OnInitialize(collector) && PrepareForEdit();
 }
 
+void HlxRootDerivedNode::SetTrgFragment(const ZmoRef<QoxFragment>& fragment) {
+  target_ = fragment;
+  unit_manager_ = fragment ? QoxUnitManager::LookupUnitManager(fragment) : QoxUnitManager();
+}
+
+void HlxRootDerivedNode::TakeUnitsOf(const ZmoRefBase& object) {
+  unit_manager_ = QoxUnitManager::LookupUnitManager(object);
+  scale_unit_ = kQoxUnitless;
+}
+
+QoxUnitManager HlxRootDerivedNode::GetUnitManager() const {
+  return unit_manager_ || !target_ ? unit_manager_ : QoxUnitManager::LookupUnitManager(target_);
+}
+
 bool HlxRootDerivedNode::OnInitialize(const std::wstring& path, const ZmoRef<QoxFragment>& target) {
   if (target != target_) SetTrgFragment(target);
   source_folder_ = Wyx::FolderOf(path);

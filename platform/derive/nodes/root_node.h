@@ -13,6 +13,7 @@
 #include "platform/derive/nodes/multi_node.h"
 #include "platform/geometry/matrix3d.h"
 #include "platform/model/core/node_set.h"
+#include "platform/model/units/unit_manager.h"
 
 class QoxDerivedCollector;
 class QoxFragment;
@@ -56,7 +57,14 @@ class HlxRootDerivedNode : public HlxMultiDerivedNode {
   virtual bool ReplacesSource() const { return false; }
 
   const ZmoRef<QoxFragment>& GetTrgFragment() const { return target_; }
-  virtual void SetTrgFragment(const ZmoRef<QoxFragment>& fragment) { target_ = fragment; }
+  // The target's units come with it.
+  virtual void SetTrgFragment(const ZmoRef<QoxFragment>& fragment);
+  // The units in which the derive's values are read and shown: those of the document that holds
+  // `object`. A scale is a plain number.
+  virtual void TakeUnitsOf(const ZmoRefBase& object);
+  // The units of the target's document unless others were taken.
+  QoxUnitManager GetUnitManager() const;
+  const QoxUnitComplex& GetScaleUnit() const { return scale_unit_; }
   // Null while a new derive is being defined.
   const ZmoRef<QoxDerivedCollector>& GetDerivedCollector() const { return collector_; }
   void SetDerivedCollector(const ZmoRef<QoxDerivedCollector>& collector) { collector_ = collector; }
@@ -91,6 +99,8 @@ class HlxRootDerivedNode : public HlxMultiDerivedNode {
  private:
   ZmoRef<QoxFragment> target_;
   ZmoRef<QoxDerivedCollector> collector_;
+  QoxUnitManager unit_manager_;
+  QoxUnitComplex scale_unit_ = kQoxUnitless;
   std::wstring source_folder_;
   HlxTransformation transformation_;
 };

@@ -12,6 +12,7 @@
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_merger.h"
+#include "platform/kernel/internal/tiled_booleans.h"
 
 namespace obx::internal {
 namespace {
@@ -23,7 +24,8 @@ constexpr int kFacesWorthThreads = 40;
 
 struct Lump {
   TopoDS_Shape shape;
-  size_t operand;      // 0 is the blank
+  size_t operand;  // 0 is the blank
+  Bnd_Box box;
   bool meets = false;  // its box meets that of a lump it has to be combined with
 };
 
@@ -36,6 +38,7 @@ std::vector<Lump> SurveyLumps(const BodyValue& blank, const BooleanRequest& requ
       lumps.push_back({value.placement.Place(lump.shape), operand});
     for (const Bnd_Box& box : value.table->LumpBoxes()) boxes.push_back(value.placement.Place(box));
   }
+  for (size_t i = 0; i < lumps.size(); ++i) lumps[i].box = boxes[i];
   const BoxTree tree(boxes);
   for (size_t i = 0; i < lumps.size(); ++i) {
     if (lumps[i].operand == 0) continue;
@@ -90,6 +93,17 @@ TopoDS_Shape Regrouped(const TopoDS_Shape& united, TopAbs_ShapeEnum type) {
   std::vector<TopoDS_Shape> lumps = LumpsOf(CompoundOf({parts.cbegin(), parts.cend()}));
   if (type == TopAbs_FACE) std::ranges::for_each(lumps, BOPTools_AlgoTools::OrientFacesOnShell);
   return CompoundOf(lumps);
+}
+
+// Many tools spread over the blank are combined with it tile by tile; nothing when that would not
+// pay.
+std::optional<TopoDS_Shape> Tiled(const std::vector<Lump>& lumps, const BooleanRequest& request,
+                                  Lineage& lineage) {
+  if (!request.options.may_tile) return std::nullopt;
+  std::vector<TiledLump> meeting;
+  for (const Lump& lump : lumps)
+    if (lump.meets) meeting.push_back({lump.shape, lump.operand, lump.box});
+  return TiledBoolean(meeting, request.type, request.options, lineage);
 }
 
 // Of the lumps that meet; null when none do.
@@ -212,14 +226,17 @@ ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
   std::vector<TopoDS_Shape> parts;
   for (const Lump& lump : lumps)
     if (!lump.meets && StaysWhenApart(lump, request.type)) parts.push_back(lump.shape);
-  if (any_meet) parts.push_back(Intersect(lumps, request.type, lineage));
+  const std::optional<TopoDS_Shape> tiled =
+      any_meet ? Tiled(lumps, request, lineage) : std::nullopt;
+  if (any_meet) parts.push_back(tiled ? *tiled : Intersect(lumps, request.type, lineage));
 
   const bool has_faces =
       blank.table->Dimension() > 1 || request.tools.front().value->table->Dimension() > 1;
   const Level level = has_faces && blank.table->Dimension() != 1 ? kFaces : kEdges;
   if (lineage.IsMadeOfAllBefore(first_tool_rank, level, CompoundOf(parts))) return nullptr;
 
-  if (any_meet && level == kFaces)
+  // A tiled boolean has rejoined its faces already.
+  if (any_meet && level == kFaces && !tiled)
     parts.back() = RejoinFaces(parts.back(), faces_before, request.options, lineage);
   return BuildBlank(blank, request, lineage, CompoundOf(parts));
 }

@@ -116,6 +116,7 @@ ValuePtr Defer(const ObxBODY& blank, const ValuePtr& tool, ObxBooleanType type,
   if (!innermost_batch || !innermost_batch->is_open || get_face_merge_order()) return nullptr;
   if (!value || !value->failure.Succeeded() || type == ObxBooleanType::kIntersect) return nullptr;
   if (value->table->Dimension() != 3 || tool->table->Dimension() != 3) return nullptr;
+  if (!options.may_tile) return nullptr;
 
   const auto boolean = std::make_shared<PendingBoolean>();
   boolean->earlier = value->pending;

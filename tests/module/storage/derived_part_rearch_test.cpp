@@ -2,6 +2,7 @@
 // had made keep their nodes, and it follows its source as a fresh derive of that source does.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,6 +43,7 @@
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
 #include "platform/model/states/transform.h"
+#include "platform/model/units/unit_manager.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
 #include "platform/storage/loading.h"
@@ -98,6 +100,8 @@ struct OldDerive {
   std::map<uint32_t, ZmoRef<QoxDerivedSketchInfo>> sketch_infos;
   QoxNodeIdMap sketch_geometry;
   QoxNodeIdMap block_constraints;
+  // Per source Kuplet, the derived one and the source's version that it was copied at.
+  std::map<WyxGUID, std::pair<WyxGUID, uint32_t>> kuplets;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
 };
 
@@ -115,7 +119,9 @@ void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   record.MapHead(1).U32(old.path_id).Ref(old.path);
   record.MapHead(static_cast<uint32_t>(old.path_geometry.size()));
   for (const auto& [id, geometry] : old.path_geometry) record.U32(id).Ref(geometry);
-  record.I32(0);                             // Kuplets
+  record.I32(static_cast<int32_t>(old.kuplets.size()));
+  for (const auto& [source, target] : old.kuplets)
+    record.Guid(source).Guid(target.first).U32(target.second);
   record.Ref(ZmoRef<>());                    // no family row
   record.MapHead(0).Bool(false).MapHead(0);  // maintained ids, two unused
   record.MapHead(0).Ref(ZmoRef<>());         // punches and their wires
@@ -638,6 +644,52 @@ TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWor
   }
 }
 
+// The scale of an older derive is read again in the units of its document, as a plain number: a
+// number stays that number, and a scale that an equation gives keeps its equation and follows it.
+TEST(DerivedPartRearchitecture, ReadsTheScaleOfAnOlderDeriveInTheUnitsOfItsDocument) {
+  struct Case {
+    const wchar_t* scale;
+    double value;
+    double value_after_edit;  // once the plate is 30 mm thick
+  };
+  for (const Case& scaled : {Case{L"1.5", 1.5, 1.5}, Case{L"plate / 10 mm", 2, 3}}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(scaled.scale)));
+    Derives derives;
+    QoxUnitManager::LookupUnitManager(derives.target.Part())
+        .SetCurrentUnitSystem({.length = QoxLengthUnit::kInch});
+    const auto plate = Length(derives.target, L"plate", L"20 mm");
+    ASSERT_TRUE(plate);
+    TestDerive derive = derives.Derive(
+        derives.target, [&](TvxRootDPNode& root) { root.SetScaleExpression(scaled.scale); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    ASSERT_TRUE(copier->GetDerivedTransform());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    const std::wstring written = copier->GetDerivedTransform()->GetScaleExpression();
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+    ASSERT_TRUE(copier->GetDerivedTransform() && copier->GetDerivedTransform()->GetScale());
+    const auto scale = copier->GetDerivedTransform()->GetScale();
+    EXPECT_EQ(scale->GetExpression(), written);
+    EXPECT_DOUBLE_EQ(scale->GetValue(), scaled.value);
+    ASSERT_TRUE(plate);
+    plate->EditValue(3);  // centimetres
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    EXPECT_DOUBLE_EQ(scale->GetValue(), scaled.value_after_edit);
+    const double volume = 6 * std::pow(scaled.value_after_edit, 3);
+    const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+    EXPECT_TRUE(IsStableSolid(derives.target, body, {volume, 6}));
+  }
+}
+
 // Some releases put each body feature of a derive in a folder of its own. The features come out
 // first under their own derive, in the order that they had, and the folders go from each derive of
 // the part.
@@ -1039,6 +1091,71 @@ void KupletsFollowTheirDerive(uint16_t revision) {
   EXPECT_EQ(after.size(), 2u) << "neither is made again";
 }
 
+// The releases that kept a table of the Kuplets of a derive noted beside each the version of the
+// source that it was copied at. A Kuplet copied from the source as it is keeps its node through the
+// next update; one that the source changed since, or whose version that release did not know, is
+// copied again. Either way it follows the source afterwards.
+TEST(DerivedPartRearchitecture, CopiesAKupletAgainOnlyWhenItsSourceChangedSinceTheCopy) {
+  enum class Noted { kCurrent, kUnknown, kBeforeAChange };
+  for (const Noted noted : {Noted::kCurrent, Noted::kUnknown, Noted::kBeforeAChange}) {
+    SCOPED_TRACE(noted == Noted::kCurrent   ? "copied from the source as it is"
+                 : noted == Noted::kUnknown ? "copied at a version not noted"
+                                            : "copied before the source changed");
+    Derives derives;
+    const auto kuplet = NewKuplet(derives.source, L"Seat");
+    ASSERT_TRUE(kuplet && derives.source.Recompute().Succeeded());
+    TestDerive derive =
+        derives.Derive(derives.target, [&](auto& root) { Include(root, kuplet->GetNode()); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    const auto folder =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(folder);
+    const auto first_key = folder->FindObjKey(kuplet->GetInterfaceId());
+    ASSERT_TRUE(first_key && first_key->GetTrgNode());
+    const QoxInterfaceId derived_id = first_key->GetTrgId();
+    const uint32_t derived_node_id = first_key->GetTrgNode()->GetNodeId();
+    uint32_t copied_at = noted == Noted::kUnknown ? 0 : kuplet->GetVersion();
+    if (noted == Noted::kBeforeAChange) {
+      GapOf(kuplet->GetNode())->EditValue(3);
+      ASSERT_TRUE(derives.source.Recompute().Succeeded());
+      ASSERT_GT(kuplet->GetVersion(), copied_at);
+    }
+    old.kuplets[kuplet->GetInterfaceId().GetGUID()] = {derived_id.GetGUID(), copied_at};
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    const auto kuplets =
+        ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
+    ASSERT_TRUE(kuplets);
+    const auto key = kuplets->FindObjKey(kuplet->GetInterfaceId());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetTrgId(), derived_id);
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_EQ(key->GetTrgNode()->GetNodeId(), derived_node_id);
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_EQ(key->GetTrgNode()->GetNodeId() == derived_node_id, noted == Noted::kCurrent);
+    EXPECT_DOUBLE_EQ(GapOf(key->GetTrgNode())->GetValue(), GapOf(kuplet->GetNode())->GetValue());
+    QoxInterfaceIds all;
+    SvxQueryCompInterface::Of(derives.target.Part())->GetAllInterfaceIds(all, true);
+    EXPECT_EQ(all.size(), 1u) << "one derived Kuplet, never two";
+
+    GapOf(kuplet->GetNode())->EditValue(4);
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    ASSERT_TRUE(key->GetTrgNode());
+    EXPECT_DOUBLE_EQ(GapOf(key->GetTrgNode())->GetValue(), 4);
+  }
+}
+
 TEST(DerivedPartRearchitecture, GivesEachDeriveBackOnlyTheKupletsThatFollowIt) {
   for (const uint16_t revision : {3, 5}) {
     SCOPED_TRACE(revision);
@@ -1134,8 +1251,8 @@ TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLo
 
 // A reduced-memory derive stays one: the feature that carries its source's body keeps a key builder
 // of that mode, and the derive follows its source as a fresh one does, without copies of the
-// bodies.
-TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+// bodies. Some releases kept the copy of the body in the map of bodies, others nothing there.
+void KeepsAReducedMemoryDerive(bool kept_a_copy) {
   Derives derives;
   const auto choose = [&](TvxRootDPNode& root) {
     root.SetRMM(true);
@@ -1162,20 +1279,33 @@ TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
   old.depth = old.width;  // the map of objects has three entries
   old.depth_id = old.width_id;
   old.block_id = derives.block->GetNodeId();
-  old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  if (kept_a_copy) {
+    old.cached_body = feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  } else {
+    // Nor a feature of its own for any body.
+    QoxNodeSet per_body;
+    for (const auto& other : derives.target.Fragment()->GetNodesOf<QoxFeature>())
+      if (other->GetTemplateGUID() == QoxDerivedBodyCopier::g_guid && other != feature)
+        per_body.Add(other);
+    ASSERT_EQ(per_body.size(), 1u);
+    QoxFeatureUtil::DeleteNodes(per_body);
+  }
   Zmo::Destroy(copier->GetRootEnt());
   constexpr uint16_t kRevision = 17;
   derives.source.Save();
   derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
       kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
   derives.target.Close();
+  const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
+  EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
 
   EXPECT_TRUE(derive.Collector()->GetFailures().empty());
   EXPECT_TRUE(derive.Collector()->Has(CollectorFlag::kReducedMemory));
   ASSERT_TRUE(feature);
   const auto key = copier->FindSrcKeyOf(feature);
-  EXPECT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+  ASSERT_TRUE(ZmoIs<QoxRMMFeatKeyBuilder>(key));
+  EXPECT_EQ(key->GetTrgNode(), ZmoRef<QoxNode>(feature));
 
   derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
@@ -1191,6 +1321,13 @@ TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
     EXPECT_TRUE(HasFigures(part->Part()->GetStoredSolidBody(), {12, 6}));
   const ZmoRef<QoxBody> solid = derives.target.Part()->GetStoredSolidBody();
   EXPECT_TRUE(IsStableSolid(derives.target, solid, {12, 6}));
+}
+
+TEST(DerivedPartRearchitecture, KeepsAReducedMemoryDeriveInThatMode) {
+  for (const bool kept_a_copy : {true, false}) {
+    SCOPED_TRACE(kept_a_copy ? "with the copy of its body" : "with no bodies listed");
+    KeepsAReducedMemoryDerive(kept_a_copy);
+  }
 }
 
 // Each block definition of an older derive takes back its own constraints from the one map of

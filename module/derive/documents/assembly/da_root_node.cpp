@@ -60,7 +60,13 @@ TvxDerivedCompSrcKey* TvxRootDABaseNode::GetPrimaryOthersKey() const {
 }
 
 QoxUnitComplex TvxRootDABaseNode::GetDistanceUnit() const {
-  return kQoxDistance.InstanceAllDefaults(QoxUnitManager::UnitsOf(GetTrgFragment()));
+  return distance_unit_.value_or(
+      kQoxDistance.InstanceAllDefaults(GetUnitManager().CurrentUnitSystem()));
+}
+
+void TvxRootDABaseNode::TakeUnitsOf(const ZmoRefBase& object) {
+  TvxRootDerCompNode::TakeUnitsOf(object);
+  distance_unit_ = kQoxDistance.InstanceAllDefaults(GetUnitManager().CurrentUnitSystem());
 }
 
 bool TvxRootDABaseNode::IsLeftOut(const QoxPassiveOccPath& path) const {
@@ -93,7 +99,7 @@ void TvxRootDABaseNode::NameAfterSource() {
 }
 
 void TvxRootDABaseNode::TakeHoleLimitsForUnits() {
-  const QoxLengthUnit length = QoxUnitManager::UnitsOf(GetTrgFragment()).length;
+  const QoxLengthUnit length = GetUnitManager().CurrentUnitSystem().length;
   for (const auto& [unit, min_hole_perimeter] : kHoleLimitsByUnit) {
     if (unit != length) continue;
     shrinkwrap_.max_hole_perimeter = kAnyPerimeter;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,12 @@ class TvxRootDABaseNode : public TvxRootDerCompNode, public TvxDATreeChoices {
   // An occurrence that cannot be joined becomes a body of its own.
   bool IsCopyBodyOnJoinFail() const override { return copy_body_on_join_fail_; }
   void SetCopyBodyOnJoinFail(bool on) { copy_body_on_join_fail_ = on; }
-  // The unit in which the target shows the limits of a shrinkwrap.
+  // The unit in which the target shows the limits of a shrinkwrap: the one given, else the length
+  // unit of the root's units.
   QoxUnitComplex GetDistanceUnit() const;
+  void SetDistanceUnit(const QoxUnitComplex& unit) { distance_unit_ = unit; }
+  // With them, their length unit for the limits.
+  void TakeUnitsOf(const ZmoRefBase& object) override;
 
   // The positional representation that places the occurrences.
   const std::wstring& GetPR() const { return positional_rep_; }
@@ -106,4 +111,6 @@ class TvxRootDABaseNode : public TvxRootDerCompNode, public TvxDATreeChoices {
 
  private:
   void TakeHoleLimitsForUnits();
+
+  std::optional<QoxUnitComplex> distance_unit_;
 };

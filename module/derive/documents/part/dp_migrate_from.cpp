@@ -16,6 +16,7 @@
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/component.h"
 #include "platform/model/documents/component_def.h"
+#include "platform/model/documents/part.h"
 #include "platform/model/features/feature.h"
 #include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/line3.h"
@@ -161,6 +162,7 @@ bool TvxRootDPNode::MigrateFrom(ZmoRef<QoxDerivedPartCopier> copier, QoxDPRearch
   const auto definition = copier->GetCompDef();
   SetCompDef(definition);
   SetTrgFragment(copier->GetFragment());
+  TakeUnitsOf(copier);
   SetDerivedCollector(part);
   const bool is_linked = definition && definition->GetNlxInstance();
   if (is_linked) {
@@ -201,7 +203,7 @@ void TvxRootDPNode::TakeTransformOf(QoxDerivedPartCopier& copier, const QoxDeriv
   bool is_explicit = true;
   bool matrix_alone = true;
   if (const auto constraint = copier.GetDerivedTransform()) {
-    SetScaleExpression(constraint->GetScaleExpression());
+    SetScaleExpression(ScaleTextOf(constraint->GetScale()));
     mirror = constraint->GetMirrorPlane();
     if (constraint->GetTransform()) transform = constraint->GetTransform();
     is_explicit = constraint->IsExplicit();
@@ -256,6 +258,13 @@ bool TvxRootDPNode::BuildRecordedTree(const QoxDPRearchPacket& packet) {
   const QoxFragment* source_fragment = source ? source->GetFragment().Peek() : nullptr;
   for (const auto& [id, body] : packet.Bodies)
     if (body) AddDerivedLeaf(primary.GetFolderNode(kSolidBodies), Recorded::kSolidBody, id);
+  // A reduced-memory derive kept no copy of any body: it took the source's solid bodies whole, and
+  // its one feature carries them.
+  if (packet.Bodies.empty() && IsRMM())
+    if (const auto part = ZmoCast<QoxPart>(source))
+      for (const auto& body : part->GetSolidBodies())
+        AddDerivedLeaf(primary.GetFolderNode(kSolidBodies), Recorded::kSolidBody,
+                       body->GetNodeId());
   for (const auto& [id, tool] : packet.Punches)
     if (tool) AddDerivedLeaf(primary.GetFolderNode(kPunches), Recorded::kPunchTool, id);
   for (const auto& [id, object] : packet.Objects) {

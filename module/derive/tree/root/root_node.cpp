@@ -209,12 +209,20 @@ bool TvxRootDerCompNode::OnBuildCompDef(QoxNodeSet& nodes) {
   return !definition_.IsNull();
 }
 
+std::wstring TvxRootDerCompNode::ScaleTextOf(const ZmoRef<QoxReal>& scale) const {
+  if (!scale) return L"1";
+  // What the user wrote stays, so that the scale follows what it names.
+  if (scale->GetEquation()) return scale->GetExpression();
+  return QoxUnitUtil::Format(scale->GetValue(), GetScaleUnit(),
+                             GetUnitManager().CurrentUnitSystem());
+}
+
 ZmoRef<QoxDerivedTransformConstraint> TvxRootDerCompNode::BuildConstraint(
     const ZmoRef<QoxTransform>& transform, QoxNodeSet& nodes) const {
   const HlxTransformation& wanted = GetTransformation();
   const ZmoRef<QoxFragment>& fragment = GetTrgFragment();
   ZmoRef<QoxReal> scale;
-  if (!QoxUnitUtil::CreateRealAndEqn(wanted.scale_expression, fragment, kQoxUnitless, {}, scale)
+  if (!QoxUnitUtil::CreateRealAndEqn(wanted.scale_expression, fragment, GetScaleUnit(), {}, scale)
            .Succeeded())
     return {};
   const auto mirror_plane = Zmo::New<QoxDerivedPartTypeEnum>(

@@ -120,6 +120,9 @@ class TvxRootDerCompNode : public HlxRootDerivedNode, public TvxObjRootNode {
   void SetReplacementSource(const ZmoRef<QoxComponent>& source) { replacement_ = source; }
   const ZmoRef<QoxComponent>& GetReplacementSource() const { return replacement_; }
   void EnterMigrationMode() { migration_mode_ = true; }
+  // The scale of a stored derive as the tree takes it: a plain number in the root's units, or the
+  // equation that gives it, which it keeps following.
+  std::wstring ScaleTextOf(const ZmoRef<QoxReal>& scale) const;
   // What the derive is called in the target's browser.
   std::wstring GetSourceDisplayName() const;
 

@@ -17,6 +17,7 @@
 #include "platform/model/parameters/real.h"
 #include "platform/model/representations/substitute.h"
 #include "platform/model/sketches/sketch_util.h"
+#include "platform/model/units/unit_manager.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/derived_part_service.h"
 #include "platform/services/export.h"
@@ -42,6 +43,28 @@ class DerivedAssemblyDocument : public testing::Test {
   TestPart target_{"Target.qzk", source_.Folder()};
   QoxPassiveOccPath first_, second_;
 };
+
+// A tree that an upgrade builds reads the limits of a shrinkwrap in the length unit of the units
+// that it took from the derive's copier, whatever the document uses by the time they are shown.
+TEST_F(DerivedAssemblyDocument, ReadsTheLimitsOfAShrinkwrapInTheUnitsThatItTook) {
+  const auto units = QoxUnitManager::LookupUnitManager(target_.Part());
+  units.SetCurrentUnitSystem({.length = QoxLengthUnit::kInch});
+  const auto copier = Derive()->GetDerivedCopier();
+  ASSERT_TRUE(copier);
+  TvxRootDANode root;
+  root.SetTrgFragment(copier->GetFragment());
+  root.TakeUnitsOf(copier);
+  root.Shrinkwrap().max_hole_perimeter = 4 * 2.54;  // centimetres
+  units.SetCurrentUnitSystem({.length = QoxLengthUnit::kMillimeter});
+  EXPECT_EQ(root.GetMaxHolePerimeterStr(), L"4 in");
+  root.SetMaxHolePerimeter(L"2");
+  EXPECT_DOUBLE_EQ(root.Shrinkwrap().max_hole_perimeter, 2 * 2.54);
+  // A tree that took no units shows the document's.
+  TvxRootDANode fresh;
+  fresh.SetTrgFragment(copier->GetFragment());
+  fresh.Shrinkwrap().max_hole_perimeter = 10;
+  EXPECT_EQ(fresh.GetMaxHolePerimeterStr(), L"100 mm");
+}
 
 TEST_F(DerivedAssemblyDocument, AnswersThroughTheService) {
   TestPart& block = source_.Part("Block");
