@@ -103,6 +103,9 @@ struct OldDerive {
   // Per source Kuplet, the derived one and the source's version that it was copied at.
   std::map<WyxGUID, std::pair<WyxGUID, uint32_t>> kuplets;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
+  // One more entry of the map of objects, when set.
+  ZmoRef<QoxNode> stray;
+  uint32_t stray_id = 0;
 };
 
 // The copiers of revisions 14 to 17 kept, instead of key builders, maps by source node id; 15
@@ -110,8 +113,9 @@ struct OldDerive {
 void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   OldRecord record(out);
   record.Bool(true);  // each body stays apart
-  record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
-  record.U32(old.depth_id).Ref(old.depth);
+  record.MapHead(old.stray ? 4 : 3).U32(old.plane_id).Ref(old.plane);
+  record.U32(old.width_id).Ref(old.width).U32(old.depth_id).Ref(old.depth);
+  if (old.stray) record.U32(old.stray_id).Ref(old.stray);
   record.MapHead(static_cast<uint32_t>(old.sketch_infos.size()));
   for (const auto& [id, info] : old.sketch_infos) record.U32(id).Ref(info);
   record.MapHead(static_cast<uint32_t>(old.sketch_geometry.size()));
@@ -861,6 +865,48 @@ TEST(DerivedPartRearchitecture, DoesNotMakeAgainWhatTheUserDeletedFromAnOlderDer
     EXPECT_EQ(counts(), before) << "nothing is made again";
     EXPECT_FALSE(TreeOf(copier)[folder].contains(id)) << "not derived any more";
   }
+}
+
+// An older derive whose maps cannot all be bound again, here for a surface body without the
+// feature that carries it, says so, yet every other object that it had made keeps its key builder:
+// the recompute makes none of them a second time.
+TEST(DerivedPartRearchitecture, BindsWhatItCanOfAnOlderDeriveThatCannotBeRebuiltWhole) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  // The first entry of the map is the body that nothing carries.
+  old.stray = derives.target.New<QoxBody>();
+  old.stray_id = 1;
+  ASSERT_LT(old.stray_id, std::min({old.plane_id, old.width_id, old.depth_id}));
+  const auto fragment = derives.target.Fragment();
+  const auto counts = [&] {
+    return std::pair(fragment->GetNodesOf<QoxPlane>().size(),
+                     fragment->GetNodesOf<QoxReal>().size());
+  };
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  EXPECT_EQ(derive.Collector()->GetFailures().size(), 1u);
+  for (const ZmoRef<QoxNode>& target :
+       {ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width), ZmoRef<QoxNode>(old.path)}) {
+    ASSERT_TRUE(target);
+    const auto key = copier->FindSrcKeyOf(target);
+    EXPECT_TRUE(key && key->GetTrgNode() == target) << target->GetNodeId();
+  }
+  const auto before = counts();
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(counts(), before) << "nothing is made twice";
+  EXPECT_TRUE(IsStableSolid(derives.target,
+                            old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                            {6, 6}));
 }
 
 // A block definition of a line whose length a dimension holds.
