@@ -11,26 +11,13 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <numeric>
 
+#include "platform/kernel/internal/groups.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/internal/shape_table.h"
 
 namespace obx::internal {
 namespace {
-
-class Groups {
- public:
-  explicit Groups(int size) : leaders_(size) { std::iota(leaders_.begin(), leaders_.end(), 0); }
-  int Of(int member) {
-    while (leaders_[member] != member) member = leaders_[member] = leaders_[leaders_[member]];
-    return member;
-  }
-  void Join(int a, int b) { leaders_[Of(a)] = Of(b); }
-
- private:
-  std::vector<int> leaders_;
-};
 
 struct NotJoinable {};
 
