@@ -243,21 +243,8 @@ class Rejoining {
 
   // In a closed shell every edge is used once in each direction.
   static void CheckClosed(const TopoDS_Shape& shape) {
-    for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) {
-      TopTools_DataMapOfShapeInteger balance;
-      for (TopExp_Explorer edge(shell.Current(), TopAbs_EDGE); edge.More(); edge.Next()) {
-        const TopAbs_Orientation orientation = edge.Current().Orientation();
-        if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
-        const int step = orientation == TopAbs_FORWARD ? 1 : -1;
-        if (int* sum = balance.ChangeSeek(edge.Current())) {
-          *sum += step;
-        } else {
-          balance.Bind(edge.Current(), step);
-        }
-      }
-      for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
-        if (sum.Value() != 0) throw NotJoinable{};
-    }
+    for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next())
+      if (!UsesEachEdgeOnceEachWay(shell.Current())) throw NotJoinable{};
   }
 
   TopoDS_Shape shape_;
@@ -287,6 +274,23 @@ std::optional<TopoDS_Shape> RejoinTiles(
   } catch (const NotJoinable&) {
     return std::nullopt;
   }
+}
+
+bool UsesEachEdgeOnceEachWay(const TopoDS_Shape& shell) {
+  TopTools_DataMapOfShapeInteger balance;
+  for (TopExp_Explorer edge(shell, TopAbs_EDGE); edge.More(); edge.Next()) {
+    const TopAbs_Orientation orientation = edge.Current().Orientation();
+    if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
+    const int step = orientation == TopAbs_FORWARD ? 1 : -1;
+    if (int* sum = balance.ChangeSeek(edge.Current())) {
+      *sum += step;
+    } else {
+      balance.Bind(edge.Current(), step);
+    }
+  }
+  for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
+    if (sum.Value() != 0) return false;
+  return true;
 }
 
 }  // namespace obx::internal
