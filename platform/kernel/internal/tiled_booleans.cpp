@@ -20,6 +20,9 @@
 #include <cmath>
 #include <gp_Pln.hxx>
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <set>
 #include <thread>
@@ -148,13 +151,25 @@ TopoDS_Shape CuttingFace(const Cut& cut, const Bnd_Box& body) {
   return BRepBuilderAPI_MakeFace(gp_Pln(middle, normal), -reach, reach, -reach, reach).Face();
 }
 
+// What a tile's boolean frees stays with the allocator's arena of its thread, in pieces that the
+// next tile's boolean does not fit back into, so that each tile would add to the peak; handing it
+// back after each tile keeps the peak to the tiles being combined at the time.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // One tile's pieces of the body and its tools, combined on a thread of its own.
 struct Tile {
   std::map<size_t, std::vector<TopoDS_Shape>> lumps;  // by operand; 0 holds the body's pieces
   // Threads that read one geometry wait for each other on its handles, so each tile combines
   // copies of its tools: each tool's entities stand for their copies here.
   TopTools_DataMapOfShapeShape own_copies;
-  std::unique_ptr<BOPAlgo_BOP> boolean;  // none for a tile without tools
+  // What the tile's boolean made of each entity it divided: the boolean itself, with what its
+  // intersection left it, goes as soon as the tile is combined.
+  TopTools_DataMapOfShapeListOfShape images;
+  bool combined = false;  // not for a tile without tools
   TopoDS_Shape shape;
 
   bool HasTools() const { return lumps.size() > 1; }
@@ -182,7 +197,7 @@ struct Tile {
       shape = CompoundOf(lumps.begin()->second);
       return true;
     }
-    boolean = std::make_unique<BOPAlgo_BOP>();
+    const auto boolean = std::make_unique<BOPAlgo_BOP>();
     boolean->SetOperation(operation);
     TopTools_ListOfShape operands;
     NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_ShapeMapHasher> copied;
@@ -214,6 +229,13 @@ struct Tile {
         boolean->HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
       return false;
     shape = boolean->Shape();
+    for (TopTools_DataMapOfShapeListOfShape::Iterator image(boolean->Images()); image.More();
+         image.Next()) {
+      TopTools_ListOfShape pieces;
+      for (const TopoDS_Shape& piece : image.Value()) pieces.Append(piece);
+      images.Bind(image.Key(), pieces);
+    }
+    combined = true;
     return true;
   }
 };
@@ -223,7 +245,10 @@ bool CombineAtOnce(std::vector<Tile>& tiles, BOPAlgo_Operation operation) {
   std::atomic<bool> failed = false;
   const auto work = [&] {
     for (size_t tile = next++; tile < tiles.size() && !failed; tile = next++)
-      if (!SurvivesOffThread([&] { failed = failed || !tiles[tile].Combine(operation); }))
+      if (!SurvivesOffThread([&] {
+            failed = failed || !tiles[tile].Combine(operation);
+            ReturnFreedMemory();
+          }))
         failed = true;
   };
   const size_t busy = std::ranges::count_if(tiles, &Tile::HasTools);
@@ -398,6 +423,7 @@ class TiledRun {
         std::ranges::any_of(tiles_, [](const Tile& tile) { return LumpsOf(tile.shape).empty(); }))
       return std::nullopt;
     FollowTiles();
+    ReleaseTileBooleans();
     const TopoDS_Shape glued = Glue(tiles_, lineage_);
     const std::optional<TopoDS_Shape> rejoined = RejoinCuts(glued);
     if (!rejoined) return std::nullopt;
@@ -455,7 +481,7 @@ class TiledRun {
   void FollowTiles() {
     TopTools_DataMapOfShapeInteger tile_of;
     for (size_t tile = 0; tile < tiles_.size(); ++tile) {
-      if (!tiles_[tile].boolean) continue;
+      if (!tiles_[tile].combined) continue;
       for (const auto& [operand, shapes] : tiles_[tile].lumps) {
         for (const TopoDS_Shape& lump : shapes) {
           TopTools_IndexedMapOfShape parts;
@@ -470,8 +496,7 @@ class TiledRun {
       const int* tile = tile_of.Seek(shape);
       if (!tile) return TopTools_ListOfShape();
       const TopoDS_Shape* copy = tiles_[*tile].own_copies.Seek(shape);
-      const TopTools_ListOfShape* images =
-          tiles_[*tile].boolean->Images().Seek(copy ? *copy : shape);
+      const TopTools_ListOfShape* images = tiles_[*tile].images.Seek(copy ? *copy : shape);
       if (images) {
         if (const int* rank = face_ranks.Seek(shape)) touched_.insert(*rank);
         return *images;
@@ -481,6 +506,17 @@ class TiledRun {
       return stays;
     });
     lineage_.ResolveOverlaps();
+  }
+
+  // Once the lineage has followed them, the tiles' booleans, their copies of the tools and their
+  // pieces are no longer needed: only each tile's result is glued.
+  void ReleaseTileBooleans() {
+    for (Tile& tile : tiles_) {
+      tile.images.Clear();
+      tile.own_copies.Clear();
+      tile.lumps.clear();
+    }
+    ReturnFreedMemory();
   }
 
   std::optional<TopoDS_Shape> RejoinCuts(const TopoDS_Shape& shape) {
