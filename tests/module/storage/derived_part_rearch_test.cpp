@@ -163,6 +163,17 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// Saves the target as the earlier architecture left it, with no entity tree and the copier's maps
+// at the revision given, beside its source, and closes it.
+void SaveAsOld(Derives& derives, QoxDerivedPartCopier& copier, const OldDerive& old,
+               uint16_t revision = 17) {
+  Zmo::Destroy(copier.GetRootEnt());
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      revision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(revision, old, out); }));
+  derives.target.Close();
+}
+
 // What a derive's browser shows, in order: each feature by its type, each other node by its class.
 std::vector<std::wstring> BrowserOf(const ZmoRef<QoxDerivedCollector>& derive) {
   std::vector<std::wstring> shown;
@@ -257,12 +268,7 @@ void RebuildAndFollow(uint16_t revision, BodyFolders folders) {
   tagging->StateSet()->Add(lost);
   Zmo::Destroy(lost);
   ASSERT_TRUE(tagging->HasDeletedStates());
-  // The earlier architecture had no entity tree.
-  Zmo::Destroy(copier->GetRootEnt());
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      revision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(revision, old, out); }));
-  derives.target.Close();
+  SaveAsOld(derives, *copier, old, revision);
 
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
@@ -550,12 +556,7 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
   OldDerive old;
   ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
   old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
+  SaveAsOld(derives, *copier, old);
   derives.target.Document();
 
   ASSERT_TRUE(copier->GetDerivedTransform());
@@ -616,12 +617,7 @@ TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWor
     copier->GetTransform()->SetMirror(!mirrored);
     const auto part = ZmoCast<QoxDerivedPart>(derive.Collector());
     part->SetFlagWord(part->GetFlagWord() | legacy);
-    Zmo::Destroy(copier->GetRootEnt());
-    constexpr uint16_t kRevision = 17;
-    derives.source.Save();
-    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-    derives.target.Close();
+    SaveAsOld(derives, *copier, old);
     derives.target.Document();
 
     ASSERT_TRUE(copier && copier->GetTransform() && copier->GetPrimaryKey());
@@ -671,12 +667,7 @@ TEST(DerivedPartRearchitecture, ReadsTheScaleOfAnOlderDeriveInTheUnitsOfItsDocum
     ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
     old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
     const std::wstring written = copier->GetDerivedTransform()->GetScaleExpression();
-    Zmo::Destroy(copier->GetRootEnt());
-    constexpr uint16_t kRevision = 17;
-    derives.source.Save();
-    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-    derives.target.Close();
+    SaveAsOld(derives, *copier, old);
     derives.target.Document();
 
     EXPECT_TRUE(derive.Collector()->GetFailures().empty());
@@ -849,12 +840,7 @@ TEST(DerivedPartRearchitecture, DoesNotMakeAgainWhatTheUserDeletedFromAnOlderDer
                        fragment->GetNodesOf<QoxPlane>().size());
     };
     const auto before = counts();
-    Zmo::Destroy(copier->GetRootEnt());
-    constexpr uint16_t kRevision = 17;
-    derives.source.Save();
-    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-    derives.target.Close();
+    SaveAsOld(derives, *copier, old);
     derives.target.Document();
 
     EXPECT_TRUE(derive.Collector()->GetFailures().empty());
@@ -886,12 +872,7 @@ TEST(DerivedPartRearchitecture, BindsWhatItCanOfAnOlderDeriveThatCannotBeRebuilt
     return std::pair(fragment->GetNodesOf<QoxPlane>().size(),
                      fragment->GetNodesOf<QoxReal>().size());
   };
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
+  SaveAsOld(derives, *copier, old);
   derives.target.Document();
 
   EXPECT_EQ(derive.Collector()->GetFailures().size(), 1u);
@@ -966,12 +947,7 @@ struct SketchWithBlock {
         ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, source, derived, old));
       }
     ASSERT_EQ(old.sketch_geometry.at(source_instance->GetNodeId()), ZmoRef<QoxNode>(instance));
-    Zmo::Destroy(copier->GetRootEnt());
-    constexpr uint16_t kRevision = 17;
-    derives.source.Save();
-    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-    derives.target.Close();
+    SaveAsOld(derives, *copier, old);
     derives.target.Document();
   }
 
@@ -1170,12 +1146,7 @@ TEST(DerivedPartRearchitecture, CopiesAKupletAgainOnlyWhenItsSourceChangedSinceT
       ASSERT_GT(kuplet->GetVersion(), copied_at);
     }
     old.kuplets[kuplet->GetInterfaceId().GetGUID()] = {derived_id.GetGUID(), copied_at};
-    Zmo::Destroy(copier->GetRootEnt());
-    constexpr uint16_t kRevision = 17;
-    derives.source.Save();
-    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-    derives.target.Close();
+    SaveAsOld(derives, *copier, old);
     derives.target.Document();
 
     const auto kuplets =
@@ -1267,12 +1238,7 @@ TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLo
   ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
   old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
   const uint32_t feature_id = old.body_feature->GetNodeId();
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
+  SaveAsOld(derives, *copier, old);
   // The source lost its body, but not in its file.
   QoxFeatureUtil::DeleteNodes({derives.source.MakerOf(derives.block)});
   ASSERT_TRUE(derives.source.Recompute().Succeeded());
@@ -1336,12 +1302,7 @@ void KeepsAReducedMemoryDerive(bool kept_a_copy) {
     ASSERT_EQ(per_body.size(), 1u);
     QoxFeatureUtil::DeleteNodes(per_body);
   }
-  Zmo::Destroy(copier->GetRootEnt());
-  constexpr uint16_t kRevision = 17;
-  derives.source.Save();
-  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
-      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
-  derives.target.Close();
+  SaveAsOld(derives, *copier, old);
   const uint64_t computes = QoxComputeEngine::FeatureComputeCount();
   derives.target.Document();
   EXPECT_EQ(QoxComputeEngine::FeatureComputeCount(), computes) << "the load computes nothing";
