@@ -26,6 +26,8 @@ constexpr double kSteepestBevel = 85 * std::numbers::pi / 180;
 constexpr size_t kMostEdgesOfABevel = 12;
 // Keeps the equal sides of a prism from passing for one another's chamfers.
 constexpr double kClearlySmaller = 0.99;
+// Points along an edge at which it is checked to run straight.
+constexpr int kStraightnessChecks = 8;
 
 // Neighbours of one size make one feature.
 std::vector<Feature> Chains(EFeatureType type, Sizes left, const FaceGraph& graph) {
@@ -109,6 +111,20 @@ class Areas {
   std::map<ObxFACE, double> areas_;
 };
 
+// A line, or a spline that runs straight, as an import or a conversion may give one.
+bool IsStraight(const ObxEDGE& edge) {
+  if (is_LinearEdge(edge)) return true;
+  const ZuGePoint3d start = edge_start_position(edge);
+  const ZuGeVector3d chord = edge_end_position(edge) - start;
+  if (chord.length() < get_distance_tolerance()) return false;
+  for (int i = 1; i < kStraightnessChecks; ++i) {
+    const ZuGeVector3d offset = edge_position(edge, double(i) / kStraightnessChecks) - start;
+    if (offset.crossProduct(chord).length() > get_distance_tolerance() * chord.length())
+      return false;
+  }
+  return true;
+}
+
 bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b,
                            Areas& areas) {
   const auto [less, more] = std::minmax({areas.Of(a.neighbour), areas.Of(b.neighbour)});
@@ -122,7 +138,7 @@ std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, 
   const double turn_a = a.normal.angleTo(a.neighbour_normal),
                turn_b = b.normal.angleTo(b.neighbour_normal);
   if (std::max(turn_a, turn_b) > kSteepestBevel) return {};
-  const auto is_side = is_PlanarFace(face) ? is_LinearEdge : is_CircularEdge;
+  const auto is_side = is_PlanarFace(face) ? IsStraight : is_CircularEdge;
   if (!is_side(a.edge) || !is_side(b.edge)) return {};
   const std::optional<ZuGePoint3d> across = find_nearest_point_on_entity(b.edge, a.point);
   if (!across || !AreAligned(a.direction, edge_direction_at(b.edge, *across).normal())) return {};
