@@ -51,6 +51,8 @@ constexpr int kChecksPerEdge = 16;
 constexpr double kFlat = 1e-7;
 // Two curvatures this close, relative to their size, are one.
 constexpr double kSameCurvature = 1e-5;
+// In radians: straight lines of a surface this close in direction are parallel.
+constexpr double kParallel = 1e-6;
 // The area of the rebuilt face against the original's: a face that took the wrong side of its
 // loops, or went round twice, is far off; the kernel's quick rule on a spline face is not exact.
 constexpr double kSameArea = 1e-2;
@@ -170,18 +172,30 @@ std::pair<double, double> InSection(const gp_Ax1& axis, const gp_Pnt& point) {
   return {(offset - gp_Vec(axis.Direction()) * height).Magnitude(), height};
 }
 
-// A cylinder or cone: one curvature is nil everywhere, the other's centres lie on the axis.
+// A cylinder or cone: one curvature is nil everywhere, the other's centres lie on the axis. The
+// straight lines of a cylinder run along its axis, which its centres, close together on a short
+// face, give less well.
 Handle(Geom_ElementarySurface)
     Ruled(const std::vector<Sample>& samples, const TopoDS_Face& face, double size) {
   std::vector<gp_Pnt> centres;
+  const Sample& middle = samples[samples.size() / 2];
+  const gp_Dir along =
+      middle.direction[std::abs(middle.curvature[0]) > std::abs(middle.curvature[1])];
+  bool is_cylinder = true;
   for (const Sample& sample : samples) {
     const int turning = std::abs(sample.curvature[0]) > std::abs(sample.curvature[1]) ? 0 : 1;
     if (std::abs(sample.curvature[1 - turning]) * size > kFlat) return {};
     centres.push_back(Focus(sample, sample.curvature[turning]));
+    if (!sample.direction[1 - turning].IsParallel(along, kParallel)) is_cylinder = false;
   }
-  const Sample& middle = samples[samples.size() / 2];
-  const int straight = std::abs(middle.curvature[0]) > std::abs(middle.curvature[1]) ? 1 : 0;
-  const std::optional<gp_Ax1> axis = AxisThrough(centres, &middle.direction[straight], size);
+  if (is_cylinder) {
+    const gp_Ax1 axis(Mean(centres), along);
+    double radius = 0;
+    for (const Sample& sample : samples) radius += InSection(axis, sample.point).first;
+    radius /= static_cast<double>(samples.size());
+    return new Geom_CylindricalSurface(Frame(face, axis, middle.point), radius);
+  }
+  const std::optional<gp_Ax1> axis = AxisThrough(centres, nullptr, size);
   if (!axis) return {};
   // The radius against the height, fitted as a straight line.
   double n = 0, sh = 0, sr = 0, shh = 0, shr = 0;
@@ -190,14 +204,13 @@ Handle(Geom_ElementarySurface)
     n += 1, sh += height, sr += radius, shh += height * height, shr += height * radius;
   }
   const double spread = n * shh - sh * sh;
-  const double slope = spread > Precision::Confusion() ? (n * shr - sh * sr) / spread : 0;
+  if (spread <= Precision::Confusion()) return {};
+  const double slope = (n * shr - sh * sr) / spread;
   const double mean_height = sh / n, mean_radius = sr / n;
   const gp_Ax1 placed(axis->Location().Translated(gp_Vec(axis->Direction()) * mean_height),
                       axis->Direction());
-  const gp_Ax3 frame = Frame(face, placed, middle.point);
-  if (std::abs(slope) < kFlat * 1e3) return new Geom_CylindricalSurface(frame, mean_radius);
-  if (std::abs(std::atan(slope)) > M_PI / 2 - 1e-3) return {};
-  return new Geom_ConicalSurface(frame, std::atan(slope), mean_radius);
+  if (std::abs(std::atan(slope)) > M_PI / 2 - kParallel || std::abs(slope) < kParallel) return {};
+  return new Geom_ConicalSurface(Frame(face, placed, middle.point), std::atan(slope), mean_radius);
 }
 
 // A torus: the curvature of its meridians is one everywhere, their centres lie on a circle about
@@ -283,19 +296,23 @@ std::pair<gp_Pnt, gp_Dir> NearestOn(const Handle(Geom_ElementarySurface) & surfa
   return {props.Value(), props.IsNormalDefined() ? props.Normal() : gp::DZ()};
 }
 
-// Every point of the face and its edges on `surface`, with the normals turned one way.
-bool Fits(const Handle(Geom_ElementarySurface) & surface, const TopoDS_Face& face,
-          const std::vector<Sample>& checks, double tolerance) {
+enum class Fit { kNone, kSameWay, kOppositeWay };
+
+// Every point of the face and its edges on `surface`, with the normals of both turned one way.
+Fit Fits(const Handle(Geom_ElementarySurface) & surface, const TopoDS_Face& face,
+         const std::vector<Sample>& checks, double tolerance) {
   std::optional<bool> is_same_way;
   for (const Sample& sample : checks) {
     const auto [nearest, normal] = NearestOn(surface, sample.point);
-    if (nearest.Distance(sample.point) > tolerance) return false;
+    if (nearest.Distance(sample.point) > tolerance) return Fit::kNone;
     const double agreement = normal.Dot(sample.normal);
-    if (1 - std::abs(agreement) > get_normal_tolerance()) return false;
-    if (is_same_way.value_or(agreement > 0) != (agreement > 0)) return false;
+    if ((gp_Vec(normal) * (agreement > 0 ? 1 : -1) - gp_Vec(sample.normal)).Magnitude() >
+        ZuGeTolerance::kTangent)
+      return Fit::kNone;
+    if (is_same_way.value_or(agreement > 0) != (agreement > 0)) return Fit::kNone;
     is_same_way = agreement > 0;
   }
-  if (!is_same_way.value_or(false)) return false;
+  if (!is_same_way) return Fit::kNone;
   for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
     if (BRep_Tool::Degenerated(edge)) continue;
@@ -305,10 +322,10 @@ bool Fits(const Handle(Geom_ElementarySurface) & surface, const TopoDS_Face& fac
       const gp_Pnt point =
           curve.Value(curve.FirstParameter() +
                       (curve.LastParameter() - curve.FirstParameter()) * i / kChecksPerEdge);
-      if (NearestOn(surface, point).first.Distance(point) > edge_tolerance) return false;
+      if (NearestOn(surface, point).first.Distance(point) > edge_tolerance) return Fit::kNone;
     }
   }
-  return true;
+  return *is_same_way ? Fit::kSameWay : Fit::kOppositeWay;
 }
 
 double Area(const TopoDS_Face& face) {
@@ -395,8 +412,22 @@ Handle(Geom_ElementarySurface) AnalyticSurfaceOf(const TopoDS_Face& face) {
     const double size = std::sqrt(box.SquareExtent());
     const Handle(Geom_ElementarySurface) guess = Guess(guesses, face, size);
     const double tolerance = std::max(BRep_Tool::Tolerance(face), get_distance_tolerance());
-    if (guess && Fits(guess, face, SamplesOf(face, kChecksPerSide, false), tolerance))
-      found = guess;
+    if (!guess) return;
+    const std::vector<Sample> checks = SamplesOf(face, kChecksPerSide, false);
+    switch (Fits(guess, face, checks, tolerance)) {
+      case Fit::kNone:
+        break;
+      case Fit::kSameWay:
+        found = guess;
+        break;
+      case Fit::kOppositeWay: {
+        // A frame turned the other way round turns the surface's normal.
+        gp_Ax3 frame = guess->Position();
+        frame.YReverse();
+        guess->SetPosition(frame);
+        if (Fits(guess, face, checks, tolerance) == Fit::kSameWay) found = guess;
+      }
+    }
   });
   return found;
 }

@@ -98,8 +98,12 @@ WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> featur
   if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded())
     return copied;
   // Free-form faces that lie on analytic surfaces heal as those surfaces, which is sounder and
-  // many times faster.
-  if (const WyxResult made = make_faces_analytic(*simplified.body); !made.Succeeded()) return made;
+  // many times faster. Where the kernel cannot rebuild them the copy stays as it was.
+  {
+    WyxResultMessageParent messages;
+    static_cast<void>(make_faces_analytic(*simplified.body));
+    messages.AbortMessages();
+  }
 
   // Whether the neighbours can be extended is a question of the copy's surfaces.
   const auto is_worth_trying = [&](const Feature& feature) {
