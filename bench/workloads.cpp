@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "bench/resistor_board.h"
 #include "host/commands/export.h"
 #include "host/commands/import.h"
 #include "host/commands/show.h"
@@ -370,7 +371,8 @@ double SecondsOfCommand(benchmark::State& state, const auto& command) {
   });
 }
 
-// The joined pins, written to STEP and shown, each beside the derive that made them.
+// The joined pins, written to STEP and shown, each beside the derive that made them; and the check
+// of their body that a show runs, beside the kernel's own check of every pair of its wires.
 void ExportTheResult(benchmark::State& state) {
   const PinBoard board = BoardOf(state);
   for (auto _ : state) {
@@ -378,6 +380,15 @@ void ExportTheResult(benchmark::State& state) {
     shop.Assemble(board, Workshop::kPlateAndPins);
     const double derive = shop.Derive(kJoin);
     shop.CheckVolume(board.Volume(kJoin));
+    for (const ObxBODY& body : shop.Target()->GetSolidModelerBodies()) {
+      state.counters["check_ms"] = SecondsOf([&] {
+                                     if (!obx::is_valid_body(body, ObxMeasuring::kAfresh))
+                                       state.SkipWithError("not valid");
+                                   }) *
+                                   1000;
+      state.counters["kernel_check_ms"] =
+          SecondsOf([&] { (void)obx::passes_whole_kernel_check(body); }) * 1000;
+    }
     shop.Save();
     NlxDocument::CloseAll();
     const std::string file = (shop.Folder() / "Result.step").string();
@@ -479,12 +490,14 @@ BENCHMARK_CAPTURE(OccurrencesApart, separate_solids, Workshop::kSeparateSolids)
 BENCHMARK_CAPTURE(OccurrencesApart, single_body, Workshop::kSingleBody)->Arg(10000)->Apply(Once);
 BENCHMARK(LoadTheResult)->Arg(1600)->Apply(Once);
 BENCHMARK(EditTheLastFeature)->Arg(200)->Apply(Once);
-BENCHMARK(ExportTheResult)->Arg(400)->Arg(1600)->Apply(Once);
+BENCHMARK(ExportTheResult)->Arg(400)->Arg(900)->Arg(1600)->Apply(Once);
 BENCHMARK(ImportOccurrences)->Arg(10000)->Apply(Once);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> exit_code = bare_kernel::RunBoardChild(argc, argv))
+    return *exit_code;
   benchmark::Initialize(&argc, argv);
   const ModuleSession module;
   if (!module.IsAttached()) return EXIT_FAILURE;

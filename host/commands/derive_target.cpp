@@ -80,12 +80,15 @@ void RetryFailures(const ZmoRef<QoxPart>& part) {
 namespace {
 
 // Once for each change of a body's geometry, here, so that its file keeps what a show of it and the
-// summary of a command print: the volume of a solid, the area of a surface.
+// summary of a command print: the volume of a solid, the area of a surface, whether it is valid.
 void MeasureBodies(const ZmoRef<QoxPart>& part) {
-  for (const auto& body : part->GetBodies())
-    for (const ObxBODY& geometry : body->GetModelerBodies())
+  for (const auto& body : part->GetBodies()) {
+    for (const ObxBODY& geometry : body->GetModelerBodies()) {
       if (obx::get_volume(geometry) <= 0 || body->IsFlagOn(kQoxWorkSurfaceFlag))
         (void)obx::get_area(geometry);
+      (void)obx::is_valid_body(geometry);
+    }
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -257,7 +256,7 @@ WyxResult ObxSheetExtend::compute() const {
       });
       result = sewing.SewedShape();
     }
-    if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+    if (!change.Checks(result)) return WyxResult(kInvalidResult, kKernelSource);
     change.Replace(sheet, result);
     return {};
   });

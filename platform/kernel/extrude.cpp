@@ -1,7 +1,6 @@
 #include "platform/kernel/extrude.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <TopExp_Explorer.hxx>
@@ -188,7 +187,7 @@ WyxResult ObxExtrude::compute() const {
     Require(sides.IsDone(), kCannotTaper);
     for (const ObxEDGE& edge : get_all_edges(profile))
       change.Generate(edge, sides.GeneratedFace(ShapeOf(edge)), ObxRole::kLateral);
-    Require(BRepCheck_Analyzer(sides.Shape()).IsValid(), kCannotTaper);
+    Require(change.Checks(sides.Shape()), kCannotTaper);
     change.Replace(profile, sides.Shape());
     return {};
   });

@@ -3,7 +3,6 @@
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <Precision.hxx>
@@ -217,7 +216,7 @@ WyxResult hollow_body(const ObxBODY& body, const ObxHollowing& hollowing,
     CheckInputs(body, hollowing);
     change.SetTagManager(tags);
     const TopoDS_Shape walls = Hollower(change, body, hollowing).Walls();
-    if (!TopExp_Explorer(walls, TopAbs_SOLID).More() || !BRepCheck_Analyzer(walls).IsValid())
+    if (!TopExp_Explorer(walls, TopAbs_SOLID).More() || !change.Checks(walls))
       return WyxResult(kCannotHollow, kKernelSource);
     change.Replace(body, walls);
     return {};

@@ -10,7 +10,6 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -398,7 +397,7 @@ WyxResult CreateLofted(Change& change, const TopoDS_Shape& made, bool solid,
                        const ObxPartition& partition, ObxBODY& body) {
   const TopoDS_Shape result = solid ? OutwardSolid(made) : made;
   if (result.IsNull()) return WyxResult(kSectionsDoNotLoft, kKernelSource);
-  if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+  if (!change.Checks(result)) return WyxResult(kInvalidResult, kKernelSource);
   change.Create(partition, result, body);
   return {};
 }
@@ -661,7 +660,7 @@ WyxResult ObxLoft::follow_rail(ObxBODY& body) const {
         result = OutwardSolid(result);
         if (result.IsNull()) return fail();
       }
-      if (!BRepCheck_Analyzer(result).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+      if (!change.Checks(result)) return WyxResult(kInvalidResult, kKernelSource);
       change.Create(partition, result, body);
     } catch (const Standard_Failure&) {
       return not_honoured();

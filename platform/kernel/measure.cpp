@@ -1,7 +1,6 @@
 #include "platform/kernel/measure.h"
 
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -11,6 +10,8 @@
 #include "platform/kernel/internal/box_memory.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
+#include "platform/kernel/internal/stored_body.h"
+#include "platform/kernel/internal/validity.h"
 
 namespace obx {
 namespace {
@@ -48,7 +49,12 @@ double Measured(const ObxENTITY& entity, ShapeTable::Figure figure,
   });
 }
 
-double IsValid(const TopoDS_Shape& shape) { return BRepCheck_Analyzer(shape).IsValid() ? 1 : 0; }
+double IsValid(const TopoDS_Shape& shape) { return IsValidShape(shape) ? 1 : 0; }
+
+// What the file that the table was read from says of its validity, where its digest vouches for it.
+std::optional<bool> StoredValidity(const ShapeTable& table) {
+  return table.stored ? table.stored->VouchedValidity() : std::nullopt;
+}
 
 }  // namespace
 
@@ -66,7 +72,7 @@ ObxKeptFigures get_kept_figures(const ObxBODY& body) {
   const ShapeTable::Figures known = value->table->KnownFigures();
   const std::optional<double>& valid = known[ShapeTable::kValid];
   return {known[ShapeTable::kVolume], known[ShapeTable::kArea],
-          valid ? std::optional<bool>(*valid == 1) : std::nullopt};
+          valid ? std::optional<bool>(*valid == 1) : StoredValidity(*value->table)};
 }
 
 BBox get_entity_box(const ObxENTITY& entity) {
@@ -86,7 +92,19 @@ BBox get_entity_box(const ObxENTITY& entity) {
 }
 
 bool is_valid_body(const ObxBODY& body, ObxMeasuring measuring) {
-  return body && Measured(body, ShapeTable::kValid, IsValid, measuring) == 1;
+  if (!body) return false;
+  return GuardedOr(false, [&] {
+    const BodyValue* value = ValueOf(body);
+    if (!value || measuring == ObxMeasuring::kAfresh) return IsValidShape(ShapeOf(body));
+    return value->table->FigureOf(ShapeTable::kValid, [&](const TopoDS_Shape& shape) {
+      const std::optional<bool> stored = StoredValidity(*value->table);
+      return stored ? (*stored ? 1.0 : 0.0) : IsValid(shape);
+    }) == 1;
+  });
+}
+
+bool passes_whole_kernel_check(const ObxBODY& body) {
+  return body && GuardedOr(false, [&] { return PassesWholeKernelCheck(ShapeOf(body)); });
 }
 
 bool has_outward_solids(const ObxBODY& body) {

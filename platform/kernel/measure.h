@@ -6,13 +6,14 @@
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/entity.h"
 
-// A body keeps its volume and area once they are worked out, with the shape that its copies share,
-// and stores them with it. A check that must trust nothing kept, such as a test's after a reload,
-// measures afresh.
+// A body keeps its volume, area and validity once they are worked out, with the shape that its
+// copies share, and stores them with it. A check that must trust nothing kept, such as a test's
+// after a reload, measures afresh.
 enum class ObxMeasuring { kKept, kAfresh };
 
-// What a body knows of its figures without measuring: none of a fresh shape, the volume and area
-// of one read back as far as they were known when it was saved.
+// What a body knows of its figures without measuring: none of a fresh shape but the validity of one
+// that its operation checked; of one read back, what was known when it was saved, the validity
+// where the digest stored with it still matches its shape.
 struct ObxKeptFigures {
   std::optional<double> volume, area;
   std::optional<bool> valid;
@@ -27,9 +28,13 @@ double get_area(const ObxENTITY& entity, ObxMeasuring measuring = ObxMeasuring::
 ObxKeptFigures get_kept_figures(const ObxBODY& body);
 // Tight: with no gap for tolerances.
 BBox get_entity_box(const ObxENTITY& entity);
-// A full check of topology and geometry, which can cost more than a boolean. It is kept with the
-// shape while the body lives, and never stored.
+// A full check of topology and geometry, which can cost more than a boolean: the kernel's, but with
+// the wires of a face of many holes tested only against those whose boxes meet theirs, so that it
+// grows as the holes do, not as their square. It is kept with the shape.
 bool is_valid_body(const ObxBODY& body, ObxMeasuring measuring = ObxMeasuring::kKept);
+// The kernel's own full check, which tests every wire of a face against every other: the yardstick
+// of the one above, never kept.
+bool passes_whole_kernel_check(const ObxBODY& body);
 // Every solid of the body is forward, its skin faces out and each void in. The full check misses
 // a solid flagged reversed, which a boolean takes for the space around it.
 bool has_outward_solids(const ObxBODY& body);

@@ -2,7 +2,6 @@
 
 #include <BOPAlgo_BuilderSolid.hxx>
 #include <BOPAlgo_MakerVolume.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
@@ -198,7 +197,7 @@ WyxResult ObxReplaceFace::compute() const {
     const TopoDS_Shape result = change.MergeFaces(
         BuildSolids(cells, choice),
         [&](const TopoDS_Shape& a, const TopoDS_Shape& b) { return MayMerge(a, b, old_faces); });
-    Require(BRepCheck_Analyzer(result).IsValid(), kInvalidResult);
+    Require(change.Checks(result), kInvalidResult);
     change.Replace(blank, result);
     return {};
   });

@@ -3,7 +3,6 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepFill.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRep_Tool.hxx>
@@ -170,7 +169,7 @@ WyxResult ObxRuledSurface::Compute(ObxBODY& body) const {
       return images;
     });
     const TopoDS_Shape sheet = sewing.SewedShape();
-    if (!BRepCheck_Analyzer(sheet).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+    if (!change.Checks(sheet)) return WyxResult(kInvalidResult, kKernelSource);
     change.Create(partition_, sheet, body);
     return {};
   });

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <BRepAlgoAPI_Splitter.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
@@ -119,7 +118,7 @@ WyxResult Imprint(Change& change, const ObxBODY& tool, const ObxBODY& blank,
   RunSplitter(splitter, whole, CompoundOf(edges), tolerance);
   change.Follow(splitter);
   const TopoDS_Shape divided = CloseSeams(change, splitter, faces);
-  if (!BRepCheck_Analyzer(divided).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+  if (!change.Checks(divided)) return WyxResult(kInvalidResult, kKernelSource);
   change.Replace(blank, divided);
   return {};
 }

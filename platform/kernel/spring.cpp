@@ -4,7 +4,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -339,8 +338,7 @@ WyxResult make_coil(const CoilProfile& profile, const SpringPath& path, const Ob
     const TopoDS_Shape shape =
         profile.solid ? SolidOf(sewing.SewedShape())
                       : SheetOf(sewing.SewedShape(), profile, motion, stretches.front());
-    if (shape.IsNull() || !BRepCheck_Analyzer(shape).IsValid())
-      return WyxResult(kInvalidResult, kKernelSource);
+    if (shape.IsNull() || !change.Checks(shape)) return WyxResult(kInvalidResult, kKernelSource);
 
     change.SetTagManager(tags);
     for (const MadeFace& made : faces)

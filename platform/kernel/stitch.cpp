@@ -2,7 +2,6 @@
 
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Solid.hxx>
@@ -49,7 +48,7 @@ std::vector<TopoDS_Shape> SewnLumps(Change& change, const std::vector<TopoDS_Sha
 WyxResult ReplaceBySewn(Change& change, const ObxBODY& body,
                         const std::vector<TopoDS_Shape>& lumps) {
   const TopoDS_Shape stitched = CompoundOf(lumps);
-  if (!BRepCheck_Analyzer(stitched).IsValid()) return WyxResult(kInvalidResult, kKernelSource);
+  if (!change.Checks(stitched)) return WyxResult(kInvalidResult, kKernelSource);
   change.Replace(body, stitched);
   return {};
 }

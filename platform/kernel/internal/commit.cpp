@@ -3,11 +3,13 @@
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <BRepTools_History.hxx>
 #include <Standard_NoSuchObject.hxx>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
 #include "platform/kernel/internal/face_merger.h"
 #include "platform/kernel/internal/lineage.h"
+#include "platform/kernel/internal/validity.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
@@ -144,6 +146,12 @@ TopoDS_Shape Change::MergeFaces(
   return internal::MergeFaces(shape, *lineage_, wanted, &carried);
 }
 
+bool Change::Checks(const TopoDS_Shape& shape) {
+  if (!IsValidShape(shape)) return false;
+  checked_.push_back(shape);
+  return true;
+}
+
 void Change::Replace(const ObxBODY& body, const TopoDS_Shape& shape) {
   Operand(body);
   results_.push_back({.body = body, .shape = shape});
@@ -168,16 +176,24 @@ void Change::Consume(const ObxBODY& body) {
 void Change::BuildValues() {
   for (Result& result : results_) {
     if (!result.shape) continue;
+    // The table holds the lumps of the shape, which are what was checked.
+    const bool checked = std::ranges::any_of(
+        checked_, [&](const TopoDS_Shape& shape) { return shape.IsEqual(*result.shape); });
+    const auto known_valid = [&] {
+      if (checked) result.value->table->Know({std::nullopt, std::nullopt, 1.0});
+    };
     if (result.out) {
       result.value = lineage_->Build(*result.shape, kNoOwner, 1);
       // It may hold shapes that live on in the bodies it was made from.
       if (results_.size() > 1) result.value->placement = Placement(ZuGeMatrix3d::kIdentity);
+      known_valid();
       continue;
     }
     const BodyValue& before = *ValueOf(result.body);
     result.value = lineage_->Build(*result.shape, OwnerOf(result.body), before.table->NextId());
     result.value->body_attributes = before.body_attributes;
     result.value->two_sided = before.two_sided && result.value->table->Dimension() == 2;
+    known_valid();
   }
 }
 

@@ -84,6 +84,10 @@ class Change {
       const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted,
       std::vector<TopoDS_Shape>& carried);
 
+  // Whether `shape` passes the kernel's full check (see IsValidShape). A result that is this very
+  // shape is then known to be valid, and keeps that with it, in its file too.
+  bool Checks(const TopoDS_Shape& shape);
+
   // The results. A shape may be a solid, shell, face, wire or edge, or compounds of them; loose
   // faces and edges are gathered into lumps and wires by connection; a null shape gives the empty
   // body.
@@ -105,6 +109,7 @@ class Change {
 
   std::unique_ptr<Lineage> lineage_;
   std::vector<Result> results_;
+  std::vector<TopoDS_Shape> checked_;
 };
 
 // Counts as one kernel operation. Anything but plain success from `operation` commits nothing.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/base/check_sum.h"
 #include "platform/kernel/bytes.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_access.h"
@@ -244,17 +245,37 @@ void StoredShape::Fields(ZmoFields& f) {
   f(bytes);
   f(volume, Since{kRevisionWithFigures});
   f(area, Since{kRevisionWithFigures});
+  f(valid, Since{kRevisionWithValidity});
+  f(digest, Since{kRevisionWithValidity});
   for (const std::optional<double>& figure : {volume, area})
     if (f.IsReading() && figure && !std::isfinite(*figure))
       f.Fail(L"A stored body has a volume or area that is no number.");
 }
 
+std::optional<bool> StoredShape::VouchedValidity() const {
+  if (!valid || digest != DigestOf(bytes, valid)) return std::nullopt;
+  return valid;
+}
+
+uint32_t StoredShape::DigestOf(std::string_view bytes, std::optional<bool> valid) {
+  CheckSum_CRC32 sum;
+  sum.Add(bytes);
+  sum.Add(uint32_t{valid ? *valid ? 1u : 0u : 2u});
+  return sum.GetValue();
+}
+
 StoredBody Encode(const BodyValue& value) {
   if (!value.table->stored) {
     const ShapeTable::Figures known = value.table->KnownFigures();
-    value.table->stored = std::make_shared<StoredShape>(
-        StoredShape{EncodeTable(*value.table), value.table, known[ShapeTable::kVolume],
-                    known[ShapeTable::kArea]});
+    const std::optional<double>& valid = known[ShapeTable::kValid];
+    auto stored = std::make_shared<StoredShape>(
+        StoredShape{.bytes = EncodeTable(*value.table),
+                    .table = value.table,
+                    .volume = known[ShapeTable::kVolume],
+                    .area = known[ShapeTable::kArea],
+                    .valid = valid ? std::optional(*valid == 1) : std::nullopt});
+    stored->digest = StoredShape::DigestOf(stored->bytes, stored->valid);
+    value.table->stored = std::move(stored);
   }
 
   ObxWriter writer;

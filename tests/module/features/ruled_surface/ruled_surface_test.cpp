@@ -101,6 +101,28 @@ TEST(RuledSurface, RulesWallsAndAMitredFrameAroundAFace) {
   }
 }
 
+// The operation checks the sheet that it makes, so the body knows that it is valid without a check
+// of its own: after a recompute, and read back from its file.
+TEST(RuledSurface, ItsSheetIsKnownValidWithoutACheckOfItsOwn) {
+  TestPart part;
+  const auto block = part.Box({0, 0, 0}, {4, 3, 2});
+  const auto result = part.New<QoxBody>(Gyx::BodyType::kSurface);
+  std::vector<ObxEDGE> rim;
+  for (const ZuGePoint3d middle : {ZuGePoint3d{2, 0, 2}, {4, 1.5, 2}, {2, 3, 2}, {0, 1.5, 2}})
+    rim.push_back(solids::EdgeAt(block->GetModelerBody(), middle));
+  Rule(part, result,
+       {.edges = rim, .faces = {solids::FaceAt(block->GetModelerBody(), {2, 1.5, 2})}});
+  const auto known_valid = [&] {
+    return obx::get_kept_figures(result->GetModelerBody()).valid == true;
+  };
+  EXPECT_TRUE(known_valid());
+  ASSERT_TRUE(part.RecomputeAll().Succeeded());
+  EXPECT_TRUE(known_valid());
+  part.SaveAndReload();
+  EXPECT_TRUE(known_valid());
+  EXPECT_TRUE(IsStableSheet(part, result, {14, 4}));
+}
+
 TEST(RuledSurface, SaysWhyItCannot) {
   TestPart part;
   const auto result = part.New<QoxBody>(Gyx::BodyType::kSurface);

@@ -104,8 +104,8 @@ TEST(StoredBody, ALargeBodyAndItsCopyComeBackWhole) {
   EXPECT_TRUE(SavedBytes(reopened, folder / "a") == bytes);
 }
 
-// A copy moved anywhere has the volume of its original, which is measured once, and kept in the
-// file; its validity is checked again after a reload.
+// A copy moved anywhere has the volume and validity of its original, which are worked out once, and
+// kept in the file.
 TEST(StoredBody, KeepsTheVolumeAndAreaWorkedOutBeforeItWasSaved) {
   const TempFolder folder;
   ZmoDatabase document;
@@ -126,7 +126,7 @@ TEST(StoredBody, KeepsTheVolumeAndAreaWorkedOutBeforeItWasSaved) {
   const ObxKeptFigures kept = obx::get_kept_figures(wrappers[0]->GetEntity());
   EXPECT_EQ(kept.volume, volume);
   EXPECT_EQ(kept.area, area);
-  EXPECT_FALSE(kept.valid);
+  EXPECT_EQ(kept.valid, true);
   EXPECT_TRUE(IsSolid(wrappers[0]->GetEntity(), volume, 9));
   const ObxKeptFigures unknown = obx::get_kept_figures(wrappers[1]->GetEntity());
   EXPECT_FALSE(unknown.volume || unknown.area || unknown.valid);
