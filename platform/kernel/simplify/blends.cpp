@@ -26,6 +26,8 @@ constexpr double kSteepestBevel = 85 * std::numbers::pi / 180;
 constexpr size_t kMostEdgesOfABevel = 12;
 // Keeps the equal sides of a prism from passing for one another's chamfers.
 constexpr double kClearlySmaller = 0.99;
+// Points along an edge at which it is checked to run straight, or round.
+constexpr int kStraightnessChecks = 8;
 
 // Neighbours of one size make one feature.
 std::vector<Feature> Chains(EFeatureType type, Sizes left, const FaceGraph& graph) {
@@ -109,6 +111,41 @@ class Areas {
   std::map<ObxFACE, double> areas_;
 };
 
+// A line, or a spline that runs straight, as an import or a conversion may give one.
+bool IsStraight(const ObxEDGE& edge) {
+  if (is_LinearEdge(edge)) return true;
+  const ZuGePoint3d start = edge_start_position(edge);
+  const ZuGeVector3d chord = edge_end_position(edge) - start;
+  if (chord.length() < get_distance_tolerance()) return false;
+  for (int i = 1; i < kStraightnessChecks; ++i) {
+    const ZuGeVector3d offset = edge_position(edge, double(i) / kStraightnessChecks) - start;
+    if (offset.crossProduct(chord).length() > get_distance_tolerance() * chord.length())
+      return false;
+  }
+  return true;
+}
+
+// An arc, or a spline that runs round one, as an import or a conversion may give one.
+bool IsRound(const ObxEDGE& edge) {
+  if (is_CircularEdge(edge)) return true;
+  if (is_LinearEdge(edge)) return false;
+  const ZuGePoint3d start = edge_start_position(edge);
+  const ZuGeVector3d a = edge_position(edge, 0.5) - start, b = edge_position(edge, 0.25) - start;
+  const ZuGeVector3d normal = a.crossProduct(b);
+  if (normal.length() < get_distance_tolerance() * a.length()) return false;
+  const ZuGePoint3d centre = start + (b.crossProduct(normal) * a.dotProduct(a) +
+                                      normal.crossProduct(a) * b.dotProduct(b)) /
+                                         (2 * normal.dotProduct(normal));
+  const double radius = (start - centre).length();
+  for (int i = 1; i <= kStraightnessChecks; ++i) {
+    const ZuGePoint3d point = edge_position(edge, double(i) / kStraightnessChecks);
+    if (std::abs((point - centre).length() - radius) > get_distance_tolerance() ||
+        std::abs((point - centre).dotProduct(normal.normal())) > get_distance_tolerance())
+      return false;
+  }
+  return true;
+}
+
 bool IsSmallerThanItsSides(const ObxFACE& face, const FaceBorder& a, const FaceBorder& b,
                            Areas& areas) {
   const auto [less, more] = std::minmax({areas.Of(a.neighbour), areas.Of(b.neighbour)});
@@ -122,7 +159,7 @@ std::optional<double> DistanceBetween(const ObxFACE& face, const FaceBorder& a, 
   const double turn_a = a.normal.angleTo(a.neighbour_normal),
                turn_b = b.normal.angleTo(b.neighbour_normal);
   if (std::max(turn_a, turn_b) > kSteepestBevel) return {};
-  const auto is_side = is_PlanarFace(face) ? is_LinearEdge : is_CircularEdge;
+  const auto is_side = is_PlanarFace(face) ? IsStraight : IsRound;
   if (!is_side(a.edge) || !is_side(b.edge)) return {};
   const std::optional<ZuGePoint3d> across = find_nearest_point_on_entity(b.edge, a.point);
   if (!across || !AreAligned(a.direction, edge_direction_at(b.edge, *across).normal())) return {};

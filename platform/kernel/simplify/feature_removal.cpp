@@ -11,6 +11,7 @@
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/progress.h"
+#include "platform/kernel/simplify/analytic_faces.h"
 #include "platform/kernel/topology.h"
 
 namespace obx {
@@ -96,9 +97,22 @@ WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> featur
   simplified = {};
   if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded())
     return copied;
+  // Free-form faces that lie on analytic surfaces heal as those surfaces, which is sounder and
+  // many times faster. Where the kernel cannot rebuild them the copy stays as it was.
+  {
+    WyxResultMessageParent messages;
+    static_cast<void>(make_faces_analytic(*simplified.body));
+    messages.AbortMessages();
+  }
 
-  std::ranges::remove_copy_if(features, std::back_inserter(simplified.kept), IsWorthTrying);
-  std::erase_if(features, std::not_fn(IsWorthTrying));
+  // Whether the neighbours can be extended is a question of the copy's surfaces.
+  const auto is_worth_trying = [&](const Feature& feature) {
+    Feature in_copy = feature;
+    for (ObxFACE& face : in_copy.faces) face = ObxFACE{find_entity(*simplified.body, face.Id())};
+    return std::ranges::none_of(in_copy.faces, std::logical_not<>()) && IsWorthTrying(in_copy);
+  };
+  std::ranges::remove_copy_if(features, std::back_inserter(simplified.kept), is_worth_trying);
+  std::erase_if(features, std::not_fn(is_worth_trying));
 
   // Depressions take their own blends along, and a small blend usually rolls on a larger one.
   std::ranges::stable_sort(features, {}, &Feature::size);

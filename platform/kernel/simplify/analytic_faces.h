@@ -1,0 +1,18 @@
+// Free-form faces that truly lie on a plane, cylinder, cone, sphere or torus, as many exporters
+// write blends and bores, rebuilt on that surface so that the searches and healing of the
+// simplifier treat them as what they are.
+#pragma once
+
+#include "platform/base/result.h"
+#include "platform/kernel/entity.h"
+
+namespace obx {
+
+// Puts every free-form face of `body` that lies on an analytic surface on that surface, with the
+// same edges; the faces keep their ids and attributes. A face that does not fit stays as it is.
+WyxResult make_faces_analytic(const ObxBODY& body);
+
+// True when some face of `body` is neither a plane, cylinder, cone, sphere nor torus.
+bool has_free_form_faces(const ObxBODY& body);
+
+}  // namespace obx
