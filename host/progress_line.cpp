@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -23,6 +24,9 @@ std::string Detail() {
     return kernel.InAll() > 1
                ? fmt::format(": removing features, {} of {} regions", kernel.Done(), kernel.InAll())
                : ": removing features";
+  if (kernel.Step() == ObxLongStep::kCombiningBodies)
+    return fmt::format(": combining bodies, {} %",
+                       kernel.Done() * 100 / std::max<size_t>(1, kernel.InAll()));
   const QoxComputeProgress& progress = QoxComputeProgress::Current();
   const size_t done = progress.features_done, all = progress.features_in_all;
   if (all == 0) return {};
