@@ -8,6 +8,7 @@
 #include "platform/kernel/progress.h"
 #include "platform/model/documents/part.h"
 #include "tests/support/featured_solids.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/program.h"
 #include "tests/support/test_assembly.h"
 
@@ -45,20 +46,6 @@ class ShrinkwrapCommand : public testing::Test {
 
   TestAssembly source_;
   std::string target_ = *source_.Folder() / "Wrapped.qzk";
-};
-
-// Asks for an interrupt once the kernel has done so many steps of a long operation.
-class InterruptAfter {
- public:
-  explicit InterruptAfter(size_t steps) {
-    ObxKernelProgress::Current().SetObserver([=](ObxLongStep, size_t done, size_t) {
-      if (done == steps) ObxKernelProgress::Current().RequestInterrupt();
-    });
-  }
-  ~InterruptAfter() {
-    ObxKernelProgress::Current().SetObserver({});
-    ObxKernelProgress::Current().WithdrawInterrupt();
-  }
 };
 
 TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {

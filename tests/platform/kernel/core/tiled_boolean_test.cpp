@@ -5,9 +5,9 @@
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
-#include "platform/kernel/progress.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/face_color.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -141,27 +141,8 @@ const Board kBoards[] = {
 INSTANTIATE_TEST_SUITE_P(Boards, TiledBoolean, testing::ValuesIn(kBoards),
                          [](const auto& info) { return info.param.name; });
 
-// Follows a long boolean's steps, and asks it to stop after so many.
-class Watch {
- public:
-  explicit Watch(size_t interrupt_after) {
-    ObxKernelProgress::Current().SetObserver([=, this](ObxLongStep step, size_t done, size_t) {
-      if (step == ObxLongStep::kCombiningBodies) most_done_ = std::max(most_done_, done);
-      if (done == interrupt_after) ObxKernelProgress::Current().RequestInterrupt();
-    });
-  }
-  ~Watch() {
-    ObxKernelProgress::Current().SetObserver({});
-    ObxKernelProgress::Current().WithdrawInterrupt();
-  }
-  size_t MostDone() const { return most_done_; }
-
- private:
-  size_t most_done_ = 0;  // the observer is called one call at a time
-};
-
 TEST(LongBoolean, ShowsItsProgressAndStopsSoonAfterAnInterruptLeavingTheBodyAsItWas) {
-  constexpr size_t kNever = SIZE_MAX, kAllSteps = 100;
+  constexpr size_t kAllSteps = 100;
   const struct {
     const char* what;
     ObxBooleanType type;
@@ -180,18 +161,19 @@ TEST(LongBoolean, ShowsItsProgressAndStopsSoonAfterAnInterruptLeavingTheBodyAsIt
     for (const size_t after : {size_t{1}, size_t{30}}) {
       const ObxBODY tools = Pins(board);
       const uint64_t stopped_before = obx::stopped_operation_count();
-      const Watch watch(after);
+      const InterruptAfter watch(after);
       EXPECT_EQ(obx::boolean(tools, plate, test.type, {.may_tile = test.may_tile}).Code(),
                 obx::kInterrupted);
       EXPECT_EQ(obx::stopped_operation_count() - stopped_before, 1u);
       EXPECT_EQ(watch.MostDone(), after);
+      EXPECT_EQ(watch.LastStep(), ObxLongStep::kCombiningBodies);
       EXPECT_TRUE(IsValid(plate));
       EXPECT_NEAR(Volume(plate), side * side, 1e-9);
       EXPECT_EQ(obx::get_all_faces(plate).size(), 6u);
     }
     EXPECT_EQ(obx::tiled_boolean_count(), tiled_before);
 
-    const Watch watch(kNever);
+    const InterruptAfter watch(InterruptAfter::kNever);
     ASSERT_TRUE(Ok(obx::boolean(Pins(board), plate, test.type, {.may_tile = test.may_tile})));
     EXPECT_EQ(watch.MostDone(), kAllSteps);
     EXPECT_EQ(obx::tiled_boolean_count() - tiled_before, test.may_tile ? 1u : 0u);
