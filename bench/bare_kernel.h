@@ -7,7 +7,6 @@
 
 namespace bare_kernel {
 
-enum class Threads { kParallel, kSerial };
 // One N-way boolean; a join also merges faces.
 Timing BooleanTiming(const PinBoard& board, DerivedState state,
                      Threads threads = Threads::kParallel);

@@ -14,6 +14,8 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools_Modifier.hxx>
+#include <BRepTools_NurbsConvertModification.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -179,6 +181,29 @@ TopoDS_Shape MachinedBracket() {
   return part;
 }
 
+// Converts every curved surface to a B-spline, as many exporters write a blend or a bore, and
+// leaves the planes as they are.
+class CurvesAsSplines : public BRepTools_NurbsConvertModification {
+ public:
+  Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface,
+                              TopLoc_Location& location, Standard_Real& tolerance,
+                              Standard_Boolean& reverse_wires,
+                              Standard_Boolean& reverse_face) override {
+    if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face))) return Standard_False;
+    return BRepTools_NurbsConvertModification::NewSurface(face, surface, location, tolerance,
+                                                          reverse_wires, reverse_face);
+  }
+};
+
+enum class Surfaces { kAnalytic, kSplines };
+
+TopoDS_Shape BracketOf(Surfaces surfaces) {
+  const TopoDS_Shape bracket = MachinedBracket();
+  if (surfaces == Surfaces::kAnalytic || bracket.IsNull()) return bracket;
+  BRepTools_Modifier modifier(bracket, new CurvesAsSplines());
+  return modifier.IsDone() ? modifier.ModifiedShape(bracket) : TopoDS_Shape();
+}
+
 // What the host prints, which a workload should not wait for.
 class Quiet {
  public:
@@ -213,8 +238,8 @@ struct Imported {
 };
 
 // The bracket, from its STEP file, in an assembly of its own.
-bool ImportBracket(Imported& imported) {
-  const TopoDS_Shape bracket = MachinedBracket();
+bool ImportBracket(Imported& imported, Surfaces surfaces) {
+  const TopoDS_Shape bracket = BracketOf(surfaces);
   if (bracket.IsNull() || !BRepCheck_Analyzer(bracket).IsValid()) return false;
   const std::string step = (imported.folder / "Bracket.step").string();
   imported.assembly = (imported.folder / "Bracket.qzj").string();
@@ -239,9 +264,10 @@ bool ImportBracket(Imported& imported) {
     imported.volume += obx::get_volume(solid);
   }
   NlxDocument::CloseAll();
-  GProp_GProps properties;
-  BRepGProp::VolumeProperties(bracket, properties);
   constexpr double kVolumeTolerance = 1e-6;
+  // Integrated to within a tenth of that, which the kernel's quick rule misses on splines.
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(bracket, properties, kVolumeTolerance / 10);
   const double expected = properties.Mass() / std::pow(kMillimetresPerCentimetre, 3);
   return std::abs(imported.volume - expected) <= kVolumeTolerance * expected;
 }
@@ -267,11 +293,11 @@ constexpr int kBracketRuns = 3;
 
 // One option of the shrinkwrap, three times; each run derives into a new part. Reports the
 // median, the least and the most, and the faces and volume that the option leaves.
-void ShrinkwrapTheBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap,
-                          bool remove_voids) {
+void ShrinkwrapTheBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap, bool remove_voids,
+                          Surfaces surfaces = Surfaces::kAnalytic) {
   for (auto _ : state) {
     Imported imported;
-    if (!ImportBracket(imported)) {
+    if (!ImportBracket(imported, surfaces)) {
       state.SkipWithError("the bracket was not made");
       return;
     }
@@ -334,6 +360,40 @@ BENCHMARK_CAPTURE(ShrinkwrapTheBracket, remove_hidden, ShrinkwrapOptions{.remove
     ->Apply(OnceInSeconds);
 BENCHMARK_CAPTURE(ShrinkwrapTheBracket, remove_small_parts,
                   ShrinkwrapOptions{.small_part_ratio = 0.05}, false)
+    ->Apply(OnceInSeconds);
+
+// The same bracket with its curved faces as B-splines, as an import of a real part gives them.
+void ShrinkwrapTheSplineBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap,
+                                bool remove_voids, Surfaces surfaces) {
+  ShrinkwrapTheBracket(state, std::move(shrinkwrap), remove_voids, surfaces);
+}
+
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, no_option, ShrinkwrapOptions(), false,
+                  Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_fillets_2mm,
+                  Limited(&ShrinkwrapOptions::max_fillet_radius, "2 mm"), false, Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_chamfers_1mm,
+                  Limited(&ShrinkwrapOptions::max_chamfer_distance, "1 mm"), false,
+                  Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, patch_holes_20mm,
+                  Limited(&ShrinkwrapOptions::max_hole_perimeter, "20 mm"), false,
+                  Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_cuts_300mm,
+                  Limited(&ShrinkwrapOptions::max_cut_perimeter, "300 mm"), false,
+                  Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_voids, ShrinkwrapOptions(), true,
+                  Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_hidden,
+                  ShrinkwrapOptions{.remove_hidden = true}, false, Surfaces::kSplines)
+    ->Apply(OnceInSeconds);
+BENCHMARK_CAPTURE(ShrinkwrapTheSplineBracket, remove_small_parts,
+                  ShrinkwrapOptions{.small_part_ratio = 0.05}, false, Surfaces::kSplines)
     ->Apply(OnceInSeconds);
 
 }  // namespace

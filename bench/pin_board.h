@@ -55,6 +55,10 @@ double BestOf(int runs, const auto& measure) {
   return best;
 }
 
+namespace bare_kernel {
+enum class Threads { kParallel, kSerial };
+}  // namespace bare_kernel
+
 // Wall and processor seconds of one piece of work.
 struct Timing {
   double wall = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "bench/resistor_board.h"
 #include "host/commands/export.h"
 #include "host/commands/import.h"
 #include "host/commands/show.h"
@@ -485,6 +486,8 @@ BENCHMARK(ImportOccurrences)->Arg(10000)->Apply(Once);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> exit_code = bare_kernel::RunBoardChild(argc, argv))
+    return *exit_code;
   benchmark::Initialize(&argc, argv);
   const ModuleSession module;
   if (!module.IsAttached()) return EXIT_FAILURE;

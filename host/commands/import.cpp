@@ -9,6 +9,8 @@
 #include "host/document_files.h"
 #include "host/progress_line.h"
 #include "platform/base/text.h"
+#include "platform/kernel/body.h"
+#include "platform/kernel/same_shape.h"
 #include "platform/kernel/step.h"
 #include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
@@ -37,8 +39,12 @@ std::wstring FileStemOf(const std::wstring& name) {
 
 class Importer {
  public:
-  Importer(fs::path output, bool verbose)
-      : given_(output), output_(fs::absolute(output)), verbose_(verbose), taken_{output_} {}
+  Importer(fs::path model, fs::path output, bool verbose)
+      : model_(std::move(model)),
+        given_(output),
+        output_(fs::absolute(output)),
+        verbose_(verbose),
+        taken_{output_} {}
 
   WyxResult Run(const ObxStepProducts& products) {
     if (const WyxResult noted = NoteOwnDocuments(); !noted.IsOk()) return noted;
@@ -54,11 +60,21 @@ class Importer {
 
   // What was written, when it has been.
   WyxResult Save(const ObxStepProducts& products) {
+    // A document that would get the bytes it has keeps its file, time of change and all.
+    std::vector<std::optional<fs::file_time_type>> changed;
+    for (const auto& component : components_) changed.push_back(LastChange(component));
     if (const WyxResult saved = SaveDocuments(components_); !saved.IsOk()) return saved;
-    size_t assemblies = 0;
-    for (const auto& component : components_) {
-      if (verbose_) fmt::print("Wrote {}\n", Wyx::ToUtf8(component.GetTargetFile()));
-      if (ZmoIs<QoxAssembly>(component)) ++assemblies;
+    size_t assemblies = 0, written = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      const bool wrote = !changed[i] || LastChange(components_[i]) != changed[i];
+      if (wrote) ++written;
+      if (wrote && verbose_) fmt::print("Wrote {}\n", Wyx::ToUtf8(components_[i].GetTargetFile()));
+      if (ZmoIs<QoxAssembly>(components_[i])) ++assemblies;
+    }
+    if (written == 0) {
+      fmt::print("{} and its documents are as {} has them: nothing was written.\n",
+                 Wyx::ShownPath(given_), Wyx::ShownPath(model_));
+      return {};
     }
     const size_t parts = components_.size() - assemblies, solids = SolidsIn(products);
     fmt::print("Wrote {} document{} for {}: {} part{} of {} solid{}, and {} assembl{}.\n",
@@ -94,6 +110,12 @@ class Importer {
   }
 
   static fs::path Normal(const fs::path& file) { return fs::weakly_canonical(file); }
+
+  static std::optional<fs::file_time_type> LastChange(const ZmoRef<QoxComponent>& component) {
+    std::error_code missing;
+    const auto changed = fs::last_write_time(Wyx::ToFilePath(component.GetTargetFile()), missing);
+    return missing ? std::nullopt : std::optional(changed);
+  }
 
   // The same model gives the same names every time, so that a second import finds its documents.
   // A name whose document belongs to another model is passed over.
@@ -137,9 +159,13 @@ class Importer {
     const auto imported =
         std::ranges::find(features, QoxImportedBody::g_guid,
                           [](const auto& feature) { return feature->GetTemplateGUID(); });
-    if (imported != features.end())
-      QoxImportedBody::Replace(*imported, product.body);
-    else if (features.empty())
+    if (imported != features.end()) {
+      // A model read again unchanged leaves the part, and all that follows it, as it was.
+      if (obx::has_same_shape(QoxImportedBody::GeometryOf(*imported), product.body))
+        unused_.emplace_back(product.body);
+      else
+        QoxImportedBody::Replace(*imported, product.body);
+    } else if (features.empty())
       QoxImportedBody::Add(part, product.body);
     else
       return Wyx::Failure(Wyx::FromFilePath(file) +
@@ -183,11 +209,12 @@ class Importer {
     return solids;
   }
 
-  fs::path given_, output_;
+  fs::path model_, given_, output_;
   bool verbose_;
   std::set<fs::path> taken_, own_;
   std::vector<std::pair<fs::path, fs::path>> renamed_;  // the name wanted, and the one taken
   std::vector<ZmoRef<QoxComponent>> components_;        // one for each product so far
+  std::vector<ScopedBody> unused_;  // bodies read again that the parts already held
 };
 
 }  // namespace
@@ -218,7 +245,7 @@ WyxResult Import(const ImportOptions& options) {
       products.push_back({.occurrences = {{.product = products.size() - 1}}});
   }
   if (!read.Succeeded()) return read;
-  Importer importer(output, options.verbose);
+  Importer importer(model, output, options.verbose);
   const WyxResult made = importer.Run(products);
   return made.Succeeded() ? importer.Save(products) : made;
 }

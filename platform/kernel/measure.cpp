@@ -8,6 +8,7 @@
 #include <TopExp_Explorer.hxx>
 
 #include "platform/kernel/internal/body_value.h"
+#include "platform/kernel/internal/box_memory.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
 
@@ -72,8 +73,11 @@ BBox get_entity_box(const ObxENTITY& entity) {
   if (!entity) return {};
   return GuardedOr(BBox(), [&]() -> BBox {
     constexpr bool kUseMesh = false, kUseTolerances = false;
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(ShapeOf(entity), box, kUseMesh, kUseTolerances);
+    Bnd_Box box = RememberedBox(ShapeOf(entity), [](const TopoDS_Shape& shape) {
+      Bnd_Box measured;
+      BRepBndLib::AddOptimal(shape, measured, kUseMesh, kUseTolerances);
+      return measured;
+    });
     if (box.IsVoid()) return {};
     box.SetGap(0);
     const gp_Pnt low = box.CornerMin(), high = box.CornerMax();

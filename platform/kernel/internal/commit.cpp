@@ -137,6 +137,13 @@ TopoDS_Shape Change::MergeFaces(
   return internal::MergeFaces(shape, *lineage_, wanted);
 }
 
+TopoDS_Shape Change::MergeFaces(
+    const TopoDS_Shape& shape,
+    const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted,
+    std::vector<TopoDS_Shape>& carried) {
+  return internal::MergeFaces(shape, *lineage_, wanted, &carried);
+}
+
 void Change::Replace(const ObxBODY& body, const TopoDS_Shape& shape) {
   Operand(body);
   results_.push_back({.body = body, .shape = shape});

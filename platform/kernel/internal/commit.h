@@ -78,6 +78,11 @@ class Change {
   TopoDS_Shape MergeFaces(
       const TopoDS_Shape& shape,
       const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted);
+  // And replaces each of `carried`, which `wanted` must leave alone, with its image.
+  TopoDS_Shape MergeFaces(
+      const TopoDS_Shape& shape,
+      const std::function<bool(const TopoDS_Shape&, const TopoDS_Shape&)>& wanted,
+      std::vector<TopoDS_Shape>& carried);
 
   // The results. A shape may be a solid, shell, face, wire or edge, or compounds of them; loose
   // faces and edges are gathered into lumps and wires by connection; a null shape gives the empty

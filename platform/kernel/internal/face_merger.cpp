@@ -8,11 +8,13 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <numeric>
+#include <optional>
 
 #include "platform/geometry/tolerance.h"
 #include "platform/kernel/internal/lineage.h"
@@ -199,7 +201,7 @@ class Merger {
 };
 
 std::optional<TopoDS_Shape> TryToMerge(const TopoDS_Shape& shape, Lineage& lineage,
-                                       const Wanted& wanted) {
+                                       const Wanted& wanted, std::vector<TopoDS_Shape>* carried) {
   Plan plan;
   PlanEdges(shape, lineage, wanted, plan);
   PlanVertices(shape, lineage, plan);
@@ -209,13 +211,34 @@ std::optional<TopoDS_Shape> TryToMerge(const TopoDS_Shape& shape, Lineage& linea
   const auto merge = [&] { return merger.emplace(CompoundOf(LumpsOf(shape)), plan).IsSound(); };
   if (!GuardedOr(false, merge)) return std::nullopt;
   lineage.Follow([&](const TopoDS_Shape& original) { return merger->ImagesOf(original); });
+  if (carried)
+    for (TopoDS_Shape& shape_carried : *carried) {
+      const TopTools_ListOfShape images = merger->ImagesOf(shape_carried);
+      if (!images.IsEmpty()) shape_carried = images.First();
+    }
   return merger->Shape();
+}
+
+// The plane of a face, also of a free-form one that is flat, as an import or a distortion leaves
+// a plane.
+std::optional<gp_Pln> FlatPlaneOf(const BRepAdaptor_Surface& surface) {
+  if (surface.GetType() == GeomAbs_Plane) return surface.Plane();
+  if (surface.GetType() != GeomAbs_BSplineSurface && surface.GetType() != GeomAbs_BezierSurface)
+    return std::nullopt;
+  TopLoc_Location at;
+  const GeomLib_IsPlanarSurface flat(BRep_Tool::Surface(surface.Face(), at), kDistance);
+  if (!flat.IsPlanar()) return std::nullopt;
+  return flat.Plan().Transformed(at.Transformation());
 }
 
 }  // namespace
 
 bool LieOnOneSurface(const TopoDS_Shape& face, const TopoDS_Shape& neighbour) {
   const BRepAdaptor_Surface a(TopoDS::Face(face), kTrimmed), b(TopoDS::Face(neighbour), kTrimmed);
+  if (a.GetType() != GeomAbs_Plane || b.GetType() != GeomAbs_Plane) {
+    const std::optional<gp_Pln> flat_a = FlatPlaneOf(a), flat_b = FlatPlaneOf(b);
+    if (flat_a && flat_b) return flat_a->Axis().IsParallel(flat_b->Axis(), kAngle);
+  }
   if (a.GetType() != b.GetType()) return false;
   // Sharing an edge, they need only agree in what that leaves open.
   switch (a.GetType()) {
@@ -240,15 +263,16 @@ bool LieOnOneSurface(const TopoDS_Shape& face, const TopoDS_Shape& neighbour) {
   }
 }
 
-TopoDS_Shape MergeFaces(const TopoDS_Shape& shape, Lineage& lineage, const Wanted& wanted) {
-  if (const auto merged = TryToMerge(shape, lineage, wanted)) return *merged;
+TopoDS_Shape MergeFaces(const TopoDS_Shape& shape, Lineage& lineage, const Wanted& wanted,
+                        std::vector<TopoDS_Shape>* carried) {
+  if (const auto merged = TryToMerge(shape, lineage, wanted, carried)) return *merged;
   // Closed faces whose seams do not line up defeat the algorithm; the planes need not suffer for
   // it.
   const auto wanted_planes = [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
     return wanted(a, b) &&
            BRepAdaptor_Surface(TopoDS::Face(a), kTrimmed).GetType() == GeomAbs_Plane;
   };
-  return TryToMerge(shape, lineage, wanted_planes).value_or(shape);
+  return TryToMerge(shape, lineage, wanted_planes, carried).value_or(shape);
 }
 
 }  // namespace obx::internal

@@ -1,5 +1,7 @@
 #include "platform/kernel/internal/healing.h"
 
+#include <BOPAlgo_Alerts.hxx>
+#include <BOPAlgo_RemoveFeatures.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
@@ -10,6 +12,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Message_ProgressIndicator.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -53,13 +56,62 @@ class Breaker : public Message_ProgressIndicator {
   void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
 };
 
+// The kernel's removal without its own merge of faces afterwards, which goes over every face of the
+// solid: the caller merges only those that the removal changed.
+class RemovalOnly : public BOPAlgo_RemoveFeatures {
+ public:
+  void Perform(const Message_ProgressRange& range) override {
+    OCC_CATCH_SIGNALS
+    try {
+      Message_ProgressScope scope(range, "Removing features", 3);
+      if (HasHistory()) myHistory = new BRepTools_History();
+      CheckData();
+      if (HasErrors()) return;
+      PrepareFeatures(scope.Next());
+      if (HasErrors()) return;
+      RemoveFeatures(scope.Next());
+      if (HasErrors()) return;
+      UpdateHistory(scope.Next());
+      if (HasErrors()) return;
+      PostTreat();
+    } catch (const Standard_Failure&) {
+      AddError(new BOPAlgo_AlertRemoveFeaturesFailed());
+    }
+  }
+};
+
+// The removal as an algorithm whose history a change follows.
+class Unmerged : public BRepBuilderAPI_MakeShape {
+ public:
+  void SetShape(const TopoDS_Shape& shape) { tool_.SetShape(shape); }
+  void AddFaceToRemove(const TopoDS_Shape& face) { tool_.AddFaceToRemove(face); }
+
+  void Build(const Message_ProgressRange& range) override {
+    tool_.Perform(range);
+    if (tool_.HasErrors()) return;
+    myShape = tool_.Shape();
+    Done();
+  }
+  const TopTools_ListOfShape& Modified(const TopoDS_Shape& shape) override {
+    return tool_.Modified(shape);
+  }
+  const TopTools_ListOfShape& Generated(const TopoDS_Shape& shape) override {
+    return tool_.Generated(shape);
+  }
+  Standard_Boolean IsDeleted(const TopoDS_Shape& shape) override { return tool_.IsDeleted(shape); }
+
+ private:
+  RemovalOnly tool_;
+};
+
 TopoDS_Shape ImageOf(const TopoDS_Shape& shape, BRepBuilderAPI_MakeShape& algorithm) {
   const TopTools_ListOfShape& images = algorithm.Modified(shape);
   return images.IsEmpty() ? shape : images.First();
 }
 
 // The faces go, whoever grows into their place; it reports done even where it kept some of them.
-bool Removes(BRepAlgoAPI_Defeaturing& removal, const Shapes& faces, Gaps gaps) {
+template <class Removal>
+bool Removes(Removal& removal, const Shapes& faces, Gaps gaps) {
   return removal.IsDone() &&
          (gaps == Gaps::kWhereTheyCan ||
           std::ranges::all_of(faces,
@@ -67,7 +119,8 @@ bool Removes(BRepAlgoAPI_Defeaturing& removal, const Shapes& faces, Gaps gaps) {
          TopExp_Explorer(removal.Shape(), TopAbs_SOLID).More();
 }
 
-void Remove(BRepAlgoAPI_Defeaturing& removal, const TopoDS_Shape& shape, const Shapes& faces) {
+template <class Removal>
+void Remove(Removal& removal, const TopoDS_Shape& shape, const Shapes& faces) {
   removal.SetShape(shape);
   for (const TopoDS_Shape& face : faces) removal.AddFaceToRemove(face);
   const Handle(Breaker) breaker = new Breaker();
@@ -118,6 +171,22 @@ std::vector<Shapes> GroupsOf(const TopoDS_Shape& solid, const Shapes& faces) {
   return groups;
 }
 
+// Merges the faces that lie on one surface where a face that the removals made or changed meets
+// another; the faces that they left alone stay as they were, and so do those `kept`, which become
+// their images.
+TopoDS_Shape MergeChanged(Change& change, const TopoDS_Shape& shape,
+                          const TopTools_MapOfShape& untouched, Shapes& kept) {
+  TopTools_MapOfShape fixed;
+  for (const TopoDS_Shape& face : kept) fixed.Add(face);
+  return change.MergeFaces(
+      shape,
+      [&](const TopoDS_Shape& a, const TopoDS_Shape& b) {
+        return (!untouched.Contains(a) || !untouched.Contains(b)) && !fixed.Contains(a) &&
+               !fixed.Contains(b);
+      },
+      kept);
+}
+
 // From the whole of the shape, which the caller has copied, and `carried` along. Where every gap
 // must close, all at once; else each group by itself, so that a group that the algorithm gives up
 // on keeps its faces and stops no other.
@@ -126,9 +195,12 @@ TopoDS_Shape RemoveFromWhole(Change& change, TopoDS_Shape shape, const Shapes& f
   const std::vector<Shapes> groups =
       gaps == Gaps::kAll ? std::vector<Shapes>{faces} : GroupsOf(shape, faces);
   std::vector<Shapes> images = groups;
+  TopTools_MapOfShape untouched;
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+    untouched.Add(face.Current());
   ObxStepCounter counter(ObxLongStep::kRemovingFeatures, groups.size());
   for (size_t i = 0; i < images.size(); ++i) {
-    BRepAlgoAPI_Defeaturing removal;
+    Unmerged removal;
     Remove(removal, shape, images[i]);
     counter.StepDone();
     counter.CheckInterrupt();
@@ -145,7 +217,8 @@ TopoDS_Shape RemoveFromWhole(Change& change, TopoDS_Shape shape, const Shapes& f
     for (size_t later = i + 1; later < images.size(); ++later) follow(images[later]);
     follow(carried);
   }
-  return shape;
+  // The faces carried along go later, and must stay as they are until then.
+  return MergeChanged(change, shape, untouched, carried);
 }
 
 TopoDS_Shape HealWhole(Change& change, const TopoDS_Shape& shape, const Shapes& faces, Gaps gaps) {

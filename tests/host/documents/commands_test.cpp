@@ -143,6 +143,44 @@ TEST(Host, ImportingAnAssemblyAgainEditsIt) {
   EXPECT_THAT(ReadWholeFile(folder / "out.step"), HasSubstr("PRODUCT('_Cube'"));
 }
 
+// Every document keeps its bytes and its time of change, so nothing derived from them is behind.
+TEST(Host, ImportingAnUnchangedModelAgainWritesNothing) {
+  const TempFolder folder;
+  const auto write_model = [&](double height) {
+    const ObxStepProducts products{
+        {L"Block", Box({0, 0, 0}, {1, 1, height})},
+        {L"Row", {}, {{L"A", 0}, {L"B", 0, ZuGeMatrix3d::translation({0.5, 0, 0.5})}}}};
+    ASSERT_TRUE(Ok(obx::write_step_products(folder / "row.step", products)));
+  };
+  const auto import = [&] {
+    const ProgramRun run = RunTvqo({"import", folder / "row.step", "-o", folder / "Row.qzj"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  write_model(1);
+  import();
+  ASSERT_EQ(
+      RunTvqo({"derive", folder / "Row.qzj", "-o", folder / "Joined.qzk", "--single-body"}).status,
+      0);
+  const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"Block.qzk", "Row.qzj", "Joined.qzk"})
+    fs::last_write_time(folder / name, earlier);
+  const auto before = FilesIn(folder);
+
+  EXPECT_THAT(import(), HasSubstr("nothing was written"));
+  EXPECT_EQ(FilesIn(folder), before);
+  for (const char* name : {"Block.qzk", "Row.qzj"})
+    EXPECT_EQ(fs::last_write_time(folder / name), earlier) << name;
+  EXPECT_THAT(RunTvqo({"update", folder / "Joined.qzk"}).out, HasSubstr("up to date"));
+  EXPECT_EQ(fs::last_write_time(folder / "Joined.qzk"), earlier);
+
+  // A model that did change is still followed.
+  write_model(2);
+  EXPECT_THAT(import(), HasSubstr("Wrote 2 documents"));
+  EXPECT_THAT(RunTvqo({"update", folder / "Joined.qzk"}).out, HasSubstr("Updated"));
+  EXPECT_THAT(RunTvqo({"show", folder / "Joined.qzk"}).out, HasSubstr("volume 3.25 cm³"));
+}
+
 TEST(Host, ShowsWhyAFeatureFailed) {
   TestPart part;
   const auto base = part.Box({0, 0, 0}, {1, 1, 2});

@@ -25,6 +25,7 @@
 #include "platform/derive/transform_constraint.h"
 #include "platform/model/assembly/node_ref.h"
 #include "platform/model/browser/browser_util.h"
+#include "platform/model/features/feature_util.h"
 #include "platform/model/geometry/plane.h"
 #include "platform/model/interfaces/interface_geometry.h"
 #include "platform/model/parameters/real.h"
@@ -152,8 +153,8 @@ struct OldAssemblyDerive {
     }
     EXPECT_TRUE(solids::Ok(source.Part("Cube").Recompute()));
     EXPECT_TRUE(solids::Ok(source.Recompute()));
-    const std::map<QoxPassiveOccPath, DerivedState> states{
-        {cube, kJoin}, {bar, kCut}, {pin, pin_boxed ? kBoundingBox : kJoin}};
+    const std::map<QoxPassiveOccPath, DerivedState> states =
+        stored_states = {{cube, kJoin}, {bar, kCut}, {pin, pin_boxed ? kBoundingBox : kJoin}};
     derive.emplace(target, source.Assembly(), [&](TvxRootDANode& root) {
       root.SetMSB(false);
       root.SetRMM(reduced_memory);
@@ -547,6 +548,7 @@ struct OldAssemblyDerive {
   std::pair<uint32_t, uint32_t> plate_plane_ids;  // the plate's plane and the derived one
   double fresh_volume = 0;
   std::map<QoxPassiveOccPath, uint32_t> feature_ids;
+  std::map<QoxPassiveOccPath, DerivedState> stored_states;  // what each occurrence's bodies did
   std::map<QoxPassiveOccPath, std::wstring> labels;
   std::map<QoxPassiveOccPath, std::wstring> colors;  // that revision 2 stored
   uint32_t plane_id = 0;
@@ -609,6 +611,8 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsTheDeriveOnTheFeaturesThatTheDocumentHo
       const auto feature = ZmoCast<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id));
       ASSERT_TRUE(feature && feature->GetKeyBuilder()) << "the feature of each occurrence stays";
       ++states[feature->GetKeyBuilder()->GetState()];
+      EXPECT_EQ(feature->GetKeyBuilder()->GetState(), old.stored_states.at(path))
+          << "each occurrence does what its own record said";
       EXPECT_EQ(feature->GetBrowserLabel(), old.labels.at(path));
       // The body that the old derive cached for the occurrence, found by component in the oldest.
       const auto cached = feature->GetKeyBuilder()->GetCachedBody();
@@ -824,6 +828,31 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodyOfAReducedMemoryDeriveItsFold
     EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
     EXPECT_EQ(old.Assembly()->GetReducedMemoryBodyNode(), folder) << "and no other is made";
   }
+}
+
+// A folder of the shared body whose feature is gone still takes the new key builder, and the
+// upgrade leaves nothing behind.
+TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodysFolderItsKeyBuilderWhenItsFeatureIsGone) {
+  OldAssemblyDerive old({.reduced_memory = true});
+  ASSERT_TRUE(old.shared_folder && old.shared_feature_id != 0);
+  const uint32_t folder_id = old.shared_folder->GetNodeId();
+  QoxNodeSet doomed;
+  doomed.Add(old.target.Fragment()->GetNode(old.shared_feature_id));
+  QoxFeatureUtil::DeleteNodes(doomed);
+  ASSERT_FALSE(old.target.Fragment()->GetNode(old.shared_feature_id));
+  ASSERT_TRUE(old.target.Fragment()->GetNode(folder_id));
+  old.SaveAsOfTheLastOldRelease();
+
+  const auto folder =
+      ZmoCast<QoxDerivedOccDataCollector>(old.target.Fragment()->GetNode(folder_id));
+  ASSERT_TRUE(folder && old.Assembly());
+  EXPECT_FALSE(folder->GetDerivedOccFeature());
+  const auto key = ZmoCast<QoxDARMMFeatKeyBuilder>(folder->GetKeyBuilder());
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->GetOccCollector(), folder);
+  EXPECT_FALSE(key->GetTrgNode());
+  EXPECT_TRUE(old.Assembly()->GetFailures().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
 }
 
 // The boolean types that no state stands for leave their occurrence out, and its old feature goes.
@@ -1379,6 +1408,29 @@ TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) 
   EXPECT_TRUE(IsStableSolid(old.target, old.Body(), {840, 10}));
 }
 
+// A copier whose derive is gone has nothing to upgrade: it goes, and the load succeeds.
+TEST(OlderAssemblyDeriveUpgrade, DropsTheCopierOfADeriveThatIsGone) {
+  OldAssemblyDerive old({});
+  const auto copier = old.Copier();
+  ASSERT_TRUE(copier);
+  const uint32_t copier_id = copier->GetNodeId();
+  const auto assembly = old.Assembly();
+  copier->SetDerivedCollector({});
+  assembly->SetDerivedCopier({});
+  QoxNodeSet doomed;
+  doomed.Add(assembly);
+  QoxFeatureUtil::DeleteNodes(doomed);
+  ASSERT_FALSE(old.Assembly());
+  ASSERT_TRUE(old.target.Fragment()->GetNode(copier_id));
+  old.SaveAsOfTheLastOldRelease();
+
+  EXPECT_FALSE(old.target.Fragment()->GetNode(copier_id));
+  EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedAssemblyCopier>().empty());
+  EXPECT_EQ(ZmoMigrationPacket::GetManager().Size(), 0u);
+  old.target.SaveAndReload();
+  EXPECT_TRUE(old.target.Fragment()->GetNodesOf<QoxDerivedAssemblyCopier>().empty());
+}
+
 // A source that cannot be opened is no reason to give up the link: the old derive loads with its
 // features as they were, and says that it could not be rebuilt.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheLinkOfADeriveWhoseSourceCannotBeOpened) {
@@ -1428,6 +1480,18 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAnd
   for (const auto& [path, id] : old.feature_ids)
     EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
   EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6) << "the stored body stays";
+
+  // Saved as it stands, the document opens again as current, with the features, the body and the
+  // diagnosis that it had.
+  old.target.SaveAndReload();
+  ASSERT_TRUE(old.Assembly());
+  EXPECT_EQ(old.Assembly()->GetFailures().size(), 1u);
+  for (const auto& [path, id] : old.feature_ids)
+    EXPECT_TRUE(ZmoIs<QoxDerivedOccFeature>(old.target.Fragment()->GetNode(id)));
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6);
+  const WyxResult computed = old.target.Recompute();
+  EXPECT_NEAR(solids::Volume(old.Body()->GetModelerBody()), 840, 1e-6)
+      << Wyx::ToUtf8(computed.Text());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/kernel/entity_geometry.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/measure.h"
 #include "platform/kernel/proximity.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/topology.h"
@@ -59,6 +60,23 @@ TEST(Queries, TheVolumeAndAreaFollowEveryChangeOfABodyOrItsCopies) {
   EXPECT_NEAR(Volume(bored), 200 - 2 * std::numbers::pi - std::numbers::pi / 2, 1e-6);
   EXPECT_NEAR(Area(bored), Area(BoredPlate()) - 2 * std::numbers::pi * 0.25 + 2 * std::numbers::pi,
               1e-6);
+}
+
+// The box of a body is kept while the body stays as it is; a change, a move or a scale is measured
+// again, and so is a copy that is moved back to where the body was.
+TEST(Queries, TheBoxFollowsEveryChangeOfABody) {
+  const ObxBODY body = Box({0, 0, 0}, {1, 2, 3});
+  EXPECT_EQ(obx::get_entity_box(body), BBox({0, 0, 0}, {1, 2, 3}));
+  ASSERT_TRUE(Ok(obx::subtract(Box({-1, 1, -1}, {2, 3, 4}), body)));
+  EXPECT_EQ(obx::get_entity_box(body), BBox({0, 0, 0}, {1, 1, 3}));
+  ASSERT_TRUE(Ok(obx::translate_body({5, 0, 0}, body)));
+  EXPECT_EQ(obx::get_entity_box(body), BBox({5, 0, 0}, {6, 1, 3}));
+  ASSERT_TRUE(Ok(obx::transform_body(ZuGeMatrix3d::scaling(2), body)));
+  EXPECT_EQ(obx::get_entity_box(body), BBox({10, 0, 0}, {12, 2, 6}));
+  const ObxBODY copy = Copy(body);
+  ASSERT_TRUE(Ok(obx::subtract(Box({11, -1, -1}, {13, 3, 7}), copy)));
+  EXPECT_EQ(obx::get_entity_box(copy), BBox({10, 0, 0}, {11, 2, 6}));
+  EXPECT_EQ(obx::get_entity_box(body), BBox({10, 0, 0}, {12, 2, 6}));
 }
 
 TEST(Queries, PlacesPointsRaysAndEdges) {

@@ -75,6 +75,51 @@ TEST(Healing, ClosesManySmallGapsRegionByRegionAsTheWholeWouldBe) {
   }
 }
 
+// The featured block with a groove of 0.5 by 0.5 right across its top at x = 7, stretched to twice
+// its length along x when `stretched`, which turns every face of it into a B-spline.
+constexpr double kGrooveVolume = 0.5 * 0.5 * 8;
+ObxBODY GroovedBlock(bool stretched) {
+  const ObxBODY body = Less(FeaturedBlock(), {Box({7, -1, 3.5}, {7.5, 9, 5})});
+  if (stretched) {
+    ZuGeMatrix3d stretch = ZuGeMatrix3d::kIdentity;
+    stretch(0, 0) = 2;
+    EXPECT_TRUE(Ok(obx::transform_body_non_uniform_scale(stretch, body)));
+  }
+  return body;
+}
+
+// Where the gap of a feature closes, the faces grown into it merge with their own kind beyond it,
+// and nothing else merges: the pocket's walls, which lie on the planes of no other face, stay.
+TEST(Healing, MergesOnlyTheFacesThatTheRemovalGrew) {
+  const double pocketed = kBlockVolume - kFilletVolume - solids::kChamferVolume - kPocketVolume;
+  const struct {
+    const char* what;
+    bool stretched, groove, fillet, chamfer;
+    double volume;
+    size_t faces;
+  } cases[] = {
+      {"the groove", false, true, false, false, pocketed, 13},
+      {"the groove, the fillet and the chamfer", false, true, true, true,
+       kBlockVolume - kPocketVolume, 11},
+      {"of splines, the fillet and the chamfer", true, false, true, true,
+       2 * (kBlockVolume - kPocketVolume - kGrooveVolume), 15},
+  };
+  for (const auto& [what, stretched, groove, fillet, chamfer, volume, faces] : cases) {
+    const ObxBODY body = GroovedBlock(stretched);
+    const double x = stretched ? 2 : 1;
+    ASSERT_TRUE(IsSolid(body, x * (pocketed - kGrooveVolume), 17)) << what;
+    ASSERT_EQ(obx::is_PlanarFace(FaceAt(body, {x * 5, 4, 0})), !stretched) << what;
+    std::vector<ObxFACE> doomed;
+    if (groove)
+      for (const ZuGePoint3d middle : {ZuGePoint3d{7, 4, 3.75}, {7.5, 4, 3.75}, {7.25, 4, 3.5}})
+        doomed.push_back(FaceAt(body, middle));
+    if (fillet) doomed.push_back(FaceAt(body, {x * 0.5, 0.5, 2}));
+    if (chamfer) doomed.push_back(FaceAt(body, {x * 9.75, 7.75, 2}));
+    EXPECT_TRUE(Ok(obx::delete_faces(body, doomed, ObxFaceDeletion::kHeal))) << what;
+    EXPECT_TRUE(IsSolid(body, volume, faces)) << what;
+  }
+}
+
 TEST(Healing, KeepsTheFacesOfAGapThatCannotCloseOnlyWhereAskedTo) {
   const ObxBODY body = ChamferedSieve();
   std::vector<ObxFACE> doomed = BoresOf(body);
