@@ -411,7 +411,10 @@ class TiledRun {
       return std::nullopt;
     std::erase_if(tiles_, [](const Tile& tile) { return tile.lumps.empty(); });
     for (Tile& tile : tiles_) tile.range = steps.Next();
-    if (!CombineAtOnce(tiles_, OperationOf(type_))) return std::nullopt;
+    const bool combined = CombineAtOnce(tiles_, OperationOf(type_));
+    // A range left unused in a tile would advance the progress after the steps are gone.
+    for (Tile& tile : tiles_) tile.range.Close();
+    if (!combined) return std::nullopt;
     if (type_ == ObxBooleanType::kUnite &&
         std::ranges::any_of(tiles_, [](const Tile& tile) { return LumpsOf(tile.shape).empty(); }))
       return std::nullopt;
