@@ -20,7 +20,7 @@ AlgorithmProgress::~AlgorithmProgress() { CountUpTo(kSteps); }
 
 Standard_Boolean AlgorithmProgress::UserBreak() {
   if (!ObxKernelProgress::Current().IsInterruptRequested()) return false;
-  if (!stopped_.exchange(true)) ++stopped_operations;
+  if (!stopped_.exchange(true)) CountStoppedOperation();
   return true;
 }
 
@@ -36,6 +36,8 @@ void AlgorithmProgress::CountUpTo(size_t reached) {
   for (; shown_ < std::min(reached, kSteps) && !progress.IsInterruptRequested(); ++shown_)
     counter_->StepDone();
 }
+
+void CountStoppedOperation() { ++stopped_operations; }
 
 void RefuseIfInterrupted() {
   if (ObxKernelProgress::Current().IsInterruptRequested())

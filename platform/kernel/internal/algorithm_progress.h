@@ -36,6 +36,9 @@ class AlgorithmProgress : public Message_ProgressIndicator {
   std::atomic<bool> stopped_ = false;
 };
 
+// For an operation that an interrupt request stopped midway.
+void CountStoppedOperation();
+
 // Throws the kernel's refusal with kInterrupted once an interrupt has been requested: where an
 // algorithm has stopped at one, whatever it left is not a result.
 void RefuseIfInterrupted();

@@ -220,4 +220,17 @@ TEST(Step, StopsAReaderThatTakesTooLong) {
   EXPECT_TRUE(body.IsNULL());
 }
 
+TEST(Step, StopsTheReaderAtAnInterrupt) {
+  ObxBODY body;
+  const uint64_t stopped = obx::stopped_operation_count();
+  {
+    const InterruptAfter watch(InterruptAfter::kNever);
+    ObxKernelProgress::Current().RequestInterrupt();
+    EXPECT_EQ(obx::read_step("/usr/share/opencascade/data/step/linkrods.step", body, {}).Code(),
+              obx::kInterrupted);
+  }
+  EXPECT_EQ(obx::stopped_operation_count() - stopped, 1u);
+  EXPECT_TRUE(body.IsNULL());
+}
+
 }  // namespace
