@@ -62,11 +62,13 @@ class Binder final : public TvxDPMigrationBinder {
     const auto part = copier->GetDerivedPart();
     BindBodies(*copier, *part, packet);
     BindPunches(*copier, packet);
-    if (!BindObjects(*copier, packet)) return false;
+    // An object that cannot be bound fails the rebuild, but all the others are bound: else the
+    // next compute would make them a second time beside those that the old derive made.
+    const bool objects_bound = BindObjects(*copier, packet);
     BindSketches(*copier, packet);
     BindSketches3d(*copier, packet);
     BindKuplets(*copier, packet);
-    return true;
+    return objects_bound;
   }
 
  private:
@@ -113,8 +115,10 @@ class Binder final : public TvxDPMigrationBinder {
       if (const auto key = folder->FindObjKey(id); key && tool) key->SetTrgNode(tool);
   }
 
-  // A surface body is bound through the feature that carries it, which it must have.
+  // A surface body is bound through the feature that carries it, which it must have; one without
+  // is skipped, and the answer is false.
   static bool BindObjects(const QoxDerivedPartCopier& copier, const QoxDPRearchPacket& packet) {
+    bool all_bound = true;
     for (const auto& [id, node] : packet.Objects) {
       if (!node) continue;
       FolderType type = kNone;
@@ -125,7 +129,10 @@ class Binder final : public TvxDPMigrationBinder {
         type = kSurfaceBodies;
         target = QoxBodyKeyBuilder::GetDerivedBodyFeature(body, QoxSurfaceBodyInitializer::g_guid,
                                                           QoxBodyKeyBuilder::Among::kDependents);
-        if (!target) return false;
+        if (!target) {
+          all_bound = false;
+          continue;
+        }
       } else if (ZmoIs<QoxReal>(node)) {
         type = kParameters;
       } else {
@@ -136,7 +143,7 @@ class Binder final : public TvxDPMigrationBinder {
       key->SetTrgNode(target);
       TakeDerivedByDep(key, node);
     }
-    return true;
+    return all_bound;
   }
 
   static void BindSketches(const QoxDerivedPartCopier& copier, QoxDPRearchPacket& packet) {

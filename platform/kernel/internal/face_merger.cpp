@@ -13,10 +13,10 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <numeric>
 #include <optional>
 
 #include "platform/geometry/tolerance.h"
+#include "platform/kernel/internal/groups.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/marks.h"
@@ -36,20 +36,6 @@ bool Near(double a, double b) { return std::abs(a - b) <= kDistance; }
 bool OnOneLine(const gp_Ax1& a, const gp_Ax1& b) {
   return a.IsParallel(b, kAngle) && gp_Lin(a).Distance(b.Location()) <= kDistance;
 }
-
-class Groups {
- public:
-  explicit Groups(int size) : leaders_(size) { std::iota(leaders_.begin(), leaders_.end(), 0); }
-
-  int Of(int member) {
-    while (leaders_[member] != member) member = leaders_[member] = leaders_[leaders_[member]];
-    return member;
-  }
-  void Join(int a, int b) { leaders_[Of(a)] = Of(b); }
-
- private:
-  std::vector<int> leaders_;
-};
 
 struct Plan {
   std::vector<TopoDS_Shape> kept;  // edges and vertices

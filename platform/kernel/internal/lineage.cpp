@@ -3,6 +3,7 @@
 #include <BRepBndLib.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -107,7 +108,36 @@ class Lineage::Builder {
       if (last - first > 1) SortByPlace(level, {first, last});
       first = last;
     }
+    const auto made = std::ranges::find_if(order, [&](int i) { return rank_at(i) == kNew; });
+    if ((level == kEdges || level == kVertices) && order.end() - made > 1)
+      SortMade(level, {made, order.end()});
     return order;
+  }
+
+  // An edge or vertex that the operation made where faces meet is found where the algorithm
+  // happened to build it, which another run, or the same work done in pieces, may do in another
+  // order. So it goes in the order of the ids of what meets there (the faces at an edge, the edges
+  // at a vertex), which have theirs already, and among equals in the order of its place.
+  void SortMade(Level level, std::span<int> pieces) const {
+    using Key = std::pair<std::vector<uint32_t>, std::array<double, 3>>;
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(pieces.size());
+    const Level above = level == kEdges ? kFaces : kEdges;
+    TopTools_IndexedDataMapOfShapeListOfShape around;
+    TopExp::MapShapesAndUniqueAncestors(compound_, level == kEdges ? TopAbs_EDGE : TopAbs_VERTEX,
+                                        level == kEdges ? TopAbs_FACE : TopAbs_EDGE, around);
+    for (const int piece : pieces) {
+      const TopoDS_Shape& shape = shapes_[level](piece + 1);
+      std::vector<uint32_t> ids;
+      if (const TopTools_ListOfShape* bounded = around.Seek(shape))
+        for (const TopoDS_Shape& parent : *bounded)
+          if (const int found = shapes_[above].FindIndex(parent))
+            ids.push_back(arrivals_[above][found - 1].id);
+      std::ranges::sort(ids);
+      keyed.push_back({{std::move(ids), PlaceOf(shape)}, piece});
+    }
+    std::ranges::stable_sort(keyed, {}, &std::pair<Key, int>::first);
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = keyed[i].second;
   }
 
   void SortByPlace(Level level, std::span<int> pieces) const {

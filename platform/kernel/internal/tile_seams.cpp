@@ -11,26 +11,13 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <numeric>
 
+#include "platform/kernel/internal/groups.h"
 #include "platform/kernel/internal/lineage.h"
 #include "platform/kernel/internal/shape_table.h"
 
 namespace obx::internal {
 namespace {
-
-class Groups {
- public:
-  explicit Groups(int size) : leaders_(size) { std::iota(leaders_.begin(), leaders_.end(), 0); }
-  int Of(int member) {
-    while (leaders_[member] != member) member = leaders_[member] = leaders_[leaders_[member]];
-    return member;
-  }
-  void Join(int a, int b) { leaders_[Of(a)] = Of(b); }
-
- private:
-  std::vector<int> leaders_;
-};
 
 struct NotJoinable {};
 
@@ -256,21 +243,8 @@ class Rejoining {
 
   // In a closed shell every edge is used once in each direction.
   static void CheckClosed(const TopoDS_Shape& shape) {
-    for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) {
-      TopTools_DataMapOfShapeInteger balance;
-      for (TopExp_Explorer edge(shell.Current(), TopAbs_EDGE); edge.More(); edge.Next()) {
-        const TopAbs_Orientation orientation = edge.Current().Orientation();
-        if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
-        const int step = orientation == TopAbs_FORWARD ? 1 : -1;
-        if (int* sum = balance.ChangeSeek(edge.Current())) {
-          *sum += step;
-        } else {
-          balance.Bind(edge.Current(), step);
-        }
-      }
-      for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
-        if (sum.Value() != 0) throw NotJoinable{};
-    }
+    for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next())
+      if (!UsesEachEdgeOnceEachWay(shell.Current())) throw NotJoinable{};
   }
 
   TopoDS_Shape shape_;
@@ -300,6 +274,23 @@ std::optional<TopoDS_Shape> RejoinTiles(
   } catch (const NotJoinable&) {
     return std::nullopt;
   }
+}
+
+bool UsesEachEdgeOnceEachWay(const TopoDS_Shape& shell) {
+  TopTools_DataMapOfShapeInteger balance;
+  for (TopExp_Explorer edge(shell, TopAbs_EDGE); edge.More(); edge.Next()) {
+    const TopAbs_Orientation orientation = edge.Current().Orientation();
+    if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
+    const int step = orientation == TopAbs_FORWARD ? 1 : -1;
+    if (int* sum = balance.ChangeSeek(edge.Current())) {
+      *sum += step;
+    } else {
+      balance.Bind(edge.Current(), step);
+    }
+  }
+  for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
+    if (sum.Value() != 0) return false;
+  return true;
 }
 
 }  // namespace obx::internal

@@ -17,4 +17,7 @@ std::optional<TopoDS_Shape> RejoinTiles(
     const TopoDS_Shape& solids, Lineage& lineage,
     const std::function<bool(const TopoDS_Shape&)>& made_by_cut);
 
+// Whether each edge of the shell is used once in each direction, as a closed skin uses it.
+bool UsesEachEdgeOnceEachWay(const TopoDS_Shape& shell);
+
 }  // namespace obx::internal

@@ -254,19 +254,7 @@ bool IsClosedAndConnected(const TopoDS_Shape& shell) {
   TopExp::MapShapesAndUniqueAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces_on);
   for (int i = 1; i <= faces_on.Extent(); ++i)
     if (faces_on(i).Extent() > 2) return false;
-  TopTools_DataMapOfShapeInteger balance;
-  for (TopExp_Explorer edge(shell, TopAbs_EDGE); edge.More(); edge.Next()) {
-    const TopAbs_Orientation orientation = edge.Current().Orientation();
-    if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
-    const int step = orientation == TopAbs_FORWARD ? 1 : -1;
-    if (int* sum = balance.ChangeSeek(edge.Current())) {
-      *sum += step;
-    } else {
-      balance.Bind(edge.Current(), step);
-    }
-  }
-  for (TopTools_DataMapOfShapeInteger::Iterator sum(balance); sum.More(); sum.Next())
-    if (sum.Value() != 0) return false;
+  if (!UsesEachEdgeOnceEachWay(shell)) return false;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shell, TopAbs_FACE, faces);
   if (faces.IsEmpty()) return false;

@@ -42,6 +42,7 @@
 #include "platform/model/sketches/sketch_blocks.h"
 #include "platform/model/sketches/sketch_util.h"
 #include "platform/model/states/state_collector.h"
+#include "platform/model/states/transform.h"
 #include "platform/model/units/unit_manager.h"
 #include "platform/model/units/unit_util.h"
 #include "platform/services/comp_interface_service.h"
@@ -102,6 +103,9 @@ struct OldDerive {
   // Per source Kuplet, the derived one and the source's version that it was copied at.
   std::map<WyxGUID, std::pair<WyxGUID, uint32_t>> kuplets;
   uint32_t block_id = 0, plane_id = 0, width_id = 0, depth_id = 0, path_id = 0;
+  // One more entry of the map of objects, when set.
+  ZmoRef<QoxNode> stray;
+  uint32_t stray_id = 0;
 };
 
 // The copiers of revisions 14 to 17 kept, instead of key builders, maps by source node id; 15
@@ -109,8 +113,9 @@ struct OldDerive {
 void LayMaps(uint16_t revision, const OldDerive& old, ZmoStream& out) {
   OldRecord record(out);
   record.Bool(true);  // each body stays apart
-  record.MapHead(3).U32(old.plane_id).Ref(old.plane).U32(old.width_id).Ref(old.width);
-  record.U32(old.depth_id).Ref(old.depth);
+  record.MapHead(old.stray ? 4 : 3).U32(old.plane_id).Ref(old.plane);
+  record.U32(old.width_id).Ref(old.width).U32(old.depth_id).Ref(old.depth);
+  if (old.stray) record.U32(old.stray_id).Ref(old.stray);
   record.MapHead(static_cast<uint32_t>(old.sketch_infos.size()));
   for (const auto& [id, info] : old.sketch_infos) record.U32(id).Ref(info);
   record.MapHead(static_cast<uint32_t>(old.sketch_geometry.size()));
@@ -574,6 +579,75 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
   EXPECT_TRUE(IsStableSolid(derives.target, body, {kVolume, 6}));
 }
 
+// The earliest releases placed a source without a transform constraint: a mirror that the derived
+// part's option word names, over the matrix of the copier's transform. The derive keeps that mirror
+// and follows the source as a fresh derive mirrored alike does; none of those bits is read as an
+// option of today.
+TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWord) {
+  const struct {
+    uint32_t legacy;
+    DerivedMirrorPlane plane;
+  } cases[] = {
+      {0x10000, DerivedMirrorPlane::kXY},  {0x20000, DerivedMirrorPlane::kYZ},
+      {0x40000, DerivedMirrorPlane::kZX},  {0x4000, DerivedMirrorPlane::kByMatrix},
+      {0x8000, DerivedMirrorPlane::kNone}, {0x2000, DerivedMirrorPlane::kNone},
+  };
+  for (const auto& [legacy, plane] : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << legacy);
+    const bool by_plane =
+        plane != DerivedMirrorPlane::kNone && plane != DerivedMirrorPlane::kByMatrix;
+    const auto place = [&](TvxRootDPNode& root) {
+      if (by_plane) root.SetMirrorPlane(plane);
+    };
+    Derives derives;
+    TestDerive derive = derives.Derive(derives.target, place);
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    // Those releases had no transform constraint: the copier's transform alone placed the source.
+    const auto constraint = copier->GetDerivedTransform();
+    ASSERT_TRUE(constraint);
+    ASSERT_TRUE(copier->GetTransform());
+    copier->SetDerivedTransform(nullptr);
+    Zmo::Destroy(constraint);
+    // What the transform said of its mirror is the option word's to decide.
+    const bool mirrored = plane != DerivedMirrorPlane::kNone;
+    copier->GetTransform()->SetMirror(!mirrored);
+    const auto part = ZmoCast<QoxDerivedPart>(derive.Collector());
+    part->SetFlagWord(part->GetFlagWord() | legacy);
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    ASSERT_TRUE(copier && copier->GetTransform() && copier->GetPrimaryKey());
+    EXPECT_EQ(copier->GetTransform()->IsMirror(), mirrored);
+    ASSERT_TRUE(part);
+    EXPECT_FALSE(part->IsSyncSheetMetalStyles()) << "the word's bits named a placement";
+    derives.source.Reimport(derives.block, solids::Box({0, 0, 0}, {2, 2, 3}));
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    const auto body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+    ASSERT_TRUE(body);
+    if (plane != DerivedMirrorPlane::kByMatrix) {
+      TestPart fresh_target("Fresh.qzk", derives.source.Folder());
+      const TestDerive fresh = derives.Derive(fresh_target, place);
+      const auto fresh_body = fresh.TargetOf<QoxFeature>(derives.block)
+                                  ->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody);
+      ASSERT_TRUE(fresh_body);
+      EXPECT_NEAR(solids::Middle(body->GetModelerBody())
+                      .distanceTo(solids::Middle(fresh_body->GetModelerBody())),
+                  0, 1e-9)
+          << "placed alike";
+    }
+    EXPECT_TRUE(IsStableSolid(derives.target, body, {12, 6}));
+  }
+}
+
 // The scale of an older derive is read again in the units of its document, as a plain number: a
 // number stays that number, and a scale that an equation gives keeps its equation and follows it.
 TEST(DerivedPartRearchitecture, ReadsTheScaleOfAnOlderDeriveInTheUnitsOfItsDocument) {
@@ -742,6 +816,97 @@ TEST(DerivedPartRearchitecture, KeepsTheNodesOfItsObjectsAndFollowsItsSourceAsAF
     SCOPED_TRACE(revision);
     RebuildAndFollow(revision, folders);
   }
+}
+
+// What an older derive had made and the user then deleted is not made again: a map entry that names
+// nothing, or a sketch record whose sketch is gone, gives no derived node.
+TEST(DerivedPartRearchitecture, DoesNotMakeAgainWhatTheUserDeletedFromAnOlderDerive) {
+  for (const bool sketch_gone : {false, true}) {
+    SCOPED_TRACE(sketch_gone ? "the sketch" : "the work plane");
+    Derives derives;
+    const auto sketch =
+        QoxSketchUtil::NewSketch(derives.source.Fragment(), {{0, 0, 5}, ZuGeVector3d::kZAxis});
+    QoxSketchUtil::AddLines(sketch, {{0, 0}, {3, 1}});
+    ASSERT_TRUE(derives.source.Recompute().Succeeded());
+    TestDerive derive =
+        derives.Derive(derives.target, [&](TvxRootDPNode& root) { Include(root, sketch); });
+    const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+    OldDerive old;
+    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+    const auto derived_sketch = derive.TargetOf<QoxPlanarSketch>(sketch);
+    ASSERT_TRUE(derived_sketch);
+    ASSERT_NO_FATAL_FAILURE(NoteOldSketch(copier, sketch, derived_sketch, old));
+    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    if (sketch_gone) {
+      for (const auto& geometry : derived_sketch->GetGeometries()) Zmo::Destroy(geometry);
+      Zmo::Destroy(derived_sketch);
+    } else {
+      Zmo::Destroy(old.plane);
+    }
+    const auto fragment = derives.target.Fragment();
+    const auto counts = [&] {
+      return std::pair(fragment->GetNodesOf<QoxPlanarSketch>().size(),
+                       fragment->GetNodesOf<QoxPlane>().size());
+    };
+    const auto before = counts();
+    Zmo::Destroy(copier->GetRootEnt());
+    constexpr uint16_t kRevision = 17;
+    derives.source.Save();
+    derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+        kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+    derives.target.Close();
+    derives.target.Document();
+
+    EXPECT_TRUE(derive.Collector()->GetFailures().empty());
+    ASSERT_TRUE(copier->GetPrimaryKey());
+    const FolderType folder = sketch_gone ? FolderType::kSketches : FolderType::kWorkGeometry;
+    const uint32_t id = sketch_gone ? sketch->GetNodeId() : derives.plane->GetNodeId();
+    ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+    EXPECT_EQ(counts(), before) << "nothing is made again";
+    EXPECT_FALSE(TreeOf(copier)[folder].contains(id)) << "not derived any more";
+  }
+}
+
+// An older derive whose maps cannot all be bound again, here for a surface body without the
+// feature that carries it, says so, yet every other object that it had made keeps its key builder:
+// the recompute makes none of them a second time.
+TEST(DerivedPartRearchitecture, BindsWhatItCanOfAnOlderDeriveThatCannotBeRebuiltWhole) {
+  Derives derives;
+  TestDerive derive = derives.Derive(derives.target);
+  const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
+  OldDerive old;
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  // The first entry of the map is the body that nothing carries.
+  old.stray = derives.target.New<QoxBody>();
+  old.stray_id = 1;
+  ASSERT_LT(old.stray_id, std::min({old.plane_id, old.width_id, old.depth_id}));
+  const auto fragment = derives.target.Fragment();
+  const auto counts = [&] {
+    return std::pair(fragment->GetNodesOf<QoxPlane>().size(),
+                     fragment->GetNodesOf<QoxReal>().size());
+  };
+  Zmo::Destroy(copier->GetRootEnt());
+  constexpr uint16_t kRevision = 17;
+  derives.source.Save();
+  derives.target.Save(ZmoSaveOptions().LayRecord<QoxDerivedPartCopier>(
+      kRevision, [&](QoxDerivedPartCopier&, ZmoStream& out) { LayMaps(kRevision, old, out); }));
+  derives.target.Close();
+  derives.target.Document();
+
+  EXPECT_EQ(derive.Collector()->GetFailures().size(), 1u);
+  for (const ZmoRef<QoxNode>& target :
+       {ZmoRef<QoxNode>(old.plane), ZmoRef<QoxNode>(old.width), ZmoRef<QoxNode>(old.path)}) {
+    ASSERT_TRUE(target);
+    const auto key = copier->FindSrcKeyOf(target);
+    EXPECT_TRUE(key && key->GetTrgNode() == target) << target->GetNodeId();
+  }
+  const auto before = counts();
+  ASSERT_TRUE(solids::Ok(derives.target.Recompute()));
+  EXPECT_EQ(counts(), before) << "nothing is made twice";
+  EXPECT_TRUE(IsStableSolid(derives.target,
+                            old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody),
+                            {6, 6}));
 }
 
 // A block definition of a line whose length a dimension holds.

@@ -2,6 +2,7 @@
 // place in today's classes waits for the migrators in the copier's packet.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -422,10 +423,13 @@ TEST(DerivedPartUpgrade, KeepsWhatAnOlderDeriveMadeWhenItCannotBeRebuilt) {
   const auto cached = body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
   const uint32_t source_body = old.source.Part()->GetBodies()[0]->GetNodeId();
   constexpr uint32_t kStrayId = 99;
+  // A record of a sketch that the binding never reaches.
+  const auto sketch_record = Zmo::New<QoxDerivedSketchInfo>(old.copier, ZmoRef<QoxNode>(), 0, 0u);
   const auto lay = [&](QoxDerivedPartCopier&, ZmoStream& out) {
     OldRecord record(out);
-    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);  // each body apart; the objects
-    record.MapHead(0).MapHead(0).MapHead(0).MapHead(0).I32(0).Ref(ZmoRef<>());
+    record.Bool(true).MapHead(1).U32(kStrayId).Ref(stray);   // each body apart; the objects
+    record.MapHead(1).U32(kStrayId + 1).Ref(sketch_record);  // the sketches
+    record.MapHead(0).MapHead(0).MapHead(0).I32(0).Ref(ZmoRef<>());
     record.MapHead(0).Bool(false).MapHead(0).MapHead(0).Ref(ZmoRef<>()).MapHead(0);
     record.MapHead(1).U32(source_body).Ref(cached);  // the bodies
     record.U16(0).U16(0x1101).Bool(false).MapHead(0);
@@ -438,6 +442,10 @@ TEST(DerivedPartUpgrade, KeepsWhatAnOlderDeriveMadeWhenItCannotBeRebuilt) {
   ASSERT_TRUE(old.part && body_feature);
   EXPECT_EQ(old.part->GetFailures().size(), 1u);
   EXPECT_EQ(body_feature->GetNodeId(), id);
+  const auto records = Zmo::SegmentOf(old.part)->Objects();
+  EXPECT_FALSE(std::ranges::any_of(records, [](const ZmoRef<>& object) {
+    return ZmoIs<QoxDerivedSketchInfo>(object);
+  })) << "the packet's sketch records go with it";
   EXPECT_TRUE(IsStableSolid(
       old.target, body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {6, 6}));
 }

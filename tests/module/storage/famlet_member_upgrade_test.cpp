@@ -7,6 +7,8 @@
 #include "module/derive/tree/body_feature_types.h"
 #include "module/storage/feature_revisions.h"
 #include "platform/derive/transform_constraint.h"
+#include "platform/model/browser/browser_info_attribute.h"
+#include "platform/model/browser/browser_util.h"
 #include "platform/model/core/fragment.h"
 #include "platform/model/documents/part.h"
 #include "platform/model/families/family_util.h"
@@ -147,6 +149,17 @@ TEST(FamletMemberUpgrade, GetsAMembersCopierThatKeepsTheNodeIdAndTheBodies) {
   ASSERT_EQ(bodies.size(), 1u);
   const uint32_t source_body = member.source.Part()->GetSolidBodies().front()->GetNodeId();
   const auto old = member.MakeOld();
+  // Its browser lost track of the body feature, and showed the tagging feature first: the upgrade
+  // that finishes each derived part's copier puts it in today's order.
+  ZmoRef<QoxNode> tagging;
+  for (const auto& child : part->GetChildren())
+    if (const auto feature = ZmoCast<QoxFeature>(child);
+        feature && feature->GetTemplateGUID() == QoxBodyInitializer::g_guid)
+      tagging = child;
+  ASSERT_TRUE(tagging);
+  QoxBrowserUtil::DoReorderSurgery(tagging, part, QoxBrowserUtil::kFirstChild);
+  QoxBrowserUtil::UnHideBrowserChild(part, tagging);
+  QoxBrowserUtil::RemoveBrowserChild(part, bodies.front().first);
   // A copier of the same member that its derive had already let go of.
   const auto orphan =
       Zmo::New<QoxDerivedPartCopier>(fragment, fragment, old->GetCompDef(), nullptr, nullptr,
@@ -174,6 +187,11 @@ TEST(FamletMemberUpgrade, GetsAMembersCopierThatKeepsTheNodeIdAndTheBodies) {
   const auto& feature = bodies.front().first;
   EXPECT_EQ(feature->GetState<QoxDPCState>(QoxDerivedBodyCopier::kCopierState)->Get(), swapped);
   EXPECT_TRUE(swapped->GetPrimaryKey());
+  const auto* browser = QoxBrowserInfoAttribute::Of(part);
+  ASSERT_TRUE(browser && tagging);
+  EXPECT_THAT(browser->GetChildren(),
+              testing::ElementsAre(ZmoRef<QoxNode>(bodies.front().first), tagging));
+  EXPECT_TRUE(QoxBrowserUtil::IsHidden(tagging));
   EXPECT_TRUE(IsStableSolid(
       member.target, feature->GetState<QoxBody>(QoxDerivedBodyCopier::kTargetBody), {15000, 6}));
 }

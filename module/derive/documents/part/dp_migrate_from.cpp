@@ -235,7 +235,7 @@ void TvxRootDPNode::TakeOptionsOf(const QoxDerivedPart& part, const QoxDPRearchP
   SetMSB(packet.BooleanOp.GetStyleType() == QoxDerivedBooleanOp::kMultipleBodiesStyle);
   // Kept, or the synchronize would clear it while the reduced-memory feature is bound.
   SetRMM(part.Has(CollectorFlag::kReducedMemory));
-  SetSyncSheetMetalStyles(part.IsSyncSheetMetalStyles());
+  // The bit that syncs sheet-metal styles today named a placement then: the synchronize clears it.
 }
 
 bool TvxRootDPNode::BuildRecordedTree(const QoxDPRearchPacket& packet) {
@@ -279,8 +279,9 @@ bool TvxRootDPNode::BuildRecordedTree(const QoxDPRearchPacket& packet) {
     else if (ZmoIs<QoxReal>(object))
       AddDerivedLeaf(FolderOfParameter(primary, source_fragment, id), Recorded::kParameter, id);
   }
+  // A record whose sketch is gone names a sketch that the user deleted, as a null entry does.
   for (const auto& [id, record] : packet.SketchInfos)
-    if (record) AddSketchLeaf(primary, packet, id, record->GetSketch());
+    if (record && record->GetSketch()) AddSketchLeaf(primary, packet, id, record->GetSketch());
   for (const auto& [id, sketch] : packet.Sketches3d)
     if (sketch) AddDerivedLeaf(primary.GetFolderNode(k3dSketches), Recorded::k3dSketch, id);
   for (const auto& [id, target] : packet.Kuplets) {

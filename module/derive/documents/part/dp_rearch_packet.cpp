@@ -18,6 +18,9 @@ QoxDPRearchPacket* QoxDPRearchPacket::get(const ZmoRefBase& owner, bool create) 
 }
 
 QoxDPRearchPacket::~QoxDPRearchPacket() {
+  // Those that the rebuild bound are gone already; a rebuild that stopped early left the others.
   for (const auto& [source, info] : SrcSketchInfos)
+    if (info) Zmo::Destroy(info);
+  for (const auto& [id, info] : SketchInfos)
     if (info) Zmo::Destroy(info);
 }

@@ -3,10 +3,13 @@
 #include <numbers>
 
 #include "platform/kernel/boolean.h"
+#include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/topology.h"
 #include "platform/naming/face_color.h"
+#include "platform/naming/name_making.h"
+#include "platform/naming/tag_managers.h"
 #include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 
@@ -32,8 +35,10 @@ struct Board {
 
 double Side(const Board& board) { return kPitch * board.pins_per_side; }
 
-// Every face its own colour, which stands for any attribute, names too.
-ObxBODY Coloured(const ObxBODY& body, const std::wstring& name) {
+// Every face its own colour, which stands for any attribute, and its name, from which the edges and
+// vertices take theirs.
+ObxBODY Coloured(const ObxBODY& body, const std::wstring& name, uint32_t feature) {
+  FqxTagMgrPrimitiveBody(FqxFeatureIdentifier::OfNode(feature)).Tag(body);
   for (int i = 0; const ObxFACE& face : obx::get_all_faces(body))
     FqxFFColorUtil::AttachFFColorAttrib(
         face, FFColorInfo::make(FqxFFColorKind::kFace, name + L"/" + std::to_wstring(i++)));
@@ -52,21 +57,24 @@ ObxBODY Pins(const Board& board) {
     for (int column = 0; column < board.pins_per_side; ++column)
       pins.push_back(Coloured(Cylinder({pitch * (column + 0.5), pitch * (row + 0.5), kPinBase},
                                        kRadius / board.crowded_in, kPinHeight),
-                              L"Pin" + std::to_wstring(pins.size())));
+                              L"Pin" + std::to_wstring(pins.size()), pins.size() + 3));
   const double middle = Side(board) / 2;
   if (board.has_bar)
     pins.push_back(
-        Coloured(Box({0, middle - 0.5, kPinBase}, {Side(board), middle + 0.5, 2}), L"Bar"));
+        Coloured(Box({0, middle - 0.5, kPinBase}, {Side(board), middle + 0.5, 2}), L"Bar", 2));
   const ObxBODY all = pins.front();
   EXPECT_TRUE(Ok(obx::combine_bodies({pins.begin() + 1, pins.end()}, all)));
   return all;
 }
 
-// Faces by id, colour, area and place; edges by the ids of their faces and their length.
+// Faces by id, colour, area and place; edges by id, the ids of their faces and their place;
+// vertices by id, the ids of their edges and their place; and the names of edges and vertices.
 struct Outcome {
   double volume;
   std::multiset<std::tuple<uint32_t, std::wstring, long, long, long, long>> faces;
-  std::multiset<std::tuple<uint32_t, uint32_t, long>> edges;
+  std::multiset<std::tuple<uint32_t, uint32_t, uint32_t, long>> edges;
+  std::multiset<std::tuple<uint32_t, std::vector<uint32_t>, long>> vertices;
+  std::map<uint32_t, FqxName> names;
   size_t lumps;
 };
 
@@ -74,14 +82,16 @@ Outcome Combined(const Board& board, bool may_tile, uint64_t& tiled) {
   const double middle = Side(board) / 2, reach = middle * std::numbers::sqrt2;
   const ObxBODY plate = Coloured(board.is_round ? Cylinder({middle, middle, 0}, reach, 1)
                                                 : Box({0, 0, 0}, {Side(board), Side(board), 1}),
-                                 L"Plate");
+                                 L"Plate", 1);
   const uint64_t before = obx::tiled_boolean_count();
   EXPECT_TRUE(Ok(obx::boolean(Pins(board), plate, board.type,
                               {.merge_faces = board.merge_faces, .may_tile = may_tile})));
   tiled = obx::tiled_boolean_count() - before;
   EXPECT_TRUE(IsValid(plate));
-  Outcome outcome{Volume(plate), {}, {}, obx::get_all_lumps(plate).size()};
+  Outcome outcome{Volume(plate), {}, {}, {}, {}, obx::get_all_lumps(plate).size()};
   const auto rounded = [](double value) { return std::lround(value * 1e4); };
+  const auto place = [&](ZuGePoint3d at) { return rounded(at.x + 2 * at.y + 3 * at.z); };
+  const FqxNameMakingManager names;
   for (const ObxFACE& face : obx::get_all_faces(plate)) {
     const ZuGePoint3d middle = Middle(face);
     EXPECT_NE(ColourOf(face), L"");
@@ -94,7 +104,19 @@ Outcome Combined(const Board& board, bool may_tile, uint64_t& tiled) {
     std::ranges::sort(ids);
     EXPECT_EQ(ids.size(), 2u);
     const ZuGePoint3d middle = Middle(edge);
-    outcome.edges.emplace(ids.front(), ids.back(), rounded(middle.x + 2 * middle.y + 3 * middle.z));
+    outcome.edges.emplace(edge.Id(), ids.front(), ids.back(), place(middle));
+    const FqxName name = names.MakeName(edge);
+    EXPECT_TRUE(name);
+    outcome.names.emplace(edge.Id(), name);
+  }
+  for (const ObxVERTEX& vertex : obx::get_all_vertices(plate)) {
+    std::vector<uint32_t> ids;
+    for (const ObxEDGE& edge : obx::get_edges_at_vertex(vertex)) ids.push_back(edge.Id());
+    std::ranges::sort(ids);
+    outcome.vertices.emplace(vertex.Id(), ids, place(obx::get_position(vertex)));
+    const FqxName name = names.MakeName(vertex);
+    EXPECT_TRUE(name);
+    outcome.names.emplace(vertex.Id(), name);
   }
   return outcome;
 }
@@ -122,6 +144,8 @@ TEST_P(TiledBoolean, GivesWhatOneBooleanGives) {
   EXPECT_EQ(fast.edges.size(), plain.edges.size());
   EXPECT_TRUE(fast.faces == plain.faces);
   EXPECT_TRUE(fast.edges == plain.edges);
+  EXPECT_TRUE(fast.vertices == plain.vertices);
+  EXPECT_TRUE(fast.names == plain.names);
 }
 
 const Board kBoards[] = {
