@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -17,12 +18,33 @@ using namespace std::chrono;
 constexpr milliseconds kTick{200};
 constexpr char kEraseLine[] = "\r\x1b[K";
 
+// Of a kernel step that counts hundredths of its way.
+const char* Doing(ObxLongStep step) {
+  switch (step) {
+    case ObxLongStep::kCombiningBodies:
+      return "combining bodies";
+    case ObxLongStep::kOffsettingFaces:
+      return "offsetting faces";
+    case ObxLongStep::kRoundingEdges:
+      return "rounding edges";
+    case ObxLongStep::kWritingStep:
+      return "writing STEP";
+    case ObxLongStep::kNone:
+    case ObxLongStep::kRemovingFeatures:
+      break;
+  }
+  return nullptr;
+}
+
 std::string Detail() {
   const ObxKernelProgress& kernel = ObxKernelProgress::Current();
   if (kernel.Step() == ObxLongStep::kRemovingFeatures)
     return kernel.InAll() > 1
                ? fmt::format(": removing features, {} of {} regions", kernel.Done(), kernel.InAll())
                : ": removing features";
+  if (const char* doing = Doing(kernel.Step()))
+    return fmt::format(": {}, {} %", doing,
+                       kernel.Done() * 100 / std::max<size_t>(1, kernel.InAll()));
   const QoxComputeProgress& progress = QoxComputeProgress::Current();
   const size_t done = progress.features_done, all = progress.features_in_all;
   if (all == 0) return {};

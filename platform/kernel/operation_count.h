@@ -8,6 +8,8 @@ namespace obx {
 uint64_t operation_count();
 // How many booleans were done tile by tile.
 uint64_t tiled_boolean_count();
+// How many operations were stopped midway by an interrupt request.
+uint64_t stopped_operation_count();
 }  // namespace obx
 
 // While it lives, the n-th operation from now (1 is the next) does its work and then fails instead

@@ -18,7 +18,14 @@ inline constexpr uint32_t kInterrupted = 0xE0120300;
 }  // namespace obx
 
 // What a long operation is doing.
-enum class ObxLongStep : uint8_t { kNone, kRemovingFeatures };
+enum class ObxLongStep : uint8_t {
+  kNone,
+  kRemovingFeatures,
+  kCombiningBodies,
+  kOffsettingFaces,
+  kRoundingEdges,
+  kWritingStep,
+};
 
 class ObxKernelProgress {
  public:

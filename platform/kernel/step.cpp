@@ -18,6 +18,7 @@
 #include "platform/base/file_draft.h"
 #include "platform/base/paths.h"
 #include "platform/base/text.h"
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/shape_table.h"
 #include "platform/kernel/internal/solid_maker.h"
@@ -135,8 +136,12 @@ WyxResult Write(const std::filesystem::path& file, const std::function<TDF_Label
 
     PrepareStepTranslators();
     STEPCAFControl_Writer writer;
-    if (!writer.Transfer(root) || writer.Write(draft.Path().c_str()) != IFSelect_RetDone ||
-        !draft.Commit())
+    const Handle(AlgorithmProgress) progress = new AlgorithmProgress(ObxLongStep::kWritingStep);
+    const bool transferred = writer.Transfer(root, STEPControl_AsIs, nullptr, progress->Range());
+    // An interrupted transfer leaves only part of the model, which is not written.
+    if (ObxKernelProgress::Current().IsInterruptRequested())
+      return WyxResult(kInterrupted, kKernelSource);
+    if (!transferred || writer.Write(draft.Path().c_str()) != IFSelect_RetDone || !draft.Commit())
       return FileFailure(kUnwritableFile, file);
     return {};
   });

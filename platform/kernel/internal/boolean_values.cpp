@@ -4,11 +4,13 @@
 #include <BOPAlgo_BOP.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
 #include <BOPTools_AlgoTools.hxx>
+#include <Message_ProgressScope.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/box_tree.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/internal/face_merger.h"
@@ -19,6 +21,9 @@ namespace {
 
 // Below this many faces, waking the threads costs more than they save.
 constexpr int kFacesWorthThreads = 40;
+
+// Of the way through a boolean, the intersection's part and the building's.
+constexpr int kIntersectionShare = 3, kBuildingShare = 2;
 
 [[noreturn]] void Refuse(uint32_t code) { throw Refusal{WyxResult(code, kKernelSource)}; }
 
@@ -98,16 +103,20 @@ TopoDS_Shape Regrouped(const TopoDS_Shape& united, TopAbs_ShapeEnum type) {
 // Many tools spread over the blank are combined with it tile by tile; nothing when that would not
 // pay.
 std::optional<TopoDS_Shape> Tiled(const std::vector<Lump>& lumps, const BooleanRequest& request,
-                                  Lineage& lineage) {
+                                  Lineage& lineage, const Message_ProgressRange& range) {
   if (!request.options.may_tile) return std::nullopt;
   std::vector<TiledLump> meeting;
   for (const Lump& lump : lumps)
     if (lump.meets) meeting.push_back({lump.shape, lump.operand, lump.box});
-  return TiledBoolean(meeting, request.type, request.options, lineage);
+  std::optional<TopoDS_Shape> tiled =
+      TiledBoolean(meeting, request.type, request.options, lineage, range);
+  if (!tiled) RefuseIfInterrupted();
+  return tiled;
 }
 
 // Of the lumps that meet; null when none do.
-TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Lineage& lineage) {
+TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Lineage& lineage,
+                       const Message_ProgressRange& range) {
   std::map<size_t, std::vector<TopoDS_Shape>> by_operand;
   for (const Lump& lump : lumps)
     if (lump.meets) by_operand[lump.operand].push_back(lump.shape);
@@ -130,12 +139,13 @@ TopoDS_Shape Intersect(const std::vector<Lump>& lumps, ObxBooleanType type, Line
   intersection.SetArguments(operands);
   intersection.SetNonDestructive(true);
   intersection.SetRunParallel(false);
-  intersection.Perform();
+  Message_ProgressScope steps(range, nullptr, kIntersectionShare + kBuildingShare);
+  intersection.Perform(steps.Next(kIntersectionShare));
   algorithm.SetRunParallel(CountFaces(operands) >= kFacesWorthThreads);
   // Every solid of an operand faces out (see CheckSolidsFaceOut), so the search of the operands for
   // solids turned inside out would find none.
   algorithm.SetCheckInverted(false);
-  const TopoDS_Shape result = Run(algorithm, lineage, &intersection);
+  const TopoDS_Shape result = Run(algorithm, lineage, &intersection, steps.Next(kBuildingShare));
   if (type != ObxBooleanType::kUnite) return result;
   if (LumpsOf(result).empty()) Refuse(kBooleanFailed);
   const TopAbs_ShapeEnum kind = by_operand.begin()->second.front().ShapeType();
@@ -182,16 +192,19 @@ TopoDS_Shape RejoinFaces(const TopoDS_Shape& shape, const TopTools_DataMapOfShap
   });
 }
 
-TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage, BOPAlgo_PaveFiller* intersection) {
+TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage, BOPAlgo_PaveFiller* intersection,
+                 const Message_ProgressRange& range) {
   algorithm.SetNonDestructive(true);
   algorithm.SetToFillHistory(false);
   if (intersection)
-    algorithm.PerformWithFiller(*intersection);
+    algorithm.PerformWithFiller(*intersection, range);
   else
-    algorithm.Perform();
+    algorithm.Perform(range);
   if (algorithm.HasErrors() ||
-      algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
+      algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces))) {
+    RefuseIfInterrupted();
     Refuse(kBooleanFailed);
+  }
   lineage.Follow([&](const TopoDS_Shape& shape) {
     const TopTools_ListOfShape* images = algorithm.Images().Seek(shape);
     return images ? *images : TopTools_ListOfShape();
@@ -226,9 +239,14 @@ ValuePtr ComputeBoolean(const BodyValue& blank, const BooleanRequest& request) {
   std::vector<TopoDS_Shape> parts;
   for (const Lump& lump : lumps)
     if (!lump.meets && StaysWhenApart(lump, request.type)) parts.push_back(lump.shape);
-  const std::optional<TopoDS_Shape> tiled =
-      any_meet ? Tiled(lumps, request, lineage) : std::nullopt;
-  if (any_meet) parts.push_back(tiled ? *tiled : Intersect(lumps, request.type, lineage));
+  bool tiled = false;
+  if (any_meet) {
+    const Handle(AlgorithmProgress) progress = new AlgorithmProgress(ObxLongStep::kCombiningBodies);
+    std::optional<TopoDS_Shape> combined = Tiled(lumps, request, lineage, progress->Range());
+    tiled = combined.has_value();
+    if (!combined) combined = Intersect(lumps, request.type, lineage, progress->Range());
+    parts.push_back(*combined);
+  }
 
   const bool has_faces =
       blank.table->Dimension() > 1 || request.tools.front().value->table->Dimension() > 1;

@@ -1,6 +1,7 @@
 // Booleans as functions from values to a value. They throw Refusal when they fail.
 #pragma once
 
+#include <Message_ProgressRange.hxx>
 #include <vector>
 
 #include "platform/kernel/boolean.h"
@@ -33,9 +34,11 @@ ValuePtr TrimBySheet(const BodyValue& blank, const BooleanRequest& request);
 inline constexpr Owner kOperands = 1;
 
 // Runs a general-fuse algorithm without harm to its arguments, and follows it. `intersection`,
-// where given, has intersected its arguments already, without harm to them either.
+// where given, has intersected its arguments already, without harm to them either. Stopped by an
+// interrupt request through `range`, it fails with kInterrupted.
 TopoDS_Shape Run(BOPAlgo_Builder& algorithm, Lineage& lineage,
-                 BOPAlgo_PaveFiller* intersection = nullptr);
+                 BOPAlgo_PaveFiller* intersection = nullptr,
+                 const Message_ProgressRange& range = {});
 
 // Pieces of one face always join up again after a boolean, a split or a trim: a seam or a mere
 // touch should not divide it. With `options.merge_faces`, so do neighbours on one surface of which

@@ -12,6 +12,7 @@
 #include <TopoDS.hxx>
 #include <algorithm>
 
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/face_sample.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/solid_maker.h"
@@ -62,7 +63,8 @@ std::optional<OffsetSolid> RunOffset(const TopoDS_Solid& solid, double usual,
   for (TopExp_Explorer face(solid, TopAbs_FACE); face.More(); face.Next())
     if (const double distance = distance_of(TopoDS::Face(face.Current())); distance != usual)
       offset.SetOffsetOnFace(TopoDS::Face(copy.ModifiedShape(face.Current())), distance);
-  offset.MakeOffsetShape();
+  const Handle(AlgorithmProgress) progress = new AlgorithmProgress(ObxLongStep::kOffsettingFaces);
+  offset.MakeOffsetShape(progress->Range());
   if (!offset.IsDone() || offset.Shape().IsNull()) return std::nullopt;
 
   OffsetSolid result{offset.Shape()};
@@ -127,6 +129,7 @@ std::optional<OffsetSolid> OffsetFaces(const TopoDS_Solid& solid, double usual,
       return attempt && IsSound(*attempt, distance_of, {}) ? attempt : std::nullopt;
     });
     if (offset) return offset;
+    RefuseIfInterrupted();
   }
   return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/kernel/face_geometry.h"
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/shape_table.h"
 #include "platform/kernel/simplify/recognition.h"
@@ -101,7 +102,9 @@ TopoDS_Shape Reblending::Restore(Change& change, const ObxBODY& body,
         rounding.Add(radii_[blend], TopoDS::Edge(faces_of_edge.FindKey(i)));
     }
   }
-  rounding.Build();
+  const Handle(AlgorithmProgress) progress = new AlgorithmProgress(ObxLongStep::kRoundingEdges);
+  rounding.Build(progress->Range());
+  RefuseIfInterrupted();
   if (!rounding.IsDone()) Refuse(refusal_);
   change.Follow(rounding);
   size_t next = 0;

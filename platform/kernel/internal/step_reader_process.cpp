@@ -18,6 +18,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/text.h"
 #include "platform/kernel/errors.h"
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/commit.h"
 
 namespace obx::internal {
@@ -110,7 +111,11 @@ struct Reading {
   int status = 0;
   bool timed_out = false;
   bool too_long = false;
+  bool interrupted = false;
 };
+
+// How long the reader may go on after an interrupt request.
+constexpr int kInterruptLatencyMs = 100;
 
 // Reads the answer until the reader closes it, and waits for the reader to end.
 Reading Await(pid_t reader, int answer, Clock::time_point deadline, size_t longest) {
@@ -123,8 +128,12 @@ Reading Await(pid_t reader, int answer, Clock::time_point deadline, size_t longe
       reading.timed_out = true;
       break;
     }
+    if (ObxKernelProgress::Current().IsInterruptRequested()) {
+      reading.interrupted = true;
+      break;
+    }
     pollfd ready{answer, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::min<long>(left, 1000)));
+    const int polled = poll(&ready, 1, static_cast<int>(std::min<long>(left, kInterruptLatencyMs)));
     if (polled < 0 && errno != EINTR) break;
     if (polled <= 0) continue;
     const ssize_t got = read(answer, buffer, sizeof buffer);
@@ -139,8 +148,8 @@ Reading Await(pid_t reader, int answer, Clock::time_point deadline, size_t longe
   for (;;) {
     const pid_t ended = waitpid(reader, &reading.status, WNOHANG);
     if (ended == reader || (ended < 0 && errno != EINTR)) break;
-    if (reading.timed_out || reading.too_long || Clock::now() >= deadline) {
-      reading.timed_out = !reading.too_long;
+    if (reading.timed_out || reading.too_long || reading.interrupted || Clock::now() >= deadline) {
+      reading.timed_out = !reading.too_long && !reading.interrupted;
       kill(reader, SIGKILL);
       waitpid(reader, &reading.status, 0);
       break;
@@ -164,6 +173,11 @@ std::wstring InWords(uint64_t bytes) {
 WyxResult Outcome(const Reading& reading, const fs::path& file, const ObxStepLimits& limits,
                   uint64_t memory, std::vector<StepShapeProduct>& products) {
   const std::wstring path = Wyx::FromFilePath(file);
+  // The reader may also have ended at the terminal's interrupt, which reached it too.
+  if (reading.interrupted || ObxKernelProgress::Current().IsInterruptRequested()) {
+    if (reading.interrupted) CountStoppedOperation();
+    return WyxResult(kInterrupted, kKernelSource);
+  }
   const bool exceeded_time =
       reading.timed_out || (WIFSIGNALED(reading.status) && WTERMSIG(reading.status) == SIGXCPU);
   if (exceeded_time)

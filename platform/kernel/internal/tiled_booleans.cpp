@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
+#include <Message_ProgressScope.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_DataMapOfShapeShape.hxx>
@@ -171,6 +172,7 @@ struct Tile {
   TopTools_DataMapOfShapeListOfShape images;
   bool combined = false;  // not for a tile without tools
   TopoDS_Shape shape;
+  Message_ProgressRange range;  // of the whole boolean's way, handed out before the threads start
 
   bool HasTools() const { return lumps.size() > 1; }
 
@@ -217,14 +219,15 @@ struct Tile {
     intersection.SetArguments(operands);
     intersection.SetNonDestructive(true);
     intersection.SetRunParallel(false);
-    intersection.Perform();
+    Message_ProgressScope steps(range, nullptr, 2);
+    intersection.Perform(steps.Next());
     if (intersection.HasErrors()) return false;
     boolean->SetRunParallel(false);
     boolean->SetNonDestructive(true);
     boolean->SetToFillHistory(false);
     // The operands are the caller's, and face out.
     boolean->SetCheckInverted(false);
-    boolean->PerformWithFiller(intersection);
+    boolean->PerformWithFiller(intersection, steps.Next());
     if (boolean->HasErrors() ||
         boolean->HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces)))
       return false;
@@ -337,7 +340,8 @@ std::optional<TopoDS_Shape> SolidOfSharedFaces(const std::vector<TopoDS_Shape>& 
 }
 
 // The tiles share their cut faces, which the kernel need only find again.
-TopoDS_Shape Glue(const std::vector<Tile>& tiles, Lineage& lineage) {
+TopoDS_Shape Glue(const std::vector<Tile>& tiles, Lineage& lineage,
+                  const Message_ProgressRange& range) {
   std::vector<TopoDS_Shape> shapes;
   for (const Tile& tile : tiles)
     if (!LumpsOf(tile.shape).empty()) shapes.push_back(tile.shape);
@@ -350,7 +354,7 @@ TopoDS_Shape Glue(const std::vector<Tile>& tiles, Lineage& lineage) {
   glue.SetGlue(BOPAlgo_GlueShift);
   glue.SetCheckInverted(false);
   glue.SetRunParallel(true);
-  return Run(glue, lineage);
+  return Run(glue, lineage, nullptr, range);
 }
 
 bool OnACut(const TopoDS_Shape& entity, const std::vector<Cut>& cuts) {
@@ -399,7 +403,7 @@ class TiledRun {
     return std::ranges::all_of(blank_, is_solid) && std::ranges::all_of(tools_, is_solid);
   }
 
-  std::optional<TopoDS_Shape> Run() {
+  std::optional<TopoDS_Shape> Run(const Message_ProgressRange& range) {
     const Grid grid(
         blank_box_, tools_,
         std::min<size_t>(tools_.size() / kToolsPerTile, kMostTilesPerSide * kMostTilesPerSide));
@@ -412,19 +416,24 @@ class TiledRun {
 
     cuts_ = grid.Cuts();
     if (!CutsCanBeJoined()) return std::nullopt;
-    SplitBody(grid);
+    Message_ProgressScope steps(range, nullptr, static_cast<double>(tiles_.size() + 2));
+    SplitBody(grid, steps.Next());
     if (std::ranges::any_of(tiles_, [](const Tile& tile) {
           return !tile.lumps.contains(0) && !tile.lumps.empty();
         }))
       return std::nullopt;
     std::erase_if(tiles_, [](const Tile& tile) { return tile.lumps.empty(); });
-    if (!CombineAtOnce(tiles_, OperationOf(type_))) return std::nullopt;
+    for (Tile& tile : tiles_) tile.range = steps.Next();
+    const bool combined = CombineAtOnce(tiles_, OperationOf(type_));
+    // A range left unused in a tile would advance the progress after the steps are gone.
+    for (Tile& tile : tiles_) tile.range.Close();
+    if (!combined) return std::nullopt;
     if (type_ == ObxBooleanType::kUnite &&
         std::ranges::any_of(tiles_, [](const Tile& tile) { return LumpsOf(tile.shape).empty(); }))
       return std::nullopt;
     FollowTiles();
     ReleaseTileBooleans();
-    const TopoDS_Shape glued = Glue(tiles_, lineage_);
+    const TopoDS_Shape glued = Glue(tiles_, lineage_, steps.Next());
     const std::optional<TopoDS_Shape> rejoined = RejoinCuts(glued);
     if (!rejoined) return std::nullopt;
     const TopoDS_Shape merged = MergeAsAPlainBooleanWould(*rejoined);
@@ -464,12 +473,12 @@ class TiledRun {
     });
   }
 
-  void SplitBody(const Grid& grid) {
+  void SplitBody(const Grid& grid, const Message_ProgressRange& range) {
     BOPAlgo_Splitter splitter;
     for (const TiledLump* lump : blank_) splitter.AddArgument(lump->shape);
     for (const Cut& cut : cuts_) splitter.AddTool(CuttingFace(cut, blank_box_));
     splitter.SetRunParallel(false);
-    const TopoDS_Shape pieces = obx::internal::Run(splitter, lineage_);
+    const TopoDS_Shape pieces = obx::internal::Run(splitter, lineage_, nullptr, range);
     for (const TopoDS_Shape& piece : LumpsOf(pieces)) {
       Bnd_Box box;
       BRepBndLib::Add(piece, box, /*useTriangulation=*/false);
@@ -556,13 +565,14 @@ class TiledRun {
 }  // namespace
 
 std::optional<TopoDS_Shape> TiledBoolean(const std::vector<TiledLump>& lumps, ObxBooleanType type,
-                                         const ObxBooleanOptions& options, Lineage& lineage) {
+                                         const ObxBooleanOptions& options, Lineage& lineage,
+                                         const Message_ProgressRange& range) {
   Lineage trial;
   TiledRun run(lumps, type, options, trial);
   if (!run.Pays()) return std::nullopt;
   trial = lineage;
   std::optional<TopoDS_Shape> result;
-  if (!Survives([&] { result = run.Run(); }) || !result) return std::nullopt;
+  if (!Survives([&] { result = run.Run(range); }) || !result) return std::nullopt;
   lineage = std::move(trial);
   ++tiled_booleans;
   return result;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <Bnd_Box.hxx>
+#include <Message_ProgressRange.hxx>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct TiledLump {
 };
 
 // The combined lumps, their faces rejoined as after any boolean; nothing where tiling would not pay
-// or failed, and then `lineage` is as it was.
+// or failed, and then `lineage` is as it was. An interrupt request through `range` fails it too.
 std::optional<TopoDS_Shape> TiledBoolean(const std::vector<TiledLump>& lumps, ObxBooleanType type,
-                                         const ObxBooleanOptions& options, Lineage& lineage);
+                                         const ObxBooleanOptions& options, Lineage& lineage,
+                                         const Message_ProgressRange& range = {});
 
 }  // namespace obx::internal

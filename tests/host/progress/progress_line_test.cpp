@@ -70,17 +70,28 @@ TEST(ProgressLine, NamesTheStepOfTheFeature) {
   EXPECT_EQ(progress.step, QoxComputeStep::kOther);
 }
 
-TEST(ProgressLine, CountsTheRegionsOfALongKernelStep) {
-  Channel terminal(Channel::kTerminal);
-  {
-    ObxStepCounter removing(ObxLongStep::kRemovingFeatures, 5);
-    removing.StepDone();
-    removing.StepDone();
-    const ProgressLine line("Deriving", terminal.Stream(), 1ms);
-    EXPECT_TRUE(terminal.HasOutputWithin(kLongWaitMs));
+TEST(ProgressLine, CountsTheStepsOfALongKernelOperation) {
+  const struct {
+    ObxLongStep step;
+    size_t in_all;
+    const char* shown;
+  } cases[] = {
+      {ObxLongStep::kRemovingFeatures, 5, "Deriving: removing features, 2 of 5 regions ("},
+      {ObxLongStep::kCombiningBodies, 100, "Deriving: combining bodies, 2 % ("},
+      {ObxLongStep::kCombiningBodies, 8, "Deriving: combining bodies, 25 % ("},
+  };
+  for (const auto& test : cases) {
+    Channel terminal(Channel::kTerminal);
+    {
+      ObxStepCounter counter(test.step, test.in_all);
+      counter.StepDone();
+      counter.StepDone();
+      const ProgressLine line("Deriving", terminal.Stream(), 1ms);
+      EXPECT_TRUE(terminal.HasOutputWithin(kLongWaitMs));
+    }
+    EXPECT_EQ(ObxKernelProgress::Current().Step(), ObxLongStep::kNone);
+    EXPECT_THAT(terminal.CloseAndRead(), HasSubstr(test.shown));
   }
-  EXPECT_EQ(ObxKernelProgress::Current().Step(), ObxLongStep::kNone);
-  EXPECT_THAT(terminal.CloseAndRead(), HasSubstr("Deriving: removing features, 2 of 5 regions ("));
 }
 
 TEST(ProgressLine, IsSilentAboutShortWorkAndIntoAPipe) {

@@ -4,9 +4,11 @@
 
 #include "host/commands/derive.h"
 #include "host/progress_line.h"
+#include "platform/kernel/operation_count.h"
 #include "platform/kernel/progress.h"
 #include "platform/model/documents/part.h"
 #include "tests/support/featured_solids.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/program.h"
 #include "tests/support/test_assembly.h"
 
@@ -44,20 +46,6 @@ class ShrinkwrapCommand : public testing::Test {
 
   TestAssembly source_;
   std::string target_ = *source_.Folder() / "Wrapped.qzk";
-};
-
-// Asks for an interrupt once the kernel has done so many steps of a long operation.
-class InterruptAfter {
- public:
-  explicit InterruptAfter(size_t steps) {
-    ObxKernelProgress::Current().SetObserver([=](ObxLongStep, size_t done, size_t) {
-      if (done == steps) ObxKernelProgress::Current().RequestInterrupt();
-    });
-  }
-  ~InterruptAfter() {
-    ObxKernelProgress::Current().SetObserver({});
-    ObxKernelProgress::Current().WithdrawInterrupt();
-  }
 };
 
 TEST_F(ShrinkwrapCommand, TakesEveryOptionAndKeepsThemForUpdates) {
@@ -112,6 +100,33 @@ TEST_F(ShrinkwrapCommand, StopsAtAnInterruptAndLeavesEveryFileAsItWas) {
   ASSERT_TRUE(::Derive(options).IsOk());
   NlxDocument::CloseAll();
   EXPECT_NEAR(SavedVolume(), 256, 1e-6);
+}
+
+TEST_F(ShrinkwrapCommand, StopsMidwayThroughALongJoinAndLeavesEveryFileAsItWas) {
+  constexpr int kPinsPerSide = 12;
+  constexpr double kPinArea = pi * 0.4 * 0.4, kPinAbove = 1.5;
+  source_.PlaceNew("Plate", Box({0, 0, 0}, {2 * kPinsPerSide, 2 * kPinsPerSide, 1}));
+  source_.PlaceNew("Pin", Cylinder({1, 1, 0.5}, 0.4, 2));
+  for (int pin = 1; pin < kPinsPerSide * kPinsPerSide; ++pin)
+    source_.Place("Pin", {2.0 * (pin % kPinsPerSide), 2.0 * (pin / kPinsPerSide), 0});
+  ASSERT_EQ(Derive({"--single-body"}).status, 0);
+  const auto before = Files();
+  const DeriveOptions options{
+      .source = Wyx::ToUtf8(source_.Path()), .target = target_, .single_body = true};
+  {
+    const uint64_t stopped = obx::stopped_operation_count();
+    const InterruptAfter interrupt(5);
+    EXPECT_FALSE(::Derive(options).IsOk());
+    EXPECT_TRUE(WasInterrupted());
+    EXPECT_EQ(obx::stopped_operation_count() - stopped, 1u);
+  }
+  NlxDocument::CloseAll();
+  EXPECT_TRUE(Files() == before);
+  ASSERT_TRUE(::Derive(options).IsOk());
+  NlxDocument::CloseAll();
+  const double side = 2 * kPinsPerSide;
+  EXPECT_NEAR(SavedVolume(), side * side + kPinsPerSide * kPinsPerSide * kPinArea * kPinAbove,
+              1e-6 * side * side);
 }
 
 TEST_F(ShrinkwrapCommand, AnInterruptFromTheTerminalEndsItAndSaysSo) {

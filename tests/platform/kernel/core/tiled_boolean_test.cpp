@@ -10,6 +10,7 @@
 #include "platform/naming/face_color.h"
 #include "platform/naming/name_making.h"
 #include "platform/naming/tag_managers.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -163,5 +164,48 @@ const Board kBoards[] = {
 
 INSTANTIATE_TEST_SUITE_P(Boards, TiledBoolean, testing::ValuesIn(kBoards),
                          [](const auto& info) { return info.param.name; });
+
+TEST(LongBoolean, ShowsItsProgressAndStopsSoonAfterAnInterruptLeavingTheBodyAsItWas) {
+  constexpr size_t kAllSteps = 100;
+  const struct {
+    const char* what;
+    ObxBooleanType type;
+    bool may_tile;
+  } cases[] = {{"joined tile by tile", kUnite, true},
+               {"joined at once", kUnite, false},
+               {"cut tile by tile", kSubtract, true},
+               {"cut at once", kSubtract, false}};
+  const Board board{"", kUnite, 20};
+  const double side = Side(board), pins = board.pins_per_side * board.pins_per_side,
+               pin_area = pi * kRadius * kRadius, sunk = 1 - kPinBase;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const ObxBODY plate = Box({0, 0, 0}, {side, side, 1});
+    const uint64_t tiled_before = obx::tiled_boolean_count();
+    for (const size_t after : {size_t{1}, size_t{30}}) {
+      const ObxBODY tools = Pins(board);
+      const uint64_t stopped_before = obx::stopped_operation_count();
+      const InterruptAfter watch(after);
+      EXPECT_EQ(obx::boolean(tools, plate, test.type, {.may_tile = test.may_tile}).Code(),
+                obx::kInterrupted);
+      EXPECT_EQ(obx::stopped_operation_count() - stopped_before, 1u);
+      EXPECT_EQ(watch.MostDone(), after);
+      EXPECT_EQ(watch.LastStep(), ObxLongStep::kCombiningBodies);
+      EXPECT_TRUE(IsValid(plate));
+      EXPECT_NEAR(Volume(plate), side * side, 1e-9);
+      EXPECT_EQ(obx::get_all_faces(plate).size(), 6u);
+    }
+    EXPECT_EQ(obx::tiled_boolean_count(), tiled_before);
+
+    const InterruptAfter watch(InterruptAfter::kNever);
+    ASSERT_TRUE(Ok(obx::boolean(Pins(board), plate, test.type, {.may_tile = test.may_tile})));
+    EXPECT_EQ(watch.MostDone(), kAllSteps);
+    EXPECT_EQ(obx::tiled_boolean_count() - tiled_before, test.may_tile ? 1u : 0u);
+    const double volume =
+        side * side + pins * pin_area * (test.type == kUnite ? kPinHeight - sunk : -sunk);
+    EXPECT_NEAR(Volume(plate), volume, 1e-6 * volume);
+    EXPECT_TRUE(IsValid(plate));
+  }
+}
 
 }  // namespace

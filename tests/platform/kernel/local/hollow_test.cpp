@@ -3,9 +3,11 @@
 #include <numbers>
 
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/operation_count.h"
 #include "platform/kernel/proximity.h"
 #include "platform/naming/name_util.h"
 #include "platform/naming/tag_managers.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -87,6 +89,31 @@ TEST(Hollow, GivesTheWallsOfCurvedSteppedAndCompoundBodies) {
     EXPECT_TRUE(IsValid(test.body));
     EXPECT_NEAR(Volume(test.body), test.volume, 1e-6);
   }
+}
+
+TEST(Hollow, StopsAtAnInterruptAndLeavesTheBodyAsItWas) {
+  const ObxBODY body = Less(Block(), Cylinder({5, 3, -1}, 1, 6));
+  const ObxHollowing hollowing{.inward = 0.5, .openings = {FaceAt(body, {5, 3, 4})}};
+  size_t all_steps = 0;
+  {
+    const InterruptAfter watch(InterruptAfter::kNever);
+    const ObxBODY copy = Less(Block(), Cylinder({5, 3, -1}, 1, 6));
+    ASSERT_TRUE(Ok(obx::hollow_body(copy, {.inward = 0.5, .openings = {FaceAt(copy, {5, 3, 4})}})));
+    all_steps = watch.MostDone();
+    EXPECT_EQ(watch.LastStep(), ObxLongStep::kOffsettingFaces);
+  }
+  EXPECT_GT(all_steps, 2u);
+  for (const size_t after : {size_t{1}, all_steps / 2}) {
+    SCOPED_TRACE(after);
+    const uint64_t stopped = obx::stopped_operation_count();
+    const InterruptAfter watch(after);
+    EXPECT_EQ(obx::hollow_body(body, hollowing).Code(), obx::kInterrupted);
+    EXPECT_EQ(obx::stopped_operation_count() - stopped, 1u);
+    EXPECT_EQ(watch.MostDone(), after);
+    EXPECT_TRUE(IsSolid(body, 240 - 4 * pi, 7));
+  }
+  ASSERT_TRUE(Ok(obx::hollow_body(body, hollowing)));
+  EXPECT_NEAR(Volume(body), 240 - 4 * pi - (45 - 2.25 * pi) * 3.5, 1e-6);
 }
 
 TEST(Hollow, RefusesWallsThatLeaveNoCavity) {

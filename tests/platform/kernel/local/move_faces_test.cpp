@@ -8,9 +8,11 @@
 #include "platform/kernel/face_tracking.h"
 #include "platform/kernel/marks.h"
 #include "platform/kernel/measure.h"
+#include "platform/kernel/operation_count.h"
 #include "platform/kernel/sheets.h"
 #include "platform/kernel/thicken.h"
 #include "platform/kernel/topology.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 
 namespace {
@@ -67,26 +69,55 @@ TEST(MoveFaces, RefusesFacesOfTwoBodiesAndLeavesBothAlone) {
   EXPECT_TRUE(IsSolid(other, 1, 6));
 }
 
-TEST(MoveFaces, RebuildsTheRoundThatTouchesAMovedFace) {
-  // A bar rounded along its top front edge; raising the top keeps the round and its radius.
+// A bar rounded along its top front edge.
+ObxBODY RoundedBar() {
   const ObxBODY body = Box({0, 0, 0}, {10, 6, 4});
-  ASSERT_TRUE(Ok(obx::subtract(Box({-1, -1, 3}, {11, 1, 5}), body)));
+  EXPECT_TRUE(Ok(obx::subtract(Box({-1, -1, 3}, {11, 1, 5}), body)));
   ObxBODY round_bar;
-  ASSERT_TRUE(Ok(obx::make_cylinder({0, 1, 3}, {10, 0, 0}, 1, round_bar, {})));
-  ASSERT_TRUE(Ok(obx::unite(round_bar, body)));
-  const double rounded = 240 - (1 - pi / 4) * 10;
-  ASSERT_TRUE(IsSolid(body, rounded, 7));
+  EXPECT_TRUE(Ok(obx::make_cylinder({0, 1, 3}, {10, 0, 0}, 1, round_bar, {})));
+  EXPECT_TRUE(Ok(obx::unite(round_bar, body)));
+  return body;
+}
+
+constexpr double kRoundedBar = 240 - (1 - pi / 4) * 10;
+
+WyxResult RaiseTheTop(const ObxBODY& body) {
   ObxReblendFace reblend;
   reblend.set_faces({FaceAt(body, {5, 3.5, 4})});
   reblend.set_value(1, ObxReblendFace::Value::kDistance);
-  ASSERT_TRUE(Ok(reblend.prepare()));
-  ASSERT_TRUE(Ok(reblend.compute()));
-  EXPECT_TRUE(IsSolid(body, rounded + 60, 7));
+  if (const WyxResult prepared = reblend.prepare(); !prepared.Succeeded()) return prepared;
+  return reblend.compute();
+}
+
+TEST(MoveFaces, RebuildsTheRoundThatTouchesAMovedFace) {
+  // Raising the top keeps the round and its radius.
+  const ObxBODY body = RoundedBar();
+  ASSERT_TRUE(IsSolid(body, kRoundedBar, 7));
+  ASSERT_TRUE(Ok(RaiseTheTop(body)));
+  EXPECT_TRUE(IsSolid(body, kRoundedBar + 60, 7));
   const std::vector<ObxFACE> faces = obx::get_all_faces(body);
   const auto round = std::ranges::find_if(faces, obx::is_CylindricalFace);
   ASSERT_NE(round, faces.end());
   EXPECT_NEAR(obx::get_cylinder_radius(*round), 1, 1e-9);
   EXPECT_NEAR(obx::get_entity_box(*round).max.z, 5, 1e-9);
+}
+
+// The rounding of one edge looks for an interrupt only as it ends.
+TEST(MoveFaces, StopsMovingOrRoundingAtAnInterruptAndLeavesTheBodyAsItWas) {
+  const struct {
+    ObxLongStep step;
+    uint64_t stopped_midway;
+  } cases[] = {{ObxLongStep::kOffsettingFaces, 1}, {ObxLongStep::kRoundingEdges, 0}};
+  for (const auto& [step, stopped_midway] : cases) {
+    SCOPED_TRACE(static_cast<int>(step));
+    const ObxBODY body = RoundedBar();
+    const uint64_t stopped = obx::stopped_operation_count();
+    const InterruptAfter watch(1, step);
+    EXPECT_EQ(RaiseTheTop(body).Code(), obx::kInterrupted);
+    EXPECT_EQ(obx::stopped_operation_count() - stopped, stopped_midway);
+    EXPECT_EQ(watch.LastStep(), step);
+    EXPECT_TRUE(IsSolid(body, kRoundedBar, 7));
+  }
 }
 
 TEST(OffsetSheet, MovesEachFaceAlongItsNormal) {

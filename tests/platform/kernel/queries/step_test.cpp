@@ -6,6 +6,8 @@
 #include "platform/kernel/debug_dump.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/internal/step_screen.h"
+#include "platform/kernel/operation_count.h"
+#include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 #include "tests/support/temp_folder.h"
 
@@ -97,6 +99,27 @@ TEST(Step, WritesBodiesAsOnePartAndReportsFilesItCannotUse) {
 
   EXPECT_EQ(obx::write_step(folder / "no/two.step", {first}).Code(), obx::kUnwritableFile);
   EXPECT_EQ(obx::read_step_products(folder / "none.step", read, {}).Code(), obx::kUnreadableFile);
+}
+
+TEST(Step, StopsWritingAtAnInterruptAndLeavesTheFileAsItWas) {
+  const TempFolder folder;
+  const std::filesystem::path file = folder / "sieve.step";
+  const ObxBODY sieve = Sieve(6);
+  ASSERT_TRUE(Ok(obx::write_step(file, {Box({0, 0, 0}, {1, 1, 1})})));
+  const std::string before = ReadWholeFile(file);
+  for (const size_t after : {size_t{1}, size_t{50}}) {
+    SCOPED_TRACE(after);
+    const uint64_t stopped = obx::stopped_operation_count();
+    const InterruptAfter watch(after);
+    EXPECT_EQ(obx::write_step(file, {sieve}).Code(), obx::kInterrupted);
+    EXPECT_EQ(obx::stopped_operation_count() - stopped, 1u);
+    EXPECT_EQ(watch.LastStep(), ObxLongStep::kWritingStep);
+    EXPECT_EQ(watch.MostDone(), after);
+    EXPECT_TRUE(ReadWholeFile(file) == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // The writer is given the 2-D curves of the plate's edges; the body that it writes keeps none.
@@ -194,6 +217,19 @@ TEST(Step, StopsAReaderThatTakesTooLong) {
   const WyxResult stopped = obx::read_step(model, body, {}, {.time = ObxStepLimits::Seconds(0.05)});
   EXPECT_EQ(stopped.Code(), obx::kStepReaderTimedOut);
   EXPECT_THAT(Wyx::ToUtf8(stopped.Text()), testing::HasSubstr("stopped after 0.05 s"));
+  EXPECT_TRUE(body.IsNULL());
+}
+
+TEST(Step, StopsTheReaderAtAnInterrupt) {
+  ObxBODY body;
+  const uint64_t stopped = obx::stopped_operation_count();
+  {
+    const InterruptAfter watch(InterruptAfter::kNever);
+    ObxKernelProgress::Current().RequestInterrupt();
+    EXPECT_EQ(obx::read_step("/usr/share/opencascade/data/step/linkrods.step", body, {}).Code(),
+              obx::kInterrupted);
+  }
+  EXPECT_EQ(obx::stopped_operation_count() - stopped, 1u);
   EXPECT_TRUE(body.IsNULL());
 }
 
