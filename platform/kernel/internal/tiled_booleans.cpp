@@ -21,7 +21,7 @@
 #include <cmath>
 #include <gp_Pln.hxx>
 #include <map>
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 #include <memory>
@@ -154,9 +154,10 @@ TopoDS_Shape CuttingFace(const Cut& cut, const Bnd_Box& body) {
 
 // What a tile's boolean frees stays with the allocator's arena of its thread, in pieces that the
 // next tile's boolean does not fit back into, so that each tile would add to the peak; handing it
-// back after each tile keeps the peak to the tiles being combined at the time.
+// back after each tile keeps the peak to the tiles being combined at the time. A build whose
+// allocator is the address checker's has no such arenas, and the trim would fault.
 void ReturnFreedMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   malloc_trim(0);
 #endif
 }
