@@ -6,6 +6,7 @@
 #include "platform/base/message.h"
 #include "platform/base/resources.h"
 #include "platform/kernel/delete_faces.h"
+#include "platform/kernel/simplify/analytic_faces.h"
 #include "platform/kernel/simplify/feature_removal.h"
 #include "platform/kernel/tolerances.h"
 #include "platform/kernel/topology.h"
@@ -86,7 +87,9 @@ std::vector<Feature> Simplifier::FeaturesToRemove(const JoinedPart& joined, cons
   const bool closes_hidden = !hidden_faces_.empty() && !root_.IsWorkingBodyMode();
   const auto [entry, is_new] = removable_.try_emplace(solid);
   if (is_new && (closes_hidden || root_.Shrinkwrap().RemovesFeatures())) {
-    entry->second = ObxFeatureRecognition::Recognize(solid);
+    entry->second = MakeAnalyticCopy(solid).Succeeded()
+                        ? ObxFeatureRecognition::Recognize(solid, AnalyticCopyOf(solid))
+                        : ObxFeatureRecognition::Recognize(solid);
     std::erase_if(entry->second, [&](const Feature& feature) {
       return !IsWithinLimits(feature, root_.Shrinkwrap()) &&
              !(closes_hidden && std::ranges::all_of(feature.faces, IsIn(hidden_faces_)));
@@ -98,6 +101,21 @@ std::vector<Feature> Simplifier::FeaturesToRemove(const JoinedPart& joined, cons
     return std::ranges::any_of(feature.faces, IsIn(preserved));
   });
   return features;
+}
+
+// One copy of each solid with free-form faces, those made analytic, serves both the search for its
+// features and their removal. A solid without them is searched and healed as it is.
+WyxResult Simplifier::MakeAnalyticCopy(const ObxBODY& solid) {
+  if (analytic_.contains(solid) || !obx::has_free_form_faces(solid)) return {};
+  ScopedBody copy;
+  const WyxResult made = obx::copy_with_analytic_faces(solid, copy);
+  if (made.Succeeded()) analytic_.emplace(solid, std::move(copy));
+  return made;
+}
+
+const ObxBODY& Simplifier::AnalyticCopyOf(const ObxBODY& solid) const {
+  const auto copy = analytic_.find(solid);
+  return copy == analytic_.end() ? solid : *copy->second;
 }
 
 WyxResult Simplifier::Simplify(const JoinedPart& joined, QoxPendingBodies& simplified) {
@@ -113,7 +131,10 @@ WyxResult Simplifier::Simplify(const JoinedPart& joined, QoxPendingBodies& simpl
 
 WyxResult Simplifier::MakeCopy(const JoinedPart& joined, const ObxBODY& solid, ObxBODY& copy) {
   ObxSimplifiedBody made;
-  WyxResult result = obx::copy_without_features(solid, FeaturesToRemove(joined, solid), made);
+  if (const WyxResult copied = MakeAnalyticCopy(solid); !copied.Succeeded()) return copied;
+  std::vector<Feature> features = FeaturesToRemove(joined, solid);
+  WyxResult result =
+      obx::copy_analytic_without_features(AnalyticCopyOf(solid), std::move(features), made);
   if (result.Succeeded())
     result = RemoveHiddenFaces(solid, PreservedFacesOf(joined, solid), *made.body);
   if (!result.Succeeded()) return result;

@@ -8,6 +8,7 @@
 
 #include "host/shrinkwrap/joined_parts.h"
 #include "module/front/shrinkwrap.h"
+#include "platform/kernel/body.h"
 #include "platform/kernel/simplify/recognition.h"
 
 class Simplifier {
@@ -33,6 +34,10 @@ class Simplifier {
   const TvxRootDANode& root_;
   Faces hidden_faces_;
   std::map<QoxPassiveOccPath, Faces> preserved_;
+  WyxResult MakeAnalyticCopy(const ObxBODY& solid);
+  const ObxBODY& AnalyticCopyOf(const ObxBODY& solid) const;
+
+  std::map<ObxBODY, ScopedBody> analytic_;  // searched and healed in place of each solid
   std::map<ObxBODY, std::vector<Feature>> removable_;
   std::map<std::pair<ObxBODY, Faces>, ObxBODY> copies_;  // by solid and preserved faces
 };

@@ -35,6 +35,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/message.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/tolerances.h"
 
@@ -467,6 +468,15 @@ WyxResult make_faces_analytic(const ObxBODY& body) {
     change.Replace(body, shape);
     return WyxResult();
   });
+}
+
+WyxResult copy_with_analytic_faces(const ObxBODY& body, ScopedBody& copy) {
+  copy = ScopedBody();
+  if (const WyxResult copied = copy_body(body, *copy, {}); !copied.Succeeded()) return copied;
+  WyxResultMessageParent messages;
+  static_cast<void>(make_faces_analytic(*copy));
+  messages.AbortMessages();
+  return {};
 }
 
 }  // namespace obx

@@ -92,18 +92,21 @@ void Remove(Features features, ObxSimplifiedBody& simplified) {
 
 }  // namespace
 
+// Free-form faces that lie on analytic surfaces heal as those surfaces, which is sounder and many
+// times faster.
 WyxResult copy_without_features(const ObxBODY& body, std::vector<Feature> features,
                                 ObxSimplifiedBody& simplified) {
-  simplified = {};
-  if (const WyxResult copied = copy_body(body, *simplified.body, {}); !copied.Succeeded())
+  ScopedBody analytic;
+  if (const WyxResult copied = copy_with_analytic_faces(body, analytic); !copied.Succeeded())
     return copied;
-  // Free-form faces that lie on analytic surfaces heal as those surfaces, which is sounder and
-  // many times faster. Where the kernel cannot rebuild them the copy stays as it was.
-  {
-    WyxResultMessageParent messages;
-    static_cast<void>(make_faces_analytic(*simplified.body));
-    messages.AbortMessages();
-  }
+  return copy_analytic_without_features(*analytic, std::move(features), simplified);
+}
+
+WyxResult copy_analytic_without_features(const ObxBODY& analytic, std::vector<Feature> features,
+                                         ObxSimplifiedBody& simplified) {
+  simplified = {};
+  if (const WyxResult copied = copy_body(analytic, *simplified.body, {}); !copied.Succeeded())
+    return copied;
 
   // Whether the neighbours can be extended is a question of the copy's surfaces.
   const auto is_worth_trying = [&](const Feature& feature) {

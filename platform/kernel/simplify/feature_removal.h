@@ -20,5 +20,10 @@ namespace obx {
 WyxResult copy_without_features(const ObxBODY& body,
                                 std::vector<ObxFeatureRecognition::Feature> features,
                                 ObxSimplifiedBody& simplified);
+// The same, from `analytic`, the copy that `copy_with_analytic_faces` made of the body whose faces
+// `features` name.
+WyxResult copy_analytic_without_features(const ObxBODY& analytic,
+                                         std::vector<ObxFeatureRecognition::Feature> features,
+                                         ObxSimplifiedBody& simplified);
 
 }  // namespace obx

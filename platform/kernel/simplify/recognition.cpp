@@ -25,7 +25,12 @@ std::vector<ObxFeatureRecognition::Feature> ObxFeatureRecognition::Recognize(con
   ScopedBody copy;
   if (!obx::copy_body(body, *copy, {}).Succeeded() || !obx::make_faces_analytic(*copy).Succeeded())
     return Search(body);
-  std::vector<Feature> features = Search(*copy);
+  return Recognize(body, *copy);
+}
+
+std::vector<ObxFeatureRecognition::Feature> ObxFeatureRecognition::Recognize(
+    const ObxBODY& body, const ObxBODY& analytic) {
+  std::vector<Feature> features = Search(analytic);
   for (Feature& feature : features)
     for (ObxFACE& face : feature.faces) face = ObxFACE{obx::find_entity(body, face.Id())};
   return features;

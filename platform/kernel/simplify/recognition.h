@@ -24,5 +24,8 @@ struct Feature {
 
 // Features may overlap: a counterbored hole also holds its bore, and a cut its fillets.
 std::vector<Feature> Recognize(const ObxBODY& body);
+// The same, searched on `analytic`, a copy of `body` whose faces are made analytic and keep their
+// ids; the features name the faces of `body`.
+std::vector<Feature> Recognize(const ObxBODY& body, const ObxBODY& analytic);
 
 }  // namespace ObxFeatureRecognition
