@@ -37,6 +37,18 @@ void AlgorithmProgress::CountUpTo(size_t reached) {
     counter_->StepDone();
 }
 
+LocalProgress::LocalProgress(const Message_ProgressRange& shared)
+    : shared_(shared, nullptr, static_cast<double>(kHandedSteps)) {}
+
+Standard_Boolean LocalProgress::UserBreak() { return shared_.UserBreak(); }
+
+// Called one call at a time, on the thread that owns it; what is left of the shared range is
+// handed on as the range closes.
+void LocalProgress::Show(const Message_ProgressScope&, Standard_Boolean) {
+  const auto reached = static_cast<size_t>(std::floor(GetPosition() * kHandedSteps));
+  for (; handed_ < std::min(reached, kHandedSteps); ++handed_) shared_.Next();
+}
+
 void CountStoppedOperation() { ++stopped_operations; }
 
 void RefuseIfInterrupted() {

@@ -3,6 +3,7 @@
 
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
+#include <Message_ProgressScope.hxx>
 #include <atomic>
 #include <optional>
 
@@ -34,6 +35,27 @@ class AlgorithmProgress : public Message_ProgressIndicator {
   std::optional<ObxStepCounter> counter_;
   size_t shown_ = 0;
   std::atomic<bool> stopped_ = false;
+};
+
+// One thread's own progress within a range of a progress that other threads share: its steps add
+// up here, and reach the shared range only at each hundredth of the thread's way, so that threads
+// stepping at once do not wait for each other on every step. Each check for an interrupt still asks
+// the shared progress.
+class LocalProgress : public Message_ProgressIndicator {
+ public:
+  static constexpr size_t kHandedSteps = 100;
+
+  explicit LocalProgress(const Message_ProgressRange& shared);
+
+  // The thread's whole way, once.
+  Message_ProgressRange Range() { return Start(); }
+
+  Standard_Boolean UserBreak() override;
+  void Show(const Message_ProgressScope& scope, Standard_Boolean force) override;
+
+ private:
+  Message_ProgressScope shared_;
+  size_t handed_ = 0;
 };
 
 // For an operation that an interrupt request stopped midway.

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "platform/geometry/tolerance.h"
+#include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/boolean_values.h"
 #include "platform/kernel/internal/face_merger.h"
 #include "platform/kernel/internal/shape_access.h"
@@ -220,7 +221,9 @@ struct Tile {
     intersection.SetArguments(operands);
     intersection.SetNonDestructive(true);
     intersection.SetRunParallel(false);
-    Message_ProgressScope steps(range, nullptr, 2);
+    // Tiles step at once: each adds up its own steps.
+    const Handle(LocalProgress) progress = new LocalProgress(range);
+    Message_ProgressScope steps(progress->Range(), nullptr, 2);
     intersection.Perform(steps.Next());
     if (intersection.HasErrors()) return false;
     boolean->SetRunParallel(false);
