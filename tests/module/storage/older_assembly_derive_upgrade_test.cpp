@@ -335,6 +335,14 @@ struct OldAssemblyDerive {
   // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
   // target again. The collector may be older: revision 3 kept its copier, label and option words
   // A and B, 4 and 5 a design view besides, 6 only the design view.
+  // Records the derived work plane as made from the cube's node of that id.
+  void RecordPlaneAsFromSource(uint32_t source_id) {
+    auto& objects = cube_objects->object_node_ids;
+    std::erase_if(objects, [&](const auto& entry) { return entry.second == plane_id; });
+    objects[Zmo::New<QoxSourceKey>(
+        target.Part(), QoxNodeRef(Copier()->GetCompDef(), cube_path, source_id))] = plane_id;
+  }
+
   void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
     target.SaveAndReload(LastOldReleaseOptions(collector_revision));
   }
@@ -1235,11 +1243,7 @@ TEST(OlderAssemblyDeriveUpgrade, ShowsTheFeaturesOfAnOldDeriveOfOneBodyUnderThei
 TEST(OlderAssemblyDeriveUpgrade, KeepsAnObjectWhoseSourceTheOldDeriveCouldNotName) {
   OldAssemblyDerive old({.with_plane = true});
   ASSERT_TRUE(old.cube_objects);
-  auto& objects = old.cube_objects->object_node_ids;
-  std::erase_if(objects, [&](const auto& entry) { return entry.second == old.plane_id; });
-  const auto unnamed = Zmo::New<QoxSourceKey>(
-      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 0));
-  objects[unnamed] = old.plane_id;
+  old.RecordPlaneAsFromSource(0);
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();
@@ -1385,11 +1389,7 @@ TEST(OlderAssemblyDeriveUpgrade, BreaksTheLinkOfADeriveWhoseOccurrencesAreAllGon
 TEST(OlderAssemblyDeriveUpgrade, RebuildsADeriveOneOfWhoseObjectsLostItsSource) {
   OldAssemblyDerive old({.with_plane = true});
   ASSERT_TRUE(old.cube_objects);
-  auto& objects = old.cube_objects->object_node_ids;
-  std::erase_if(objects, [&](const auto& entry) { return entry.second == old.plane_id; });
-  const auto lost = Zmo::New<QoxSourceKey>(
-      old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.cube_path, 99999));
-  objects[lost] = old.plane_id;
+  old.RecordPlaneAsFromSource(99999);
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();
