@@ -32,16 +32,9 @@ TopoDS_Shape Combined(const PinBoard& board, DerivedState state,
                       Threads threads = Threads::kParallel) {
   TopTools_ListOfShape plate;
   plate.Append(BRepPrimAPI_MakeBox(board.Side(), board.Side(), PinBoard::kThickness).Shape());
-  const TopTools_ListOfShape pins =
-      PinsIn(board, {0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness});
-  BRepAlgoAPI_BooleanOperation boolean;
-  boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
-  boolean.SetArguments(plate);
-  boolean.SetTools(pins);
-  boolean.SetRunParallel(threads == Threads::kParallel);
-  boolean.Build();
-  if (state == DerivedState::kJoin) boolean.SimplifyResult();
-  return boolean.Shape();
+  return bare_kernel::Combined(
+      plate, PinsIn(board, {0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}), state,
+      threads);
 }
 
 // A tile of the plate, with its own pins, on a thread of its own.
@@ -60,6 +53,18 @@ TopoDS_Shape CombinedTile(const PinBoard& board, DerivedState state, int row, in
 }
 
 }  // namespace
+
+TopoDS_Shape Combined(const TopTools_ListOfShape& blank, const TopTools_ListOfShape& tools,
+                      DerivedState state, Threads threads) {
+  BRepAlgoAPI_BooleanOperation boolean;
+  boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
+  boolean.SetArguments(blank);
+  boolean.SetTools(tools);
+  boolean.SetRunParallel(threads == Threads::kParallel);
+  boolean.Build();
+  if (state == DerivedState::kJoin) boolean.SimplifyResult();
+  return boolean.Shape();
+}
 
 // The tiles only share faces, so gluing them needs no intersection of their faces.
 Timing TiledBooleanTiming(const PinBoard& board, DerivedState state) {

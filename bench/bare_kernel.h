@@ -1,12 +1,18 @@
 // The same work done on Open CASCADE directly, as the yardstick for ours.
 #pragma once
 
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Shape.hxx>
 #include <string>
 
 #include "bench/pin_board.h"
 
 namespace bare_kernel {
 
+// The blank joined with the tools, or with the tools cut from it, by one boolean of the kernel; a
+// join also merges faces.
+TopoDS_Shape Combined(const TopTools_ListOfShape& blank, const TopTools_ListOfShape& tools,
+                      DerivedState state, Threads threads = Threads::kParallel);
 // One N-way boolean; a join also merges faces.
 Timing BooleanTiming(const PinBoard& board, DerivedState state,
                      Threads threads = Threads::kParallel);

@@ -1,6 +1,5 @@
 // The board of resistors on Open CASCADE directly: the resistor itself, and the yardstick's
 // boolean, run in a process of its own so that its peak of memory is its own.
-#include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -26,6 +25,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "bench/bare_kernel.h"
 #include "bench/resistor_board.h"
 
 namespace bare_kernel {
@@ -104,16 +104,8 @@ int RunBoolean(DerivedState state, Threads threads, const std::filesystem::path&
   plate.Append(BRepPrimAPI_MakeBox(board.Side(), board.Side(), ResistorBoard::kThickness).Shape());
   for (const ZuGeVector3d& place : board.Places()) resistors.Append(Moved(resistor, place));
   TopoDS_Shape result;
-  const Timing timing = TimingOf([&] {
-    BRepAlgoAPI_BooleanOperation boolean;
-    boolean.SetOperation(state == DerivedState::kJoin ? BOPAlgo_FUSE : BOPAlgo_CUT);
-    boolean.SetArguments(plate);
-    boolean.SetTools(resistors);
-    boolean.SetRunParallel(threads == Threads::kParallel);
-    boolean.Build();
-    if (state == DerivedState::kJoin) boolean.SimplifyResult();
-    result = boolean.Shape();
-  });
+  const Timing timing =
+      TimingOf([&] { result = bare_kernel::Combined(plate, resistors, state, threads); });
   std::printf("%.6f %.6f %.9f %d\n", timing.wall, timing.processor, VolumeOf(result),
               FacesOf(result));
   return EXIT_SUCCESS;
