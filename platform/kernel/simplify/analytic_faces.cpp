@@ -37,6 +37,7 @@
 
 #include "platform/base/message.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/simplify/analytic_edges.h"
 #include "platform/kernel/tolerances.h"
 
 namespace obx {
@@ -464,6 +465,7 @@ WyxResult make_faces_analytic(const ObxBODY& body) {
         reshape->Replace(face.Oriented(TopAbs_FORWARD), rebuilt.Oriented(TopAbs_FORWARD));
     }
     const TopoDS_Shape shape = reshape->Apply(copy.Shape());
+    MakeEdgesAnalytic(shape);
     change.Follow(*reshape->History());
     change.Replace(body, shape);
     return WyxResult();
