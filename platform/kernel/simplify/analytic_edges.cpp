@@ -9,8 +9,8 @@
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
-#include <Geom2d_Line.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomProjLib.hxx>
 #include <Geom_Circle.hxx>
@@ -65,9 +65,9 @@ struct Span {
 std::vector<gp_Pnt> PointsAlong(const BRepAdaptor_Curve& curve) {
   std::vector<gp_Pnt> points;
   for (int i = 0; i <= kChecksPerEdge; ++i)
-    points.push_back(curve.Value(curve.FirstParameter() + (curve.LastParameter() -
-                                                            curve.FirstParameter()) *
-                                                               i / kChecksPerEdge));
+    points.push_back(
+        curve.Value(curve.FirstParameter() +
+                    (curve.LastParameter() - curve.FirstParameter()) * i / kChecksPerEdge));
   return points;
 }
 
@@ -277,8 +277,8 @@ std::optional<Rebuilding> RebuildingOf(const TopoDS_Edge& edge, const TopTools_L
     OnFace on;
     // The curves of a seam are stored in the order of the face's parameters, which the face's
     // orientation would swap.
-    const double deviation = OnFaceDeviation(
-        *span, edge, TopoDS::Face(face.Oriented(TopAbs_FORWARD)), tolerance, on);
+    const double deviation =
+        OnFaceDeviation(*span, edge, TopoDS::Face(face.Oriented(TopAbs_FORWARD)), tolerance, on);
     if (deviation < 0 || deviation > tolerance) return {};
     rebuilding.tolerance = std::max(rebuilding.tolerance, deviation);
     rebuilding.faces.push_back(on);
@@ -298,9 +298,8 @@ void Apply(const TopoDS_Edge& edge, const Rebuilding& rebuilding) {
   builder.SameRange(edge, true);
   builder.SameParameter(edge, true);
   for (const TopoDS_Vertex& vertex : {TopExp::FirstVertex(edge), TopExp::LastVertex(edge)}) {
-    const gp_Pnt at = rebuilding.span.curve->Value(vertex.IsSame(TopExp::FirstVertex(edge))
-                                                       ? rebuilding.span.first
-                                                       : rebuilding.span.last);
+    const gp_Pnt at = rebuilding.span.curve->Value(
+        vertex.IsSame(TopExp::FirstVertex(edge)) ? rebuilding.span.first : rebuilding.span.last);
     const double needed = std::max(rebuilding.tolerance, at.Distance(BRep_Tool::Pnt(vertex)));
     if (needed > BRep_Tool::Tolerance(vertex)) builder.UpdateVertex(vertex, needed);
   }
