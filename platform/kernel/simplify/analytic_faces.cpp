@@ -31,12 +31,15 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/base/message.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/simplify/analytic_edges.h"
 #include "platform/kernel/tolerances.h"
 
@@ -58,6 +61,8 @@ constexpr double kParallel = 1e-6;
 // The area of the rebuilt face against the original's: a face that took the wrong side of its
 // loops, or went round twice, is far off; the kernel's quick rule on a spline face is not exact.
 constexpr double kSameArea = 1e-2;
+// Fewer faces than this are not worth a thread of their own.
+constexpr int kFewestFacesPerThread = 8;
 
 struct Sample {
   gp_Pnt point;
@@ -402,36 +407,52 @@ TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySur
 
 // The analytic surface on which `face` lies: its points, at a dense sampling inside the face and
 // along its edges, lie on it to within the face's tolerance, and its normals agree. Null when the
-// face is analytic already, or when no such surface fits.
+// face is analytic already, or when no such surface fits. It only reads the face, so that faces can
+// be searched at the same time.
 Handle(Geom_ElementarySurface) AnalyticSurfaceOf(const TopoDS_Face& face) {
-  Handle(Geom_ElementarySurface) found;
-  Survives([&] {
-    if (IsAnalytic(GeomAdaptor_Surface(BRep_Tool::Surface(face)).GetType())) return;
-    const std::vector<Sample> guesses = SamplesOf(face, kGuessesPerSide, true);
-    if (guesses.size() < 3) return;
-    Bnd_Box box;
-    BRepBndLib::Add(face, box);
-    const double size = std::sqrt(box.SquareExtent());
-    const Handle(Geom_ElementarySurface) guess = Guess(guesses, face, size);
-    const double tolerance = std::max(BRep_Tool::Tolerance(face), get_distance_tolerance());
-    if (!guess) return;
-    const std::vector<Sample> checks = SamplesOf(face, kChecksPerSide, false);
-    switch (Fits(guess, face, checks, tolerance)) {
-      case Fit::kNone:
-        break;
-      case Fit::kSameWay:
-        found = guess;
-        break;
-      case Fit::kOppositeWay: {
-        // A frame turned the other way round turns the surface's normal.
-        gp_Ax3 frame = guess->Position();
-        frame.YReverse();
-        guess->SetPosition(frame);
-        if (Fits(guess, face, checks, tolerance) == Fit::kSameWay) found = guess;
-      }
+  if (IsAnalytic(GeomAdaptor_Surface(BRep_Tool::Surface(face)).GetType())) return {};
+  const std::vector<Sample> guesses = SamplesOf(face, kGuessesPerSide, true);
+  if (guesses.size() < 3) return {};
+  Bnd_Box box;
+  BRepBndLib::Add(face, box);
+  const double size = std::sqrt(box.SquareExtent());
+  const Handle(Geom_ElementarySurface) guess = Guess(guesses, face, size);
+  const double tolerance = std::max(BRep_Tool::Tolerance(face), get_distance_tolerance());
+  if (!guess) return {};
+  const std::vector<Sample> checks = SamplesOf(face, kChecksPerSide, false);
+  switch (Fits(guess, face, checks, tolerance)) {
+    case Fit::kNone:
+      return {};
+    case Fit::kSameWay:
+      return guess;
+    case Fit::kOppositeWay: {
+      // A frame turned the other way round turns the surface's normal.
+      gp_Ax3 frame = guess->Position();
+      frame.YReverse();
+      guess->SetPosition(frame);
+      if (Fits(guess, face, checks, tolerance) == Fit::kSameWay) return guess;
     }
-  });
-  return found;
+  }
+  return {};
+}
+
+// The analytic surface of each face, or null, the faces shared out among threads: sampling them is
+// most of the work.
+std::vector<Handle(Geom_ElementarySurface)> AnalyticSurfacesOf(
+    const TopTools_IndexedMapOfShape& faces) {
+  std::vector<Handle(Geom_ElementarySurface)> surfaces(faces.Extent());
+  std::atomic<int> next = 0;
+  const auto work = [&] {
+    for (int i = next++; i < faces.Extent(); i = next++)
+      if (!SurvivesOffThread([&] { surfaces[i] = AnalyticSurfaceOf(TopoDS::Face(faces(i + 1))); }))
+        surfaces[i].Nullify();
+  };
+  const int threads = std::min<int>(faces.Extent() / kFewestFacesPerThread + 1,
+                                    std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::jthread> workers;
+  for (int i = 1; i < threads; ++i) workers.emplace_back(work);
+  work();
+  return surfaces;
 }
 
 }  // namespace
@@ -455,9 +476,10 @@ WyxResult make_faces_analytic(const ObxBODY& body) {
     Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(copy.Shape(), TopAbs_FACE, faces);
+    const std::vector<Handle(Geom_ElementarySurface)> surfaces = AnalyticSurfacesOf(faces);
     for (int i = 1; i <= faces.Extent(); ++i) {
       const TopoDS_Face& face = TopoDS::Face(faces(i));
-      const Handle(Geom_ElementarySurface) surface = AnalyticSurfaceOf(face);
+      const Handle(Geom_ElementarySurface)& surface = surfaces[i - 1];
       if (surface.IsNull()) continue;
       TopoDS_Face rebuilt;
       Survives([&] { rebuilt = Rebuilt(face, surface); });
