@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/simplify/in_parallel.h"
 #include "platform/kernel/tolerances.h"
 
 namespace obx::internal {
@@ -326,20 +327,27 @@ int MakeEdgesAnalytic(const TopoDS_Shape& shape) {
     }
   }
   // A face that the new curves leave unsound has its edges put back, which its neighbours must
-  // then bear in turn.
+  // then bear in turn. The checks only read the faces.
   std::set<size_t> restored;
-  for (bool is_sound = false; !is_sound;) {
-    is_sound = true;
+  for (std::vector<TopoDS_Face> checked = faces; !checked.empty();) {
+    std::vector<char> is_valid(checked.size(), false);
+    InParallel(
+        checked.size(), kFewestFacesPerThread,
+        [&](size_t i) { is_valid[i] = BRepCheck_Analyzer(checked[i]).IsValid(); },
+        [&](size_t i) { is_valid[i] = false; });
+    std::set<size_t> put_back;
+    for (size_t i = 0; i < checked.size(); ++i)
+      if (!is_valid[i])
+        for (const size_t edge : changed_on[checked[i].TShape().get()])
+          if (restored.insert(edge).second) put_back.insert(edge);
+    for (const size_t edge : put_back) formers[edge].Restore();
+    // Those beside a restored edge that still have new ones.
+    checked.clear();
     for (const TopoDS_Face& face : faces) {
       const std::vector<size_t>& changed = changed_on[face.TShape().get()];
-      if (std::ranges::all_of(changed, [&](size_t edge) { return restored.contains(edge); }))
-        continue;
-      bool is_valid = false;
-      Survives([&] { is_valid = BRepCheck_Analyzer(face).IsValid(); });
-      if (is_valid) continue;
-      for (const size_t edge : changed)
-        if (restored.insert(edge).second) formers[edge].Restore();
-      is_sound = false;
+      if (std::ranges::any_of(changed, [&](size_t edge) { return put_back.contains(edge); }) &&
+          !std::ranges::all_of(changed, [&](size_t edge) { return restored.contains(edge); }))
+        checked.push_back(face);
     }
   }
   // The curves on the free-form surfaces that the faces had before are of no use now.

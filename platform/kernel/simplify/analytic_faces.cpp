@@ -31,16 +31,14 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/base/message.h"
 #include "platform/kernel/internal/commit.h"
-#include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/simplify/analytic_edges.h"
+#include "platform/kernel/simplify/in_parallel.h"
 #include "platform/kernel/tolerances.h"
 
 namespace obx {
@@ -58,11 +56,9 @@ constexpr double kFlat = 1e-7;
 constexpr double kSameCurvature = 1e-5;
 // In radians: straight lines of a surface this close in direction are parallel.
 constexpr double kParallel = 1e-6;
-// The area of the rebuilt face against the original's: a face that took the wrong side of its
-// loops, or went round twice, is far off; the kernel's quick rule on a spline face is not exact.
+// The area of the rebuilt face against the original's; the kernel's quick rule on a spline face is
+// not exact.
 constexpr double kSameArea = 1e-2;
-// Fewer faces than this are not worth a thread of their own.
-constexpr int kFewestFacesPerThread = 8;
 
 struct Sample {
   gp_Pnt point;
@@ -365,7 +361,7 @@ bool AddSeam(const TopoDS_Edge& edge, const TopoDS_Face& face, double tolerance)
   return true;
 }
 
-// The face on `surface` bounded by the same edges, or null when the kernel cannot make it sound.
+// The face on `surface` bounded by the same edges, or null when the kernel cannot make it.
 TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySurface) & surface) {
   const TopoDS_Face forward = TopoDS::Face(original.Oriented(TopAbs_FORWARD));
   const double tolerance = BRep_Tool::Tolerance(forward);
@@ -399,9 +395,6 @@ TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySur
     }
   for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
     fix.FixSameParameter(TopoDS::Edge(edges.Current()));
-  if (!BRepCheck_Analyzer(face).IsValid()) return {};
-  const double before = Area(forward);
-  if (std::abs(Area(face) - before) > kSameArea * before + tolerance * tolerance) return {};
   return face;
 }
 
@@ -436,23 +429,45 @@ Handle(Geom_ElementarySurface) AnalyticSurfaceOf(const TopoDS_Face& face) {
   return {};
 }
 
-// The analytic surface of each face, or null, the faces shared out among threads: sampling them is
-// most of the work.
-std::vector<Handle(Geom_ElementarySurface)> AnalyticSurfacesOf(
-    const TopTools_IndexedMapOfShape& faces) {
-  std::vector<Handle(Geom_ElementarySurface)> surfaces(faces.Extent());
-  std::atomic<int> next = 0;
-  const auto work = [&] {
-    for (int i = next++; i < faces.Extent(); i = next++)
-      if (!SurvivesOffThread([&] { surfaces[i] = AnalyticSurfaceOf(TopoDS::Face(faces(i + 1))); }))
-        surfaces[i].Nullify();
-  };
-  const int threads = std::min<int>(faces.Extent() / kFewestFacesPerThread + 1,
-                                    std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::jthread> workers;
-  for (int i = 1; i < threads; ++i) workers.emplace_back(work);
-  work();
-  return surfaces;
+// A face found to lie on an analytic surface, and the face rebuilt on it.
+struct Candidate {
+  Handle(Geom_ElementarySurface) surface;
+  double area = 0;  // of the face as it was
+  TopoDS_Face rebuilt;
+  bool is_sound = false;
+};
+
+// Whether the rebuilt face is valid, and bounds what the face bounded: a face that took the wrong
+// side of its loops, or went round twice, is far off.
+bool IsSound(const Candidate& candidate) {
+  if (!BRepCheck_Analyzer(candidate.rebuilt).IsValid()) return false;
+  const double tolerance = BRep_Tool::Tolerance(candidate.rebuilt);
+  return std::abs(Area(candidate.rebuilt) - candidate.area) <=
+         kSameArea * candidate.area + tolerance * tolerance;
+}
+
+// Searching and checking only read the faces, and are most of the work: the faces are shared out
+// among threads for them. Rebuilding gives the shared edges new curves, one face at a time.
+std::vector<Candidate> CandidatesOf(const TopTools_IndexedMapOfShape& faces) {
+  const auto face = [&](size_t i) { return TopoDS::Face(faces(static_cast<int>(i) + 1)); };
+  std::vector<Candidate> candidates(faces.Extent());
+  InParallel(
+      candidates.size(), kFewestFacesPerThread,
+      [&](size_t i) {
+        candidates[i].surface = AnalyticSurfaceOf(face(i));
+        if (!candidates[i].surface.IsNull()) candidates[i].area = Area(face(i));
+      },
+      [&](size_t i) { candidates[i].surface.Nullify(); });
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (!candidates[i].surface.IsNull())
+      Survives([&] { candidates[i].rebuilt = Rebuilt(face(i), candidates[i].surface); });
+  InParallel(
+      candidates.size(), kFewestFacesPerThread,
+      [&](size_t i) {
+        candidates[i].is_sound = !candidates[i].rebuilt.IsNull() && IsSound(candidates[i]);
+      },
+      [&](size_t i) { candidates[i].is_sound = false; });
+  return candidates;
 }
 
 }  // namespace
@@ -476,16 +491,11 @@ WyxResult make_faces_analytic(const ObxBODY& body) {
     Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(copy.Shape(), TopAbs_FACE, faces);
-    const std::vector<Handle(Geom_ElementarySurface)> surfaces = AnalyticSurfacesOf(faces);
-    for (int i = 1; i <= faces.Extent(); ++i) {
-      const TopoDS_Face& face = TopoDS::Face(faces(i));
-      const Handle(Geom_ElementarySurface)& surface = surfaces[i - 1];
-      if (surface.IsNull()) continue;
-      TopoDS_Face rebuilt;
-      Survives([&] { rebuilt = Rebuilt(face, surface); });
-      if (!rebuilt.IsNull())
-        reshape->Replace(face.Oriented(TopAbs_FORWARD), rebuilt.Oriented(TopAbs_FORWARD));
-    }
+    const std::vector<Candidate> candidates = CandidatesOf(faces);
+    for (int i = 1; i <= faces.Extent(); ++i)
+      if (const Candidate& candidate = candidates[i - 1]; candidate.is_sound)
+        reshape->Replace(faces(i).Oriented(TopAbs_FORWARD),
+                         candidate.rebuilt.Oriented(TopAbs_FORWARD));
     const TopoDS_Shape shape = reshape->Apply(copy.Shape());
     MakeEdgesAnalytic(shape);
     change.Follow(*reshape->History());
