@@ -121,7 +121,7 @@ gp_Pnt Focus(const Sample& sample, double k) {
 }
 
 // The x direction of the surface's frame, so that a closed face has its seam where the original
-// had it, and an open one lies away from the seam.
+// had it, and an open one starts at it, as the kernel makes its own faces.
 gp_Dir SeamDirection(const TopoDS_Face& face, const gp_Ax1& axis, const gp_Pnt& middle) {
   for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
@@ -133,8 +133,25 @@ gp_Dir SeamDirection(const TopoDS_Face& face, const gp_Ax1& axis, const gp_Pnt& 
   }
   const gp_Vec radial = gp_Vec(axis.Location(), middle);
   const gp_Vec across = radial - gp_Vec(axis.Direction()) * radial.Dot(axis.Direction());
-  if (across.Magnitude() > Precision::Confusion()) return -across;
-  return gp_Ax3(axis.Location(), axis.Direction()).XDirection();
+  if (across.Magnitude() <= Precision::Confusion())
+    return gp_Ax3(axis.Location(), axis.Direction()).XDirection();
+  // Measured from opposite the middle, the face's angles about the axis lie between 0 and a turn.
+  const gp_Dir away(-across);
+  const gp_Dir side = axis.Direction().Crossed(away);
+  double start = 2 * M_PI;
+  for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+    if (BRep_Tool::Degenerated(TopoDS::Edge(edges.Current()))) continue;
+    const BRepAdaptor_Curve curve(TopoDS::Edge(edges.Current()));
+    for (int i = 0; i <= kChecksPerEdge; ++i) {
+      const gp_Vec to(
+          axis.Location(),
+          curve.Value(curve.FirstParameter() +
+                      (curve.LastParameter() - curve.FirstParameter()) * i / kChecksPerEdge));
+      const double angle = std::atan2(to.Dot(side), to.Dot(away));
+      start = std::min(start, angle < 0 ? angle + 2 * M_PI : angle);
+    }
+  }
+  return away.Rotated(axis, start);
 }
 
 gp_Ax3 Frame(const TopoDS_Face& face, const gp_Ax1& axis, const gp_Pnt& middle) {
@@ -273,9 +290,8 @@ Handle(Geom_ElementarySurface)
   return Torus(samples, face, size);
 }
 
-// The nearest point of `surface` to `point`, for points near it, and the surface's normal there.
-std::pair<gp_Pnt, gp_Dir> NearestOn(const Handle(Geom_ElementarySurface) & surface,
-                                    const gp_Pnt& point) {
+// The parameters of the nearest point of `surface` to `point`, for points near it.
+gp_Pnt2d ParametersOn(const Handle(Geom_Surface) & surface, const gp_Pnt& point) {
   double u = 0, v = 0;
   GeomAdaptor_Surface adaptor(surface);
   switch (adaptor.GetType()) {
@@ -295,7 +311,14 @@ std::pair<gp_Pnt, gp_Dir> NearestOn(const Handle(Geom_ElementarySurface) & surfa
       ElSLib::Parameters(adaptor.Torus(), point, u, v);
       break;
   }
-  GeomLProp_SLProps props(surface, u, v, 1, Precision::Confusion());
+  return {u, v};
+}
+
+// The nearest point of `surface` to `point`, for points near it, and the surface's normal there.
+std::pair<gp_Pnt, gp_Dir> NearestOn(const Handle(Geom_ElementarySurface) & surface,
+                                    const gp_Pnt& point) {
+  const gp_Pnt2d at = ParametersOn(surface, point);
+  GeomLProp_SLProps props(surface, at.X(), at.Y(), 1, Precision::Confusion());
   return {props.Value(), props.IsNormalDefined() ? props.Normal() : gp::DZ()};
 }
 
@@ -361,8 +384,82 @@ bool AddSeam(const TopoDS_Edge& edge, const TopoDS_Face& face, double tolerance)
   return true;
 }
 
-// The face on `surface` bounded by the same edges, or null when the kernel cannot make it.
-TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySurface) & surface) {
+// Moves each curve of an open face on a periodic surface by whole periods to within half a period
+// of the middle of the face: an edge along the seam may have been put a period away.
+void WithinHalfAPeriod(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  std::vector<gp_Pnt> middles;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const BRepAdaptor_Curve curve(TopoDS::Edge(edges(i)));
+    middles.push_back(curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2));
+  }
+  const gp_Pnt2d middle =
+      ParametersOn(surface, Mean(middles).Transformed(location.Transformation().Inverted()));
+  const auto periods_off = [](double from, double to, double period) {
+    return std::round((to - from) / period) * period;
+  };
+  BRep_Builder builder;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    if (curve.IsNull()) continue;
+    const gp_Pnt2d at = curve->Value((first + last) / 2);
+    const gp_Vec2d shift(
+        surface->IsUPeriodic() ? periods_off(at.X(), middle.X(), surface->UPeriod()) : 0,
+        surface->IsVPeriodic() ? periods_off(at.Y(), middle.Y(), surface->VPeriod()) : 0);
+    if (shift.SquareMagnitude() > 0)
+      builder.UpdateEdge(edge, Handle(Geom2d_Curve)::DownCast(curve->Translated(shift)), face,
+                         BRep_Tool::Tolerance(edge));
+  }
+}
+
+// Moves the face's curves by whole periods of its surface into the first, where the kernel's own
+// faces lie and where its algorithms look for them.
+void IntoFirstPeriod(const TopoDS_Face& face) {
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const auto periods_off = [](double low, double period) {
+    return -std::floor((low + Precision::PConfusion()) / period) * period;
+  };
+  const gp_Vec2d shift(surface->IsUPeriodic() ? periods_off(u0, surface->UPeriod()) : 0,
+                       surface->IsVPeriodic() ? periods_off(v0, surface->VPeriod()) : 0);
+  if (shift.SquareMagnitude() == 0) return;
+  const auto moved = [&](const TopoDS_Edge& edge) {
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) curve = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    return Handle(Geom2d_Curve)::DownCast(curve->Translated(shift));
+  };
+  BRep_Builder builder;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(face, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge edge = TopoDS::Edge(edges(i).Oriented(TopAbs_FORWARD));
+    const double tolerance = BRep_Tool::Tolerance(edge);
+    if (BRep_Tool::IsClosed(edge, face))
+      builder.UpdateEdge(edge, moved(edge), moved(TopoDS::Edge(edge.Reversed())), face, tolerance);
+    else
+      builder.UpdateEdge(edge, moved(edge), face, tolerance);
+  }
+}
+
+// An analytic surface that a face lies on, and whether its normal runs against the face's own
+// surface's.
+struct Fitted {
+  Handle(Geom_ElementarySurface) surface;
+  bool is_turned = false;
+};
+
+// The face on the fitted surface bounded by the same edges, or null when the kernel cannot make it.
+// On a surface turned against the face's own the face runs round its loops the other way, and
+// takes the opposite place in its shell.
+TopoDS_Face Rebuilt(const TopoDS_Face& original, const Fitted& fitted) {
+  const Handle(Geom_ElementarySurface)& surface = fitted.surface;
   const TopoDS_Face forward = TopoDS::Face(original.Oriented(TopAbs_FORWARD));
   const double tolerance = BRep_Tool::Tolerance(forward);
   BRep_Builder builder;
@@ -374,7 +471,7 @@ TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySur
       Handle(Geom_Surface)::DownCast(surface->Transformed(location.Transformation().Inverted())),
       location, tolerance);
   for (TopExp_Explorer wires(forward, TopAbs_WIRE); wires.More(); wires.Next())
-    builder.Add(face, wires.Current());
+    builder.Add(face, fitted.is_turned ? wires.Current().Reversed() : wires.Current());
   ShapeFix_Edge fix;
   TopTools_MapOfShape done;
   bool has_seam = false;
@@ -388,21 +485,25 @@ TopoDS_Face Rebuilt(const TopoDS_Face& original, const Handle(Geom_ElementarySur
       has_seam = true;
     }
   }
-  if (!has_seam)
+  if (!has_seam) {
     for (TopExp_Explorer wires(face, TopAbs_WIRE); wires.More(); wires.Next()) {
       ShapeFix_Wire wire(TopoDS::Wire(wires.Current()), face, tolerance);
       wire.FixShifted();
     }
+    WithinHalfAPeriod(face);
+  }
   for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
     fix.FixSameParameter(TopoDS::Edge(edges.Current()));
+  IntoFirstPeriod(face);
   return face;
 }
 
 // The analytic surface on which `face` lies: its points, at a dense sampling inside the face and
 // along its edges, lie on it to within the face's tolerance, and its normals agree. Null when the
-// face is analytic already, or when no such surface fits. It only reads the face, so that faces can
-// be searched at the same time.
-Handle(Geom_ElementarySurface) AnalyticSurfaceOf(const TopoDS_Face& face) {
+// face is analytic already, or when no such surface fits. The surface's frame is right-handed, as
+// the kernel's own algorithms best handle it. It only reads the face, so that faces can be searched
+// at the same time.
+Fitted AnalyticSurfaceOf(const TopoDS_Face& face) {
   if (IsAnalytic(GeomAdaptor_Surface(BRep_Tool::Surface(face)).GetType())) return {};
   const std::vector<Sample> guesses = SamplesOf(face, kGuessesPerSide, true);
   if (guesses.size() < 3) return {};
@@ -417,21 +518,16 @@ Handle(Geom_ElementarySurface) AnalyticSurfaceOf(const TopoDS_Face& face) {
     case Fit::kNone:
       return {};
     case Fit::kSameWay:
-      return guess;
-    case Fit::kOppositeWay: {
-      // A frame turned the other way round turns the surface's normal.
-      gp_Ax3 frame = guess->Position();
-      frame.YReverse();
-      guess->SetPosition(frame);
-      if (Fits(guess, face, checks, tolerance) == Fit::kSameWay) return guess;
-    }
+      return {guess, false};
+    case Fit::kOppositeWay:
+      return {guess, true};
   }
   return {};
 }
 
 // A face found to lie on an analytic surface, and the face rebuilt on it.
 struct Candidate {
-  Handle(Geom_ElementarySurface) surface;
+  Fitted fitted;
   double area = 0;  // of the face as it was
   TopoDS_Face rebuilt;
   bool is_sound = false;
@@ -454,13 +550,13 @@ std::vector<Candidate> CandidatesOf(const TopTools_IndexedMapOfShape& faces) {
   InParallel(
       candidates.size(), kFewestFacesPerThread,
       [&](size_t i) {
-        candidates[i].surface = AnalyticSurfaceOf(face(i));
-        if (!candidates[i].surface.IsNull()) candidates[i].area = Area(face(i));
+        candidates[i].fitted = AnalyticSurfaceOf(face(i));
+        if (!candidates[i].fitted.surface.IsNull()) candidates[i].area = Area(face(i));
       },
-      [&](size_t i) { candidates[i].surface.Nullify(); });
+      [&](size_t i) { candidates[i].fitted = {}; });
   for (size_t i = 0; i < candidates.size(); ++i)
-    if (!candidates[i].surface.IsNull())
-      Survives([&] { candidates[i].rebuilt = Rebuilt(face(i), candidates[i].surface); });
+    if (!candidates[i].fitted.surface.IsNull())
+      Survives([&] { candidates[i].rebuilt = Rebuilt(face(i), candidates[i].fitted); });
   InParallel(
       candidates.size(), kFewestFacesPerThread,
       [&](size_t i) {
@@ -495,7 +591,8 @@ WyxResult make_faces_analytic(const ObxBODY& body) {
     for (int i = 1; i <= faces.Extent(); ++i)
       if (const Candidate& candidate = candidates[i - 1]; candidate.is_sound)
         reshape->Replace(faces(i).Oriented(TopAbs_FORWARD),
-                         candidate.rebuilt.Oriented(TopAbs_FORWARD));
+                         candidate.rebuilt.Oriented(candidate.fitted.is_turned ? TopAbs_REVERSED
+                                                                               : TopAbs_FORWARD));
     const TopoDS_Shape shape = reshape->Apply(copy.Shape());
     MakeEdgesAnalytic(shape);
     change.Follow(*reshape->History());
