@@ -9,8 +9,9 @@
 
 namespace obx {
 
-// Puts every free-form face of `body` that lies on an analytic surface on that surface, with the
-// same edges; the faces keep their ids and attributes. A face that does not fit stays as it is.
+// Puts every free-form face of `body` that lies on an analytic surface on that surface, bounded by
+// the same edges, and those of its edges that run along a line or a circle on that curve; faces and
+// edges keep their ids and attributes. A face or edge that does not fit stays as it is.
 WyxResult make_faces_analytic(const ObxBODY& body);
 
 // A copy of `body` in the scratch partition whose free-form faces lie on their analytic surfaces
