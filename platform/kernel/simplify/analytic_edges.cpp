@@ -8,7 +8,6 @@
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
-#include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "platform/kernel/internal/shape_access.h"
+#include "platform/kernel/simplify/analytic_surfaces.h"
 #include "platform/kernel/simplify/in_parallel.h"
 #include "platform/kernel/tolerances.h"
 
@@ -47,14 +47,9 @@ constexpr double kCollinear = 1e-9;
 // A curve whose parameters on a surface run this close to its own pace runs at it.
 constexpr double kSamePace = 1e-9;
 
-bool IsAnalytic(GeomAbs_CurveType type) {
+bool IsAnalyticCurve(GeomAbs_CurveType type) {
   return type == GeomAbs_Line || type == GeomAbs_Circle || type == GeomAbs_Ellipse ||
          type == GeomAbs_Hyperbola || type == GeomAbs_Parabola;
-}
-
-bool IsAnalytic(GeomAbs_SurfaceType type) {
-  return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
-         type == GeomAbs_Sphere || type == GeomAbs_Torus;
 }
 
 // A curve in the coordinates of the whole shape, and the range of it that the edge spans.
@@ -123,29 +118,6 @@ struct OnFace {
   Handle(Geom2d_Curve) curves[2];
   bool is_seam = false;
 };
-
-// The parameters of `point` on an analytic surface.
-gp_Pnt2d ParametersOn(const GeomAdaptor_Surface& surface, const gp_Pnt& point) {
-  double u = 0, v = 0;
-  switch (surface.GetType()) {
-    case GeomAbs_Plane:
-      ElSLib::Parameters(surface.Plane(), point, u, v);
-      break;
-    case GeomAbs_Cylinder:
-      ElSLib::Parameters(surface.Cylinder(), point, u, v);
-      break;
-    case GeomAbs_Cone:
-      ElSLib::Parameters(surface.Cone(), point, u, v);
-      break;
-    case GeomAbs_Sphere:
-      ElSLib::Parameters(surface.Sphere(), point, u, v);
-      break;
-    default:
-      ElSLib::Parameters(surface.Torus(), point, u, v);
-      break;
-  }
-  return {u, v};
-}
 
 // On a surface of revolution a line or circle of it runs straight in the parameters, at the pace
 // of its own parameter: a parallel or meridian, a line along the axis or down the cone.
@@ -260,7 +232,7 @@ struct Rebuilding {
 std::optional<Rebuilding> RebuildingOf(const TopoDS_Edge& edge, const TopTools_ListOfShape& faces) {
   if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) return {};
   const BRepAdaptor_Curve curve(edge);
-  if (IsAnalytic(curve.GetType())) return {};
+  if (IsAnalyticCurve(curve.GetType())) return {};
   // A curve on free-form faces alone stays as it is: nothing is gained.
   if (std::ranges::none_of(faces, [](const TopoDS_Shape& face) {
         return IsAnalytic(GeomAdaptor_Surface(BRep_Tool::Surface(TopoDS::Face(face))).GetType());

@@ -12,7 +12,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <ElSLib.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -38,6 +37,7 @@
 #include "platform/base/message.h"
 #include "platform/kernel/internal/commit.h"
 #include "platform/kernel/simplify/analytic_edges.h"
+#include "platform/kernel/simplify/analytic_surfaces.h"
 #include "platform/kernel/simplify/in_parallel.h"
 #include "platform/kernel/tolerances.h"
 
@@ -66,11 +66,6 @@ struct Sample {
   double curvature[2] = {0, 0};
   gp_Dir direction[2];
 };
-
-bool IsAnalytic(GeomAbs_SurfaceType type) {
-  return type == GeomAbs_Plane || type == GeomAbs_Cylinder || type == GeomAbs_Cone ||
-         type == GeomAbs_Sphere || type == GeomAbs_Torus;
-}
 
 // Samples on a grid of `per_side` squared over the face's parameter box, those inside it.
 std::vector<Sample> SamplesOf(const TopoDS_Face& face, int per_side, bool with_curvature) {
@@ -290,34 +285,10 @@ Handle(Geom_ElementarySurface)
   return Torus(samples, face, size);
 }
 
-// The parameters of the nearest point of `surface` to `point`, for points near it.
-gp_Pnt2d ParametersOn(const Handle(Geom_Surface) & surface, const gp_Pnt& point) {
-  double u = 0, v = 0;
-  GeomAdaptor_Surface adaptor(surface);
-  switch (adaptor.GetType()) {
-    case GeomAbs_Plane:
-      ElSLib::Parameters(adaptor.Plane(), point, u, v);
-      break;
-    case GeomAbs_Cylinder:
-      ElSLib::Parameters(adaptor.Cylinder(), point, u, v);
-      break;
-    case GeomAbs_Cone:
-      ElSLib::Parameters(adaptor.Cone(), point, u, v);
-      break;
-    case GeomAbs_Sphere:
-      ElSLib::Parameters(adaptor.Sphere(), point, u, v);
-      break;
-    default:
-      ElSLib::Parameters(adaptor.Torus(), point, u, v);
-      break;
-  }
-  return {u, v};
-}
-
 // The nearest point of `surface` to `point`, for points near it, and the surface's normal there.
 std::pair<gp_Pnt, gp_Dir> NearestOn(const Handle(Geom_ElementarySurface) & surface,
                                     const gp_Pnt& point) {
-  const gp_Pnt2d at = ParametersOn(surface, point);
+  const gp_Pnt2d at = ParametersOn(GeomAdaptor_Surface(surface), point);
   GeomLProp_SLProps props(surface, at.X(), at.Y(), 1, Precision::Confusion());
   return {props.Value(), props.IsNormalDefined() ? props.Normal() : gp::DZ()};
 }
@@ -398,7 +369,8 @@ void WithinHalfAPeriod(const TopoDS_Face& face) {
     middles.push_back(curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2));
   }
   const gp_Pnt2d middle =
-      ParametersOn(surface, Mean(middles).Transformed(location.Transformation().Inverted()));
+      ParametersOn(GeomAdaptor_Surface(surface),
+                   Mean(middles).Transformed(location.Transformation().Inverted()));
   const auto periods_off = [](double from, double to, double period) {
     return std::round((to - from) / period) * period;
   };
