@@ -1,11 +1,11 @@
 // Large derives, through documents, module and engine. Each checks the volume that it ends with.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "bench/host_commands.h"
+#include "bench/pin_bodies.h"
 #include "bench/resistor_board.h"
 #include "host/commands/export.h"
 #include "host/commands/import.h"
@@ -37,20 +37,6 @@ using enum DerivedState;
 
 constexpr double kVolumeTolerance = 1e-6;
 constexpr double kBytesPerMegabyte = 1e6;
-
-ObxBODY Plate(const PinBoard& board) {
-  ObxBODY plate;
-  (void)obx::make_bbox_body({{0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}}, plate,
-                            {});
-  return plate;
-}
-
-ObxBODY Pin(const PinBoard& board, const ZuGeVector3d& place = {}) {
-  ObxBODY pin;
-  (void)obx::make_cylinder(ZuGePoint3d() + place, {0, 0, PinBoard::kPinHeight}, board.pin_radius,
-                           pin, {});
-  return pin;
-}
 
 // The most that the process has held, over its whole life: run such a workload alone.
 double PeakResidentMegabytes() {
@@ -341,34 +327,6 @@ void EditTheLastFeature(benchmark::State& state) {
     const double one_pin_cut = (board.Volume(kCut) - board.Volume(kJoin)) / board.Places().size();
     shop.CheckVolume(board.Volume(kJoin) + one_pin_cut);
   }
-}
-
-// What the host prints, which a workload should not wait for.
-class Silence {
- public:
-  Silence() : kept_(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
-    close(nowhere);
-  }
-  ~Silence() {
-    std::fflush(stdout);
-    dup2(kept_, STDOUT_FILENO);
-    close(kept_);
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  int kept_;
-};
-
-double SecondsOfCommand(benchmark::State& state, const auto& command) {
-  const Silence silence;
-  return SecondsOf([&] {
-    if (!command().IsOk()) state.SkipWithError("a command failed");
-  });
 }
 
 // The joined pins, written to STEP and shown, each beside the derive that made them; and the check
