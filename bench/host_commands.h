@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,12 +31,24 @@ class Silence {
   int kept_;
 };
 
-// Wall and processor seconds of one command; a failure skips the workload.
+// Of the processes that this one started and that have ended, such as the reader of a STEP file.
+inline double ChildrenProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall and processor seconds of one command, those of the processes that it ran included; a
+// failure skips the workload.
 Timing TimingOfCommand(benchmark::State& state, const auto& command) {
   const Silence silence;
-  return TimingOf([&] {
+  const double children = ChildrenProcessorSeconds();
+  Timing timing = TimingOf([&] {
     if (!command().IsOk()) state.SkipWithError("a command failed");
   });
+  timing.processor += ChildrenProcessorSeconds() - children;
+  return timing;
 }
 
 double SecondsOfCommand(benchmark::State& state, const auto& command) {

@@ -366,7 +366,8 @@ void ExportTheResult(benchmark::State& state) {
 // Of the import of an assembly: the import itself, its show, and the derive of the whole of it into
 // one part, which the show should take less time than.
 struct ImportSeconds {
-  double import = 0, show = 0, derive = 0;
+  Timing import, show;
+  double derive = 0;
 };
 
 // The whole of the assembly in one part, from its file.
@@ -402,9 +403,9 @@ ImportSeconds ImportPins(benchmark::State& state, int count) {
     state.SkipWithError("the model was not written");
   const std::string assembly = (folder.Path() / "Board.qzj").string();
   ImportSeconds seconds;
-  seconds.import = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
+  seconds.import = TimingOfCommand(state, [&] { return Import({step.string(), assembly}); });
   NlxDocument::CloseAll();
-  seconds.show = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  seconds.show = TimingOfCommand(state, [&] { return Show({assembly}); });
   NlxDocument::CloseAll();
   seconds.derive = DeriveImported(state, folder, assembly);
   NlxDocument::CloseAll();
@@ -416,15 +417,25 @@ constexpr int kImportRounds = 3;
 
 void ImportOccurrences(benchmark::State& state) {
   for (auto _ : state) {
-    Rounds imports, shows, show_beside_derive;
+    Rounds imports, shows, show_beside_derive, import_processor, show_processor;
     for (int round = 0; round < kImportRounds; ++round) {
       const ImportSeconds tenth = ImportPins(state, state.range(0) / 10);
       const ImportSeconds whole = ImportPins(state, state.range(0));
-      imports.Add(whole.import, tenth.import);
-      shows.Add(whole.show, tenth.show);
-      show_beside_derive.Add(whole.show, whole.derive);
+      imports.Add(whole.import.wall, tenth.import.wall);
+      shows.Add(whole.show.wall, tenth.show.wall);
+      show_beside_derive.Add(whole.show.wall, whole.derive);
+      import_processor.Add(whole.import.processor, tenth.import.processor);
+      show_processor.Add(whole.show.processor, tenth.show.processor);
     }
     imports.Report(state, "tenth");
+    // Processor seconds, the tenth's beside them; the import's count the process that reads the
+    // file.
+    for (const auto& [name, processor] :
+         {std::pair{"import", &import_processor}, std::pair{"show", &show_processor}}) {
+      state.counters[std::string(name) + "_processor_s"] = MedianOf(processor->times);
+      state.counters[std::string(name) + "_tenth_processor_s"] = MedianOf(processor->yardsticks);
+      state.counters[std::string(name) + "_processor_ratio"] = MedianOf(processor->ratios);
+    }
     state.counters["show_ms"] = MedianOf(shows.times) * 1000;
     state.counters["show_tenth_ms"] = MedianOf(shows.yardsticks) * 1000;
     state.counters["show_ratio"] = MedianOf(shows.ratios);
