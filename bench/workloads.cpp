@@ -19,6 +19,7 @@
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/step.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/matched_body.h"
@@ -71,6 +72,19 @@ class Workshop {
     for (const ObxBODY& solid : target_->GetSolidModelerBodies()) volume += obx::get_volume(solid);
     if (std::abs(volume - expected) > kVolumeTolerance * expected)
       state_.SkipWithError("the volume is wrong");
+  }
+
+  // The bare kernel's result for the same board: one valid solid with its worked-out volume and
+  // the faces of the part's.
+  void CheckYardstick(const char* yardstick, const TopoDS_Shape& result, const PinBoard& board,
+                      DerivedState pins) {
+    size_t faces = 0;
+    for (const ObxBODY& solid : target_->GetSolidModelerBodies())
+      faces += obx::get_all_faces(solid).size();
+    const std::string mismatch = bare_kernel::MismatchOf(result, board, pins, faces);
+    if (mismatch.empty()) return;
+    const std::string error = std::string("the bare kernel's ") + yardstick + " has " + mismatch;
+    state_.SkipWithError(error.c_str());
   }
 
   enum Content { kPinsAlone, kPlateAndPins };
@@ -190,9 +204,17 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
       shop.Assemble(board, Workshop::kPlateAndPins);
       const Timing derive = shop.DeriveTiming(pins);
       shop.CheckVolume(board.Volume(pins));
-      const Timing parallel = bare_kernel::BooleanTiming(board, pins);
-      const Timing serial = bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial);
-      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins).wall);
+      TopoDS_Shape parallel_result, serial_result, tiled_result;
+      const Timing parallel = bare_kernel::BooleanTiming(
+          board, pins, bare_kernel::Threads::kParallel, &parallel_result);
+      const Timing serial =
+          bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial, &serial_result);
+      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins, &tiled_result).wall);
+      if (round == 0) {
+        shop.CheckYardstick("parallel boolean", parallel_result, board, pins);
+        shop.CheckYardstick("serial boolean", serial_result, board, pins);
+        shop.CheckYardstick("tiled boolean", tiled_result, board, pins);
+      }
       rounds.Add(derive.wall, parallel.wall);
       processor.Add(derive.processor, serial.processor);
       serial_seconds.push_back(serial.wall);
@@ -219,8 +241,15 @@ void UpdateAfterANewRadius(benchmark::State& state) {
       shop.ChangePin(board);
       const Timing update = TimingOf([&] { shop.Recompute(shop.Target()); });
       shop.CheckVolume(board.Volume(kJoin));
-      const Timing parallel = bare_kernel::BooleanTiming(board, kJoin);
-      const Timing serial = bare_kernel::BooleanTiming(board, kJoin, bare_kernel::Threads::kSerial);
+      TopoDS_Shape parallel_result, serial_result;
+      const Timing parallel = bare_kernel::BooleanTiming(
+          board, kJoin, bare_kernel::Threads::kParallel, &parallel_result);
+      const Timing serial =
+          bare_kernel::BooleanTiming(board, kJoin, bare_kernel::Threads::kSerial, &serial_result);
+      if (round == 0) {
+        shop.CheckYardstick("parallel boolean", parallel_result, board, kJoin);
+        shop.CheckYardstick("serial boolean", serial_result, board, kJoin);
+      }
       rounds.Add(update.wall, parallel.wall);
       processor.Add(update.processor, serial.processor);
       against_first.Add(update.wall, first);
