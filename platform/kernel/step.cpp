@@ -1,10 +1,10 @@
 #include "platform/kernel/step.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
+#include <Interface_Check.hxx>
 #include <STEPCAFControl_ActorWrite.hxx>
 #include <STEPControl_Writer.hxx>
 #include <StepBasic_Product.hxx>
@@ -14,6 +14,7 @@
 #include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
 #include <StepData_StepWriter.hxx>
+#include <StepData_WriterLib.hxx>
 #include <StepGeom_Direction.hxx>
 #include <StepGeom_Line.hxx>
 #include <StepGeom_Vector.hxx>
@@ -32,15 +33,20 @@
 #include <XSControl_TransferWriter.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <streambuf>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/base/file_draft.h"
 #include "platform/base/paths.h"
 #include "platform/base/text.h"
 #include "platform/kernel/internal/algorithm_progress.h"
 #include "platform/kernel/internal/commit.h"
+#include "platform/kernel/internal/shape_access.h"
 #include "platform/kernel/internal/shape_table.h"
 #include "platform/kernel/internal/solid_maker.h"
 #include "platform/kernel/internal/step_reader_process.h"
@@ -90,41 +96,53 @@ size_t EdgeCount(const TopoDS_Shape& face) {
   return edges;
 }
 
-// The same shape, with the faces of each shell ordered by their number of edges. The writer works
-// out the bounds of a face for each of its edges that no face before it had, so the edges of a
-// face of many holes are better met first on the small faces around the holes.
-TopoDS_Shape WithSmallFacesFirst(const TopoDS_Shape& shape) {
-  BRep_Builder builder;
-  TopoDS_Shape ordered = shape.EmptyCopied();
-  ordered.Orientation(TopAbs_FORWARD);
-  ordered.Location({});
-  if (shape.ShapeType() == TopAbs_SHELL) {
-    std::vector<std::pair<size_t, TopoDS_Shape>> faces;
-    for (TopoDS_Iterator face(shape, /*cumOri=*/false, /*cumLoc=*/false); face.More(); face.Next())
-      faces.emplace_back(EdgeCount(face.Value()), face.Value());
-    std::ranges::stable_sort(faces, {}, &std::pair<size_t, TopoDS_Shape>::first);
-    for (const auto& [edges, face] : faces) builder.Add(ordered, face);
-    ordered.Closed(shape.Closed());
-  } else if (shape.ShapeType() < TopAbs_SHELL) {
-    for (TopoDS_Iterator part(shape, /*cumOri=*/false, /*cumLoc=*/false); part.More(); part.Next())
-      builder.Add(ordered, WithSmallFacesFirst(part.Value()));
-  } else {
-    return shape;
+// A copy of a shape's edges and all that holds them, which shares the geometry and the vertices, so
+// that curves added to the copy's edges leave the shape as it was. The faces of each shell come in
+// order of their number of edges: the writer works out the bounds of a face for each of its edges
+// that no face before it had, so the edges of a face of many holes are better met first on the
+// small faces around the holes.
+class EdgeCopy {
+ public:
+  TopoDS_Shape Of(const TopoDS_Shape& shape) {
+    if (shape.ShapeType() == TopAbs_VERTEX) return shape;
+    const TopoDS_TShape* const original = shape.TShape().get();
+    auto known = copies_.find(original);
+    if (known == copies_.end()) known = copies_.emplace(original, Copied(shape)).first;
+    TopoDS_Shape placed = known->second;
+    placed.Location(shape.Location());
+    placed.Orientation(shape.Orientation());
+    return placed;
   }
-  ordered.Orientation(shape.Orientation());
-  ordered.Location(shape.Location());
-  return ordered;
-}
 
-// A copy of the part's topology, which shares the geometry, so that the curves are added to the
-// copy alone; the writer scales the lengths as it writes them. The writer would take the location
-// of a part's own shape for the placement of a nameless part inside it, so a shape that has one is
-// put in a compound that has none, and its location goes into the geometry as it is written.
+ private:
+  // Of the shape's own, without its place: its parts keep theirs.
+  TopoDS_Shape Copied(const TopoDS_Shape& shape) {
+    std::vector<std::pair<size_t, TopoDS_Shape>> parts;
+    for (TopoDS_Iterator part(shape, /*cumOri=*/false, /*cumLoc=*/false); part.More(); part.Next())
+      parts.emplace_back(shape.ShapeType() == TopAbs_SHELL ? EdgeCount(part.Value()) : 0,
+                         Of(part.Value()));
+    std::ranges::stable_sort(parts, {}, &std::pair<size_t, TopoDS_Shape>::first);
+    TopoDS_Shape copy = shape.EmptyCopied();
+    copy.Location({});
+    copy.Orientation(TopAbs_FORWARD);
+    BRep_Builder builder;
+    for (const auto& [edges, part] : parts) builder.Add(copy, part);
+    copy.Closed(shape.Closed());
+    copy.Orientable(shape.Orientable());
+    copy.Infinite(shape.Infinite());
+    copy.Convex(shape.Convex());
+    return copy;
+  }
+
+  std::unordered_map<const TopoDS_TShape*, TopoDS_Shape> copies_;
+};
+
+// The writer scales the lengths as it writes them. It would take the location of a part's own
+// shape for the placement of a nameless part inside it, so a shape that has one is put in a
+// compound that has none, and its location goes into the geometry as it is written.
 TopoDS_Shape PartShape(const TopoDS_Shape& shape) {
-  const TopoDS_Shape copy =
-      BRepBuilderAPI_Copy(shape, /*copyGeom=*/false, /*copyMesh=*/false).Shape();
-  AddCurvesOnPlanes(copy);
-  const TopoDS_Shape ordered = WithSmallFacesFirst(copy);
+  const TopoDS_Shape ordered = EdgeCopy().Of(shape);
+  AddCurvesOnPlanes(ordered);
   if (ordered.Location().IsIdentity()) return ordered;
   TopoDS_Compound unmoved;
   BRep_Builder builder;
@@ -250,14 +268,85 @@ class DraftBuffer : public std::streambuf {
   bool failed_ = false;
 };
 
-// The model as text, in one pass over its entities.
+// The text of an entity depends on the entity alone and on the numbers of those that it refers to,
+// so the entities are written in ranges on threads of their own and the ranges put together in
+// order; a small model is written in one pass.
+constexpr size_t kMostTextThreads = 4;
+constexpr int kLeastEntitiesOnAThread = 10000;
+constexpr int kRangesPerThread = 4;
+
+// What one range of entities becomes. All but the first drop the line that opens the data.
+class TextRange {
+ public:
+  TextRange(const Handle(StepData_StepModel) & model, const Handle(StepData_Protocol) & protocol,
+            int first, int last)
+      : text_(model), library_(protocol), first_(first), last_(last) {}
+
+  void Write(bool ends_the_file) {
+    text_.SendData();
+    for (int entity = first_; entity <= last_; ++entity) text_.SendEntity(entity, library_);
+    if (ends_the_file) {
+      text_.EndSec();
+      text_.EndFile();
+    }
+  }
+  bool Print(std::ostream& out, bool opens_the_data) const {
+    for (int line = opens_the_data ? 1 : 2; line <= text_.NbLines() && out; ++line)
+      out << text_.Line(line)->ToCString() << '\n';
+    return static_cast<bool>(out);
+  }
+
+ private:
+  StepData_StepWriter text_;
+  const StepData_WriterLib library_;
+  const int first_, last_;
+};
+
 bool WriteText(const Handle(StepData_StepModel) & model,
                const Handle(Interface_Protocol) & protocol, WyxFileDraft& draft) {
-  StepData_StepWriter text(model);
-  text.SendModel(Handle(StepData_Protocol)::DownCast(protocol));
+  const auto step = Handle(StepData_Protocol)::DownCast(protocol);
   DraftBuffer buffer(draft);
   std::ostream out(&buffer);
-  return text.Print(out) && out.flush() && !buffer.Failed();
+  const int entities = model->NbEntities();
+  const size_t threads =
+      std::min<size_t>({kMostTextThreads, std::max<size_t>(1, std::thread::hardware_concurrency()),
+                        static_cast<size_t>(entities / kLeastEntitiesOnAThread)});
+  // The one pass writes the model's own complaints, if it has any, as comments.
+  const Handle(Interface_Check) complaints = model->GlobalCheck();
+  if (threads < 2 || complaints->NbFails() + complaints->NbWarnings() > 0) {
+    StepData_StepWriter text(model);
+    text.SendModel(step);
+    return text.Print(out) && out.flush() && !buffer.Failed();
+  }
+
+  StepData_StepWriter header(model);
+  header.SendModel(step, /*headeronly=*/true);
+  std::deque<TextRange> ranges;
+  const int count = static_cast<int>(threads) * kRangesPerThread;
+  for (int range = 0; range < count; ++range)
+    ranges.emplace_back(model, step, 1 + entities * range / count, entities * (range + 1) / count);
+  std::atomic<size_t> next = 0;
+  std::atomic<bool> failed = false;
+  const auto work = [&] {
+    for (size_t range = next++; range < ranges.size() && !failed; range = next++)
+      if (!SurvivesOffThread([&] { ranges[range].Write(range + 1 == ranges.size()); }))
+        failed = true;
+  };
+  {
+    std::vector<std::jthread> workers;
+    try {
+      for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads do the same work.
+    }
+    work();
+  }
+  if (failed) return false;
+  out << "ISO-10303-21;\n";
+  if (!header.Print(out)) return false;
+  for (size_t range = 0; range < ranges.size(); ++range)
+    if (!ranges[range].Print(out, range == 0)) return false;
+  return out.flush() && !buffer.Failed();
 }
 
 // `list` answers the products, the root last. They go to the writer as one shape, whose compounds

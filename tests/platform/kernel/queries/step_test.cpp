@@ -2,6 +2,7 @@
 #include <fstream>
 #include <numbers>
 #include <regex>
+#include <sstream>
 
 #include "platform/kernel/debug_dump.h"
 #include "platform/kernel/errors.h"
@@ -170,6 +171,41 @@ TEST(Step, BodiesOfEveryKindOfFaceReadBackAsTheyWereAndAreLeftAsTheyWere) {
     ASSERT_TRUE(Ok(obx::write_brep(folder / "after.brep", body)));
     EXPECT_EQ(ReadWholeFile(folder / "after.brep"), ReadWholeFile(folder / "before.brep"));
   }
+}
+
+// A model of tens of thousands of entities, whose text is written in pieces, comes out as one:
+// each entity once and in order, in one section of data, and the model reads back whole.
+TEST(Step, ALargeModelIsWrittenWholeAndInOrder) {
+  const TempFolder folder;
+  std::vector<ObxBODY> blocks;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 12; ++column)
+      blocks.push_back(Box({2.0 * column, 2.0 * row, 0}, {2.0 * column + 1, 2.0 * row + 1, 1}));
+  ASSERT_TRUE(Ok(obx::write_step(folder / "blocks.step", blocks)));
+
+  const std::string text = ReadWholeFile(folder / "blocks.step");
+  EXPECT_TRUE(text.starts_with("ISO-10303-21;\nHEADER;\n"));
+  EXPECT_TRUE(text.ends_with("\nENDSEC;\nEND-ISO-10303-21;\n"));
+  std::istringstream lines(text);
+  int sections = 0;
+  for (std::string line; std::getline(lines, line);)
+    sections += line == "DATA;" || line == "ENDSEC;";
+  EXPECT_EQ(sections, 3);
+  const std::regex entity(R"(\n#(\d+) = )");
+  int entities = 0;
+  for (auto found = std::sregex_iterator(text.begin(), text.end(), entity);
+       found != std::sregex_iterator(); ++found)
+    ASSERT_EQ(std::stoi((*found)[1]), ++entities);
+  EXPECT_GT(entities, 20000);
+  for (const std::regex reference(R"(#(\d+)[,)])");
+       const auto& found : std::ranges::subrange(
+           std::sregex_iterator(text.begin(), text.end(), reference), std::sregex_iterator()))
+    ASSERT_LE(std::stoi(found[1]), entities);
+
+  const ObxBODY read = StepBody(folder / "blocks.step");
+  EXPECT_NEAR(Volume(read), 144, 1e-6 * 144);
+  EXPECT_EQ(obx::get_all_faces(read).size(), 144u * 6);
+  EXPECT_TRUE(IsValid(read));
 }
 
 TEST(DebugDump, WritesABodyThatReadsBack) {
