@@ -34,8 +34,8 @@ struct StepShapeProduct {
 // that comes from their allocator has the same short stack.
 void PrepareStepTranslators();
 
-// The translators work in millimetres, whatever unit a file uses. The shape's location goes into
-// its geometry: a part that kept one would be written as an assembly around a nameless part.
+// The reader gives millimetres, whatever unit a file uses. The shape's location goes into its
+// geometry, so that the part that it makes keeps none.
 TopoDS_Shape ScaledShape(const TopoDS_Shape& shape, double factor);
 
 // The translators give lengths in millimetres; the kernel keeps centimetres.

@@ -2,11 +2,13 @@
 #include <fstream>
 #include <numbers>
 #include <regex>
+#include <sstream>
 
 #include "platform/kernel/debug_dump.h"
 #include "platform/kernel/errors.h"
 #include "platform/kernel/internal/step_screen.h"
 #include "platform/kernel/operation_count.h"
+#include "tests/support/featured_solids.h"
 #include "tests/support/interrupt_after.h"
 #include "tests/support/solids.h"
 #include "tests/support/temp_folder.h"
@@ -122,18 +124,88 @@ TEST(Step, StopsWritingAtAnInterruptAndLeavesTheFileAsItWas) {
   }
 }
 
-// The writer is given the 2-D curves of the plate's edges; the body that it writes keeps none.
-TEST(Step, APlateOfManyBoresReadsBackAsItWasAndIsLeftAsItWas) {
+// What the file must give back of a body, through the import's reader of products and through the
+// kernel's reader of one shape alike.
+testing::AssertionResult ReadsBackAs(const std::filesystem::path& file, const ObxBODY& body) {
+  ObxStepProducts products;
+  if (!Ok(obx::read_step_products(file, products, {})) || products.size() != 1)
+    return testing::AssertionFailure() << "not one product";
+  for (const auto& [reader, read] :
+       {std::pair{"the import", products.front().body}, {"the kernel", StepBody(file)}}) {
+    const double volume = Volume(read), area = Area(read);
+    const size_t faces = obx::get_all_faces(read).size(), edges = obx::get_all_edges(read).size();
+    if (!IsValid(read) || std::abs(volume - Volume(body)) > 1e-6 * Volume(body) ||
+        std::abs(area - Area(body)) > 1e-6 * Area(body) ||
+        faces != obx::get_all_faces(body).size() || edges != obx::get_all_edges(body).size())
+      return testing::AssertionFailure()
+             << "through " << reader << ": valid " << IsValid(read) << ", volume " << volume
+             << ", area " << area << ", " << faces << " faces, " << edges << " edges";
+  }
+  return testing::AssertionSuccess();
+}
+
+// The writer is given the 2-D curves of the plate's edges and lengths in centimetres, which it
+// turns into millimetres; the body that it writes is left as it was. A plane's coordinates, a
+// cylinder's or cone's height along its axis and a torus's angles must each come back at its scale.
+TEST(Step, BodiesOfEveryKindOfFaceReadBackAsTheyWereAndAreLeftAsTheyWere) {
   const TempFolder folder;
   const ObxBODY sieve = Sieve(6);
-  const double volume = 144 - 36 * std::numbers::pi * 0.25;
-  ASSERT_TRUE(IsSolid(sieve, volume, 6 + 36));
-  ASSERT_TRUE(Ok(obx::write_brep(folder / "before.brep", sieve)));
-  ASSERT_TRUE(Ok(obx::write_step(folder / "sieve.step", {sieve})));
-  EXPECT_TRUE(IsSolid(StepBody(folder / "sieve.step"), volume, 6 + 36));
-  EXPECT_NEAR(Area(StepBody(folder / "sieve.step")), Area(sieve), 1e-6 * Area(sieve));
-  ASSERT_TRUE(Ok(obx::write_brep(folder / "after.brep", sieve)));
-  EXPECT_EQ(ReadWholeFile(folder / "after.brep"), ReadWholeFile(folder / "before.brep"));
+  ASSERT_TRUE(IsSolid(sieve, 144 - 36 * std::numbers::pi * 0.25, 6 + 36));
+  const ObxBODY turned_cone =
+      Made(obx::make_cone, ZuGePoint3d(1, 2, 3), ZuGeVector3d(0, 2, 5), 3.0, 1.0);
+  ASSERT_TRUE(Ok(obx::transform_body(
+      ZuGeMatrix3d::rotation(0.3, ZuGeVector3d(1, 1, 0).normal(), {4, 0, 0}), turned_cone)));
+  const std::pair<const char*, ObxBODY> bodies[] = {
+      {"a plate of many bores", sieve},
+      {"a block with a fillet, a chamfer and a pocket", FeaturedBlock()},
+      {"a cone, moved and turned", turned_cone},
+      {"a torus", Made(obx::make_torus, ZuGePoint3d(1, -2, 0.5), ZuGeVector3d::kZAxis, 3.0, 0.75)},
+      {"a sphere", Sphere({0.5, 0, -1}, 2)},
+      {"a part of surfaces of revolution and splines", SampleModel("occ/Pump_Nut.brep")},
+  };
+  for (const auto& [what, body] : bodies) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Ok(obx::write_brep(folder / "before.brep", body)));
+    ASSERT_TRUE(Ok(obx::write_step(folder / "body.step", {body})));
+    EXPECT_TRUE(ReadsBackAs(folder / "body.step", body));
+    ASSERT_TRUE(Ok(obx::write_brep(folder / "after.brep", body)));
+    EXPECT_EQ(ReadWholeFile(folder / "after.brep"), ReadWholeFile(folder / "before.brep"));
+  }
+}
+
+// A model of tens of thousands of entities, whose text is written in pieces, comes out as one:
+// each entity once and in order, in one section of data, and the model reads back whole.
+TEST(Step, ALargeModelIsWrittenWholeAndInOrder) {
+  const TempFolder folder;
+  std::vector<ObxBODY> blocks;
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 12; ++column)
+      blocks.push_back(Box({2.0 * column, 2.0 * row, 0}, {2.0 * column + 1, 2.0 * row + 1, 1}));
+  ASSERT_TRUE(Ok(obx::write_step(folder / "blocks.step", blocks)));
+
+  const std::string text = ReadWholeFile(folder / "blocks.step");
+  EXPECT_TRUE(text.starts_with("ISO-10303-21;\nHEADER;\n"));
+  EXPECT_TRUE(text.ends_with("\nENDSEC;\nEND-ISO-10303-21;\n"));
+  std::istringstream lines(text);
+  int sections = 0;
+  for (std::string line; std::getline(lines, line);)
+    sections += line == "DATA;" || line == "ENDSEC;";
+  EXPECT_EQ(sections, 3);
+  const std::regex entity(R"(\n#(\d+) = )");
+  int entities = 0;
+  for (auto found = std::sregex_iterator(text.begin(), text.end(), entity);
+       found != std::sregex_iterator(); ++found)
+    ASSERT_EQ(std::stoi((*found)[1]), ++entities);
+  EXPECT_GT(entities, 20000);
+  for (const std::regex reference(R"(#(\d+)[,)])");
+       const auto& found : std::ranges::subrange(
+           std::sregex_iterator(text.begin(), text.end(), reference), std::sregex_iterator()))
+    ASSERT_LE(std::stoi(found[1]), entities);
+
+  const ObxBODY read = StepBody(folder / "blocks.step");
+  EXPECT_NEAR(Volume(read), 144, 1e-6 * 144);
+  EXPECT_EQ(obx::get_all_faces(read).size(), 144u * 6);
+  EXPECT_TRUE(IsValid(read));
 }
 
 TEST(DebugDump, WritesABodyThatReadsBack) {
