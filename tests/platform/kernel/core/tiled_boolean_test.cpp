@@ -183,8 +183,8 @@ TEST(TiledResult, IsMeasuredToTheRoundingOfItsFigures) {
     const double sunk = 1 - kPinBase, above = kPinBase + kPinHeight - 1;
     const double volume =
         side * side + pins * pi * kRadius * kRadius * (type == kUnite ? above : -sunk);
-    const double area = 2 * side * side + 4 * side +
-                        pins * 2 * pi * kRadius * (type == kUnite ? above : sunk);
+    const double area =
+        2 * side * side + 4 * side + pins * 2 * pi * kRadius * (type == kUnite ? above : sunk);
     for (const bool moved : {false, true}) {
       SCOPED_TRACE(moved ? "moved" : "where it was made");
       if (moved) {
