@@ -2,14 +2,24 @@
 
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BinTools.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace bare_kernel {
 namespace {
+
+// Of the volume, both as the kernel integrates it and as the result may differ from the board's.
+constexpr double kRelativeVolumeError = 1e-8;
+constexpr double kVolumeTolerance = 1e-6;
 
 TopoDS_Shape Moved(const TopoDS_Shape& shape, double x, double y, double z) {
   gp_Trsf move;
@@ -67,7 +77,7 @@ TopoDS_Shape Combined(const TopTools_ListOfShape& blank, const TopTools_ListOfSh
 }
 
 // The tiles only share faces, so gluing them needs no intersection of their faces.
-Timing TiledBooleanTiming(const PinBoard& board, DerivedState state) {
+Timing TiledBooleanTiming(const PinBoard& board, DerivedState state, TopoDS_Shape* result) {
   return TimingOf([&] {
     std::vector<TopoDS_Shape> tiles(kTilesPerSide * kTilesPerSide);
     std::vector<std::thread> threads;
@@ -87,11 +97,35 @@ Timing TiledBooleanTiming(const PinBoard& board, DerivedState state) {
     glue.SetRunParallel(true);
     glue.Build();
     glue.SimplifyResult();
+    if (result) *result = glue.Shape();
   });
 }
 
-Timing BooleanTiming(const PinBoard& board, DerivedState state, Threads threads) {
-  return TimingOf([&] { Combined(board, state, threads); });
+Timing BooleanTiming(const PinBoard& board, DerivedState state, Threads threads,
+                     TopoDS_Shape* result) {
+  return TimingOf([&] {
+    TopoDS_Shape combined = Combined(board, state, threads);
+    if (result) *result = std::move(combined);
+  });
+}
+
+std::string MismatchOf(const TopoDS_Shape& result, const PinBoard& board, DerivedState state,
+                       size_t faces) {
+  TopTools_IndexedMapOfShape solids, result_faces;
+  TopExp::MapShapes(result, TopAbs_SOLID, solids);
+  TopExp::MapShapes(result, TopAbs_FACE, result_faces);
+  if (solids.Extent() != 1) return std::to_string(solids.Extent()) + " solids";
+  if (!BRepCheck_Analyzer(result).IsValid()) return "not valid";
+  // A solid whose shell faces in has a negative volume.
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(result, properties, kRelativeVolumeError);
+  const double expected = board.Volume(state);
+  if (std::abs(properties.Mass() - expected) > kVolumeTolerance * expected)
+    return "a volume of " + std::to_string(properties.Mass()) + ", not " + std::to_string(expected);
+  if (static_cast<size_t>(result_faces.Extent()) != faces)
+    return std::to_string(result_faces.Extent()) + " faces, where our derive has " +
+           std::to_string(faces);
+  return {};
 }
 
 Reading::Reading(const PinBoard& board) {

@@ -301,7 +301,7 @@ void ShrinkwrapTheBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap,
       state.SkipWithError("the bracket was not made");
       return;
     }
-    std::vector<double> seconds;
+    std::vector<double> seconds, processor_seconds;
     Outcome outcome;
     for (int run = 0; run < kBracketRuns; ++run) {
       const std::filesystem::path target =
@@ -310,10 +310,12 @@ void ShrinkwrapTheBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap,
       options.shrinkwrap = shrinkwrap;
       options.remove_voids = remove_voids;
       bool done = false;
-      seconds.push_back(SecondsOf([&] {
+      const Timing timing = TimingOf([&] {
         const Quiet quiet;
         done = Derive(options).IsOk();
-      }));
+      });
+      seconds.push_back(timing.wall);
+      processor_seconds.push_back(timing.processor);
       NlxDocument::CloseAll();
       if (!done) return state.SkipWithError("the derive failed");
       outcome = ReadResult(target);
@@ -321,6 +323,7 @@ void ShrinkwrapTheBracket(benchmark::State& state, ShrinkwrapOptions shrinkwrap,
     state.SetIterationTime(MedianOf(seconds));
     state.counters["least_s"] = *std::ranges::min_element(seconds);
     state.counters["most_s"] = *std::ranges::max_element(seconds);
+    state.counters["processor_s"] = MedianOf(processor_seconds);
     state.counters["faces_before"] = static_cast<double>(imported.faces);
     state.counters["faces_after"] = static_cast<double>(outcome.faces);
     state.counters["volume_cm3"] = outcome.volume;

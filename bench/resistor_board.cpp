@@ -227,7 +227,8 @@ class BoardRound {
       Note(word + "_show", Host({"show", result}));
       Note(word + "_export", Host({"export", result, "-o", result + ".step"}));
     }
-    CheckUpdateWritesNothing(File("Joined.qzk"));
+    CheckUpdateWritesNothing("update", File("Joined.qzk"));
+    CheckUpdateWritesNothing("cut_update", File("Cut.qzk"));
     CheckImportAgainWritesNothing();
   }
 
@@ -297,11 +298,11 @@ class BoardRound {
   }
 
   // An update with nothing to do leaves the file as it was, its time of change too.
-  void CheckUpdateWritesNothing(const std::string& file) {
+  void CheckUpdateWritesNothing(const std::string& name, const std::string& file) {
     const FileMark before = FileMark::Of(file);
-    Note("update", Host({"update", file}));
+    Note(name, Host({"update", file}));
     const bool wrote = !(FileMark::Of(file) == before);
-    figures_.Add("update_wrote", wrote ? 1 : 0);
+    figures_.Add(name + "_wrote", wrote ? 1 : 0);
     if (wrote) Fail("an update with nothing to do wrote the file");
   }
 

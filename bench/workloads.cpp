@@ -1,11 +1,11 @@
 // Large derives, through documents, module and engine. Each checks the volume that it ends with.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include "bench/bare_kernel.h"
+#include "bench/host_commands.h"
+#include "bench/pin_bodies.h"
 #include "bench/resistor_board.h"
 #include "host/commands/export.h"
 #include "host/commands/import.h"
@@ -19,6 +19,7 @@
 #include "platform/kernel/measure.h"
 #include "platform/kernel/operation_count.h"
 #include "platform/kernel/step.h"
+#include "platform/kernel/topology.h"
 #include "platform/model/assembly/assembly.h"
 #include "platform/model/assembly/component_instance.h"
 #include "platform/model/bodies/matched_body.h"
@@ -37,20 +38,6 @@ using enum DerivedState;
 
 constexpr double kVolumeTolerance = 1e-6;
 constexpr double kBytesPerMegabyte = 1e6;
-
-ObxBODY Plate(const PinBoard& board) {
-  ObxBODY plate;
-  (void)obx::make_bbox_body({{0, 0, 0}, {board.Side(), board.Side(), PinBoard::kThickness}}, plate,
-                            {});
-  return plate;
-}
-
-ObxBODY Pin(const PinBoard& board, const ZuGeVector3d& place = {}) {
-  ObxBODY pin;
-  (void)obx::make_cylinder(ZuGePoint3d() + place, {0, 0, PinBoard::kPinHeight}, board.pin_radius,
-                           pin, {});
-  return pin;
-}
 
 // The most that the process has held, over its whole life: run such a workload alone.
 double PeakResidentMegabytes() {
@@ -85,6 +72,19 @@ class Workshop {
     for (const ObxBODY& solid : target_->GetSolidModelerBodies()) volume += obx::get_volume(solid);
     if (std::abs(volume - expected) > kVolumeTolerance * expected)
       state_.SkipWithError("the volume is wrong");
+  }
+
+  // The bare kernel's result for the same board: one valid solid with its worked-out volume and
+  // the faces of the part's.
+  void CheckYardstick(const char* yardstick, const TopoDS_Shape& result, const PinBoard& board,
+                      DerivedState pins) {
+    size_t faces = 0;
+    for (const ObxBODY& solid : target_->GetSolidModelerBodies())
+      faces += obx::get_all_faces(solid).size();
+    const std::string mismatch = bare_kernel::MismatchOf(result, board, pins, faces);
+    if (mismatch.empty()) return;
+    const std::string error = std::string("the bare kernel's ") + yardstick + " has " + mismatch;
+    state_.SkipWithError(error.c_str());
   }
 
   enum Content { kPinsAlone, kPlateAndPins };
@@ -204,9 +204,17 @@ void DerivePins(benchmark::State& state, DerivedState pins) {
       shop.Assemble(board, Workshop::kPlateAndPins);
       const Timing derive = shop.DeriveTiming(pins);
       shop.CheckVolume(board.Volume(pins));
-      const Timing parallel = bare_kernel::BooleanTiming(board, pins);
-      const Timing serial = bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial);
-      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins).wall);
+      TopoDS_Shape parallel_result, serial_result, tiled_result;
+      const Timing parallel = bare_kernel::BooleanTiming(
+          board, pins, bare_kernel::Threads::kParallel, &parallel_result);
+      const Timing serial =
+          bare_kernel::BooleanTiming(board, pins, bare_kernel::Threads::kSerial, &serial_result);
+      tiled.Add(derive.wall, bare_kernel::TiledBooleanTiming(board, pins, &tiled_result).wall);
+      if (round == 0) {
+        shop.CheckYardstick("parallel boolean", parallel_result, board, pins);
+        shop.CheckYardstick("serial boolean", serial_result, board, pins);
+        shop.CheckYardstick("tiled boolean", tiled_result, board, pins);
+      }
       rounds.Add(derive.wall, parallel.wall);
       processor.Add(derive.processor, serial.processor);
       serial_seconds.push_back(serial.wall);
@@ -233,8 +241,15 @@ void UpdateAfterANewRadius(benchmark::State& state) {
       shop.ChangePin(board);
       const Timing update = TimingOf([&] { shop.Recompute(shop.Target()); });
       shop.CheckVolume(board.Volume(kJoin));
-      const Timing parallel = bare_kernel::BooleanTiming(board, kJoin);
-      const Timing serial = bare_kernel::BooleanTiming(board, kJoin, bare_kernel::Threads::kSerial);
+      TopoDS_Shape parallel_result, serial_result;
+      const Timing parallel = bare_kernel::BooleanTiming(
+          board, kJoin, bare_kernel::Threads::kParallel, &parallel_result);
+      const Timing serial =
+          bare_kernel::BooleanTiming(board, kJoin, bare_kernel::Threads::kSerial, &serial_result);
+      if (round == 0) {
+        shop.CheckYardstick("parallel boolean", parallel_result, board, kJoin);
+        shop.CheckYardstick("serial boolean", serial_result, board, kJoin);
+      }
       rounds.Add(update.wall, parallel.wall);
       processor.Add(update.processor, serial.processor);
       against_first.Add(update.wall, first);
@@ -343,34 +358,6 @@ void EditTheLastFeature(benchmark::State& state) {
   }
 }
 
-// What the host prints, which a workload should not wait for.
-class Silence {
- public:
-  Silence() : kept_(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, STDOUT_FILENO);
-    close(nowhere);
-  }
-  ~Silence() {
-    std::fflush(stdout);
-    dup2(kept_, STDOUT_FILENO);
-    close(kept_);
-  }
-  Silence(const Silence&) = delete;
-  Silence& operator=(const Silence&) = delete;
-
- private:
-  int kept_;
-};
-
-double SecondsOfCommand(benchmark::State& state, const auto& command) {
-  const Silence silence;
-  return SecondsOf([&] {
-    if (!command().IsOk()) state.SkipWithError("a command failed");
-  });
-}
-
 // The joined pins, written to STEP and shown, each beside the derive that made them; and the check
 // of their body that a show runs, beside the kernel's own check of every pair of its wires.
 void ExportTheResult(benchmark::State& state) {
@@ -408,7 +395,8 @@ void ExportTheResult(benchmark::State& state) {
 // Of the import of an assembly: the import itself, its show, and the derive of the whole of it into
 // one part, which the show should take less time than.
 struct ImportSeconds {
-  double import = 0, show = 0, derive = 0;
+  Timing import, show;
+  double derive = 0;
 };
 
 // The whole of the assembly in one part, from its file.
@@ -444,9 +432,9 @@ ImportSeconds ImportPins(benchmark::State& state, int count) {
     state.SkipWithError("the model was not written");
   const std::string assembly = (folder.Path() / "Board.qzj").string();
   ImportSeconds seconds;
-  seconds.import = SecondsOfCommand(state, [&] { return Import({step.string(), assembly}); });
+  seconds.import = TimingOfCommand(state, [&] { return Import({step.string(), assembly}); });
   NlxDocument::CloseAll();
-  seconds.show = SecondsOfCommand(state, [&] { return Show({assembly}); });
+  seconds.show = TimingOfCommand(state, [&] { return Show({assembly}); });
   NlxDocument::CloseAll();
   seconds.derive = DeriveImported(state, folder, assembly);
   NlxDocument::CloseAll();
@@ -458,15 +446,25 @@ constexpr int kImportRounds = 3;
 
 void ImportOccurrences(benchmark::State& state) {
   for (auto _ : state) {
-    Rounds imports, shows, show_beside_derive;
+    Rounds imports, shows, show_beside_derive, import_processor, show_processor;
     for (int round = 0; round < kImportRounds; ++round) {
       const ImportSeconds tenth = ImportPins(state, state.range(0) / 10);
       const ImportSeconds whole = ImportPins(state, state.range(0));
-      imports.Add(whole.import, tenth.import);
-      shows.Add(whole.show, tenth.show);
-      show_beside_derive.Add(whole.show, whole.derive);
+      imports.Add(whole.import.wall, tenth.import.wall);
+      shows.Add(whole.show.wall, tenth.show.wall);
+      show_beside_derive.Add(whole.show.wall, whole.derive);
+      import_processor.Add(whole.import.processor, tenth.import.processor);
+      show_processor.Add(whole.show.processor, tenth.show.processor);
     }
     imports.Report(state, "tenth");
+    // Processor seconds, the tenth's beside them; the import's count the process that reads the
+    // file.
+    for (const auto& [name, processor] :
+         {std::pair{"import", &import_processor}, std::pair{"show", &show_processor}}) {
+      state.counters[std::string(name) + "_processor_s"] = MedianOf(processor->times);
+      state.counters[std::string(name) + "_tenth_processor_s"] = MedianOf(processor->yardsticks);
+      state.counters[std::string(name) + "_processor_ratio"] = MedianOf(processor->ratios);
+    }
     state.counters["show_ms"] = MedianOf(shows.times) * 1000;
     state.counters["show_tenth_ms"] = MedianOf(shows.yardsticks) * 1000;
     state.counters["show_ratio"] = MedianOf(shows.ratios);

@@ -180,6 +180,15 @@ void PrintComponent(const ZmoRef<QoxComponent>& component, int depth) {
   PrintLines(depth, text->second);
 }
 
+// Of the part's own bodies, whose validity the show prints last.
+std::vector<ObxBODY> ModelerBodiesOf(const ZmoRef<QoxPart>& part) {
+  std::vector<ObxBODY> bodies;
+  if (!part) return bodies;
+  for (const auto& body : part->GetBodies())
+    for (const ObxBODY& geometry : body->GetModelerBodies()) bodies.push_back(geometry);
+  return bodies;
+}
+
 }  // namespace
 
 WyxResult Show(const ShowOptions& options) {
@@ -189,6 +198,9 @@ WyxResult Show(const ShowOptions& options) {
     return opened;
   // Opening the sources is what tells a derive that they have changed.
   const auto part = ZmoCast<QoxPart>(component);
+  // A body read back without its validity is checked while the sources are opened and the tree
+  // listed.
+  const ObxCheckAhead check_ahead(ModelerBodiesOf(part));
   const WyxResult sources = part ? CheckSources(part) : WyxResult();
   shown.clear();
   shown_components.clear();

@@ -16,6 +16,11 @@
 #include <numeric>
 #include <vector>
 
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
 #include "platform/kernel/internal/body_value.h"
 #include "platform/kernel/internal/box_memory.h"
 #include "platform/kernel/internal/shape_access.h"
@@ -142,6 +147,40 @@ std::optional<bool> StoredValidity(const ShapeTable& table) {
   return table.stored ? table.stored->VouchedValidity() : std::nullopt;
 }
 
+// The checks that ObxCheckAhead runs, by the table that each checks.
+struct ChecksAhead {
+  std::mutex mutex;
+  std::unordered_map<const ShapeTable*, std::shared_future<void>> running;
+};
+
+ChecksAhead& ChecksRunning() {
+  static ChecksAhead checks;
+  return checks;
+}
+
+void WaitForCheckAhead(const ShapeTable& table) {
+  std::shared_future<void> running;
+  {
+    const std::lock_guard lock(ChecksRunning().mutex);
+    const auto found = ChecksRunning().running.find(&table);
+    if (found == ChecksRunning().running.end()) return;
+    running = found->second;
+  }
+  running.wait();
+}
+
+// A check that fails to run leaves the validity unknown, so that whoever asks for it next checks
+// again and hears why it failed.
+void CheckAhead(const std::vector<std::shared_ptr<const ShapeTable>>& tables) {
+  for (const auto& table : tables) {
+    bool valid = false;
+    if (!SurvivesOffThread([&] { valid = IsValidShape(table->Shape()); })) continue;
+    ShapeTable::Figures found;
+    found[ShapeTable::kValid] = valid ? 1 : 0;
+    table->Know(found);
+  }
+}
+
 }  // namespace
 
 double get_volume(const ObxENTITY& entity, ObxMeasuring measuring) {
@@ -182,6 +221,7 @@ bool is_valid_body(const ObxBODY& body, ObxMeasuring measuring) {
   return GuardedOr(false, [&] {
     const BodyValue* value = ValueOf(body);
     if (!value || measuring == ObxMeasuring::kAfresh) return IsValidShape(ShapeOf(body));
+    WaitForCheckAhead(*value->table);
     return value->table->FigureOf(ShapeTable::kValid, [&](const TopoDS_Shape& shape) {
       const std::optional<bool> stored = StoredValidity(*value->table);
       return stored ? (*stored ? 1.0 : 0.0) : IsValid(shape);
@@ -202,3 +242,35 @@ bool has_outward_solids(const ObxBODY& body) {
 }
 
 }  // namespace obx
+
+ObxCheckAhead::ObxCheckAhead(const std::vector<ObxBODY>& bodies) {
+  using namespace obx;
+  using namespace obx::internal;
+  for (const ObxBODY& body : bodies) {
+    (void)Survives([&] {
+      const BodyValue* value = body ? ValueOf(body) : nullptr;
+      if (value && !value->table->KnownFigures()[ShapeTable::kValid] &&
+          !StoredValidity(*value->table) &&
+          std::ranges::find(tables_, value->table) == tables_.end())
+        tables_.push_back(value->table);
+    });
+  }
+  const std::lock_guard lock(ChecksRunning().mutex);
+  std::erase_if(tables_,
+                [](const auto& table) { return ChecksRunning().running.contains(table.get()); });
+  if (tables_.empty()) return;
+  try {
+    checked_ = std::async(std::launch::async, [tables = tables_] { CheckAhead(tables); }).share();
+  } catch (const std::system_error&) {
+    tables_.clear();  // each is checked when it is asked for
+    return;
+  }
+  for (const auto& table : tables_) ChecksRunning().running.emplace(table.get(), checked_);
+}
+
+ObxCheckAhead::~ObxCheckAhead() {
+  if (!checked_.valid()) return;
+  checked_.wait();
+  const std::lock_guard lock(obx::ChecksRunning().mutex);
+  for (const auto& table : tables_) obx::ChecksRunning().running.erase(table.get());
+}

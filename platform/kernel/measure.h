@@ -1,7 +1,10 @@
 // Sizes of entities, in centimetres. A null entity measures nothing.
 #pragma once
 
+#include <future>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/geometry/bbox.h"
 #include "platform/kernel/entity.h"
@@ -40,3 +43,22 @@ bool passes_whole_kernel_check(const ObxBODY& body);
 bool has_outward_solids(const ObxBODY& body);
 
 }  // namespace obx
+
+namespace obx::internal {
+class ShapeTable;
+}  // namespace obx::internal
+
+// Checks bodies whose validity is not yet known on a thread of its own, while the caller goes on
+// with other work, such as listing what else a document holds: is_valid_body of one of them then
+// waits for its check rather than checking it again. Ending it waits for the check.
+class ObxCheckAhead {
+ public:
+  explicit ObxCheckAhead(const std::vector<ObxBODY>& bodies);
+  ~ObxCheckAhead();
+  ObxCheckAhead(const ObxCheckAhead&) = delete;
+  ObxCheckAhead& operator=(const ObxCheckAhead&) = delete;
+
+ private:
+  std::vector<std::shared_ptr<const obx::internal::ShapeTable>> tables_;
+  std::shared_future<void> checked_;
+};

@@ -17,10 +17,12 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -39,6 +41,9 @@ constexpr int kFacesWorthThreads = 512;
 // A piece of a face of many holes holds at least this many of them, beside its outer wire, so that
 // the outer wire is not checked again for each hole.
 constexpr size_t kFewestHolesInAPiece = 16;
+// Faces are checked this many to a task: a check of a few faces on a thread costs little beside
+// the handing out of its task, and neighbours in a body share edges, which are then checked once.
+constexpr size_t kFacesInATask = 16;
 
 bool NoFault(const BRepCheck_ListOfStatus& statuses) {
   return std::ranges::all_of(statuses,
@@ -175,13 +180,19 @@ TopoDS_Face PieceOf(const TopoDS_Face& face, const FaceWires& wires, size_t oute
   return piece;
 }
 
+// The faces that stand in for those of a shape in its check.
+struct Checks {
+  std::vector<TopoDS_Face> faces;
+  std::vector<TopoDS_Face> pieces;  // of faces of many holes
+};
+
 // The faces to check in the place of `face`: itself, or where it has many holes, its pieces, each a
 // face with the outer wire and some holes.
-void AddChecksOf(const TopoDS_Face& face, std::vector<TopoDS_Face>& checks) {
+void AddChecksOf(const TopoDS_Face& face, Checks& checks) {
   const std::optional<FaceWires> wires =
       WireCount(face) > kManyWires ? WiresOf(face) : std::nullopt;
   const std::optional<size_t> outer = wires ? OuterOf(*wires) : std::nullopt;
-  if (!outer) return checks.push_back(face);
+  if (!outer) return checks.faces.push_back(face);
   // The outer wire is checked once for each piece, so the larger it is, the more holes a piece
   // takes.
   size_t outer_edges = 0;
@@ -193,10 +204,10 @@ void AddChecksOf(const TopoDS_Face& face, std::vector<TopoDS_Face>& checks) {
   for (const std::vector<size_t>& group : GroupsOfHoles(*wires, *outer)) {
     piece.insert(piece.end(), group.begin(), group.end());
     if (piece.size() < holes_in_a_piece) continue;
-    checks.push_back(PieceOf(face, *wires, *outer, piece));
+    checks.pieces.push_back(PieceOf(face, *wires, *outer, piece));
     piece.clear();
   }
-  if (!piece.empty()) checks.push_back(PieceOf(face, *wires, *outer, piece));
+  if (!piece.empty()) checks.pieces.push_back(PieceOf(face, *wires, *outer, piece));
 }
 
 bool HasManyHoles(const TopoDS_Shape& shape) {
@@ -260,36 +271,70 @@ std::vector<Shape> Distinct(const TopTools_IndexedMapOfShape& shapes) {
 
 // What the kernel's check holds of shells and solids beyond their faces: that each shell is one
 // connected piece, that a solid's shells close and agree in orientation, and that they do not
-// cross or enclose each other wrongly.
-bool ShellsAndSolidsAreSound(const TopoDS_Shape& shape) {
+// cross or enclose each other wrongly. Each is a task of its own, as those of a shell of thousands
+// of faces take as long as a good share of its faces.
+std::vector<std::function<bool()>> ChecksOfShellsAndSolids(const TopoDS_Shape& shape) {
+  std::vector<std::function<bool()>> checks;
   TopTools_IndexedMapOfShape solids;
   TopExp::MapShapes(shape, TopAbs_SOLID, solids);
   for (const TopoDS_Solid& solid : Distinct<TopoDS_Solid>(solids)) {
-    if (!NoFault(new BRepCheck_Solid(solid))) return false;
-    for (TopoDS_Iterator shell(solid); shell.More(); shell.Next()) {
-      const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(shell.Value()));
-      if (!NoFault(check) || check->Closed() != BRepCheck_NoError) return false;
-      // As the kernel has it in a solid: a shell that closes is then tested for its orientation.
-      const std::optional<bool> agree =
-          HasManyHoles(shell.Value()) ? FacesAgree(shell.Value()) : std::nullopt;
-      if (agree ? !*agree : check->Orientation() != BRepCheck_NoError) return false;
+    checks.emplace_back([solid] { return NoFault(new BRepCheck_Solid(solid)); });
+    for (TopoDS_Iterator child(solid); child.More(); child.Next()) {
+      const TopoDS_Shell shell = TopoDS::Shell(child.Value());
+      const bool own_orientation_test = HasManyHoles(shell);
+      checks.emplace_back([shell, own_orientation_test] {
+        const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
+        if (!NoFault(check) || check->Closed() != BRepCheck_NoError) return false;
+        // As the kernel has it in a solid: a shell that closes is then tested for its orientation.
+        return own_orientation_test || check->Orientation() == BRepCheck_NoError;
+      });
+      // Where the shell does not close, the task above finds it so, whatever this one says.
+      if (own_orientation_test)
+        checks.emplace_back([shell] {
+          if (const std::optional<bool> agree = FacesAgree(shell)) return *agree;
+          const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(shell);
+          return check->Closed() != BRepCheck_NoError || check->Orientation() == BRepCheck_NoError;
+        });
     }
   }
   for (TopExp_Explorer shell(shape, TopAbs_SHELL, TopAbs_SOLID); shell.More(); shell.Next())
-    if (!NoFault(new BRepCheck_Shell(TopoDS::Shell(shell.Current())))) return false;
-  return true;
+    checks.emplace_back(
+        [shell = TopoDS::Shell(shell.Current())] { return NoFault(new BRepCheck_Shell(shell)); });
+  return checks;
 }
 
-// Each on a thread of the kernel's pool, the shells and solids first, as they take longest: the
-// faces share only what the checks read.
-bool AllAreValid(const std::vector<TopoDS_Face>& faces, const TopoDS_Shape& shape) {
+// The kernel's check of `faces` at once, so that an edge or vertex that they share is checked once,
+// in the context of each face that it bounds, as a check of each face alone would.
+bool FacesAreValid(const std::vector<TopoDS_Face>& faces, size_t first, size_t count) {
+  TopoDS_Compound together;
+  BRep_Builder builder;
+  builder.MakeCompound(together);
+  for (size_t i = first; i < std::min(first + count, faces.size()); ++i)
+    builder.Add(together, faces[i]);
+  return BRepCheck_Analyzer(together).IsValid();
+}
+
+size_t TasksFor(size_t faces) { return (faces + kFacesInATask - 1) / kFacesInATask; }
+
+// Each on a thread of the kernel's pool, the shells and solids first, then the pieces, as they take
+// longest: the faces share only what the checks read.
+bool AllAreValid(const Checks& checks, const TopoDS_Shape& shape) {
   std::atomic<bool> valid = true;
-  OSD_Parallel::For(0, static_cast<int>(faces.size()) + 1, [&](int task) {
+  const std::vector<std::function<bool()>> structure = ChecksOfShellsAndSolids(shape);
+  const int shells = static_cast<int>(structure.size());
+  const int pieces = static_cast<int>(checks.pieces.size());
+  const int tasks = shells + pieces + static_cast<int>(TasksFor(checks.faces.size()));
+  OSD_Parallel::For(0, tasks, [&](int task) {
     if (!valid.load(std::memory_order_relaxed)) return;
     bool task_is_valid = false;
     const bool survived = SurvivesOffThread([&] {
-      task_is_valid = task == 0 ? ShellsAndSolidsAreSound(shape)
-                                : BRepCheck_Analyzer(faces[task - 1]).IsValid();
+      if (task < shells)
+        task_is_valid = structure[task]();
+      else if (task < shells + pieces)
+        task_is_valid = BRepCheck_Analyzer(checks.pieces[task - shells]).IsValid();
+      else
+        task_is_valid =
+            FacesAreValid(checks.faces, (task - shells - pieces) * kFacesInATask, kFacesInATask);
     });
     if (!survived || !task_is_valid) valid = false;
   });
@@ -333,7 +378,7 @@ bool IsValidShape(const TopoDS_Shape& shape) {
   if ((!has_many_holes && faces.Extent() < kFacesWorthThreads) ||
       !IsCheckableInPieces(shape, loose))
     return PassesWholeKernelCheck(shape);
-  std::vector<TopoDS_Face> checks;
+  Checks checks;
   for (const TopoDS_Face& face : Distinct<TopoDS_Face>(faces)) AddChecksOf(face, checks);
   return AllAreValid(checks, shape) && std::ranges::all_of(loose, [](const TopoDS_Shape& piece) {
            return BRepCheck_Analyzer(piece).IsValid();

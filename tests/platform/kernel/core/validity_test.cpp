@@ -148,6 +148,23 @@ TEST(Validity, IsSettledByAnOperationThatChecksItsResultAndKeptInTheFile) {
   EXPECT_TRUE(IsSolid(read, 64 - 3 * 3 * 3.5, 11));
 }
 
+// `contents` with a bore of the stored sieve made wider than its edges, which the kernel's check
+// finds wanting; none where no such forgery is read back.
+std::optional<std::string> WithABoreWidened(const std::string& contents,
+                                            const std::filesystem::path& file) {
+  const std::string radius = BytesOf(kBoreRadius);
+  for (size_t at = contents.find(radius); at != std::string::npos;
+       at = contents.find(radius, at + 1)) {
+    std::string forged = contents;
+    forged.replace(at, radius.size(), BytesOf(0.55));
+    ZmoDatabase document;
+    if (const ObxBODY body = ReadBack(forged, file, document);
+        body && !obx::passes_whole_kernel_check(body))
+      return forged;
+  }
+  return std::nullopt;
+}
+
 // A forger who changes the stored shape but not its stored validity, or sets the validity of a
 // body that failed the check, gets a body that is checked again, and found wanting.
 TEST(Validity, StoredIsNotTrustedForAShapeOrAValidityForgedSince) {
@@ -158,17 +175,7 @@ TEST(Validity, StoredIsNotTrustedForAShapeOrAValidityForgedSince) {
   ASSERT_EQ(KeptAfterReading(contents, folder / "read").valid, true);
 
   // A bore made wider than its edges, its validity left as it was stored.
-  std::optional<std::string> widened;
-  const std::string radius = BytesOf(kBoreRadius);
-  for (size_t at = contents.find(radius); at != std::string::npos && !widened;
-       at = contents.find(radius, at + 1)) {
-    std::string forged = contents;
-    forged.replace(at, radius.size(), BytesOf(0.55));
-    ZmoDatabase document;
-    if (const ObxBODY body = ReadBack(forged, folder / "read", document);
-        body && !obx::passes_whole_kernel_check(body))
-      widened = forged;
-  }
+  const std::optional<std::string> widened = WithABoreWidened(contents, folder / "read");
   ASSERT_TRUE(widened);
   EXPECT_EQ(KeptAfterReading(*widened, folder / "read").valid, std::nullopt);
   ObxBODY joined;
@@ -194,6 +201,32 @@ TEST(Validity, StoredIsNotTrustedForAShapeOrAValidityForgedSince) {
   EXPECT_EQ(KeptAfterReading(invalid, folder / "read").valid, std::nullopt);
   ZmoDatabase document;
   EXPECT_FALSE(obx::is_valid_body(ReadBack(invalid, folder / "read", document)));
+}
+
+// A show checks the bodies that it read back without their validity while it lists the rest: each
+// answers as its own check would, and keeps the answer, whether it was asked for during the check
+// ahead or not at all.
+TEST(Validity, CheckedAheadIsWhatTheCheckFindsAndIsKept) {
+  const TempFolder folder;
+  const std::string contents = ContentsHolding({Sieve(kBoresPerSide)}, folder / "sieve");
+  const std::optional<std::string> widened = WithABoreWidened(contents, folder / "forged");
+  ASSERT_TRUE(widened);
+  for (const bool asked : {true, false}) {
+    ZmoDatabase sound_document, widened_document;
+    const ObxBODY sound = ReadBack(contents, folder / "sound", sound_document);
+    const ObxBODY forged = ReadBack(*widened, folder / "widened", widened_document);
+    ASSERT_EQ(obx::get_kept_figures(sound).valid, std::nullopt);  // a boolean checks nothing
+    ASSERT_EQ(obx::get_kept_figures(forged).valid, std::nullopt);
+    {
+      const ObxCheckAhead ahead({sound, ObxBODY(), forged, sound});
+      if (asked) {
+        EXPECT_TRUE(obx::is_valid_body(sound));
+        EXPECT_FALSE(obx::is_valid_body(forged));
+      }
+    }
+    EXPECT_EQ(obx::get_kept_figures(sound).valid, true);
+    EXPECT_EQ(obx::get_kept_figures(forged).valid, false);
+  }
 }
 
 }  // namespace
