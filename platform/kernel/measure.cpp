@@ -12,14 +12,13 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <atomic>
-#include <numeric>
-#include <vector>
-
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/internal/body_value.h"
 #include "platform/kernel/internal/box_memory.h"
