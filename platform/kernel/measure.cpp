@@ -2,14 +2,23 @@
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <OSD_Parallel.hxx>
 #include <TopExp_Explorer.hxx>
-
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kernel/internal/body_value.h"
 #include "platform/kernel/internal/box_memory.h"
@@ -24,21 +33,97 @@ namespace {
 using namespace internal;
 
 constexpr double kRelativeError = 1e-8;
+// A shape of more faces is measured face by face on the kernel's threads.
+constexpr size_t kFacesWorthThreads = 512;
 
-double VolumeOf(const TopoDS_Shape& shape) {
-  double volume = 0;
-  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-    GProp_GProps properties;
-    BRepGProp::VolumeProperties(solid.Current(), properties, kRelativeError);
-    volume += properties.Mass();
-  }
-  return volume;
+// The kernel integrates every face on its own, to the error asked of each, and adds them up: here
+// the faces are integrated on threads and added up in their order, so that the sum is the same
+// whatever the threads.
+template <typename Term, typename Measure>
+double SummedOver(const std::vector<Term>& terms, Measure&& measure) {
+  std::vector<double> figures(terms.size());
+  std::atomic<bool> failed = false;
+  OSD_Parallel::For(0, static_cast<int>(terms.size()), [&](int term) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    if (!SurvivesOffThread([&] { figures[term] = measure(terms[term]); })) failed = true;
+  });
+  if (failed) throw Standard_Failure("a face was not measured");
+  return std::accumulate(figures.begin(), figures.end(), 0.0);
 }
 
-double AreaOf(const TopoDS_Shape& shape) {
+std::vector<TopoDS_Shape> FacesOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+    faces.push_back(face.Current());
+  return faces;
+}
+
+double SolidVolume(const TopoDS_Shape& solid) {
+  GProp_GProps properties;
+  BRepGProp::VolumeProperties(solid, properties, kRelativeError);
+  return properties.Mass();
+}
+
+// The face's share of the volume of its solid: of the space between the face and `apex`, which is
+// the same point for every face of the solid.
+double FaceVolume(const TopoDS_Face& face, const gp_Pnt& apex) {
+  BRepGProp_Face surface(face);
+  BRepGProp_Vinert integral;
+  integral.SetLocation(apex);
+  if (TopoDS_Iterator(face).More()) {
+    BRepGProp_Domain domain(face);
+    integral.Perform(surface, domain, kRelativeError);
+  } else {
+    integral.Perform(surface, kRelativeError);
+  }
+  return integral.Mass();
+}
+
+// Any point gives the same volume, but the terms, and so their rounding, are small about one amid
+// the solid's vertices.
+gp_Pnt MiddleOfVertices(const TopoDS_Shape& solid) {
+  gp_XYZ sum;
+  int count = 0;
+  for (TopExp_Explorer vertex(solid, TopAbs_VERTEX); vertex.More(); vertex.Next(), ++count)
+    sum += BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ();
+  return count ? gp_Pnt(sum / count) : gp_Pnt();
+}
+
+double VolumeOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shape> solids;
+  size_t faces = 0;
+  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
+    solids.push_back(solid.Current());
+    for (TopExp_Explorer face(solid.Current(), TopAbs_FACE); face.More(); face.Next()) ++faces;
+  }
+  if (faces < kFacesWorthThreads) {
+    double volume = 0;
+    for (const TopoDS_Shape& solid : solids) volume += SolidVolume(solid);
+    return volume;
+  }
+  std::vector<std::pair<TopoDS_Face, gp_Pnt>> terms;
+  for (const TopoDS_Shape& solid : solids) {
+    const gp_Pnt apex = MiddleOfVertices(solid);
+    for (const TopoDS_Shape& face : FacesOf(solid))
+      // As the kernel sums them: a face inside the solid or outside it bounds nothing.
+      if (face.Orientation() == TopAbs_FORWARD || face.Orientation() == TopAbs_REVERSED)
+        terms.emplace_back(TopoDS::Face(face), apex);
+  }
+  return SummedOver(terms, [](const std::pair<TopoDS_Face, gp_Pnt>& term) {
+    return FaceVolume(term.first, term.second);
+  });
+}
+
+double SurfaceArea(const TopoDS_Shape& shape) {
   GProp_GProps properties;
   BRepGProp::SurfaceProperties(shape, properties, kRelativeError);
   return properties.Mass();
+}
+
+double AreaOf(const TopoDS_Shape& shape) {
+  const std::vector<TopoDS_Shape> faces = FacesOf(shape);
+  if (faces.size() < kFacesWorthThreads) return SurfaceArea(shape);
+  return SummedOver(faces, SurfaceArea);
 }
 
 // A body keeps its figures with its shape, which all its copies share and which its placement, a

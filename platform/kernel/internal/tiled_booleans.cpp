@@ -25,6 +25,7 @@
 #include <malloc.h>
 #endif
 #include <memory>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -43,8 +44,10 @@ std::atomic<uint64_t> tiled_booleans = 0;
 
 // Fewer tools are done by one boolean sooner than the tiles are cut and glued.
 constexpr size_t kToolsWorthTiles = 200;
-// A tile with fewer tools would not repay its thread and its share of the glue.
-constexpr size_t kToolsPerTile = 50;
+// A boolean's time and memory grow faster than its tools: on a board of spline parts a tile of 56
+// took 10 s, one of 16 a sixth of that. So the tiles are as many as the grid allows, but for a
+// tile with fewer tools than this, which would not repay its share of the glue.
+constexpr size_t kToolsPerTile = 12;
 constexpr int kMostTilesPerSide = 4;
 // More threads than this only wait for each other, on the allocator and on shared handles, and
 // burn processor time without finishing sooner.
@@ -247,13 +250,29 @@ struct Tile {
   }
 };
 
+// The tiles of most tool faces go first, so that no thread is left with a large one when the others
+// are done.
+std::vector<size_t> LargestFirst(const std::vector<Tile>& tiles) {
+  std::vector<size_t> faces(tiles.size());
+  for (size_t tile = 0; tile < tiles.size(); ++tile)
+    for (const auto& [operand, shapes] : tiles[tile].lumps)
+      if (operand != 0)
+        for (const TopoDS_Shape& tool : shapes)
+          for (TopExp_Explorer face(tool, TopAbs_FACE); face.More(); face.Next()) ++faces[tile];
+  std::vector<size_t> order(tiles.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, std::greater{}, [&](size_t tile) { return faces[tile]; });
+  return order;
+}
+
 bool CombineAtOnce(std::vector<Tile>& tiles, BOPAlgo_Operation operation) {
+  const std::vector<size_t> order = LargestFirst(tiles);
   std::atomic<size_t> next = 0;
   std::atomic<bool> failed = false;
   const auto work = [&] {
-    for (size_t tile = next++; tile < tiles.size() && !failed; tile = next++)
+    for (size_t taken = next++; taken < order.size() && !failed; taken = next++)
       if (!SurvivesOffThread([&] {
-            failed = failed || !tiles[tile].Combine(operation);
+            failed = failed || !tiles[order[taken]].Combine(operation);
             ReturnFreedMemory();
           }))
         failed = true;

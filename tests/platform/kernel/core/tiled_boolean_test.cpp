@@ -2,6 +2,7 @@
 // the time it takes.
 #include <numbers>
 
+#include "platform/kernel/body.h"
 #include "platform/kernel/boolean.h"
 #include "platform/kernel/edge_geometry.h"
 #include "platform/kernel/measure.h"
@@ -164,6 +165,37 @@ const Board kBoards[] = {
 
 INSTANTIATE_TEST_SUITE_P(Boards, TiledBoolean, testing::ValuesIn(kBoards),
                          [](const auto& info) { return info.param.name; });
+
+// A body of many faces is measured face by face on threads. Of planes and cylinders the kernel's
+// integration is exact but for rounding: so is the sum, where the body was made and moved far away.
+TEST(TiledResult, IsMeasuredToTheRoundingOfItsFigures) {
+  for (const ObxBooleanType type : {kUnite, kSubtract}) {
+    SCOPED_TRACE(type == kUnite ? "joined" : "cut");
+    const Board board{"", type, 20};
+    const double side = Side(board), pins = std::pow(board.pins_per_side, 2);
+    const ObxBODY plate = Box({0, 0, 0}, {side, side, 1});
+    const uint64_t before = obx::tiled_boolean_count();
+    ASSERT_TRUE(Ok(obx::boolean(Pins(board), plate, type)));
+    ASSERT_EQ(obx::tiled_boolean_count() - before, 1u);
+    ASSERT_GT(obx::get_all_faces(plate).size(), 512u);
+    // Above the plate a pin adds its side and top and covers as much of the plate; within it, a
+    // hole adds its side and bottom and takes as much away.
+    const double sunk = 1 - kPinBase, above = kPinBase + kPinHeight - 1;
+    const double volume =
+        side * side + pins * pi * kRadius * kRadius * (type == kUnite ? above : -sunk);
+    const double area =
+        2 * side * side + 4 * side + pins * 2 * pi * kRadius * (type == kUnite ? above : sunk);
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(moved ? "moved" : "where it was made");
+      if (moved) {
+        ASSERT_TRUE(Ok(obx::translate_body({1e3, -2e3, 50}, plate)));
+      }
+      EXPECT_NEAR(Volume(plate), volume, 1e-10 * volume);
+      EXPECT_NEAR(Area(plate), area, 1e-10 * area);
+      EXPECT_NEAR(obx::get_volume(plate), volume, 1e-10 * volume);
+    }
+  }
+}
 
 TEST(LongBoolean, ShowsItsProgressAndStopsSoonAfterAnInterruptLeavingTheBodyAsItWas) {
   constexpr size_t kAllSteps = 100;
