@@ -10,6 +10,7 @@
 
 #include "bench/host_commands.h"
 #include "bench/pin_bodies.h"
+#include "bench/round_figures.h"
 #include "host/commands/derive.h"
 #include "host/commands/export.h"
 #include "host/commands/import.h"
@@ -79,31 +80,6 @@ CommandTimings RunCommands(benchmark::State& state, int pins) {
   NlxDocument::CloseAll();
   return timings;
 }
-
-// Each figure of the rounds by name: its median goes to the counters, its range to the standard
-// error.
-class RoundFigures {
- public:
-  void Add(const std::string& name, double value) { values_[name].push_back(value); }
-  void AddBoth(const std::string& name, const Timing& timing) {
-    Add(name + "_s", timing.wall);
-    Add(name + "_processor_s", timing.processor);
-  }
-  void AddRatios(const std::string& name, const Timing& timing, const Timing& yardstick) {
-    Add(name + "_ratio", timing.wall / yardstick.wall);
-    Add(name + "_processor_ratio", timing.processor / yardstick.processor);
-  }
-  void Report(benchmark::State& state) const {
-    for (const auto& [name, values] : values_) {
-      state.counters[name] = MedianOf(values);
-      const auto [low, high] = std::ranges::minmax(values);
-      std::fprintf(stderr, "  %-36s %10.3f – %10.3f\n", name.c_str(), low, high);
-    }
-  }
-
- private:
-  std::map<std::string, std::vector<double>> values_;
-};
 
 // Show beside derive (aim 0.1), export beside derive (aim 1), and the export of the more pins
 // beside that of the fewer (aim 5, the growth in pins being 4), in wall and processor seconds.

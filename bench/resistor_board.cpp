@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "bench/resistor_board.h"
+#include "bench/round_figures.h"
 #include "platform/base/text.h"
 #include "platform/kernel/brep_file.h"
 #include "platform/kernel/construct.h"
@@ -176,25 +177,9 @@ bool WriteBoard(const ResistorBoard& board, const fs::path& folder) {
   return obx::write_step_products(folder / "Board.step", products).Succeeded();
 }
 
-// Each figure of the rounds, by name, for the counters and the ranges.
-class Figures {
- public:
-  void Add(const std::string& name, double value) { values_[name].push_back(value); }
-  void Report(benchmark::State& state) const {
-    for (const auto& [name, values] : values_) {
-      state.counters[name] = MedianOf(values);
-      const auto [low, high] = std::ranges::minmax(values);
-      std::fprintf(stderr, "  %-28s %10.3f – %10.3f\n", name.c_str(), low, high);
-    }
-  }
-
- private:
-  std::map<std::string, std::vector<double>> values_;
-};
-
 class BoardRound {
  public:
-  BoardRound(benchmark::State& state, const ResistorBoard& board, Figures& figures)
+  BoardRound(benchmark::State& state, const ResistorBoard& board, RoundFigures& figures)
       : state_(state), board_(board), figures_(figures) {}
 
   void Run() {
@@ -321,7 +306,7 @@ class BoardRound {
 
   benchmark::State& state_;
   const ResistorBoard& board_;
-  Figures& figures_;
+  RoundFigures& figures_;
   TempFolder folder_;
   double kernel_megabytes_ = 0;
 };
@@ -330,7 +315,7 @@ class BoardRound {
 void ImportedResistors(benchmark::State& state) {
   const ResistorBoard board{.resistors_per_side = static_cast<int>(state.range(0))};
   for (auto _ : state) {
-    Figures figures;
+    RoundFigures figures;
     std::fprintf(stderr, "A board of %d imported resistors, over %d rounds:\n", board.Count(),
                  kBoardRounds);
     for (int round = 0; round < kBoardRounds; ++round) BoardRound(state, board, figures).Run();
