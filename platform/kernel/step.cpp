@@ -192,7 +192,7 @@ ProductShapes ShapesOf(const std::vector<StepShapeProduct>& products) {
   return made;
 }
 
-// The writer names each product and occurrence by a placeholder of its own; these are ours.
+// The writer gives each product and occurrence a name of its own making; these are ours.
 void NameProducts(const Handle(Transfer_FinderProcess) & finder,
                   const std::vector<StepShapeProduct>& products, const ProductShapes& made) {
   for (size_t index = 0; index < products.size(); ++index) {
