@@ -163,6 +163,13 @@ void NoteOldDerive(const Derives& derives, const TestDerive& derive,
       ZmoCast<QoxSketch3dKeyBuilder>(copier->FindSrcKeyOf(old.path))->GetSketchGeom();
 }
 
+// The same, with the body that the derive's body feature keeps as its cached one.
+void NoteOldDeriveWithItsBody(const Derives& derives, const TestDerive& derive,
+                              const ZmoRef<QoxDerivedPartCopier>& copier, OldDerive& old) {
+  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
+  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+}
+
 // Saves the target as the earlier architecture left it, with no entity tree and the copier's maps
 // at the revision given, beside its source, and closes it.
 void SaveAsOld(Derives& derives, QoxDerivedPartCopier& copier, const OldDerive& old,
@@ -554,8 +561,7 @@ TEST(DerivedPartRearchitecture, KeepsTheScaleAndMirrorOfItsTransformConstraint) 
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   ASSERT_TRUE(copier->GetDerivedTransform());
   OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
   SaveAsOld(derives, *copier, old);
   derives.target.Document();
 
@@ -604,8 +610,7 @@ TEST(DerivedPartRearchitecture, TakesTheMirrorOfALegacyPlacementFromTheOptionWor
     TestDerive derive = derives.Derive(derives.target, place);
     const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
     OldDerive old;
-    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
     // Those releases had no transform constraint: the copier's transform alone placed the source.
     const auto constraint = copier->GetDerivedTransform();
     ASSERT_TRUE(constraint);
@@ -664,8 +669,7 @@ TEST(DerivedPartRearchitecture, ReadsTheScaleOfAnOlderDeriveInTheUnitsOfItsDocum
     const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
     ASSERT_TRUE(copier->GetDerivedTransform());
     OldDerive old;
-    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
     const std::wstring written = copier->GetDerivedTransform()->GetScaleExpression();
     SaveAsOld(derives, *copier, old);
     derives.target.Document();
@@ -861,8 +865,7 @@ TEST(DerivedPartRearchitecture, BindsWhatItCanOfAnOlderDeriveThatCannotBeRebuilt
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
   // The first entry of the map is the body that nothing carries.
   old.stray = derives.target.New<QoxBody>();
   old.stray_id = 1;
@@ -925,8 +928,7 @@ struct SketchWithBlock {
     });
     EXPECT_TRUE(solids::Ok(derives.target.Recompute()));
     copier = ZmoCast<QoxDerivedPartCopier>(derive->Copier());
-    NoteOldDerive(derives, *derive, copier, old);
-    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    NoteOldDeriveWithItsBody(derives, *derive, copier, old);
     derived_sketch = derive->TargetOf<QoxPlanarSketch>(sketch);
     derived_block = derive->TargetOf<QoxSketchRigidSetDef>(block);
     instance = derive->TargetOf<QoxRigidSetInstance2>(source_instance);
@@ -1130,8 +1132,7 @@ TEST(DerivedPartRearchitecture, CopiesAKupletAgainOnlyWhenItsSourceChangedSinceT
         derives.Derive(derives.target, [&](auto& root) { Include(root, kuplet->GetNode()); });
     const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
     OldDerive old;
-    ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-    old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+    ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
     const auto folder =
         ZmoCast<QoxDerivedKupletFolderKeyBuilder>(copier->FindFolderKey(FolderType::kKuplets));
     ASSERT_TRUE(folder);
@@ -1235,8 +1236,7 @@ TEST(DerivedPartRearchitecture, KeepsTheKeyOfAnObjectWhoseSourceWasMissingAsItLo
   TestDerive derive = derives.Derive(derives.target);
   const auto copier = ZmoCast<QoxDerivedPartCopier>(derive.Copier());
   OldDerive old;
-  ASSERT_NO_FATAL_FAILURE(NoteOldDerive(derives, derive, copier, old));
-  old.cached_body = old.body_feature->GetState<QoxBody>(QoxDerivedBodyCopier::kCachedBody);
+  ASSERT_NO_FATAL_FAILURE(NoteOldDeriveWithItsBody(derives, derive, copier, old));
   const uint32_t feature_id = old.body_feature->GetNodeId();
   SaveAsOld(derives, *copier, old);
   // The source lost its body, but not in its file.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -332,9 +333,6 @@ struct OldAssemblyDerive {
     for (const OldOccurrence& old : occurrences) r.Ref(old.occurrence).Ref(old.cached_body);
   }
 
-  // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
-  // target again. The collector may be older: revision 3 kept its copier, label and option words
-  // A and B, 4 and 5 a design view besides, 6 only the design view.
   // Records the derived work plane as made from the cube's node of that id.
   void RecordPlaneAsFromSource(uint32_t source_id) {
     auto& objects = cube_objects->object_node_ids;
@@ -343,6 +341,23 @@ struct OldAssemblyDerive {
         target.Part(), QoxNodeRef(Copier()->GetCompDef(), cube_path, source_id))] = plane_id;
   }
 
+  // Leaves the pin out, as the boolean types that no state stands for do, beside a record of its
+  // other objects, which `objects_of_pin` fills in.
+  void LeavePinOut(const std::function<void(QoxDerivedInfoPerOcc&)>& objects_of_pin) {
+    constexpr uint16_t kLeftOut = 4;
+    for (OldOccurrence& occurrence : occurrences) {
+      if (occurrence.record->path != pin_path) continue;
+      occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
+      const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(target.Part());
+      objects->derived_collector = Assembly();
+      objects_of_pin(*objects);
+      more_objects.emplace_back(occurrence.occurrence, objects);
+    }
+  }
+
+  // Saves the copier as revision 10 and the collector as revision 11 wrote them, and opens the
+  // target again. The collector may be older: revision 3 kept its copier, label and option words
+  // A and B, 4 and 5 a design view besides, 6 only the design view.
   void SaveAsOfTheLastOldRelease(uint16_t collector_revision = 11) {
     target.SaveAndReload(LastOldReleaseOptions(collector_revision));
   }
@@ -866,18 +881,13 @@ TEST(OlderAssemblyDeriveUpgrade, GivesTheSharedBodysFolderItsKeyBuilderWhenItsFe
 // The boolean types that no state stands for leave their occurrence out, and its old feature goes.
 TEST(OlderAssemblyDeriveUpgrade, LeavesOutAnOccurrenceOfAnotherBooleanType) {
   OldAssemblyDerive old({});
-  constexpr uint16_t kLeftOut = 4;
-  for (OldOccurrence& occurrence : old.occurrences) {
-    if (occurrence.record->path != old.pin_path) continue;
-    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
-    // The record of its other objects, which it had none of, knew its folder.
-    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
-    objects->occ_collector = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(
+  // The record of its other objects, which it had none of, knew its folder.
+  old.LeavePinOut([&](QoxDerivedInfoPerOcc& objects) {
+    objects.occ_collector = ZmoCast<QoxDerivedOccDataCollector>(QoxBrowserUtil::GetBrowserParent(
         old.target.Fragment()->GetNode(old.feature_ids.at(old.pin_path))));
-    ASSERT_TRUE(objects->occ_collector);
-    objects->derived_collector = old.Assembly();
-    old.more_objects.emplace_back(occurrence.occurrence, objects);
-  }
+  });
+  ASSERT_FALSE(old.more_objects.empty());
+  ASSERT_TRUE(old.more_objects.back().second->occ_collector);
   ASSERT_EQ(old.Assembly()->GetOccurrenceDataCollectors().size(), 3u);
   old.SaveAsOfTheLastOldRelease();
 
@@ -1459,16 +1469,10 @@ TEST(OlderAssemblyDeriveUpgrade, KeepsTheLinkOfADeriveWhoseSourceCannotBeOpened)
 // occurrence that the old derive left out lists derived objects of which none is in the document.
 TEST(OlderAssemblyDeriveUpgrade, KeepsTheFeaturesOfADeriveThatCannotBeRebuiltAndSaysSo) {
   OldAssemblyDerive old({});
-  constexpr uint16_t kLeftOut = 4;
-  for (OldOccurrence& occurrence : old.occurrences) {
-    if (occurrence.record->path != old.pin_path) continue;
-    occurrence.record->boolean_op = {kLeftOut, 0x100, 0x1000};
-    const auto objects = Zmo::New<QoxDerivedInfoPerOcc>(old.target.Part());
-    objects->object_node_ids[Zmo::New<QoxSourceKey>(
+  old.LeavePinOut([&](QoxDerivedInfoPerOcc& objects) {
+    objects.object_node_ids[Zmo::New<QoxSourceKey>(
         old.target.Part(), QoxNodeRef(old.Copier()->GetCompDef(), old.pin_path, 77))] = 99999;
-    objects->derived_collector = old.Assembly();
-    old.more_objects.emplace_back(occurrence.occurrence, objects);
-  }
+  });
   old.SaveAsOfTheLastOldRelease();
 
   const auto assembly = old.Assembly();

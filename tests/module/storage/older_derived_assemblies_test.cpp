@@ -164,7 +164,7 @@ std::vector<OldCase> AssemblyCases() {
          EXPECT_FALSE(PacketOf(copier)->WorkingBodyMode);
        })},
       {{Laid<DA>(4,
-                 [&](Doc& d, OldRecord& r) {
+                 [=](Doc& d, OldRecord& r) {
                    oldest(d, r);
                    r.Text(L"Master");
                  })},
@@ -174,12 +174,12 @@ std::vector<OldCase> AssemblyCases() {
        })},
       // The second word's 0x10 is today's source-driven bit: up to revision 4 the derive asks its
       // source again what to share, from 5 on it keeps the bit.
-      {{Laid<DA>(4, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L""); })},
+      {{Laid<DA>(4, [=](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L""); })},
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetFlagWord(), kUpgraded);
          EXPECT_EQ(Birthday(a), -3);
        })},
-      {{Laid<DA>(5, [&](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L"Light"); })},
+      {{Laid<DA>(5, [=](Doc& d, OldRecord& r) { second_word(d, r, 0x10).Text(L"Light"); })},
        Check<DA>([](const DA& a, const Loaded&) {
          EXPECT_EQ(a.GetDV(), L"Light");
          EXPECT_EQ(a.GetFlagWord(),
@@ -322,97 +322,97 @@ std::vector<OldCase> RecordCases() {
   return {
       // The oldest kept the boolean type and scope in its low byte.
       {{Laid<Info>(0,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      r.Ref(d.Target<QoxBody>());
                      info_tail(d, r, 0x23);
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          EXPECT_TRUE(info.path.empty());
          EXPECT_FALSE(info.source_root);
          expect_info(info, l, {3, 0x200, 0x1000});
        })},
       {{Laid<Info>(1,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      occurrence(d, r);
                      info_tail(d, r, 0x23);
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          EXPECT_EQ(info.path, QoxPassiveOccPath({4, 7}));
          expect_info(info, l, {3, 0x200, 0x1000});
        })},
       {{Laid<Info>(2,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      occurrence(d, r);
                      info_tail(d, r, 0x2110);
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          expect_info(info, l, {0x10, 0x100, 0x2000});
        })},
       // The colour of these two waits for the copier, and is gone once the record is restored.
       {{Laid<Info>(3,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      occurrence(d, r);
                      info_tail(d, r, 0x1101);
                      r.Text(L"Red");
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          expect_info(info, l, {1, 0x100, 0x1000});
          EXPECT_FALSE(QoxDerivedOccInfoPacket::get(&info, false));
        })},
       {{Laid<Info>(4,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      occurrence(d, r);
                      info_tail(d, r, 0x1101);
                      r.Bool(true).Text(L"Red");
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          expect_info(info, l, {1, 0x100, 0x1000});
        })},
       {{Laid<Info>(5,
-                   [&](Doc& d, OldRecord& r) {
+                   [=](Doc& d, OldRecord& r) {
                      occurrence(d, r);
                      info_tail(d, r, 0x1102);
                    })},
-       Check<Info>([&](const Info& info, const Loaded& l) {
+       Check<Info>([=](const Info& info, const Loaded& l) {
          expect_info(info, l, {2, 0x100, 0x1000});
        })},
       {{Laid<PerOcc>(0,
-                     [&](Doc& d, OldRecord& r) {
+                     [=](Doc& d, OldRecord& r) {
                        maps(d, r, 2);
                        collectors(d, r);
                      })},
-       Check<PerOcc>([&](const PerOcc& record, const Loaded&) {
+       Check<PerOcc>([=](const PerOcc& record, const Loaded&) {
          expect_per_occ(record, 2);
          EXPECT_EQ(record.transform, ZuGeMatrix3d());
        })},
       {{Laid<PerOcc>(1,
-                     [&](Doc& d, OldRecord& r) {
+                     [=](Doc& d, OldRecord& r) {
                        maps(d, r, 2);
                        collectors(d, r);
                        r.Matrix(kShift);
                      })},
-       Check<PerOcc>([&](const PerOcc& record, const Loaded&) {
+       Check<PerOcc>([=](const PerOcc& record, const Loaded&) {
          expect_per_occ(record, 2);
          EXPECT_EQ(record.transform, kShift);
        })},
       {{Laid<PerOcc>(3,
-                     [&](Doc& d, OldRecord& r) {
+                     [=](Doc& d, OldRecord& r) {
                        maps(d, r, 3);
                        collectors(d, r);
                        r.Matrix(kShift);
                      })},
-       Check<PerOcc>([&](const PerOcc& record, const Loaded&) {
+       Check<PerOcc>([=](const PerOcc& record, const Loaded&) {
          expect_per_occ(record, 3);
          EXPECT_EQ(record.transform, kShift);
        })},
       // A fourth map of the same kind, read and dropped.
       {{Laid<PerOcc>(4,
-                     [&](Doc& d, OldRecord& r) {
+                     [=](Doc& d, OldRecord& r) {
                        maps(d, r, 4);
                        collectors(d, r);
                        r.Matrix(kShift);
                      })},
-       Check<PerOcc>([&](const PerOcc& record, const Loaded&) {
+       Check<PerOcc>([=](const PerOcc& record, const Loaded&) {
          expect_per_occ(record, 3);
          EXPECT_EQ(record.object_node_ids.begin()->second, 20u);
          EXPECT_EQ(record.sketch3d_node_ids.begin()->second, 22u);
@@ -459,6 +459,7 @@ std::vector<OldCase> CopierCases() {
   using Doc = OldDocument;
   using DAC = QoxDerivedAssemblyCopier;
   using Occurrence = QoxStoredOccurrence;
+  // The rows keep copies of these, as they are laid after this returns.
   // The definition and collector references of the layouts before 8. A definition of no source
   // would not load, so it is null here.
   const auto references = [](Doc& d, OldRecord& r) {
@@ -468,7 +469,7 @@ std::vector<OldCase> CopierCases() {
     r.MapHead(1).Ref(d.Target<Occurrence>()).Ref(value);
   };
   // Occurrence records and cached bodies by occurrence, then the records of other objects.
-  const auto three_maps = [&](Doc& d, OldRecord& r) {
+  const auto three_maps = [=](Doc& d, OldRecord& r) {
     occurrence_map(d, r, d.Target<QoxDerivedOccInfo>());
     occurrence_map(d, r, d.Target<QoxBody>());
     occurrence_map(d, r, d.Target<QoxDerivedInfoPerOcc>());
@@ -477,6 +478,13 @@ std::vector<OldCase> CopierCases() {
   const auto colors = [](Doc& d, OldRecord& r) {
     const auto occurrence = d.Target<Occurrence>();
     r.U16(2).Ref(occurrence).Text(L"Red").Bool(true).Ref(occurrence).Text(L"Blue").Bool(false);
+  };
+  // The layout of 4, the first with the transform's reference; the later ones add to it.
+  const auto before_node_ids = [=](Doc& d, OldRecord& r) {
+    references(d, r);
+    three_maps(d, r);
+    colors(d, r);
+    r.Ref(d.Target<QoxTransform>());
   };
   const auto maintained = [](Doc& d, OldRecord& r) {
     r.U16(1).Ref(d.Target<Occurrence>()).MapHead(1).U32(5).U32(9);
@@ -506,13 +514,13 @@ std::vector<OldCase> CopierCases() {
   };
   return {
       {{Laid<DAC>(0,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     references(d, r);
                     occurrence_map(d, r, d.Target<QoxDerivedOccInfo>());
                     // Keyed by a component of the source, which is not open here.
                     r.MapHead(1).Ref({}).Ref(d.Target<QoxBody>());
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_references(copier);
          const QoxDARearchPacket* packet = QoxDARearchPacket::get(&copier, false);
          ASSERT_TRUE(packet);
@@ -525,12 +533,12 @@ std::vector<OldCase> CopierCases() {
          EXPECT_FALSE(copier.GetInvalidNodeRefs());
        })},
       {{Laid<DAC>(1,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     references(d, r);
                     occurrence_map(d, r, d.Target<QoxDerivedOccInfo>());
                     occurrence_map(d, r, d.Target<QoxBody>());
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_references(copier);
          const QoxDARearchPacket* packet = QoxDARearchPacket::get(&copier, false);
          ASSERT_TRUE(packet);
@@ -539,7 +547,7 @@ std::vector<OldCase> CopierCases() {
        })},
       // Its occurrence records kept their colours themselves; only named ones count.
       {{Laid<DAC>(2,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     references(d, r);
                     const auto red = d.Target<Occurrence>();
                     const auto plain = d.Target<Occurrence>();
@@ -548,7 +556,7 @@ std::vector<OldCase> CopierCases() {
                     r.MapHead(0).MapHead(0);
                   }),
         Laid<QoxDerivedOccInfo>(4,
-                                [&](Doc& d, OldRecord& r) {
+                                [=](Doc& d, OldRecord& r) {
                                   const bool red = d.laying == d.targets.at(3);
                                   r.Ref({});
                                   Path(r, {});
@@ -556,7 +564,7 @@ std::vector<OldCase> CopierCases() {
                                   BooleanOp(r, 0x1101);
                                   r.Ref({}).Bool(true).Text(red ? L"Red" : L"");
                                 })},
-       Check<DAC>([&](const DAC& copier, const Loaded& l) {
+       Check<DAC>([=](const DAC& copier, const Loaded& l) {
          const QoxDARearchPacket* packet = QoxDARearchPacket::get(&copier, false);
          ASSERT_TRUE(packet);
          ASSERT_EQ(packet->OccInfos.size(), 2u);
@@ -565,38 +573,29 @@ std::vector<OldCase> CopierCases() {
                                                         QoxDARearchPacket::Color{L"Red", true})));
        })},
       {{Laid<DAC>(3,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     references(d, r);
                     three_maps(d, r);
                     colors(d, r);
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_three_maps(copier);
          expect_colors(copier, false);
        })},
       // The third reference, and no node ids yet.
-      {{Laid<DAC>(4,
-                  [&](Doc& d, OldRecord& r) {
-                    references(d, r);
-                    three_maps(d, r);
-                    colors(d, r);
-                    r.Ref(d.Target<QoxTransform>());
-                  })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+      {{Laid<DAC>(4, [=](Doc& d, OldRecord& r) { before_node_ids(d, r); })},
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_references(copier);
          expect_three_maps(copier);
          expect_colors(copier, false);
          EXPECT_TRUE(Holds(copier.GetTransform()));
        })},
       {{Laid<DAC>(5,
-                  [&](Doc& d, OldRecord& r) {
-                    references(d, r);
-                    three_maps(d, r);
-                    colors(d, r);
-                    r.Ref(d.Target<QoxTransform>());
+                  [=](Doc& d, OldRecord& r) {
+                    before_node_ids(d, r);
                     maintained(d, r);
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_references(copier);
          expect_three_maps(copier);
          expect_colors(copier, true);
@@ -614,30 +613,24 @@ std::vector<OldCase> CopierCases() {
        }},
       // The body object of a reduced-memory derive, which nothing needs now.
       {{Laid<DAC>(6,
-                  [&](Doc& d, OldRecord& r) {
-                    references(d, r);
-                    three_maps(d, r);
-                    colors(d, r);
-                    r.Ref(d.Target<QoxTransform>());
+                  [=](Doc& d, OldRecord& r) {
+                    before_node_ids(d, r);
                     maintained(d, r);
                     r.Ref(d.Target<QoxBody>());
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded& l) {
+       Check<DAC>([=](const DAC& copier, const Loaded& l) {
          expect_three_maps(copier);
          EXPECT_EQ(std::ranges::count_if(l.targets, ZmoIs<QoxBody>), 1) << "the cached body alone";
          EXPECT_FALSE(QoxRMMBodyPacket::get(&copier, false));
        })},
       // The base part of the releases before 8 knew no derive into several bodies.
       {{Laid<DAC>(7,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     ZmoCast<DAC>(d.root)->SetMSB(true);
-                    references(d, r);
-                    three_maps(d, r);
-                    colors(d, r);
-                    r.Ref(d.Target<QoxTransform>());
+                    before_node_ids(d, r);
                     maintained(d, r);
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_references(copier);
          expect_three_maps(copier);
          expect_colors(copier, true);
@@ -646,13 +639,13 @@ std::vector<OldCase> CopierCases() {
        })},
       // The references went to the base part, which keeps what it stored.
       {{Laid<DAC>(8,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     ZmoCast<DAC>(d.root)->SetMSB(true);
                     three_maps(d, r);
                     colors(d, r);
                     maintained(d, r);
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_three_maps(copier);
          expect_colors(copier, true);
          EXPECT_TRUE(copier.IsMSB());
@@ -662,13 +655,13 @@ std::vector<OldCase> CopierCases() {
              << "as a packet starts";
        })},
       {{Laid<DAC>(9,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     three_maps(d, r);
                     colors(d, r);
                     maintained(d, r);
                     BooleanOp(r, 0x2101);
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded&) {
+       Check<DAC>([=](const DAC& copier, const Loaded&) {
          expect_three_maps(copier);
          expect_colors(copier, true);
          EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->BooleanOp,
@@ -676,14 +669,14 @@ std::vector<OldCase> CopierCases() {
        })},
       // Its stored reference stays until the re-architecture, which reads nothing of it.
       {{Laid<DAC>(10,
-                  [&](Doc& d, OldRecord& r) {
+                  [=](Doc& d, OldRecord& r) {
                     three_maps(d, r);
                     colors(d, r);
                     maintained(d, r);
                     BooleanOp(r, 0x1101);
                     r.Ref(d.Target<QoxBody>());
                   })},
-       Check<DAC>([&](const DAC& copier, const Loaded& l) {
+       Check<DAC>([=](const DAC& copier, const Loaded& l) {
          expect_three_maps(copier);
          EXPECT_EQ(QoxDARearchPacket::get(&copier, false)->StoredRef, l.targets.back());
        })},
